@@ -1,0 +1,23 @@
+# ivra_library(name DEPS ...): one static library from the source/ folder beside this
+# CMakeLists.txt, with its tests from tests/ as one GoogleTest program.
+# Sources are globbed so that a new file needs no edit here.
+function(ivra_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/source/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${dir}/source/*.h)
+  add_library(${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${dir}/source)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(IVRA_TESTS AND EXISTS ${dir}/tests)
+    file(GLOB tsrcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    if(tsrcs)
+      add_executable(${name}_tests ${tsrcs})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+      target_compile_definitions(${name}_tests PRIVATE IVRA_TEST_DATA_DIR="${dir}/tests/data")
+      set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    endif()
+  endif()
+endfunction()
