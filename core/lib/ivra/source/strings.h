@@ -1,0 +1,58 @@
+// String and hashing utilities on narrow (Windows-1252) text: ids, splitting, case, conversions.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Ivra {
+
+// The id hash of every registry key; characters count as signed bytes.
+std::uint64_t hash64(const std::string& text);
+std::uint32_t hash32(const std::string& text);
+
+// Appends the pieces of text between delimiters to out; throws "Bad Delimiter" when it is empty.
+void split(std::vector<std::string>& out, const std::string& text, const std::string& delimiter);
+
+int index_of(const std::string& s, const std::string* items, unsigned count, int fallback);
+int index_of(const std::string& s, const std::vector<std::string>& items, int fallback);
+
+template <typename... Args>
+std::string build_string(const Args&... args) {
+    std::ostringstream stream;
+    ((stream << args), ...);
+    return stream.str();
+}
+
+bool equals_ignore_case(const std::string& a, const std::string& b);
+std::string to_upper(const std::string& text, bool use_locale = false);
+std::string to_lower(const std::string& text, bool use_locale = false);
+std::string underscores_to_spaces(const std::string& text);
+std::string spaces_to_underscores(const std::string& text);
+
+// Leading-number conversions; text that is not a number gives 0, out-of-range integers saturate.
+int to_integer(const std::string& text);
+double to_real(const std::string& text);
+
+std::string char_to_string(char c);
+std::string to_string(long long value);
+std::string to_string(double value, short precision);
+std::string to_roman(std::uint64_t value);
+
+std::size_t count_occurrences(const std::string& text, const std::string& pattern);
+void word_wrap(std::string& text, unsigned width);
+std::string replace_all(const std::string& text, const std::string& search, const std::string& replacement);
+std::string truncate(const std::string& text, unsigned n);
+std::string format_code(const std::string& source);
+
+std::string fourcc_to_string(std::uint32_t code);
+std::uint32_t string_to_fourcc(const std::string& text);
+
+// Copies src into dest, writing at most size bytes (always zero-terminated when size > 0).
+char* copy_bounded(char* dest, const char* src, std::uint16_t size);
+
+std::uint32_t make_bit_mask(std::int16_t p0, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                            std::int16_t p4, std::int16_t p5, std::int16_t p6, std::int16_t p7);
+
+}  // namespace Ivra
