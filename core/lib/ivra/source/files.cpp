@@ -118,7 +118,7 @@ std::vector<std::string> read_lines(const std::string& path)
         in.open(path, std::ios::binary);
     std::string line;
     // A failed stream ends the loop as well as the end of the file.
-    while (in && !in.eof())
+    while (in.is_open() && in && !in.eof())
     {
         std::getline(in, line);
         if (in.bad())
