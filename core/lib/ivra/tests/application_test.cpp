@@ -1,0 +1,214 @@
+// Module registry, phase order, frame limiter and running time of cApplication.
+#include "application.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Ivra;
+
+namespace {
+
+std::vector<std::string> events;
+
+long count_events(const std::string& prefix) {
+    return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+}
+
+// Time moves only when a module's update or the limiter's sleep moves it.
+class cFakeClock : public iFrameClock {
+public:
+    cFakeClock(std::int64_t* ticks, std::int64_t* slept) : _ticks(ticks), _slept(slept) {}
+    std::int64_t now_ticks() override { return *_ticks; }
+    void sleep_microseconds(std::int64_t us) override {
+        *_slept += us;
+        *_ticks += us * 10;
+    }
+
+private:
+    std::int64_t* _ticks;
+    std::int64_t* _slept;
+};
+
+template <int Priority, char Name>
+class cRecordingModule : public iModule {
+public:
+    static constexpr char name[2] = {Name, 0};
+    IVRA_MODULE_ID(name)
+    using iModule::iModule;
+    ~cRecordingModule() override { events.push_back(std::string("dtor ") + name); }
+    int get_priority() const override { return Priority; }
+    void pre_init() override { events.push_back(std::string("pre ") + name); }
+    void init() override { events.push_back(std::string("init ") + name); }
+    bool update() override {
+        events.push_back(std::string("update ") + name);
+        return ++frames < frames_to_run;
+    }
+    int frames = 0;
+    int frames_to_run = 1;
+};
+
+using cA = cRecordingModule<6000, 'A'>;
+using cB = cRecordingModule<6000, 'B'>;
+using cC = cRecordingModule<6000, 'C'>;
+using cHigh = cRecordingModule<7000, 'H'>;
+using cLow = cRecordingModule<1000, 'L'>;
+
+// Pulls in cA from pre_init: the registry grows once, so there are exactly two passes.
+class cAdder : public iModule {
+public:
+    IVRA_MODULE_ID("Adder")
+    using iModule::iModule;
+    int get_priority() const override { return 5000; }
+    void pre_init() override {
+        events.push_back("pre Adder");
+        get_application().require_module<cA>();
+    }
+    bool update() override { return false; }
+};
+
+class cLateAdder : public iModule {
+public:
+    IVRA_MODULE_ID("LateAdder")
+    using iModule::iModule;
+    int get_priority() const override { return 5000; }
+    void init() override { get_application().add_module<cA>(); }
+};
+
+class cTimedModule : public iModule {
+public:
+    IVRA_MODULE_ID("Timed")
+    cTimedModule(cApplication& app, std::int64_t* ticks, std::int64_t update_us)
+        : iModule(app), _ticks(ticks), _update_us(update_us) {}
+    int get_priority() const override { return 1; }
+    bool update() override {
+        *_ticks += _update_us * 10;
+        return true;
+    }
+
+private:
+    std::int64_t* _ticks;
+    std::int64_t _update_us;
+};
+
+template <typename F>
+void expect_runtime_error(F&& f, const char* text) {
+    try {
+        f();
+        ADD_FAILURE() << "no exception, expected: " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), text);
+    }
+}
+
+}  // namespace
+
+TEST(Application, EqualPrioritiesInitAndDestroyInIdOrderAfterHigherOnes) {
+    events.clear();
+    {
+        cApplication app;
+        app.add_module<cC>();
+        app.add_module<cLow>();
+        app.add_module<cA>();
+        app.add_module<cHigh>();
+        app.add_module<cB>();
+        app.run();
+    }
+    std::vector<std::string> same = {"A", "B", "C"};
+    std::sort(same.begin(), same.end(), [](const auto& x, const auto& y) { return hash64(x) < hash64(y); });
+    std::vector<std::string> inits, dtors;
+    for (const auto& e : events) {
+        if (e.rfind("init ", 0) == 0) inits.push_back(e.substr(5));
+        if (e.rfind("dtor ", 0) == 0) dtors.push_back(e.substr(5));
+    }
+    EXPECT_EQ(inits, (std::vector<std::string>{"L", same[0], same[1], same[2], "H"}));
+    EXPECT_EQ(dtors, (std::vector<std::string>{"H", same[0], same[1], same[2], "L"}));
+}
+
+TEST(Application, ModuleAddedInPreInitCausesExactlyOneMorePass) {
+    events.clear();
+    cApplication app;
+    app.add_module<cAdder>();
+    app.run();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "pre Adder"), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "pre A"), 1);
+}
+
+TEST(Application, RegistrationRefusals) {
+    cApplication app;
+    app.add_module<cA>();
+    expect_runtime_error([&] { app.add_module<cA>(); }, "Attempt to add a module which is already registered");
+    expect_runtime_error([&] { app.get_module<cB>(); }, "Attempt to get a module which has not been registered");
+    EXPECT_TRUE(app.has_module<cA>());
+    EXPECT_FALSE(app.has_module<cB>());
+    EXPECT_EQ(&app.require_module<cA>(), &app.get_module<cA>());
+
+    cApplication late;
+    late.add_module<cLateAdder>();
+    expect_runtime_error([&] { late.run(); },
+                         "Attempt to add a module after the application has begun its init phase");
+}
+
+TEST(Application, FirstFalseUpdateEndsTheFrameAtOnce) {
+    events.clear();
+    cApplication app;
+    app.add_module<cLow>();
+    app.add_module<cHigh>();
+    app.run();
+    EXPECT_EQ(count_events("update "), 1);
+    EXPECT_EQ(app.get_elapsed(), 0.0f);
+}
+
+TEST(Application, FrameLimiterSleepsTheRestOfTheFrame) {
+    std::int64_t ticks = 0, slept = 0;
+    cApplication app;
+    app.set_clock(std::make_unique<cFakeClock>(&ticks, &slept));
+    app.add_module<cTimedModule>(&ticks, std::int64_t{3000});
+    app.add_module<cLow>().frames_to_run = 2;
+    app.set_target_fps(50);
+    app.run();
+    EXPECT_EQ(slept, 17000);
+    EXPECT_FLOAT_EQ(app.get_elapsed(), 0.02f);
+}
+
+TEST(Application, NoLimitMeansNoSleep) {
+    std::int64_t ticks = 0, slept = 0;
+    cApplication app;
+    app.set_clock(std::make_unique<cFakeClock>(&ticks, &slept));
+    app.add_module<cTimedModule>(&ticks, std::int64_t{2500});
+    app.add_module<cLow>().frames_to_run = 2;
+    app.run();
+    EXPECT_EQ(slept, 0);
+    EXPECT_FLOAT_EQ(app.get_elapsed(), 0.002f);
+}
+
+TEST(Application, RunningTimeCarriesWholeSecondsOnlyPastOne) {
+    struct Case {
+        std::vector<float> frame_rates;
+        long long whole;
+        float fraction;
+    };
+    const Case cases[] = {{{2.5f, 2.5f, 2.5f}, 1, 0.2f}, {{2.0f, 2.0f}, 0, 1.0f}};
+    for (const auto& c : cases) {
+        std::int64_t ticks = 0, slept = 0;
+        cApplication app;
+        app.set_clock(std::make_unique<cFakeClock>(&ticks, &slept));
+        for (float rate : c.frame_rates) {
+            app.set_target_fps(rate);  // no modules: each frame is all sleep, 1/rate seconds
+            app.tick();
+        }
+        EXPECT_EQ(app.get_whole_seconds(), c.whole);
+        EXPECT_NEAR(app.get_second_fraction(), c.fraction, 1e-5);
+    }
+}
+
+TEST(Application, SetElapsed) {
+    cApplication app;
+    app.set_elapsed(2.75f);
+    EXPECT_FLOAT_EQ(app.get_time(), 2.75f);
+    EXPECT_EQ(app.get_whole_seconds(), 2);
+    expect_runtime_error([&] { app.set_elapsed(-0.5f); }, "Cannot specify negative elapsed time");
+    EXPECT_FLOAT_EQ(app.get_time(), 2.75f);
+}
