@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "string_utils.h"
+#include "strings.h"
 
 namespace Ivra {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "string_utils.h"
+#include "strings.h"
 
 namespace Ivra {
 

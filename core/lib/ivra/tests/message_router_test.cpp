@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "string_utils.h"
+#include "strings.h"
 
 using namespace Ivra;
 
