@@ -1,0 +1,246 @@
+// cMaterial: colour operations, the binary form and the preset table.
+#include "material.h"
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+
+#include "strings.h"
+
+namespace Ivra {
+
+namespace {
+
+struct cMaterialRow {
+    const char* name;
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emission[4];
+    float shininess;
+};
+
+// Row order is the registration order of the table.
+const cMaterialRow material_rows[] = {
+    {"DIFFUSE", {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0},
+    {"PURE_BRIGHT", {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 15},
+    {"BLACK_PLASTIC", {0, 0, 0, 1}, {0.01f, 0.01f, 0.01f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, 32},
+    {"BRASS",
+     {0.329412f, 0.223529f, 0.027451f, 1},
+     {0.780392f, 0.568627f, 0.113725f, 1},
+     {0.992157f, 0.941176f, 0.807843f, 1},
+     {0, 0, 0, 1},
+     27.8974f},
+    {"BRONZE",
+     {0.2125f, 0.1275f, 0.054f, 1},
+     {0.714f, 0.4284f, 0.18144f, 1},
+     {0.393548f, 0.271906f, 0.166721f, 1},
+     {0, 0, 0, 1},
+     25.6f},
+    {"BRONZE_POLISHED",
+     {0.25f, 0.148f, 0.06475f, 1},
+     {0.4f, 0.2368f, 0.1036f, 1},
+     {0.774597f, 0.458561f, 0.200621f, 1},
+     {0, 0, 0, 1},
+     76.8f},
+    {"CHROME",
+     {0.25f, 0.25f, 0.25f, 1},
+     {0.4f, 0.4f, 0.4f, 1},
+     {0.774597f, 0.774597f, 0.774597f, 1},
+     {0, 0, 0, 1},
+     76.8f},
+    {"COPPER",
+     {0.19125f, 0.0735f, 0.0275f, 1},
+     {0.7038f, 0.27048f, 0.0828f, 1},
+     {0.256777f, 0.137622f, 0.086014f, 1},
+     {0, 0, 0, 1},
+     12.8f},
+    {"COPPER_POLISHED",
+     {0.2295f, 0.08825f, 0.0275f, 1},
+     {0.5508f, 0.2118f, 0.066f, 1},
+     {0.580594f, 0.223257f, 0.0695701f, 1},
+     {0, 0, 0, 1},
+     51.2f},
+    {"EMERALD",
+     {0.0215f, 0.1745f, 0.0215f, 0.55f},
+     {0.07568f, 0.61424f, 0.07568f, 0.55f},
+     {0.633f, 0.727811f, 0.633f, 0.55f},
+     {0, 0, 0, 0.55f},
+     76.8f},
+    {"GLASS",
+     {0.234118f, 0.267059f, 0.244706f, 1},
+     {0.546275f, 0.623137f, 0.57098f, 1},
+     {0.546275f, 0.623137f, 0.57098f, 1},
+     {0, 0, 0, 1},
+     32},
+    {"GOLD",
+     {0.24725f, 0.1995f, 0.0745f, 1},
+     {0.75164f, 0.60648f, 0.22648f, 1},
+     {0.628281f, 0.555802f, 0.366065f, 1},
+     {0, 0, 0, 1},
+     51.2f},
+    {"GOLD_POLISHED",
+     {0.24725f, 0.2245f, 0.0645f, 1},
+     {0.34615f, 0.3143f, 0.0903f, 1},
+     {0.797357f, 0.723991f, 0.208006f, 1},
+     {0, 0, 0, 1},
+     83.2f},
+    {"JADE",
+     {0.135f, 0.2225f, 0.1575f, 0.95f},
+     {0.54f, 0.89f, 0.63f, 0.95f},
+     {0.316228f, 0.316228f, 0.316228f, 0.95f},
+     {0, 0, 0, 0.95f},
+     12.8f},
+    {"OBSIDIAN",
+     {0.05375f, 0.05f, 0.06625f, 0.82f},
+     {0.18275f, 0.17f, 0.22525f, 0.82f},
+     {0.332741f, 0.328634f, 0.346435f, 0.82f},
+     {0, 0, 0, 0.82f},
+     38.4f},
+    {"PEARL",
+     {0.25f, 0.20725f, 0.20725f, 0.922f},
+     {1, 0.829f, 0.829f, 0.922f},
+     {0.296648f, 0.296648f, 0.296648f, 0.922f},
+     {0, 0, 0, 0.922f},
+     11.264f},
+    {"PEARLESCENT_ORANGE_AZURE", {1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, {-1, 0, 1, 1}, {0, 0, 0, 1}, 8},
+    {"PEARLESCENT_PURPLE",
+     {0.35f, 0.15f, 0.3f, 1},
+     {0.35f, 0.15f, 0.3f, 1},
+     {-0.35f, 1, 1.3f, 1},
+     {0, 0, 0, 1},
+     8},
+    {"PEARLESCENT_TURQUOISE", {0, 0.8f, 0, 1}, {0, 0.8f, 0, 1}, {0, -1, 0.8f, 1}, {0, 0, 0, 1}, 8},
+    {"PEARLESCENT_SUNBURST", {1, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, 8},
+    {"PEWTER",
+     {0.105882f, 0.058824f, 0.113725f, 1},
+     {0.427451f, 0.470558f, 0.541176f, 1},
+     {0.333333f, 0.333333f, 0.521569f, 1},
+     {0, 0, 0, 1},
+     9.84615f},
+    {"RUBBER", {0.02f, 0.02f, 0.02f, 1}, {0.01f, 0.01f, 0.01f, 1}, {0.4f, 0.4f, 0.4f, 1}, {0, 0, 0, 1}, 10},
+    {"RUBY",
+     {0.1745f, 0.01175f, 0.01175f, 0.55f},
+     {0.61424f, 0.04136f, 0.04136f, 0.55f},
+     {0.727811f, 0.626959f, 0.626959f, 0.55f},
+     {0, 0, 0, 0.55f},
+     76.8f},
+    {"SAPPHIRE",
+     {0.01175f, 0.01175f, 0.1745f, 0.55f},
+     {0.04136f, 0.04136f, 0.61424f, 0.55f},
+     {0.626959f, 0.626959f, 0.727811f, 0.55f},
+     {0, 0, 0, 0.55f},
+     76.8f},
+    {"SILVER",
+     {0.19225f, 0.19225f, 0.19225f, 1},
+     {0.50754f, 0.50754f, 0.50754f, 1},
+     {0.508273f, 0.508273f, 0.508273f, 1},
+     {0, 0, 0, 1},
+     51.2f},
+    {"SILVER_POLISHED",
+     {0.23125f, 0.23125f, 0.23125f, 1},
+     {0.2775f, 0.2775f, 0.2775f, 1},
+     {0.773911f, 0.773911f, 0.773911f, 1},
+     {0, 0, 0, 1},
+     89.6f},
+    {"TOPAZ",
+     {0.1745f, 0.1745f, 0.01175f, 0.55f},
+     {0.61424f, 0.61424f, 0.04136f, 0.55f},
+     {0.727811f, 0.727811f, 0.626959f, 0.55f},
+     {0, 0, 0, 0.55f},
+     76.8f},
+    {"TURQUOISE",
+     {0.1f, 0.18725f, 0.1745f, 0.8f},
+     {0.396f, 0.74151f, 0.69102f, 0.8f},
+     {0.297254f, 0.30829f, 0.306678f, 0.8f},
+     {0, 0, 0, 0.8f},
+     12.8f},
+};
+
+cColor to_color(const float (&c)[4]) {
+    return cColor(c[0], c[1], c[2], c[3]);
+}
+
+const std::map<uint64_t, cMaterial>& material_presets() {
+    static const std::map<uint64_t, cMaterial> table = [] {
+        std::map<uint64_t, cMaterial> built;
+        for (const auto& row : material_rows)
+            built.emplace(hash64(row.name),
+                          cMaterial(to_color(row.ambient), to_color(row.diffuse), to_color(row.specular),
+                                    to_color(row.emission), row.shininess));
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
+
+cMaterial::cMaterial()
+    : _ambient(1, 1, 1, 1),
+      _diffuse(1, 1, 1, 1),
+      _specular(1, 1, 1, 1),
+      _emission(1, 1, 1, 1),
+      _shininess(0) {}
+
+cMaterial::cMaterial(const cColor& ambient, const cColor& diffuse, const cColor& specular,
+                     const cColor& emission, float shininess)
+    : _ambient(ambient), _diffuse(diffuse), _specular(specular), _emission(emission), _shininess(shininess) {}
+
+void cMaterial::serialize(std::ostream& out) const {
+    _ambient.serialize(out);
+    _diffuse.serialize(out);
+    _specular.serialize(out);
+    _emission.serialize(out);
+    write_pod(out, _shininess);
+}
+
+void cMaterial::deserialize(std::istream& in) {
+    _ambient.deserialize(in);
+    _diffuse.deserialize(in);
+    _specular.deserialize(in);
+    _emission.deserialize(in);
+    read_pod(in, _shininess);
+}
+
+void cMaterial::set_alpha(float alpha) {
+    for (cColor* color : {&_ambient, &_diffuse, &_specular, &_emission}) color->a = alpha;
+}
+
+void cMaterial::multiply_alpha(float factor) {
+    for (cColor* color : {&_ambient, &_diffuse, &_specular, &_emission}) color->a *= factor;
+}
+
+cMaterial& cMaterial::operator*=(float factor) {
+    for (cColor* color : {&_ambient, &_diffuse, &_specular, &_emission}) *color *= factor;
+    return *this;
+}
+
+void cMaterial::premultiply_alpha() {
+    for (cColor* color : {&_ambient, &_diffuse, &_specular, &_emission}) {
+        *color *= color->a;
+        color->a = 1;
+    }
+}
+
+bool cMaterial::operator==(const cMaterial& other) const {
+    return _ambient == other._ambient && _diffuse == other._diffuse && _specular == other._specular &&
+           _emission == other._emission && _shininess == other._shininess;
+}
+
+bool cMaterial::is_named(const std::string& name) {
+    return material_presets().count(hash64(to_upper(name, true))) != 0;
+}
+
+const cMaterial* cMaterial::get_named(const std::string& name) {
+    const auto& table = material_presets();
+    const auto found = table.find(hash64(to_upper(name, true)));
+    return found == table.end() ? nullptr : &found->second;
+}
+
+std::ostream& operator<<(std::ostream& out, const cMaterial& material) {
+    return out << " <Ambient:" << material.get_ambient() << ", Diffuse:" << material.get_diffuse()
+               << ", Specular:" << material.get_specular() << ", Emission: " << material.get_emission()
+               << ", Shininess: " << material.get_shininess() << ">";
+}
+
+}  // namespace Ivra
