@@ -1,0 +1,38 @@
+// cDovAggregate: the builder of Dov aggregates.
+#include "dov_aggregate.h"
+
+#include "dov_container.h"
+
+#include <stdexcept>
+
+namespace Ivra {
+
+cDovAggregate::cDovAggregate() : cDovAggregate(cDovValue::OBJECT) {}
+
+cDovAggregate::cDovAggregate(cDovValue::VType kind)
+    : _kind(kind), _shared(std::make_shared<detail::DovContainer>()), _container(_shared.get()) {
+    if (kind != cDovValue::LIST && kind != cDovValue::OBJECT && kind != cDovValue::TOKEN_LIST)
+        throw std::invalid_argument("cDovAggregate kind must be LIST, OBJECT or TOKEN_LIST");
+}
+
+cDovAggregate::~cDovAggregate() = default;
+
+void cDovAggregate::insert(const cDovValue::tEntry& entry) { _container->append(entry.first, entry.second); }
+
+void cDovAggregate::insert(cDovValue::tEntry&& entry) {
+    _container->append(std::move(entry.first), std::move(entry.second));
+}
+
+void cDovAggregate::insert(cDovValue key, cDovValue value) { _container->append(std::move(key), std::move(value)); }
+
+void cDovAggregate::append(cDovValue value) {
+    _container->append(cDovValue(static_cast<long long>(_container->size())), std::move(value));
+}
+
+std::size_t cDovAggregate::size() const { return _container->size(); }
+
+cDovValue cDovAggregate::to_value(detail::tDovSource source) const {
+    return cDovValue(_kind, _shared, std::move(source));
+}
+
+} // namespace Ivra

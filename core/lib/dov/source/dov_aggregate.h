@@ -1,0 +1,36 @@
+// cDovAggregate: builds Dov lists, objects and token lists entry by entry.
+#pragma once
+
+#include "dov_value.h"
+
+namespace Ivra {
+
+class cDovAggregate {
+public:
+    // An OBJECT builder.
+    cDovAggregate();
+    // kind is LIST, OBJECT or TOKEN_LIST; anything else throws std::invalid_argument.
+    explicit cDovAggregate(cDovValue::VType kind);
+    ~cDovAggregate();
+    cDovAggregate(const cDovAggregate&) = delete;
+    cDovAggregate& operator=(const cDovAggregate&) = delete;
+
+    // Appends in file order and into the key index; duplicate keys are kept.
+    void insert(const cDovValue::tEntry& entry);
+    void insert(cDovValue::tEntry&& entry);
+    void insert(cDovValue key, cDovValue value);
+    // Appends under the INTEGER key that is the current size (list positions).
+    void append(cDovValue value);
+    std::size_t size() const;
+    cDovValue::VType kind() const { return _kind; }
+
+    // A value of the builder's kind sharing its container: later inserts show in it.
+    cDovValue to_value(detail::tDovSource source = nullptr) const;
+
+private:
+    cDovValue::VType _kind;
+    std::shared_ptr<detail::DovContainer> _shared;
+    detail::DovContainer* _container;
+};
+
+} // namespace Ivra

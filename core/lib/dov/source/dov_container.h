@@ -1,0 +1,37 @@
+// The entry store of Dov aggregates: file order plus an ordered key index (internal to dov).
+#pragma once
+
+#include "dov_value.h"
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/random_access_index.hpp>
+#include <boost/multi_index_container.hpp>
+
+namespace Ivra::detail {
+
+struct dovFileOrder {};
+struct dovHashOrder {};
+
+using _tDovEntries = boost::multi_index_container<
+    cDovValue::tEntry,
+    boost::multi_index::indexed_by<
+        boost::multi_index::random_access<boost::multi_index::tag<dovFileOrder>>,
+        boost::multi_index::ordered_non_unique<
+            boost::multi_index::tag<dovHashOrder>,
+            boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>>;
+
+struct DovContainer : _tDovEntries {
+    // Appends in file order. Keys that arrive in rising order (every list) take the
+    // constant-time hinted path; equal keys always land after the ones already there.
+    template <class K, class V>
+    void append(K&& key, V&& value) {
+        auto& index = get<dovHashOrder>();
+        if (index.empty() || !(key < index.rbegin()->first))
+            index.emplace_hint(index.end(), std::forward<K>(key), std::forward<V>(value));
+        else
+            index.emplace(std::forward<K>(key), std::forward<V>(value));
+    }
+};
+
+} // namespace Ivra::detail

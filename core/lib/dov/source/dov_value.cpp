@@ -1,0 +1,322 @@
+// Construction, lifetime, lookup, equality and message text of cDovValue.
+#include "dov_value.h"
+
+#include "dov_container.h"
+#include "dov_numeric.h"
+
+#include <ostream>
+#include <stdexcept>
+
+namespace Ivra {
+
+namespace detail {
+
+struct _DovSourceHolder {
+    std::string name;
+    DovDebugInfo info;
+};
+
+tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column) {
+    auto holder = std::make_shared<_DovSourceHolder>();
+    holder->name = std::move(source_name);
+    holder->info._name = &holder->name;
+    holder->info._line = line;
+    holder->info._column = column;
+    return tDovSource(holder, &holder->info);
+}
+
+const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t position) {
+    return container->get<dovFileOrder>()[position];
+}
+
+} // namespace detail
+
+cDovValue::cDovValue(bool flag) noexcept : _type(BOOLEAN), _hash(flag ? 1 : 0), _text() {
+    _payload.flag = flag;
+}
+
+cDovValue::cDovValue(long long integer) noexcept
+    : _type(INTEGER), _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _text() {
+    _payload.integer = integer;
+}
+
+cDovValue::cDovValue(double real) noexcept : _type(FLOAT), _hash(detail::dov_truncate_int32(real)), _text() {
+    _payload.real = real;
+}
+
+cDovValue::cDovValue(const char* text) : cDovValue(std::string_view(text ? text : "")) {}
+
+cDovValue::cDovValue(const std::string& text) : _type(STRING), _hash(hash_text(text)), _text(text) {}
+
+cDovValue::cDovValue(std::string&& text) : _type(STRING), _hash(hash_text(text)), _text(std::move(text)) {}
+
+cDovValue::cDovValue(std::string_view text) : _type(STRING), _hash(hash_text(text)), _text(text) {}
+
+cDovValue::cDovValue(std::initializer_list<cDovValue> elements)
+    : _type(LIST), _container(std::make_shared<detail::DovContainer>()) {
+    long long index = 0;
+    for (const cDovValue& element : elements)
+        _container->append(cDovValue(index++), element);
+}
+
+cDovValue::cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, detail::tDovSource source)
+    : _type(type), _hash(hash), _text(text), _source(std::move(source)) {}
+
+cDovValue::cDovValue(VType type, std::shared_ptr<detail::DovContainer> container, detail::tDovSource source) noexcept
+    : _type(type), _container(std::move(container)), _source(std::move(source)) {}
+
+cDovValue::cDovValue(const cDovValue& other)
+    : _type(other._type), _hash(other._hash), _payload(other._payload), _source(other._source) {
+    if (other._holds_container())
+        new (&_container) std::shared_ptr<detail::DovContainer>(other._container);
+    else
+        new (&_text) std::string(other._text);
+}
+
+cDovValue::cDovValue(cDovValue&& other) noexcept { _take(std::move(other)); }
+
+cDovValue& cDovValue::operator=(const cDovValue& other) {
+    if (this != &other) {
+        // Copy first: other may live inside a container that only this value keeps alive.
+        cDovValue copy(other);
+        _destroy();
+        _take(std::move(copy));
+    }
+    return *this;
+}
+
+cDovValue& cDovValue::operator=(cDovValue&& other) noexcept {
+    if (this != &other) {
+        cDovValue moved(std::move(other));
+        _destroy();
+        _take(std::move(moved));
+    }
+    return *this;
+}
+
+cDovValue::~cDovValue() { _destroy(); }
+
+void cDovValue::_destroy() noexcept {
+    if (_holds_container())
+        std::destroy_at(&_container);
+    else
+        std::destroy_at(&_text);
+}
+
+// Builds this value's union member from other's (this one holds none) and leaves other NIL.
+void cDovValue::_take(cDovValue&& other) noexcept {
+    _type = other._type;
+    _hash = other._hash;
+    _payload = other._payload;
+    _source = std::move(other._source);
+    if (other._holds_container()) {
+        new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
+        std::destroy_at(&other._container);
+        new (&other._text) std::string();
+    } else {
+        new (&_text) std::string(std::move(other._text));
+        other._text.clear();
+    }
+    other._type = NIL;
+    other._hash = 0;
+    other._payload.integer = 0;
+}
+
+std::string cDovValue::source_info() const {
+    if (!_source)
+        return "<enable debug for source info>";
+    return _source->source_name() + ":" + std::to_string(_source->line()) + ":" + std::to_string(_source->column());
+}
+
+void cDovValue::_fail(const char* message) const { throw std::invalid_argument(message + source_info()); }
+
+void cDovValue::_require_aggregate() const {
+    if (!_holds_container())
+        _fail("aggregate expected: value is not list or object at");
+}
+
+void cDovValue::_require_scalar() const {
+    if (_holds_container())
+        _fail("scalar expected: value is list or object");
+}
+
+bool cDovValue::_tie_less(const cDovValue& b) const {
+    bool a_text = _is_text(), b_text = b._is_text();
+    if (a_text != b_text)
+        return b_text;
+    return a_text && _text < b._text;
+}
+
+bool cDovValue::operator==(const cDovValue& other) const {
+    _require_scalar();
+    if (_type != other._type || _hash != other._hash)
+        return false;
+    return !_is_text() || _text == other._text;
+}
+
+namespace {
+
+// A position in the key index's order: hash word, then non-text before text, then the text
+// (a null text sorts before every text).
+struct tKeyProbe {
+    int32_t hash;
+    bool text_kind;
+    const std::string* text;
+};
+
+struct tProbeLess {
+    static bool text_kind(const cDovValue& v) { return v.is_type(cDovValue::STRING); }
+    bool operator()(const cDovValue& v, const tKeyProbe& p) const {
+        if (v.get_hash() != p.hash)
+            return v.get_hash() < p.hash;
+        if (text_kind(v) != p.text_kind)
+            return !text_kind(v);
+        return p.text_kind && p.text && v.as_string() < *p.text;
+    }
+    bool operator()(const tKeyProbe& p, const cDovValue& v) const {
+        if (v.get_hash() != p.hash)
+            return p.hash < v.get_hash();
+        if (text_kind(v) != p.text_kind)
+            return !p.text_kind;
+        return p.text_kind && (!p.text || *p.text < v.as_string());
+    }
+};
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+// The file position of the earliest entry whose key matches: equal hash words, and equal
+// texts when both keys are strings.
+std::size_t find_position(const detail::DovContainer& c, const cDovValue& key) {
+    const auto& index = c.get<detail::dovHashOrder>();
+    const int32_t hash = key.get_hash();
+    std::size_t best = npos;
+    auto consider = [&](auto it) {
+        auto position = static_cast<std::size_t>(c.project<detail::dovFileOrder>(it) - c.begin());
+        if (position < best)
+            best = position;
+    };
+    auto first = index.lower_bound(tKeyProbe{hash, false, nullptr}, tProbeLess{});
+    if (first == index.end() || first->first.get_hash() != hash)
+        return npos;
+    if (!tProbeLess::text_kind(first->first))
+        consider(first); // equal non-text keys keep insertion order, so this is their earliest
+    if (tProbeLess::text_kind(key)) {
+        auto it = index.lower_bound(tKeyProbe{hash, true, &key.as_string()}, tProbeLess{});
+        if (it != index.end() && it->first.get_hash() == hash && tProbeLess::text_kind(it->first) &&
+            it->first.as_string() == key.as_string())
+            consider(it);
+        return best;
+    }
+    // A non-text key matches every text of its hash word: visit the first entry of each text.
+    auto it = index.lower_bound(tKeyProbe{hash, true, nullptr}, tProbeLess{});
+    while (it != index.end() && it->first.get_hash() == hash) {
+        consider(it);
+        it = index.upper_bound(tKeyProbe{hash, true, &it->first.as_string()}, tProbeLess{});
+    }
+    return best;
+}
+
+} // namespace
+
+const cDovValue* cDovValue::_find_value(const cDovValue& key) const {
+    _require_aggregate();
+    std::size_t position = find_position(*_container, key);
+    return position == npos ? nullptr : &_container->get<detail::dovFileOrder>()[position].second;
+}
+
+bool cDovValue::has_key(const cDovValue& key) const { return _find_value(key) != nullptr; }
+
+cDovValue cDovValue::get(const cDovValue& key, const cDovValue& fallback) const {
+    const cDovValue* found = _find_value(key);
+    return found ? *found : fallback;
+}
+
+const cDovValue& cDovValue::at(const cDovValue& key) const {
+    const cDovValue* found = _find_value(key);
+    if (!found)
+        throw std::out_of_range("key does not exist");
+    return *found;
+}
+
+cDovValue::const_iterator cDovValue::find(const cDovValue& key) const {
+    _require_aggregate();
+    std::size_t position = find_position(*_container, key);
+    return const_iterator(_container.get(), position == npos ? _container->size() : position);
+}
+
+std::vector<cDovValue> cDovValue::values() const {
+    _require_aggregate();
+    std::vector<cDovValue> result;
+    result.reserve(_container->size());
+    for (const tEntry& entry : _container->get<detail::dovFileOrder>())
+        result.push_back(entry.second);
+    return result;
+}
+
+const cDovValue::tEntry& cDovValue::entry(std::size_t position) const {
+    _require_aggregate();
+    return _container->get<detail::dovFileOrder>().at(position);
+}
+
+cDovValue::const_iterator cDovValue::begin() const {
+    _require_aggregate();
+    return const_iterator(_container.get(), 0);
+}
+
+cDovValue::const_iterator cDovValue::end() const {
+    _require_aggregate();
+    return const_iterator(_container.get(), _container->size());
+}
+
+std::size_t cDovValue::size() const {
+    _require_aggregate();
+    return _container->size();
+}
+
+cDovValue make_token(const cDovValue& word) {
+    if (!word.is_type(cDovValue::STRING))
+        throw std::invalid_argument("tokens must be string typed " + word.source_info());
+    return cDovValue(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash, word._source);
+}
+
+std::ostream& operator<<(std::ostream& out, const cDovValue& value) {
+    switch (value.get_type()) {
+    case cDovValue::NIL:
+        return out << "nil";
+    case cDovValue::STRING:
+        return out << '"' << value.as_string() << '"';
+    case cDovValue::BOOLEAN:
+        return out << (value.as_bool() ? "1" : "0");
+    case cDovValue::INTEGER:
+        return out << value.as_integer();
+    case cDovValue::FLOAT:
+        return out << value.as_float();
+    case cDovValue::LIST:
+        out << "< ";
+        for (const auto& entry : value)
+            out << entry.second << " ";
+        return out << ">";
+    case cDovValue::OBJECT:
+        out << "{ ";
+        for (const auto& entry : value)
+            out << entry.first << " " << entry.second << " ";
+        return out << "}";
+    case cDovValue::TOKEN_LIST:
+        out << "( ";
+        for (const auto& entry : value) {
+            // Tokens and aggregates have no to_string; show them in their own forms.
+            const cDovValue& element = entry.second;
+            if (element.get_type() == cDovValue::TOKEN || element.get_type() == cDovValue::LIST ||
+                element.get_type() == cDovValue::OBJECT || element.get_type() == cDovValue::TOKEN_LIST)
+                out << element << " ";
+            else
+                out << element.to_string() << " ";
+        }
+        return out << ")";
+    case cDovValue::TOKEN:
+        return out << "'" << value.as_string();
+    }
+    return out << "ostream formatting unimplemented for vtype: " << static_cast<int32_t>(value.get_type());
+}
+
+} // namespace Ivra

@@ -1,0 +1,261 @@
+// cDovValue: one value of the Dov data format (scalar, aggregate or token) and its source record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Ivra {
+
+class cDovValue;
+class cDovAggregate;
+class _cDovParser;
+
+namespace detail {
+
+struct DovContainer;
+struct _DovSourceHolder;
+struct _DovSourceBlock;
+
+// Where a value was read. The name's storage lives in the same allocation as the
+// record (see make_debug_info), so copies of a value share both.
+class DovDebugInfo {
+public:
+    const std::string& source_name() const { return *_name; }
+    int64_t line() const { return _line; }
+    int64_t column() const { return _column; }
+
+private:
+    friend struct _DovSourceHolder;
+    friend struct _DovSourceBlock;
+    friend class Ivra::_cDovParser;
+    friend std::shared_ptr<const DovDebugInfo> make_debug_info(std::string, int64_t, int64_t);
+    DovDebugInfo() = default;
+
+    const std::string* _name = nullptr;
+    int64_t _line = 1;
+    int64_t _column = 1;
+};
+
+using tDovSource = std::shared_ptr<const DovDebugInfo>;
+
+// A source record for values built in code that should still say where they came from.
+tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column);
+
+} // namespace detail
+
+class cDovValue {
+public:
+    enum VType : int32_t {
+        NIL = 0,
+        STRING = 1,
+        BOOLEAN = 2,
+        INTEGER = 3,
+        FLOAT = 4,
+        LIST = 5,
+        OBJECT = 6,
+        TOKEN_LIST = 7,
+        TOKEN = 8,
+    };
+
+    using tEntry = std::pair<cDovValue, cDovValue>;
+    class const_iterator;
+    using iterator = const_iterator;
+
+    cDovValue() noexcept : _text() {}
+    cDovValue(bool flag) noexcept;
+    cDovValue(int integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
+    cDovValue(unsigned int integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
+    cDovValue(long integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
+    // Values above the signed range wrap, as the 64-bit payload is signed.
+    cDovValue(unsigned long integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
+    cDovValue(unsigned long long integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
+    cDovValue(long long integer) noexcept;
+    cDovValue(double real) noexcept;
+    cDovValue(const char* text); // a null pointer gives the empty string
+    cDovValue(const std::string& text);
+    cDovValue(std::string&& text);
+    explicit cDovValue(std::string_view text);
+    cDovValue(std::initializer_list<cDovValue> elements);
+
+    cDovValue(const cDovValue& other);
+    cDovValue(cDovValue&& other) noexcept;
+    cDovValue& operator=(const cDovValue& other);
+    cDovValue& operator=(cDovValue&& other) noexcept;
+    ~cDovValue();
+
+    VType get_type() const { return _type; }
+    bool is_type(VType type) const { return _type == type || (type == STRING && _type == TOKEN); }
+    bool is_nil() const { return _type == NIL; }
+    bool is_numeric() const { return _type == BOOLEAN || _type == INTEGER || _type == FLOAT; }
+    bool is_aggregate() const { return _type == LIST || _type == OBJECT; }
+    // The hash word: drives equality, ordering and the key index.
+    int32_t get_hash() const { return _hash; }
+    const detail::tDovSource& get_source() const { return _source; }
+    std::string source_info() const;
+
+    void _require_aggregate() const;
+    void _require_scalar() const;
+
+    // Typed access, no conversion.
+    bool as_bool() const;
+    int64_t as_integer() const;
+    double as_float() const;
+    const std::string& as_string() const;
+    float as_float_upper() const;
+
+    // Conversions between the scalar kinds.
+    bool to_bool() const;
+    int16_t to_short() const;
+    int32_t to_int() const;
+    int64_t to_integer() const;
+    float to_float() const;
+    double to_double() const;
+    std::string to_string() const;
+
+    // Lookup and iteration over aggregates, in file order.
+    bool has_key(const cDovValue& key) const;
+    cDovValue get(const cDovValue& key, const cDovValue& fallback) const;
+    template <class T>
+        requires(!std::is_convertible_v<const T&, const char*> && !std::is_same_v<T, cDovValue>)
+    T get(const cDovValue& key, const T& fallback) const;
+    const cDovValue& at(const cDovValue& key) const;
+    const_iterator find(const cDovValue& key) const;
+    std::vector<cDovValue> values() const;
+    const tEntry& entry(std::size_t position) const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+
+    bool operator==(const cDovValue& other) const;
+    bool operator!=(const cDovValue& other) const { return !(*this == other); }
+    friend bool operator<(const cDovValue& a, const cDovValue& b) {
+        if (a._hash != b._hash)
+            return a._hash < b._hash;
+        return a._tie_less(b);
+    }
+
+    // 32-bit FNV-1a over the bytes, as a signed word.
+    static int32_t hash_text(std::string_view text) noexcept {
+        uint32_t h = 2166136261u;
+        for (unsigned char c : text)
+            h = (h ^ c) * 16777619u;
+        return static_cast<int32_t>(h);
+    }
+
+private:
+    friend class cDovAggregate;
+    friend class _cDovParser;
+    friend cDovValue make_token(const cDovValue& word);
+
+    union tPayload {
+        int64_t integer;
+        double real;
+        bool flag;
+    };
+
+    struct tTextTag {};
+    // Reader and token path: a STRING or TOKEN whose hash word is already known.
+    cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, detail::tDovSource source);
+    // An aggregate sharing a container.
+    cDovValue(VType type, std::shared_ptr<detail::DovContainer> container, detail::tDovSource source) noexcept;
+
+    bool _holds_container() const { return _type >= LIST && _type <= TOKEN_LIST; }
+    bool _is_text() const { return _type == STRING || _type == TOKEN; }
+    bool _tie_less(const cDovValue& b) const;
+    const cDovValue* _find_value(const cDovValue& key) const;
+    void _destroy() noexcept;
+    void _take(cDovValue&& other) noexcept;
+    [[noreturn]] void _fail(const char* message) const;
+
+    VType _type = NIL;
+    int32_t _hash = 0;
+    tPayload _payload{0};
+    union {
+        std::string _text;                                  // every kind but the aggregates
+        std::shared_ptr<detail::DovContainer> _container; // LIST, OBJECT, TOKEN_LIST
+    };
+    detail::tDovSource _source;
+};
+
+// A TOKEN with the text, hash word and source record of a STRING word.
+cDovValue make_token(const cDovValue& word);
+
+std::ostream& operator<<(std::ostream& out, const cDovValue& value);
+
+namespace detail {
+const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t position);
+}
+
+// File-order iterator over the (key, value) entries of an aggregate.
+class cDovValue::const_iterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = tEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const tEntry*;
+    using reference = const tEntry&;
+
+    const_iterator() = default;
+    const_iterator(const detail::DovContainer* container, std::size_t position)
+        : _container(container), _position(position) {}
+
+    reference operator*() const { return detail::dov_entry_at(_container, _position); }
+    pointer operator->() const { return &**this; }
+    reference operator[](difference_type n) const { return *(*this + n); }
+    const_iterator& operator++() { ++_position; return *this; }
+    const_iterator operator++(int) { auto old = *this; ++_position; return old; }
+    const_iterator& operator--() { --_position; return *this; }
+    const_iterator operator--(int) { auto old = *this; --_position; return old; }
+    const_iterator& operator+=(difference_type n) { _position += n; return *this; }
+    const_iterator& operator-=(difference_type n) { _position -= n; return *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+        return static_cast<difference_type>(a._position) - static_cast<difference_type>(b._position);
+    }
+    bool operator==(const const_iterator& other) const {
+        return _container == other._container && _position == other._position;
+    }
+    auto operator<=>(const const_iterator& other) const { return _position <=> other._position; }
+    std::size_t position() const { return _position; }
+
+private:
+    const detail::DovContainer* _container = nullptr;
+    std::size_t _position = 0;
+};
+
+template <class T>
+    requires(!std::is_convertible_v<const T&, const char*> && !std::is_same_v<T, cDovValue>)
+T cDovValue::get(const cDovValue& key, const T& fallback) const {
+    const cDovValue* found = _find_value(key);
+    if (!found)
+        return fallback;
+    if constexpr (std::is_same_v<T, bool>)
+        return found->to_bool();
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return found->to_short();
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return found->to_int();
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(found->to_integer());
+    else if constexpr (std::is_same_v<T, float>)
+        return found->to_float();
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(found->to_double());
+    else if constexpr (std::is_same_v<T, std::string>)
+        return found->to_string();
+    else
+        return T(*found);
+}
+
+} // namespace Ivra

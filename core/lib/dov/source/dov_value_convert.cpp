@@ -1,0 +1,154 @@
+// Typed access and conversions between the scalar kinds of cDovValue.
+#include "dov_value.h"
+
+#include "dov_numeric.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Ivra {
+
+namespace {
+
+// Nearest single-precision number; finite reals beyond its range become infinities
+// instead of leaving the conversion undefined.
+float to_single(double real) {
+    if (std::isfinite(real) && std::fabs(real) > FLT_MAX)
+        return std::copysign(INFINITY, static_cast<float>(real > 0 ? 1 : -1));
+    return static_cast<float>(real);
+}
+
+} // namespace
+
+bool cDovValue::as_bool() const {
+    if (_type != BOOLEAN)
+        _fail("value is not boolean ");
+    return _payload.flag;
+}
+
+int64_t cDovValue::as_integer() const {
+    if (_type != INTEGER)
+        _fail("value is not integer ");
+    return _payload.integer;
+}
+
+double cDovValue::as_float() const {
+    if (_type == FLOAT)
+        return _payload.real;
+    if (_type == INTEGER)
+        return static_cast<double>(static_cast<float>(_payload.integer));
+    _fail("value is not float ");
+}
+
+const std::string& cDovValue::as_string() const {
+    if (!_is_text())
+        _fail("value is not string ");
+    return _text;
+}
+
+float cDovValue::as_float_upper() const {
+    double real;
+    if (_type == FLOAT)
+        real = _payload.real;
+    else if (_type == INTEGER)
+        real = static_cast<double>(_payload.integer);
+    else
+        throw std::invalid_argument("value is not a float or integer");
+    float nearest = to_single(real);
+    if (static_cast<double>(nearest) > real)
+        return nearest;
+    return std::nextafter(nearest, INFINITY);
+}
+
+bool cDovValue::to_bool() const {
+    switch (_type) {
+    case NIL: return false;
+    case STRING: return boost::lexical_cast<bool>(_text);
+    case BOOLEAN: return _payload.flag;
+    case INTEGER: return _payload.integer != 0;
+    case FLOAT: return _payload.real != 0;
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+int16_t cDovValue::to_short() const {
+    switch (_type) {
+    case NIL: return 0;
+    case STRING: return boost::lexical_cast<int16_t>(_text);
+    case BOOLEAN: return _payload.flag ? 1 : 0;
+    case INTEGER: return static_cast<int16_t>(static_cast<uint16_t>(_payload.integer));
+    case FLOAT:
+        return static_cast<int16_t>(static_cast<uint16_t>(detail::dov_truncate_int32(_payload.real)));
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+int32_t cDovValue::to_int() const {
+    switch (_type) {
+    case NIL: return 0;
+    case STRING: return boost::lexical_cast<int32_t>(_text);
+    case BOOLEAN: return _payload.flag ? 1 : 0;
+    case INTEGER: return static_cast<int32_t>(static_cast<uint32_t>(_payload.integer));
+    case FLOAT: return detail::dov_truncate_int32(_payload.real);
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+int64_t cDovValue::to_integer() const {
+    switch (_type) {
+    case NIL: return 0;
+    case STRING: return boost::lexical_cast<int64_t>(_text);
+    case BOOLEAN: return _payload.flag ? 1 : 0;
+    case INTEGER: return _payload.integer;
+    case FLOAT: return detail::dov_truncate_int64(_payload.real);
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+float cDovValue::to_float() const {
+    switch (_type) {
+    case NIL: return 0;
+    case STRING: return boost::lexical_cast<float>(_text);
+    case BOOLEAN: return _payload.flag ? 1 : 0;
+    case INTEGER: return static_cast<float>(_payload.integer);
+    case FLOAT: return to_single(_payload.real);
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+double cDovValue::to_double() const {
+    switch (_type) {
+    case NIL: return 0;
+    case STRING: return boost::lexical_cast<double>(_text);
+    case BOOLEAN: return _payload.flag ? 1 : 0;
+    case INTEGER: return static_cast<double>(_payload.integer);
+    case FLOAT: return _payload.real;
+    default: _fail("cannot convert aggregates ");
+    }
+}
+
+std::string cDovValue::to_string() const {
+    switch (_type) {
+    case NIL: return "nil";
+    case STRING: return _text;
+    case BOOLEAN: return _payload.flag ? "1" : "0";
+    case INTEGER: return std::to_string(_payload.integer);
+    case FLOAT: {
+        double real = _payload.real;
+        if (std::isnan(real))
+            return std::signbit(real) ? "-nan" : "nan";
+        if (std::isinf(real))
+            return real < 0 ? "-inf" : "inf";
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.*g", 17, real);
+        return buffer;
+    }
+    default: _fail("cannot convert aggregates at ");
+    }
+}
+
+} // namespace Ivra
