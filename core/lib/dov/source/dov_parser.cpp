@@ -1,0 +1,291 @@
+// The Dov reader: blanks, values, objects, lists, bare words and quoted strings.
+#include "dov_parser.h"
+
+#include <glog/logging.h>
+
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+namespace Ivra {
+
+namespace {
+
+constexpr std::size_t max_quoted_length = 32768;
+constexpr std::size_t max_word_length = 32769;
+
+bool is_operator_char(unsigned char c) {
+    static const bool* table = [] {
+        static bool t[256] = {};
+        for (unsigned char o : std::string_view("^%/*+-=|&!(){}[]<>,;.?:`"))
+            t[o] = true;
+        return t;
+    }();
+    return table[c];
+}
+
+} // namespace
+
+_cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
+    : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
+      _name(std::make_shared<const std::string>(source_name)), _locale(),
+      _ctype(std::use_facet<std::ctype<char>>(_locale)) {
+    for (int i = 0; i < 256; ++i) {
+        char c = static_cast<char>(i);
+        uint8_t bits = 0;
+        // Tab and newline always separate: column and line counting rely on it.
+        if (_ctype.is(std::ctype_base::space, c) || c == '\t' || c == '\n')
+            bits |= cSpace | cStop;
+        if (_ctype.is(std::ctype_base::print, c))
+            bits |= cPrint;
+        if (_ctype.is(std::ctype_base::alpha, c))
+            bits |= cAlpha | cIdent;
+        if (_ctype.is(std::ctype_base::digit, c))
+            bits |= cDigit | cIdent;
+        if (c == '_')
+            bits |= cIdent;
+        if (std::strchr("{}<>()", c) && c != '\0')
+            bits |= cStop;
+        if (is_operator_char(static_cast<unsigned char>(c)))
+            bits |= cOperator;
+        if (c == '"' || c == '\\' || c == '\n' || c == '\t')
+            bits |= cQuoted;
+        _class[i] = bits;
+    }
+}
+
+detail::tDovSource _cDovParser::_record(const tPos& at) {
+    if (!_block || _block_used == detail::_DovSourceBlock::capacity) {
+        _block = std::make_shared<detail::_DovSourceBlock>();
+        _block->name = _name;
+        _block_used = 0;
+    }
+    detail::DovDebugInfo* record = &_block->records[_block_used++];
+    record->_name = _name.get();
+    record->_line = at.line;
+    record->_column = at.column;
+    return detail::tDovSource(_block, record);
+}
+
+void _cDovParser::_unterminated(const tPos& start) const {
+    LOG(ERROR) << "Unterminated dov data at `" << *_name << "`:" << start.line << ":" << start.column;
+    throw exDovUnterminatedValue(start.line, start.column);
+}
+
+void _cDovParser::_enter(const tPos& at) {
+    if (++_depth > exDovNestingTooDeep::max_depth)
+        throw exDovNestingTooDeep(at.line, at.column);
+}
+
+void _cDovParser::_skip_blanks() {
+    for (;;) {
+        while (_p < _end && _is(*_p, cSpace)) {
+            if (*_p == '\n')
+                _newline(_p);
+            else if (*_p == '\t')
+                _tab_extra += 3;
+            ++_p;
+        }
+        if (_p == _end || *_p != '#')
+            return;
+        // The newline that ends a comment is skipped as white space.
+        const void* newline = std::memchr(_p, '\n', static_cast<std::size_t>(_end - _p));
+        _p = newline ? static_cast<const char*>(newline) : _end;
+    }
+}
+
+const cDovValue* _cDovParser::_keyword(std::string_view word) const {
+    static const cDovValue nil, yes(true), no(false);
+    if (word.size() < 3 || word.size() > 5)
+        return nullptr;
+    char lower[5];
+    for (std::size_t i = 0; i < word.size(); ++i)
+        lower[i] = _ctype.tolower(word[i]);
+    std::string_view w(lower, word.size());
+    if (w == "nil")
+        return &nil;
+    if (w == "true")
+        return &yes;
+    if (w == "false")
+        return &no;
+    return nullptr;
+}
+
+// Decimal conversion of a word already known to be digits with an optional sign and point.
+cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    std::from_chars_result result;
+    double real_number = 0;
+    long long integer_number = 0;
+    if (real)
+        result = std::from_chars(first, last, real_number);
+    else
+        result = std::from_chars(first, last, integer_number);
+    if (result.ec != std::errc() || result.ptr != last) {
+        std::string what = std::string(text) + " at `" + *_name + "`:" + std::to_string(at.line) + ":" +
+                           std::to_string(at.column);
+        if (result.ec == std::errc::result_out_of_range)
+            throw std::out_of_range("Number out of range: " + what);
+        throw std::invalid_argument("Malformed number: " + what);
+    }
+    cDovValue value = real ? cDovValue(real_number) : cDovValue(integer_number);
+    value._source = _record(at);
+    return value;
+}
+
+cDovValue _cDovParser::parse_document() { return _read_object(false, tPos{1, 1}); }
+
+cDovValue _cDovParser::_read_value() {
+    _skip_blanks();
+    if (_p == _end)
+        return cDovValue();
+    char c = *_p;
+    if (c == '{' || c == '<' || c == '(') {
+        ++_p;
+        tPos start = _position();
+        _enter(start);
+        cDovValue value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
+        --_depth;
+        return value;
+    }
+    if (_is(c, cPrint))
+        return _read_word();
+    tPos at = _position();
+    throw exDovUnknownToken(at.line, at.column);
+}
+
+cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
+    auto container = std::make_shared<detail::DovContainer>();
+    long long anonymous = 0;
+    for (;;) {
+        _skip_blanks();
+        if (_p == _end) {
+            if (nested)
+                _unterminated(start);
+            break;
+        }
+        if (nested && *_p == '}') {
+            ++_p;
+            break;
+        }
+        cDovValue key = _read_value();
+        if (key._holds_container()) {
+            container->append(cDovValue(anonymous++), std::move(key));
+            continue;
+        }
+        container->append(std::move(key), _read_value());
+    }
+    return cDovValue(cDovValue::OBJECT, std::move(container), _record(start));
+}
+
+cDovValue _cDovParser::_read_list(const tPos& start) {
+    auto container = std::make_shared<detail::DovContainer>();
+    long long index = 0;
+    for (;;) {
+        _skip_blanks();
+        if (_p == _end)
+            _unterminated(start);
+        if (*_p == '>') {
+            ++_p;
+            break;
+        }
+        container->append(cDovValue(index++), _read_value());
+    }
+    return cDovValue(cDovValue::LIST, std::move(container), _record(start));
+}
+
+cDovValue _cDovParser::_read_word() {
+    if (*_p == '"') {
+        ++_p;
+        return _read_quoted();
+    }
+    tPos start = _position();
+    const char* first = _p++; // the first character is taken whatever it is
+    while (_p < _end && !_is(*_p, cStop))
+        ++_p;
+    std::string_view word(first, static_cast<std::size_t>(_p - first));
+    if (word.size() > max_word_length)
+        throw exDovIdentTooLong(start.line, start.column);
+
+    enum { integer, real, plain } kind = plain;
+    if (_is(word[0], cDigit) || word[0] == '-')
+        kind = integer;
+    else if (word[0] == '.')
+        kind = real;
+    for (std::size_t i = 1; i < word.size() && kind != plain; ++i) {
+        if (word[i] == '.')
+            kind = kind == integer ? real : plain;
+        else if (!_is(word[i], cDigit))
+            kind = plain;
+    }
+    if (word == "-")
+        kind = plain;
+    if (kind != plain)
+        return _number(word, kind == real, start);
+    if (const cDovValue* keyword = _keyword(word))
+        return *keyword;
+    return _text_value(cDovValue::STRING, word, start);
+}
+
+cDovValue _cDovParser::_read_quoted() {
+    tPos start = _position();
+    const char* first = _p;
+    auto check_length = [&](std::size_t length) {
+        if (length > max_quoted_length)
+            throw exDovIdentTooLong(start.line, start.column);
+    };
+    // Fast path: no backslash, the text is a slice of the input.
+    for (;;) {
+        while (_p < _end && !_is(*_p, cQuoted))
+            ++_p;
+        check_length(static_cast<std::size_t>(_p - first));
+        if (_p == _end)
+            _unterminated(start);
+        if (*_p == '"') {
+            cDovValue value = _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start);
+            ++_p;
+            return value;
+        }
+        if (*_p == '\\')
+            break;
+        if (*_p == '\n')
+            _newline(_p);
+        else
+            _tab_extra += 3;
+        ++_p;
+    }
+    // Only \" is an escape; any other backslash stays with the character after it.
+    std::string text(first, _p);
+    for (;;) {
+        if (_p == _end)
+            _unterminated(start);
+        char c = *_p;
+        if (c == '"') {
+            ++_p;
+            break;
+        }
+        if (c == '\\') {
+            ++_p;
+            if (_p == _end)
+                continue;
+            if (*_p != '"')
+                text += '\\';
+            c = *_p;
+        }
+        text += c;
+        if (c == '\n')
+            _newline(_p);
+        else if (c == '\t')
+            _tab_extra += 3;
+        ++_p;
+        check_length(text.size());
+    }
+    return _text_value(cDovValue::STRING, text, start);
+}
+
+cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {
+    return _cDovParser(text, source_name).parse_document();
+}
+
+} // namespace Ivra

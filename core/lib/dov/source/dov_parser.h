@@ -1,0 +1,90 @@
+// _cDovParser: one read of Dov text (internal to dov). All state lives in the object, so
+// reads on different threads never meet.
+#pragma once
+
+#include "dov_container.h"
+#include "dov_exception.h"
+#include "dov_value.h"
+
+#include <locale>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Ivra {
+
+namespace detail {
+
+// Source records in bulk: one allocation serves many values, shared by all of them.
+struct _DovSourceBlock {
+    static constexpr std::size_t capacity = 256;
+    std::shared_ptr<const std::string> name;
+    DovDebugInfo records[capacity];
+};
+
+} // namespace detail
+
+class _cDovParser {
+public:
+    _cDovParser(std::string_view text, const std::string& source_name);
+    cDovValue parse_document();
+
+private:
+    struct tPos {
+        int64_t line;
+        int64_t column;
+    };
+    enum : uint8_t {
+        cSpace = 1,      // white space
+        cPrint = 2,      // printable
+        cAlpha = 4,      // letter
+        cDigit = 8,      // digit
+        cStop = 16,      // ends a bare word: white space or one of { } < > ( )
+        cOperator = 32,  // operator character of token lists
+        cIdent = 64,     // letter, digit or '_'
+        cQuoted = 128,   // needs a look inside a quoted string: " \ newline tab
+    };
+
+    bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
+    tPos _position() const { return {_line, 1 + (_p - _line_start) + _tab_extra}; }
+    void _newline(const char* at) {
+        ++_line;
+        _line_start = at + 1;
+        _tab_extra = 0;
+    }
+    detail::tDovSource _record(const tPos& at);
+    cDovValue _text_value(cDovValue::VType type, std::string_view text, const tPos& at) {
+        return cDovValue(cDovValue::tTextTag{}, type, text, cDovValue::hash_text(text), _record(at));
+    }
+    [[noreturn]] void _unterminated(const tPos& start) const;
+    void _enter(const tPos& at);
+    void _skip_blanks();
+    const cDovValue* _keyword(std::string_view word) const;
+    cDovValue _number(std::string_view text, bool real, const tPos& at);
+
+    cDovValue _read_value();
+    cDovValue _read_object(bool nested, const tPos& start);
+    cDovValue _read_list(const tPos& start);
+    cDovValue _read_word();
+    cDovValue _read_quoted();
+    cDovValue _read_token_list(const tPos& start);
+    cDovValue _read_identifier();
+    cDovValue _read_number_token();
+    cDovValue _read_operator();
+    cDovValue _read_apostrophe_token(const tPos& list_start);
+
+    const char* _p;
+    const char* _end;
+    const char* _line_start;
+    int64_t _line = 1;
+    int64_t _tab_extra = 0; // 3 per tab since the start of the line: a tab is 4 columns
+    int _depth = 0;
+    std::shared_ptr<const std::string> _name;
+    std::locale _locale;
+    const std::ctype<char>& _ctype;
+    uint8_t _class[256];
+    std::shared_ptr<detail::_DovSourceBlock> _block;
+    std::size_t _block_used = 0;
+};
+
+} // namespace Ivra

@@ -1,0 +1,127 @@
+// The Dov reader's token lists: the lexical layer of the script language.
+#include "dov_parser.h"
+
+#include <glog/logging.h>
+
+namespace Ivra {
+
+namespace {
+constexpr std::size_t max_identifier_length = 32768;
+}
+
+cDovValue _cDovParser::_read_token_list(const tPos& start) {
+    auto container = std::make_shared<detail::DovContainer>();
+    long long index = 0;
+    int64_t depth = 0; // inner parentheses are tokens, counted so the right one closes the list
+    for (;;) {
+        _skip_blanks();
+        if (_p == _end)
+            _unterminated(start);
+        char c = *_p;
+        cDovValue token;
+        if (c == '(' || c == ')') {
+            if (c == '(') {
+                ++depth;
+            } else if (depth == 0) {
+                ++_p;
+                break;
+            } else {
+                --depth;
+            }
+            token = _read_operator();
+        } else if (_is(c, cAlpha) || c == '_') {
+            token = _read_identifier();
+        } else if (c == '"') {
+            ++_p;
+            token = _read_quoted();
+        } else if (c == '\'') {
+            token = _read_apostrophe_token(start);
+        } else if (_is(c, cDigit)) {
+            token = _read_number_token();
+        } else if (_is(c, cOperator)) {
+            token = _read_operator();
+        } else {
+            tPos at = _position();
+            throw exDovUnknownToken(at.line, at.column);
+        }
+        container->append(cDovValue(index++), std::move(token));
+    }
+    return cDovValue(cDovValue::TOKEN_LIST, std::move(container), _record(start));
+}
+
+cDovValue _cDovParser::_read_identifier() {
+    tPos start = _position();
+    const char* first = _p;
+    while (_p < _end && _is(*_p, cIdent))
+        ++_p;
+    std::string_view word(first, static_cast<std::size_t>(_p - first));
+    if (word.size() > max_identifier_length)
+        throw exDovIdentTooLong(start.line, start.column);
+    if (_p == _end)
+        _unterminated(start);
+    if (const cDovValue* keyword = _keyword(word)) {
+        cDovValue value = *keyword;
+        value._source = _record(start);
+        return value;
+    }
+    return _text_value(cDovValue::STRING, word, start);
+}
+
+// Digits with at most one point, taken right after a digit; no sign.
+cDovValue _cDovParser::_read_number_token() {
+    tPos start = _position();
+    const char* first = _p;
+    bool point = false;
+    for (;;) {
+        while (_p < _end && _is(*_p, cDigit))
+            ++_p;
+        if (_p < _end && *_p == '.' && _is(_p[-1], cDigit)) {
+            if (point)
+                throw exDovUnknownToken(start.line, start.column);
+            point = true;
+            ++_p;
+            continue;
+        }
+        break;
+    }
+    return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), point, start);
+}
+
+cDovValue _cDovParser::_read_operator() {
+    tPos start = _position();
+    const char* first = _p++;
+    if (_p == _end)
+        _unterminated(start);
+    if (*_p == '=') {
+        ++_p;
+        return _text_value(cDovValue::STRING, std::string_view(first, 2), start);
+    }
+    if (*first == '.' && _is(*_p, cDigit)) {
+        while (_p < _end && _is(*_p, cDigit))
+            ++_p;
+        if (_p == _end)
+            _unterminated(start);
+        return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), true, start);
+    }
+    return _text_value(cDovValue::STRING, std::string_view(first, 1), start);
+}
+
+// 'word or '"text": a TOKEN. A number, nil or boolean there is refused, and so is a blank:
+// a lone apostrophe starts no token.
+cDovValue _cDovParser::_read_apostrophe_token(const tPos& list_start) {
+    tPos apostrophe = _position();
+    ++_p;
+    if (_p == _end)
+        _unterminated(list_start);
+    if (_is(*_p, cSpace))
+        throw exDovUnknownToken(apostrophe.line, apostrophe.column);
+    tPos at = _position();
+    cDovValue word = _read_word();
+    if (word.get_type() != cDovValue::STRING) {
+        LOG(ERROR) << "tokens must be string typed: `" << *_name << "`:" << at.line << ":" << at.column;
+        throw exDovUnknownToken(at.line, at.column);
+    }
+    return make_token(word);
+}
+
+} // namespace Ivra

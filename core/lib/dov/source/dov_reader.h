@@ -1,0 +1,22 @@
+// Reading Dov text into values: documents, streams and files. Safe to call from any thread.
+#pragma once
+
+#include "dov_exception.h"
+#include "dov_value.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace Ivra {
+
+// The root OBJECT of a document. Throws cDovException subclasses (with line and column),
+// std::out_of_range for integers beyond 64 bits and std::invalid_argument for reals
+// without digits.
+cDovValue dov_parse_string(std::string_view text, const std::string& source_name = "anonymous-string");
+cDovValue dov_parse_stream(std::istream& in, const std::string& source_name);
+// Carriage-return and line-feed pairs read as one newline; a file that cannot be opened
+// reads as an empty object.
+cDovValue dov_read_file(const std::string& path);
+
+} // namespace Ivra

@@ -1,0 +1,292 @@
+// Tests of the Dov reader: documents, words, quoted strings, token lists, errors and files.
+#include "dov_log_capture.h"
+#include "dov_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace Ivra;
+
+namespace {
+
+cDovValue parse(const std::string& text) { return dov_parse_string(text, "anonymous-string"); }
+
+// Runs the read and gives the exception's kind check, line and column.
+template <class E>
+::testing::AssertionResult fails_at(const std::string& text, int64_t line, int64_t column) {
+    try {
+        parse(text);
+    } catch (const E& e) {
+        if (e.line() == line && e.column() == column)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "at " << e.line() << ":" << e.column() << " (" << e.what() << ")";
+    } catch (const std::exception& e) {
+        return ::testing::AssertionFailure() << "other exception: " << e.what();
+    }
+    return ::testing::AssertionFailure() << "no exception";
+}
+
+std::vector<cDovValue> tokens_of(const std::string& code) { return parse("x (" + code + ")").at("x").values(); }
+
+std::string types_of(const std::vector<cDovValue>& values) {
+    std::string out;
+    for (const auto& v : values)
+        out += std::to_string(v.get_type());
+    return out;
+}
+
+} // namespace
+
+TEST(DovReader, DocumentsAndMembers) {
+    EXPECT_EQ(parse("").size(), 0u);
+    EXPECT_EQ(parse("  # only a comment\n\t\n# another").size(), 0u);
+    EXPECT_EQ(parse("").get_type(), cDovValue::OBJECT);
+
+    cDovValue last = parse("a");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_TRUE(last.at("a").is_nil());
+
+    cDovValue braced = parse("{ a 1 }");
+    ASSERT_EQ(braced.size(), 1u);
+    EXPECT_EQ(braced.entry(0).first.as_integer(), 0);
+    EXPECT_EQ(braced.at(0).at("a").as_integer(), 1);
+
+    cDovValue mixed = parse("a 1 { c 3 } b 2 < 4 >");
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_EQ(mixed.entry(0).first.as_string(), "a");
+    EXPECT_EQ(mixed.entry(1).first.as_integer(), 0);
+    EXPECT_EQ(mixed.entry(1).second.get_type(), cDovValue::OBJECT);
+    EXPECT_EQ(mixed.entry(2).first.as_string(), "b");
+    EXPECT_EQ(mixed.entry(3).first.as_integer(), 1);
+    EXPECT_EQ(mixed.at(1).at(0).as_integer(), 4);
+
+    // Words end at brackets; a closing bracket where a value belongs is a word.
+    cDovValue tight = parse("o{a 1}l<1 2>");
+    EXPECT_EQ(tight.at("o").at("a").as_integer(), 1);
+    EXPECT_EQ(tight.at("l").size(), 2u);
+    EXPECT_EQ(parse("l < ) >").at("l").at(0).as_string(), ")");
+    cDovValue stray = parse("}");
+    ASSERT_EQ(stray.size(), 1u);
+    EXPECT_TRUE(stray.at("}").is_nil());
+
+    // Keys of any scalar kind.
+    cDovValue keys = parse("5 five true yes nil none \"q k\" quoted");
+    EXPECT_EQ(keys.at(5).as_string(), "five");
+    EXPECT_EQ(keys.at(true).as_string(), "yes");
+    EXPECT_EQ(keys.at(cDovValue()).as_string(), "none");
+    EXPECT_EQ(keys.at("q k").as_string(), "quoted");
+}
+
+TEST(DovReader, DuplicateKeysKeepBothEntries) {
+    cDovValue doc = parse("a 1 a 2");
+    EXPECT_EQ(doc.size(), 2u);
+    EXPECT_EQ(doc.at("a").as_integer(), 1);
+    EXPECT_EQ(doc.entry(1).second.as_integer(), 2);
+}
+
+TEST(DovReader, BareWords) {
+    struct tCase {
+        const char* text;
+        cDovValue::VType type;
+    };
+    const tCase cases[] = {
+        {"1e5", cDovValue::STRING}, {"+5", cDovValue::STRING},   {"1.2.3", cDovValue::STRING},
+        {"-", cDovValue::STRING},   {"1-2", cDovValue::STRING},  {"-7", cDovValue::INTEGER},
+        {"42", cDovValue::INTEGER}, {".5", cDovValue::FLOAT},    {"5.", cDovValue::FLOAT},
+        {"-.5", cDovValue::FLOAT},  {"x#y", cDovValue::STRING},  {"TRUE", cDovValue::BOOLEAN},
+        {"fAlSe", cDovValue::BOOLEAN}, {"Nil", cDovValue::NIL},  {"\"true\"", cDovValue::STRING},
+        {"nil5", cDovValue::STRING}, {"a\xe9", cDovValue::STRING},
+    };
+    for (const auto& c : cases) {
+        cDovValue v = parse(std::string("k ") + c.text).at("k");
+        EXPECT_EQ(v.get_type(), c.type) << c.text;
+    }
+    EXPECT_EQ(parse("k -7").at("k").as_integer(), -7);
+    EXPECT_EQ(parse("k -.5").at("k").as_float(), -0.5);
+    EXPECT_EQ(parse("k 1.2.3").at("k").as_string(), "1.2.3");
+    EXPECT_FALSE(parse("k TRUE").at("k").get_source()); // keywords carry no source record
+    EXPECT_EQ(parse("k a\xe9").at("k").as_string(), "a\xe9");
+
+    EXPECT_THROW(parse("k 99999999999999999999"), std::out_of_range);
+    EXPECT_THROW(parse("k -."), std::invalid_argument);
+    EXPECT_THROW(parse("k ."), std::invalid_argument);
+}
+
+TEST(DovReader, QuotedStrings) {
+    EXPECT_EQ(parse(R"(k "a\"b")").at("k").as_string(), "a\"b");
+    EXPECT_EQ(parse(R"(k "a\nb\\")").at("k").as_string(), "a\\nb\\\\");
+    EXPECT_EQ(parse("k \"# not a comment\"").at("k").as_string(), "# not a comment");
+    cDovValue spanning = parse("k \"one\n\ttwo\" after 1");
+    EXPECT_EQ(spanning.at("k").as_string(), "one\n\ttwo");
+    EXPECT_EQ(spanning.entry(1).first.source_info(), "anonymous-string:2:10");
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("k \"abc", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("k \"abc\\", 1, 4));
+}
+
+TEST(DovReader, LengthLimits) {
+    EXPECT_EQ(parse("k " + std::string(32769, 'w')).at("k").as_string().size(), 32769u);
+    EXPECT_TRUE(fails_at<exDovIdentTooLong>("k " + std::string(32770, 'w'), 1, 3));
+    EXPECT_EQ(parse("k \"" + std::string(32768, 'q') + "\"").at("k").as_string().size(), 32768u);
+    EXPECT_TRUE(fails_at<exDovIdentTooLong>("k \"" + std::string(32769, 'q') + "\"", 1, 4));
+    EXPECT_TRUE(fails_at<exDovIdentTooLong>("k \"" + std::string(40000, 'q'), 1, 4));
+    EXPECT_EQ(tokens_of(std::string(32768, 'i') + " ")[0].as_string().size(), 32768u);
+    EXPECT_TRUE(fails_at<exDovIdentTooLong>("x (" + std::string(32769, 'i') + ")", 1, 4));
+}
+
+TEST(DovReader, PositionsAndSourceRecords) {
+    cDovValue doc = parse("a 1\n\tb \"s\"\nlist <\n 1 >");
+    EXPECT_EQ(doc.source_info(), "anonymous-string:1:1");
+    EXPECT_EQ(doc.entry(0).first.source_info(), "anonymous-string:1:1");
+    EXPECT_EQ(doc.at("a").source_info(), "anonymous-string:1:3");
+    EXPECT_EQ(doc.entry(1).first.source_info(), "anonymous-string:2:5"); // a tab is four columns
+    EXPECT_EQ(doc.at("b").source_info(), "anonymous-string:2:8");       // after the opening quote
+    EXPECT_EQ(doc.at("list").source_info(), "anonymous-string:3:7");    // after the '<'
+    EXPECT_EQ(doc.at("list").at(0).source_info(), "anonymous-string:4:2");
+    EXPECT_EQ(doc.at("list").entry(0).first.source_info(), "<enable debug for source info>");
+}
+
+TEST(DovReader, Errors) {
+    try {
+        parse("abc 1\nd 2\nkey   \x01");
+        FAIL() << "no exception";
+    } catch (const exDovUnknownToken& e) {
+        EXPECT_STREQ(e.what(), "Unknown token at line:3 column:7");
+        EXPECT_EQ(e.message(), "Unknown token");
+    }
+    {
+        cDovLogCapture log;
+        EXPECT_TRUE(fails_at<exDovUnterminatedValue>("a <1 2", 1, 4));
+        EXPECT_TRUE(log.contains("Unterminated dov data at `anonymous-string`:1:4"));
+    }
+    try {
+        parse("a <1 2");
+    } catch (const cDovException& e) {
+        EXPECT_STREQ(e.what(), "Unterminated list or object at EOF at line:1 column:4");
+    }
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("o {\n a 1", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("o { a", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnknownToken>("k \x80word", 1, 3));
+    EXPECT_TRUE(fails_at<exDovUnknownToken>("\xEF\xBB\xBFk 1", 1, 1)); // a byte-order mark
+}
+
+TEST(DovReader, NestingDepthIsLimited) {
+    std::string ok = std::string(1000, '<') + std::string(1000, '>');
+    EXPECT_NO_THROW(parse("k " + ok));
+    EXPECT_TRUE(fails_at<exDovNestingTooDeep>("k " + std::string(1001, '<'), 1, 1004));
+    EXPECT_THROW(parse(std::string(200000, '{')), exDovNestingTooDeep);
+    std::string mixed;
+    for (int i = 0; i < 600; ++i)
+        mixed += "{ a < ";
+    EXPECT_THROW(parse(mixed), exDovNestingTooDeep);
+    try {
+        parse(std::string(1001, '{'));
+    } catch (const cDovException& e) {
+        EXPECT_STREQ(e.what(), "Nesting deeper than 1000 levels at line:1 column:1002");
+    }
+}
+
+TEST(DovReader, TokenLists) {
+    auto t = tokens_of("a+=1");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].as_string(), "a");
+    EXPECT_EQ(t[0].get_type(), cDovValue::STRING);
+    EXPECT_EQ(t[1].as_string(), "+=");
+    EXPECT_EQ(t[2].as_integer(), 1);
+
+    t = tokens_of("1..2");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].get_type(), cDovValue::FLOAT);
+    EXPECT_EQ(t[0].as_float(), 1.0);
+    EXPECT_EQ(t[1].as_float(), 0.2);
+
+    t = tokens_of("f(1,2) x.5");
+    ASSERT_EQ(types_of(t), "11313114");
+    EXPECT_EQ(t[1].as_string(), "(");
+    EXPECT_EQ(t[5].as_string(), ")");
+    EXPECT_EQ(t[7].as_float(), 0.5);
+
+    t = tokens_of("NIL True _x9 \"a b\" 'tok '\"q t\" -3 (= 1.5 ) == # comment\n y");
+    ASSERT_EQ(types_of(t), "0211881314111");
+    EXPECT_EQ(t[2].as_string(), "_x9");
+    EXPECT_EQ(t[3].as_string(), "a b");
+    EXPECT_EQ(t[4].as_string(), "tok");
+    EXPECT_EQ(t[5].as_string(), "q t");
+    EXPECT_EQ(t[8].as_string(), "(=");
+    EXPECT_EQ(t[11].as_string(), "==");
+    EXPECT_EQ(t[12].as_string(), "y");
+    EXPECT_EQ(t[0].source_info(), "anonymous-string:1:4"); // keyword tokens carry their record
+
+    cDovValue list = parse("x ( a )").at("x");
+    EXPECT_EQ(list.get_type(), cDovValue::TOKEN_LIST);
+    EXPECT_EQ(list.source_info(), "anonymous-string:1:4");
+    EXPECT_EQ(list.entry(0).first.as_integer(), 0);
+}
+
+TEST(DovReader, TokenListErrors) {
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (abc", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (1 12", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (1 +", 1, 6));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (a (b)", 1, 8));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x ('", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnknownToken>("x (1.2.3)", 1, 4));
+    EXPECT_TRUE(fails_at<exDovUnknownToken>("x (a @ b)", 1, 6));
+    EXPECT_TRUE(fails_at<exDovUnknownToken>("x (' a)", 1, 4));
+
+    for (const char* word : {"5", "nil", "TRUE", "false", "2.5"}) {
+        cDovLogCapture log;
+        EXPECT_TRUE(fails_at<exDovUnknownToken>(std::string("x (a '") + word + ")", 1, 7)) << word;
+        EXPECT_TRUE(log.contains("tokens must be string typed")) << word;
+    }
+}
+
+TEST(DovReader, FilesAndStreams) {
+    EXPECT_EQ(dov_read_file("/nonexistent/dir/none.dov").size(), 0u);
+
+    std::istringstream stream("a 1 b < 2 >");
+    cDovValue from_stream = dov_parse_stream(stream, "stream-name");
+    EXPECT_EQ(from_stream.at("b").at(0).as_integer(), 2);
+    EXPECT_EQ(from_stream.at("a").source_info(), "stream-name:1:3");
+
+    auto dir = std::filesystem::temp_directory_path() / ("dov_reader_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    const std::string lf = "# settings\nname \"two\nlines\"\nsize < 1 2 >\nend x\n";
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cDovValue a = dov_read_file(write("lf.dov", lf));
+    cDovValue b = dov_read_file(write("crlf.dov", crlf));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (const cDovValue* v : {&a.entry(i).first, &a.entry(i).second}) {
+            const cDovValue& w = v == &a.entry(i).first ? b.entry(i).first : b.entry(i).second;
+            EXPECT_EQ(v->get_type(), w.get_type());
+            EXPECT_EQ(v->get_hash(), w.get_hash());
+            EXPECT_EQ(v->get_source()->line(), w.get_source()->line());
+        }
+    }
+    EXPECT_EQ(b.at("name").as_string(), "two\nlines");
+    EXPECT_EQ(b.at("end").source_info(), (dir / "crlf.dov").string() + ":5:5");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DovReader, ReadsOnSeveralThreadsAtOnce) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "item" + std::to_string(i) + " { x " + std::to_string(i) + " code ( a += 1 ) } ";
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> sizes(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { sizes[t] = dov_parse_string(text, "thread").size(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t size : sizes)
+        EXPECT_EQ(size, 2000u);
+}
