@@ -1,0 +1,29 @@
+// Binary forms of the cameras.
+#include "camera.h"
+
+namespace Ivra {
+
+void cCamera2D::serialize(std::ostream& out) const {
+  cVector2D<double> position(_position);
+  position.serialize(out);
+  write_pod(out, _zoom);
+}
+
+void cCamera2D::deserialize(std::istream& in) {
+  _position.deserialize(in);
+  read_pod(in, _zoom);
+}
+
+void cCamera3D::serialize(std::ostream& out) const {
+  cVector3D<double> position(_position);
+  position.serialize(out);
+  cMatrix3D orientation(_orientation);
+  orientation.serialize(out);
+}
+
+void cCamera3D::deserialize(std::istream& in) {
+  _position.deserialize(in);
+  _orientation.deserialize(in);
+}
+
+}  // namespace Ivra
