@@ -4,26 +4,23 @@
 namespace Ivra {
 
 void cCamera2D::serialize(std::ostream& out) const {
-  cVector2D<double> position(_position);
-  position.serialize(out);
-  write_pod(out, _zoom);
+    _position.serialize(out);
+    write_pod(out, _zoom);
 }
 
 void cCamera2D::deserialize(std::istream& in) {
-  _position.deserialize(in);
-  read_pod(in, _zoom);
+    _position.deserialize(in);
+    read_pod(in, _zoom);
 }
 
 void cCamera3D::serialize(std::ostream& out) const {
-  cVector3D<double> position(_position);
-  position.serialize(out);
-  cMatrix3D orientation(_orientation);
-  orientation.serialize(out);
+    _position.serialize(out);
+    _orientation.serialize(out);
 }
 
 void cCamera3D::deserialize(std::istream& in) {
-  _position.deserialize(in);
-  _orientation.deserialize(in);
+    _position.deserialize(in);
+    _orientation.deserialize(in);
 }
 
 }  // namespace Ivra

@@ -6,61 +6,60 @@
 namespace Ivra {
 
 template <typename T>
-void cZone2D<T>::serialize(std::ostream& out) {
-  first.serialize(out);
-  second.serialize(out);
+void cZone2D<T>::serialize(std::ostream& out) const {
+    first.serialize(out);
+    second.serialize(out);
 }
 
 template <typename T>
 void cZone2D<T>::deserialize(std::istream& in) {
-  first.deserialize(in);
-  second.deserialize(in);
+    first.deserialize(in);
+    second.deserialize(in);
 }
 
 template <typename T>
-cVector2D<T> cZone2D<T>::random_point() const
-  requires std::floating_point<T>
-{
-  const cVector2D<T> extent = size();
-  // y is drawn before x.
-  const T v = random_unit();
-  const T u = random_unit();
-  return first + cVector2D<T>(u * extent.x, v * extent.y);
+cVector2D<T> cZone2D<T>::random_point() const requires std::floating_point<T> {
+    const cVector2D<T> extent = size();
+    // y is drawn before x.
+    const T v = random_unit();
+    const T u = random_unit();
+    return first + cVector2D<T>(u * extent.x, v * extent.y);
 }
 
 template class cZone2D<double>;
 template class cZone2D<long long>;
 
 cZone3D::cZone3D(const cVector3D<double>& v)
-    : first(-absolute(v.x), -absolute(v.y), -absolute(v.z)), second(absolute(v.x), absolute(v.y), absolute(v.z)) {}
+    : first(-absolute(v.x), -absolute(v.y), -absolute(v.z)),
+      second(absolute(v.x), absolute(v.y), absolute(v.z)) {}
 
-void cZone3D::serialize(std::ostream& out) {
-  first.serialize(out);
-  second.serialize(out);
+void cZone3D::serialize(std::ostream& out) const {
+    first.serialize(out);
+    second.serialize(out);
 }
 
 void cZone3D::deserialize(std::istream& in) {
-  first.deserialize(in);
-  second.deserialize(in);
+    first.deserialize(in);
+    second.deserialize(in);
 }
 
 bool cZone3D::intersects(const cZone3D& other) const {
-  return other.second.x > first.x && second.x > other.first.x && other.second.y > first.y &&
-         second.y > other.first.y && other.second.z > first.z && second.z > other.first.z;
+    return other.second.x > first.x && second.x > other.first.x && other.second.y > first.y &&
+           second.y > other.first.y && other.second.z > first.z && second.z > other.first.z;
 }
 
 cVector3D<double> cZone3D::abs_extremity() const {
-  return {minimum(absolute(first.x), absolute(second.x)), minimum(absolute(first.y), absolute(second.y)),
-          minimum(absolute(first.z), absolute(second.z))};
+    return {minimum(absolute(first.x), absolute(second.x)), minimum(absolute(first.y), absolute(second.y)),
+            minimum(absolute(first.z), absolute(second.z))};
 }
 
 cVector3D<double> cZone3D::random_point() const {
-  const cVector3D<double> extent = size();
-  // Drawn in the order z, y, x.
-  const double w = random_unit();
-  const double v = random_unit();
-  const double u = random_unit();
-  return first + cVector3D<double>(u * extent.x, v * extent.y, w * extent.z);
+    const cVector3D<double> extent = size();
+    // Drawn in the order z, y, x.
+    const double w = random_unit();
+    const double v = random_unit();
+    const double u = random_unit();
+    return first + cVector3D<double>(u * extent.x, v * extent.y, w * extent.z);
 }
 
 }  // namespace Ivra
