@@ -78,37 +78,21 @@ void cQuaternion::set_orientation(const cVector3D<double>& forward, const cVecto
     *this = cQuaternion(m);
 }
 
+const double* cQuaternion::find_component(int index) const {
+    const double* components[] = {&x, &y, &z, &w};
+    return index >= 0 && index < 4 ? components[index] : nullptr;
+}
+
 double& cQuaternion::component(int index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            break;
-    }
+    if (const double* found = find_component(index)) return *const_cast<double*>(found);
     static thread_local double scratch = 0.0;
     scratch = 0.0;
     return scratch;
 }
 
 double cQuaternion::get_component(int index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            return 0.0;
-    }
+    const double* found = find_component(index);
+    return found ? *found : 0.0;
 }
 
 double cQuaternion::magnitude() const { return std::sqrt(squared_magnitude()); }

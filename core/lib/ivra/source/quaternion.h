@@ -105,6 +105,7 @@ public:
     bool operator!=(const cQuaternion& b) const { return !(*this == b); }
 
 private:
+    const double* find_component(int index) const;
     void rotate_about_turned_axis(const cVector3D<double>& world_axis, double angle);
 };
 
