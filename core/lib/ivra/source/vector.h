@@ -256,6 +256,8 @@ public:
         return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
     }
     cVector3D project_onto(const cVector3D& b) const requires std::floating_point<T>;
+    // The angle between the two vectors in radians, by angle_between (geometry.h).
+    T angle_to(const cVector3D& b) const requires std::floating_point<T>;
 
     // m times this column vector (transform_column_vector).
     void transform(const cMatrix3D& m) requires std::floating_point<T>;

@@ -1,7 +1,7 @@
 // Zone bodies, binary forms, random points and the cZone2D instances.
 #include "zone.h"
 
-#include "random.h"
+#include "geometry.h"
 
 namespace Ivra {
 
@@ -19,11 +19,9 @@ void cZone2D<T>::deserialize(std::istream& in) {
 
 template <typename T>
 cVector2D<T> cZone2D<T>::random_point() const requires std::floating_point<T> {
-    const cVector2D<T> extent = size();
-    // y is drawn before x.
-    const T v = random_unit();
-    const T u = random_unit();
-    return first + cVector2D<T>(u * extent.x, v * extent.y);
+    cVector2D<T> point;
+    random_point_in_box_2d(point, first, size());
+    return point;
 }
 
 template class cZone2D<double>;
@@ -54,12 +52,9 @@ cVector3D<double> cZone3D::abs_extremity() const {
 }
 
 cVector3D<double> cZone3D::random_point() const {
-    const cVector3D<double> extent = size();
-    // Drawn in the order z, y, x.
-    const double w = random_unit();
-    const double v = random_unit();
-    const double u = random_unit();
-    return first + cVector3D<double>(u * extent.x, v * extent.y, w * extent.z);
+    cVector3D<double> point;
+    random_point_in_box_3d(point, first, size());
+    return point;
 }
 
 }  // namespace Ivra
