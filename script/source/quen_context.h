@@ -1,0 +1,267 @@
+// The script context: cQuenContext (the abstract stack interface) and
+// cQuenContextStated with its scopes, call states, roots, type registry, operator
+// and function tables, module references, value stream and code execution.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "quen_function.h"
+#include "quen_operators.h"
+#include "quen_types.h"
+#include "quen_var.h"
+
+namespace Ivra {
+
+class cQuenExpressionSolver;
+
+class cQuenContext {
+ public:
+  virtual ~cQuenContext() = default;
+  virtual void reset() = 0;
+  virtual std::string get_call_stack_text() const = 0;
+  virtual uint32_t get_scope_depth() const = 0;
+  virtual void push_call_state() = 0;
+  virtual void pop_call_state() = 0;
+  virtual void push_scope() = 0;
+  virtual void pop_scope() = 0;
+};
+
+// Engine modules and services derive from it so that script values can find them.
+class iQuenContextModuleRef {
+ public:
+  virtual ~iQuenContextModuleRef() = default;
+};
+
+// Whether a value stream comes from a source as trusted as the project's own
+// scripts (local files) or not (remote persistence, network peers).
+enum class eQuenStreamTrust { untrusted, trusted };
+
+class cQuenContextStated : public cQuenContext {
+ public:
+  using tFactory = tQuenVarPtr (*)(cQuenContextStated& context, int32_t scope_depth, uint32_t flags,
+                                   const tQuenConstraints& constraints);
+  using tInitializer = tQuenVarPtr (*)(cQuenContextStated& context, int& position,
+                                       const std::vector<cDovValue>& tokens, bool is_mutable, bool is_ref,
+                                       const tQuenConstraints& constraints);
+
+  struct VariableTypeEntry {
+    std::string name;
+    uint32_t constraint_count = 0;
+    tFactory create = nullptr;
+    cQuenFunctionTable methods;
+    std::map<std::string, cQuenVar::InternalPropertyDef, std::less<>> properties;
+    std::map<std::string, tInitializer, std::less<>> initializers;
+    std::shared_ptr<cQuenFunction> destructor;  // the "_Dtor" member, found once at registration
+    const cQuenFunctionTable& get_methods() const { return methods; }
+  };
+  using tTypeEntryPtr = std::shared_ptr<const VariableTypeEntry>;
+
+  // Picks one overload among candidates; the function-call solver implements it.
+  class FunctionHunter {
+   public:
+    virtual ~FunctionHunter() = default;
+  };
+
+  class CallState {
+   public:
+    const tQuenVarPtr& get_lvalue() const { return _lvalue; }
+    template <class T>
+    std::shared_ptr<T> get_lvalue() const { return std::static_pointer_cast<T>(_lvalue); }
+    const tQuenVarPtr& get_host() const { return _host; }
+    FunctionHunter* get_function_hunter() const { return _function_hunter; }
+    bool get_property_mode() const { return _property_mode; }
+    uint32_t get_call_stack_size() const { return _call_stack_size; }
+    void set_lvalue(tQuenVarPtr value) { _lvalue = std::move(value); }
+    void set_host(tQuenVarPtr value) { _host = std::move(value); }
+    void set_function_hunter(FunctionHunter* hunter) { _function_hunter = hunter; }
+    void set_property_mode(bool mode) { _property_mode = mode; }
+
+   private:
+    friend class cQuenContextStated;
+    tQuenVarPtr _lvalue;
+    tQuenVarPtr _host;
+    FunctionHunter* _function_hunter = nullptr;
+    bool _property_mode = false;
+    uint32_t _call_stack_size = 0;  // entries of the context's call-stack list seen by this state
+  };
+
+  struct Scope {
+    std::map<std::string, tQuenVarPtr, std::less<>> variables;
+  };
+
+  cQuenContextStated();
+  ~cQuenContextStated() override;
+  cQuenContextStated(const cQuenContextStated&) = delete;
+  cQuenContextStated& operator=(const cQuenContextStated&) = delete;
+
+  // cQuenContext
+  void reset() override;
+  std::string get_call_stack_text() const override;
+  uint32_t get_scope_depth() const override { return _scope_count; }
+  void push_call_state() override;
+  void pop_call_state() override;
+  void push_scope() override;
+  void pop_scope() override;
+
+  // Call states. The call stack of a state is the caller's plus its own entries;
+  // pushing a state copies no text.
+  CallState& get_call_state();
+  size_t get_call_state_count() const { return _call_state_count; }
+  // Appends a name that outlives the call state (a function's own name).
+  void add_call_stack_name(const std::string& stable_name);
+  // Appends a text of its own.
+  void add_call_stack_entry(std::string text);
+  std::vector<std::string> get_call_stack_entries() const;
+
+  // Variables.
+  tQuenVarPtr find_variable(std::string_view name) const;
+  tQuenVarPtr fetch_variable(const std::string& path, const tQuenVarPtr& expected);
+  tQuenVarPtr add_variable(const std::string& name, const tQuenVarPtr& variable);
+  // Binds a name in the innermost scope (or the current root when only the root
+  // scope is on the stack): an existing same-typed variable there is returned, one
+  // of another type refused, else the value is added.
+  tQuenVarPtr define_variable(const std::string& name, const tQuenVarPtr& value);
+  std::map<std::string, tQuenVarPtr> get_all_variables() const;
+  Scope& get_scope(uint32_t index) { return *_scopes[index]; }
+  static bool is_reserved_word(std::string_view name);
+
+  // Roots.
+  void advance_root(const std::string& key);
+  void retreat_root();
+  const tQuenVarPtr* get_current_root() const { return _roots.empty() ? nullptr : &_roots.back(); }
+
+  // Checks of member functions.
+  void require_mutable_lvalue();
+  const tQuenVarPtr& require_this();
+  const tQuenVarPtr& require_mutable_this();
+
+  // Temporary immutables.
+  uint64_t take_temporary_id() { return _temporary_counter++; }
+  void add_temporary_immutable(uint64_t id, const tQuenVarPtr& variable);
+  void freeze_temporaries(uint64_t id);
+
+  // Type registry.
+  const tTypeEntryPtr& get_type_entry(uint32_t type_id) const;
+  const VariableTypeEntry* find_type_entry(uint32_t type_id) const;
+  uint32_t find_type_id(std::string_view name) const;
+  const std::string& get_type_name(uint32_t type_id) const { return get_type_entry(type_id)->name; }
+  // Registers a type: refuses keyword names and taken ids; the tables are built by
+  // the builders after the entry is in place (members need their types' names).
+  struct TypeRegistration {
+    uint32_t type_id;
+    std::string name;
+    uint32_t constraint_count;
+    tFactory create;
+    std::map<std::string, cQuenVar::InternalPropertyDef, std::less<>> (*register_properties)(cQuenContextStated&);
+    cQuenFunctionTable (*register_members)(cQuenContextStated&);
+    std::map<std::string, tInitializer, std::less<>> (*register_arbitrary_initializers)(cQuenContextStated&);
+  };
+  void register_type(const TypeRegistration& registration);
+  template <class T>
+  void add_type();
+  const std::map<uint32_t, tTypeEntryPtr>& get_types() const { return _types; }
+
+  // Operators.
+  void add_unary_operator(DOV_UNARY_OPERATION op, const std::shared_ptr<cQuenFunction>& function);
+  void add_binary_operator(DOV_BINARY_OPERATION op, const std::shared_ptr<cQuenFunction>& function);
+  std::shared_ptr<cQuenFunction> find_unary_operator(DOV_UNARY_OPERATION op, uint32_t type) const;
+  std::shared_ptr<cQuenFunction> find_binary_operator(DOV_BINARY_OPERATION op, uint32_t left,
+                                                      uint32_t right) const;
+
+  // Functions.
+  std::vector<std::shared_ptr<cQuenFunction>> find_functions(std::string_view name) const;
+  void add_function(const std::shared_ptr<cQuenFunction>& function);
+
+  // Module references.
+  void add_module_ref(const std::string& name, iQuenContextModuleRef* module);
+  iQuenContextModuleRef* get_module_ref(const std::string& name) const;
+  template <class T>
+  void add_module_ref(T* module) { add_module_ref(T::quen_ref_name, module); }
+  template <class T>
+  T* get_module_ref() const { return static_cast<T*>(get_module_ref(T::quen_ref_name)); }
+
+  // Parsed-expression cache, owned for the expression parser.
+  std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
+
+  // Value stream.
+  void serialize_variable(std::ostream& stream, const tQuenVarPtr& variable);
+  // Reads one value entry; a Nil entry gives an empty pointer. Untrusted data may
+  // not hold functions.
+  tQuenVarPtr deserialize_variable(std::istream& stream, eQuenStreamTrust trust);
+  // Reads one element of a container inside a read: a Nil entry gives the shared nil.
+  tQuenVarPtr deserialize_element(std::istream& stream);
+  bool is_stream_trusted() const { return _stream_trusted; }
+
+  // Code execution.
+  tQuenVarPtr evaluate(const cDovValue& expression, const tQuenVarPtr& host, uint32_t expected_type);
+  tQuenVarPtr execute(const cDovValue& body, const tQuenVarPtr& host, uint32_t expected_type);
+  tQuenVarPtr execute_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type);
+  tQuenVarPtr evaluate_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type);
+  template <class T>
+  std::shared_ptr<T> evaluate(const cDovValue& expression, const tQuenVarPtr& host) {
+    return std::static_pointer_cast<T>(evaluate(expression, host, T::VarTypeId));
+  }
+  template <class T>
+  std::shared_ptr<T> execute_string(const std::string& code, const tQuenVarPtr& host) {
+    return std::static_pointer_cast<T>(execute_string(code, host, T::VarTypeId));
+  }
+
+ private:
+  struct CallStackEntry {
+    const std::string* name = nullptr;
+    std::string text;
+    const std::string& get() const { return name ? *name : text; }
+  };
+  CallStackEntry& next_call_stack_entry();
+  cQuenVar* current_root_dictionary() const;
+  void run_destructors(Scope& scope);
+  void check_variable_name(const std::string& name) const;
+  tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);
+
+  // Call states and scopes are kept in pools and reused: a push allocates nothing
+  // once the stack has been that deep before.
+  std::vector<std::unique_ptr<CallState>> _call_states;
+  size_t _call_state_count = 0;
+  std::vector<CallStackEntry> _call_stack_entries;
+  std::vector<tQuenVarPtr> _roots;
+  std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
+  std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
+  uint64_t _temporary_counter = 0;
+  std::vector<std::pair<uint64_t, tQuenVarPtr>> _temporary_immutables;
+  std::map<uint32_t, tTypeEntryPtr> _types;
+  std::unordered_map<std::string, uint32_t> _type_ids_by_name;  // the lowest id per name
+  size_t _destructor_types = 0;
+  std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
+  std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;
+  std::vector<std::unique_ptr<Scope>> _scopes;
+  uint32_t _scope_count = 0;
+  int _stream_depth = 0;
+  bool _stream_trusted = true;
+};
+
+template <class T>
+void cQuenContextStated::add_type() {
+  TypeRegistration registration{T::VarTypeId, T::TypeName, T::ConstraintCount,
+                                [](cQuenContextStated& context, int32_t depth, uint32_t flags,
+                                   const tQuenConstraints& constraints) -> tQuenVarPtr {
+                                  return std::make_shared<T>(context, depth, flags, constraints);
+                                },
+                                nullptr, nullptr, nullptr};
+  if constexpr (requires { &T::register_properties; }) registration.register_properties = &T::register_properties;
+  if constexpr (requires { &T::register_members; }) registration.register_members = &T::register_members;
+  if constexpr (requires { &T::register_arbitrary_initializers; }) {
+    registration.register_arbitrary_initializers = &T::register_arbitrary_initializers;
+  }
+  register_type(registration);
+}
+
+}  // namespace Ivra

@@ -1,0 +1,62 @@
+// Code execution: evaluate and execute token lists, and the same from text.
+#include "dov_reader.h"
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_executor.h"
+#include "quen_expression_solver.h"
+
+namespace Ivra {
+
+namespace {
+
+// The code as a token list: the text is wrapped as the document "x (" code ")".
+// The closing parenthesis goes on a line of its own so that a comment on the last
+// line cannot swallow it.
+cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
+  std::string trimmed = code;
+  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t' || trimmed.back() == '\r' ||
+                              trimmed.back() == '\n')) {
+    trimmed.pop_back();
+  }
+  const cDovValue document = dov_parse_string("x (" + trimmed + "\n)", "anonymous-string");
+  const cDovValue tokens = document.at(cDovValue("x"));
+  if (document.size() != 1) {
+    throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()),
+                             tokens);
+  }
+  return tokens;
+}
+
+}  // namespace
+
+tQuenVarPtr cQuenContextStated::evaluate(const cDovValue& expression, const tQuenVarPtr& host, uint32_t expected_type) {
+  const auto solver = parse_expression(*this, expression, host);
+  if (!solver) throw exQuenEvalParse(*this, "Could not parse the expression", expression);
+  cQuenContextStatedCallStatePush call_state(*this, host, nullptr, nullptr, false);
+  cQuenContextTemporaryImmutablesPush immutables(*this);
+  tQuenVarPtr result = solver->solve(*this, immutables.get_id());
+  if (!result) throw exQuenEvalParse(*this, "The expression gave no value", expression);
+  if (result->get_type_id() == expected_type || expected_type == quen_type_wildcard ||
+      expected_type == quen_type_nil) {
+    return result;
+  }
+  throw exQuenEvalBadReturnType(*this, result->get_type_name(), get_type_name(expected_type), expression);
+}
+
+tQuenVarPtr cQuenContextStated::execute(const cDovValue& body, const tQuenVarPtr& host, uint32_t expected_type) {
+  return execute_script(*this, body, host, expected_type);
+}
+
+tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQuenVarPtr& host,
+                                               uint32_t expected_type) {
+  return execute(code_tokens(*this, code), host, expected_type);
+}
+
+tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,
+                                                uint32_t expected_type) {
+  return evaluate(code_tokens(*this, code), host, expected_type);
+}
+
+}  // namespace Ivra

@@ -1,0 +1,70 @@
+// Guards that pair every push of a scope, call state or temporary-immutables id
+// with its pop.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+#include "quen_context.h"
+
+namespace Ivra {
+
+// Pops its scope on every way out. A script destructor that throws while the scope
+// is popped normally is passed on; during unwinding it is logged and dropped.
+class cQuenContextScopePush {
+ public:
+  explicit cQuenContextScopePush(cQuenContext& context);
+  virtual ~cQuenContextScopePush() noexcept(false);
+  cQuenContextScopePush(const cQuenContextScopePush&) = delete;
+  cQuenContextScopePush& operator=(const cQuenContextScopePush&) = delete;
+
+ private:
+  cQuenContext& _context;
+  int _uncaught;
+};
+
+class cQuenContextCallStatePush {
+ public:
+  explicit cQuenContextCallStatePush(cQuenContext& context) : _context(context) { _context.push_call_state(); }
+  virtual ~cQuenContextCallStatePush() { _context.pop_call_state(); }
+  cQuenContextCallStatePush(const cQuenContextCallStatePush&) = delete;
+  cQuenContextCallStatePush& operator=(const cQuenContextCallStatePush&) = delete;
+
+ private:
+  cQuenContext& _context;
+};
+
+class cQuenContextCallStatePushHost {
+ public:
+  cQuenContextCallStatePushHost(cQuenContextStated& context, tQuenVarPtr host);
+  virtual ~cQuenContextCallStatePushHost() { _context.pop_call_state(); }
+  cQuenContextCallStatePushHost(const cQuenContextCallStatePushHost&) = delete;
+  cQuenContextCallStatePushHost& operator=(const cQuenContextCallStatePushHost&) = delete;
+
+ private:
+  cQuenContextStated& _context;
+};
+
+class cQuenContextStatedCallStatePush : public cQuenContextCallStatePush {
+ public:
+  cQuenContextStatedCallStatePush(cQuenContextStated& context, tQuenVarPtr host, tQuenVarPtr lvalue,
+                                  cQuenContextStated::FunctionHunter* hunter, bool property_mode);
+};
+
+// Takes the next temporary id; values registered under it become immutable when
+// the guard ends.
+class cQuenContextTemporaryImmutablesPush {
+ public:
+  explicit cQuenContextTemporaryImmutablesPush(cQuenContextStated& context)
+      : _context(context), _id(context.take_temporary_id()) {}
+  virtual ~cQuenContextTemporaryImmutablesPush() { _context.freeze_temporaries(_id); }
+  cQuenContextTemporaryImmutablesPush(const cQuenContextTemporaryImmutablesPush&) = delete;
+  cQuenContextTemporaryImmutablesPush& operator=(const cQuenContextTemporaryImmutablesPush&) = delete;
+  uint64_t get_id() const { return _id; }
+
+ private:
+  cQuenContextStated& _context;
+  uint64_t _id;
+};
+
+}  // namespace Ivra

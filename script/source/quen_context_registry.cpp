@@ -1,0 +1,195 @@
+// cQuenContextStated: construction, reset, the type registry, the operator and
+// function tables and the module references.
+#include <glog/logging.h>
+
+#include <stdexcept>
+
+#include "quen_context.h"
+#include "quen_core_library.h"
+#include "quen_exception.h"
+#include "quen_expression_solver.h"
+#include "quen_var_function.h"
+#include "strings.h"
+
+namespace Ivra {
+
+cQuenContextStated::cQuenContextStated() { reset(); }
+
+cQuenContextStated::~cQuenContextStated() {
+  try {
+    if (_call_state_count > 0) pop_call_state();
+    if (_scope_count > 0) pop_scope();
+  } catch (const std::exception& error) {
+    LOG(WARNING) << "WARNING: a _Dtor failed while the script context was destroyed: " << error.what();
+  }
+}
+
+void cQuenContextStated::reset() {
+  _temporary_counter = 0;
+  _module_refs.clear();
+  _types.clear();
+  _type_ids_by_name.clear();
+  _destructor_types = 0;
+  for (auto& table : _unary_operators) table.clear();
+  for (auto& table : _binary_operators) table.clear();
+  // Variables of the previous run go without their script destructors.
+  for (uint32_t i = 0; i < _scope_count; ++i) {
+    auto variables = std::move(_scopes[i]->variables);
+    _scopes[i]->variables.clear();
+  }
+  _scope_count = 0;
+  for (size_t i = 0; i < _call_state_count; ++i) *_call_states[i] = CallState();
+  _call_state_count = 0;
+  _call_stack_entries.clear();
+  _solver_cache.clear();
+
+  auto wildcard = std::make_shared<VariableTypeEntry>();
+  wildcard->name = cQuenVar::TypeName;
+  _types[quen_type_wildcard] = wildcard;
+  _type_ids_by_name[wildcard->name] = quen_type_wildcard;
+
+  push_call_state();
+  push_scope();
+  register_core_library(*this);
+}
+
+// Type registry
+
+const cQuenContextStated::tTypeEntryPtr& cQuenContextStated::get_type_entry(uint32_t type_id) const {
+  auto found = _types.find(type_id);
+  if (found == _types.end()) throw exQuenContextTypeNotFound(*this, type_id);
+  return found->second;
+}
+
+const cQuenContextStated::VariableTypeEntry* cQuenContextStated::find_type_entry(uint32_t type_id) const {
+  auto found = _types.find(type_id);
+  return found == _types.end() ? nullptr : found->second.get();
+}
+
+uint32_t cQuenContextStated::find_type_id(std::string_view name) const {
+  auto found = _type_ids_by_name.find(std::string(name));
+  return found == _type_ids_by_name.end() ? quen_type_nil : found->second;
+}
+
+void cQuenContextStated::register_type(const TypeRegistration& registration) {
+  const std::string& name = registration.name;
+  if (is_reserved_word(name)) throw exQuenContextDuplicate(*this, name, "(Keyword: " + name + ")");
+  auto existing = _types.find(registration.type_id);
+  if (existing != _types.end()) {
+    throw exQuenContextDuplicate(*this, registration.type_id, name, existing->second->name);
+  }
+  auto entry = std::make_shared<VariableTypeEntry>();
+  entry->name = name;
+  entry->constraint_count = registration.constraint_count;
+  entry->create = registration.create;
+  _types[registration.type_id] = entry;
+  auto by_name = _type_ids_by_name.find(name);
+  if (by_name == _type_ids_by_name.end() || registration.type_id < by_name->second) {
+    _type_ids_by_name[name] = registration.type_id;
+  }
+  // The entry is in place before its tables are built: members look their own
+  // type's name up while their prototype ids are computed.
+  if (registration.register_properties) entry->properties = registration.register_properties(*this);
+  if (registration.register_members) entry->methods = registration.register_members(*this);
+  if (registration.register_arbitrary_initializers) {
+    entry->initializers = registration.register_arbitrary_initializers(*this);
+  }
+  entry->destructor = entry->methods.find(*this, "_Dtor", {});
+  if (entry->destructor) ++_destructor_types;
+}
+
+// Operators
+
+void cQuenContextStated::add_unary_operator(DOV_UNARY_OPERATION op, const std::shared_ptr<cQuenFunction>& function) {
+  if (op < 0 || op >= DUO_COUNT) throw std::out_of_range("Unknown unary operator code");
+  const char* text = get_unary_operator_text(op);
+  if (function->get_parameter_count() != 1) {
+    throw exQuenContextOperatorWrongParamCount(*this, text, function->get_prototype_text(*this), 1);
+  }
+  auto& table = _unary_operators[op];
+  const uint32_t type = function->get_parameter(0).type_id;
+  auto found = table.find(type);
+  if (found != table.end()) {
+    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this),
+                                 found->second->get_prototype_text(*this));
+  }
+  table.emplace(type, function);
+}
+
+void cQuenContextStated::add_binary_operator(DOV_BINARY_OPERATION op, const std::shared_ptr<cQuenFunction>& function) {
+  if (op < 0 || op >= DBO_COUNT) throw std::out_of_range("Unknown binary operator code");
+  const char* text = get_binary_operator_text(op);
+  if (function->get_parameter_count() != 2) {
+    throw exQuenContextOperatorWrongParamCount(*this, text, function->get_prototype_text(*this), 2);
+  }
+  auto& table = _binary_operators[op];
+  const uint64_t key = (static_cast<uint64_t>(function->get_parameter(0).type_id) << 32) |
+                       function->get_parameter(1).type_id;
+  auto found = table.find(key);
+  if (found != table.end()) {
+    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this),
+                                 found->second->get_prototype_text(*this));
+  }
+  table.emplace(key, function);
+}
+
+std::shared_ptr<cQuenFunction> cQuenContextStated::find_unary_operator(DOV_UNARY_OPERATION op, uint32_t type) const {
+  if (op < 0 || op >= DUO_COUNT) return nullptr;
+  const auto& table = _unary_operators[op];
+  auto found = table.find(type);
+  return found == table.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<cQuenFunction> cQuenContextStated::find_binary_operator(DOV_BINARY_OPERATION op, uint32_t left,
+                                                                        uint32_t right) const {
+  if (op < 0 || op >= DBO_COUNT) return nullptr;
+  const auto& table = _binary_operators[op];
+  auto found = table.find((static_cast<uint64_t>(left) << 32) | right);
+  return found == table.end() ? nullptr : found->second;
+}
+
+// Functions
+
+std::vector<std::shared_ptr<cQuenFunction>> cQuenContextStated::find_functions(std::string_view name) const {
+  std::vector<std::shared_ptr<cQuenFunction>> functions;
+  const tQuenVarPtr variable = find_variable(name);
+  if (!variable) return functions;
+  if (variable->get_type_id() == quen_type_function) {
+    if (auto function = static_cast<cQuenVarFunction&>(*variable).get_pointer()) functions.push_back(function);
+  } else if (variable->get_type_id() == quen_type_function_group) {
+    const auto& group = static_cast<cQuenVarFunctionGroup&>(*variable);
+    const auto* table = group.get_value_or_null();
+    if (!table) quen_throw_nullref_value(*this, group.get_type_name());
+    for (const auto& entry : *table) functions.push_back(entry.second);
+  }
+  return functions;
+}
+
+void cQuenContextStated::add_function(const std::shared_ptr<cQuenFunction>& function) {
+  const std::string& name = function->get_name();
+  if (is_reserved_word(name)) {
+    throw exQuenContextDuplicate(*this, function->get_prototype_text(*this), "(Keyword: " + name + ")");
+  }
+  if (_scope_count > 1) {
+    throw exQuenBadFunctionDeclaration(
+        *this, "add_function called on context while not at the root scope - this is currently disallowed");
+  }
+  fetch_variable(name, cQuenVarFunction::init_from_value(*this, function));
+}
+
+// Module references
+
+void cQuenContextStated::add_module_ref(const std::string& name, iQuenContextModuleRef* module) {
+  _module_refs[name] = module;
+}
+
+iQuenContextModuleRef* cQuenContextStated::get_module_ref(const std::string& name) const {
+  auto found = _module_refs.find(name);
+  if (found == _module_refs.end()) {
+    throw exQuenModuleNotFound(*this,
+                               "Cannot lookup resource variable targets when required module isn't registered with Quen");
+  }
+  return found->second;
+}
+
+}  // namespace Ivra

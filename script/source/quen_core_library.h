@@ -1,0 +1,14 @@
+// Registration of the core library into a freshly reset context.
+#pragma once
+
+namespace Ivra {
+
+class cQuenContextStated;
+
+// The twelve core value types, in their registration order.
+void register_core_types(cQuenContextStated& context);
+// The whole core library: the core types, then the bound core functions and
+// operators. The context's reset calls it.
+void register_core_library(cQuenContextStated& context);
+
+}  // namespace Ivra

@@ -1,0 +1,324 @@
+// cQuenFunction: prototype ids, the call rules, text and HTML forms and the stream
+// form; the function table; native and script-written bodies.
+#include "quen_function.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+#include "binary_stream.h"
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_executor.h"
+#include "quen_stream_io.h"
+#include "quen_var_nil.h"
+#include "strings.h"
+
+namespace Ivra {
+
+const char* quen_mode_text(int32_t mode) {
+  switch (mode) {
+    case QUEN_MODE_MUTABLE: return "mutable ";
+    case QUEN_MODE_MAYBE_MUTABLE: return "[mutable] ";
+    default: return "";
+  }
+}
+
+cQuenFunction::cQuenFunction() = default;
+
+cQuenFunction::cQuenFunction(const cQuenContextStated& context, std::string name, uint32_t return_type,
+                             std::vector<cQuenFunctionParameter> parameters, std::unique_ptr<InternalFunctor> functor)
+    : _name(std::move(name)), _return_type(return_type), _parameters(std::move(parameters)),
+      _functor(std::move(functor)) {
+  std::array<uint32_t, 16> local{};
+  std::vector<uint32_t> many;
+  std::span<const uint32_t> ids;
+  if (_parameters.size() <= local.size()) {
+    for (size_t i = 0; i < _parameters.size(); ++i) local[i] = _parameters[i].type_id;
+    ids = std::span<const uint32_t>(local.data(), _parameters.size());
+  } else {
+    for (const auto& parameter : _parameters) many.push_back(parameter.type_id);
+    ids = many;
+  }
+  _prototype_id = make_prototype_id(context, _name, ids);
+}
+
+cQuenFunction::~cQuenFunction() = default;
+
+uint64_t cQuenFunction::make_prototype_id(const cQuenContextStated& context, std::string_view name,
+                                          std::span<const uint32_t> type_ids) {
+  // The text is rebuilt in one buffer per thread: no allocation once it is warm.
+  thread_local std::string text;
+  text.assign(name);
+  for (size_t i = 0; i < type_ids.size(); ++i) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), i).ptr;
+    text.append(digits, end);
+    text += context.get_type_name(type_ids[i]);
+  }
+  return hash64(text);
+}
+
+bool cQuenFunction::has_signature(std::string_view name, std::span<const uint32_t> type_ids) const {
+  if (name != _name || type_ids.size() != _parameters.size()) return false;
+  for (size_t i = 0; i < type_ids.size(); ++i) {
+    if (type_ids[i] != _parameters[i].type_id) return false;
+  }
+  return true;
+}
+
+bool cQuenFunction::same_signature(const cQuenFunction& other) const {
+  if (other._name != _name || other._parameters.size() != _parameters.size()) return false;
+  for (size_t i = 0; i < _parameters.size(); ++i) {
+    if (other._parameters[i].type_id != _parameters[i].type_id) return false;
+  }
+  return true;
+}
+
+bool cQuenFunction::fits(std::span<const uint32_t> argument_types) const {
+  if (argument_types.size() != _parameters.size()) return false;
+  for (size_t i = 0; i < argument_types.size(); ++i) {
+    const uint32_t type = _parameters[i].type_id;
+    if (type != argument_types[i] && type != quen_type_wildcard) return false;
+  }
+  return true;
+}
+
+tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments) {
+  if (arguments.size() != _parameters.size()) {
+    throw exQuenInvalidType(context, build_string("Attempt to call ", get_prototype_text(context), " with ",
+                                                  arguments.size(), " arguments where it takes ",
+                                                  _parameters.size()));
+  }
+  if (!_functor) {
+    throw exQuenInvalidType(context, "Attempt to call " + get_prototype_text(context) + " which has no body");
+  }
+  // The function stays alive for the call even if the script drops its last holder.
+  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
+
+  // Clones for by-value parameters are made only when a mutable argument needs one;
+  // otherwise the caller's arguments are passed through as they are.
+  std::array<tQuenVarPtr, 8> local;
+  std::vector<tQuenVarPtr> many;
+  std::span<tQuenVarPtr> prepared;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const tQuenVarPtr& argument = arguments[i];
+    const cQuenFunctionParameter& parameter = _parameters[i];
+    const int index = static_cast<int>(i);
+    auto expected = [&] { return quen_mode_text(parameter.descriptor.mode) + context.get_type_name(parameter.type_id); };
+    if (!argument) throw exQuenFunctionInvalidParamType(context, *this, index, expected(), "(no value)");
+    if (argument->get_type_id() != parameter.type_id && parameter.type_id != quen_type_wildcard) {
+      throw exQuenFunctionInvalidParamType(context, *this, index, expected(),
+                                           (argument->is_mutable() ? "mutable " : "") + argument->get_type_name());
+    }
+    const int32_t mode = parameter.descriptor.mode;
+    if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) {
+      throw exQuenFunctionInvalidParamType(context, *this, index, expected(), argument->get_type_name());
+    }
+    if (mode == QUEN_MODE_MUTABLE || mode == QUEN_MODE_MAYBE_MUTABLE || !argument->is_mutable()) continue;
+    if (argument->is_null()) {
+      throw exQuenFunctionInvalidParamType(context, *this, index, expected(),
+                                           "null reference mutable " + argument->get_type_name());
+    }
+    if (prepared.empty()) {
+      if (arguments.size() <= local.size()) {
+        prepared = std::span<tQuenVarPtr>(local.data(), arguments.size());
+      } else {
+        many.resize(arguments.size());
+        prepared = many;
+      }
+      std::copy(arguments.begin(), arguments.end(), prepared.begin());
+    }
+    prepared[i] = argument->clone(context, false, true);
+  }
+  const tQuenArgs passed = prepared.empty() ? arguments : tQuenArgs(prepared.data(), prepared.size());
+
+  cQuenContextCallStatePush call_state(context);
+  if (!_name.empty()) context.add_call_stack_name(_name);
+  tQuenVarPtr result;
+  try {
+    result = _functor->call(context, passed);
+  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                         error.get_received());
+  }
+  if (!result) {
+    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
+  }
+  if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
+    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type),
+                                          result->get_type_name());
+  }
+  return result;
+}
+
+std::string cQuenFunction::get_prototype_text(const cQuenContextStated& context) const {
+  std::string text = _name + "(";
+  for (size_t i = 0; i < _parameters.size(); ++i) {
+    if (i) text += ", ";
+    text += quen_mode_text(_parameters[i].descriptor.mode);
+    text += context.get_type_name(_parameters[i].type_id);
+  }
+  return text + ")->" + context.get_type_name(_return_type);
+}
+
+std::string cQuenFunction::get_html_signature(const cQuenContextStated& context) const {
+  const std::vector<cQuenFunctionParameterDescriptor> none;
+  const auto& descriptors = _functor ? _functor->get_descriptors() : none;
+  auto descriptor = [&](size_t i) -> const cQuenFunctionParameterDescriptor& {
+    return i < descriptors.size() ? descriptors[i] : _parameters[i].descriptor;
+  };
+  std::string text = "&lt; <i>" + quen_html_escape(context.get_type_name(_return_type)) + "</i> &gt; ( ";
+  for (size_t i = 0; i < _parameters.size(); ++i) {
+    if (i) text += ", ";
+    const int32_t mode = _parameters[i].descriptor.mode;
+    if (mode == QUEN_MODE_MUTABLE) text += "<font color=\"#AFAFAF\">mutable</font> ";
+    if (mode == QUEN_MODE_MAYBE_MUTABLE) text += "<font color=\"#AFAFAF\">[mutable]</font> ";
+    text += "<i>" + quen_html_escape(context.get_type_name(_parameters[i].type_id)) + "</i> " +
+            quen_html_escape(descriptor(i).name);
+  }
+  text += " )";
+  for (const auto& entry : descriptors) {
+    if (entry.description.empty()) continue;
+    text += "<br>&nbsp;&nbsp;&nbsp;<font color=\"#AFAFAF\">" + quen_html_escape(entry.name) + ": " +
+            quen_html_escape(entry.description) + "</font>";
+  }
+  return text;
+}
+
+namespace {
+
+void write_descriptor(std::ostream& stream, const cQuenFunctionParameterDescriptor& descriptor) {
+  write_string(stream, descriptor.name);
+  write_binary<int32_t>(stream, descriptor.mode);
+  write_binary<uint32_t>(stream, descriptor.reserved);
+  write_string(stream, descriptor.description);
+}
+
+cQuenFunctionParameterDescriptor read_descriptor(cQuenContextStated& context, std::istream& stream) {
+  cQuenFunctionParameterDescriptor descriptor;
+  quen_read_string(context, stream, descriptor.name);
+  quen_read(context, stream, descriptor.mode);
+  quen_read(context, stream, descriptor.reserved);
+  quen_read_string(context, stream, descriptor.description);
+  return descriptor;
+}
+
+}  // namespace
+
+void cQuenFunction::serialize(cQuenContextStated& context, std::ostream& stream) const {
+  if (!_functor) {
+    throw exQuenSerializeParse(context, "Attempt to call serialize targeting a Function type variable with null internalFunctor");
+  }
+  write_string(stream, _name);
+  write_binary<uint64_t>(stream, _prototype_id);
+  write_binary<uint32_t>(stream, _return_type);
+  quen_write_count(context, stream, _parameters.size());
+  for (const auto& parameter : _parameters) {
+    write_binary<uint32_t>(stream, parameter.type_id);
+    write_descriptor(stream, parameter.descriptor);
+  }
+  _functor->serialize(context, stream);
+}
+
+void cQuenFunction::deserialize(cQuenContextStated& context, std::istream& stream) {
+  if (!context.is_stream_trusted()) {
+    throw exQuenDeserializeParse(context, "Refusing to read a function from untrusted data");
+  }
+  _functor.reset();
+  quen_read_string(context, stream, _name);
+  quen_read(context, stream, _prototype_id);
+  quen_read(context, stream, _return_type);
+  const uint32_t count = quen_read_count(context, stream);
+  _parameters.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    cQuenFunctionParameter parameter;
+    quen_read(context, stream, parameter.type_id);
+    parameter.descriptor = read_descriptor(context, stream);
+    _parameters.push_back(std::move(parameter));
+  }
+  auto body = std::make_unique<_cQuenFunctionInternalFunctorScript>();
+  body->deserialize(context, stream);
+  _functor = std::move(body);
+}
+
+// Function table
+
+namespace {
+
+struct cEntryIdLess {
+  bool operator()(const cQuenFunctionTable::tEntry& entry, uint64_t id) const { return entry.first < id; }
+  bool operator()(uint64_t id, const cQuenFunctionTable::tEntry& entry) const { return id < entry.first; }
+};
+
+}  // namespace
+
+bool cQuenFunctionTable::add(const std::shared_ptr<cQuenFunction>& function) {
+  return add(function->get_prototype_id(), function);
+}
+
+bool cQuenFunctionTable::add(uint64_t id, const std::shared_ptr<cQuenFunction>& function) {
+  auto first = std::lower_bound(_entries.begin(), _entries.end(), id, cEntryIdLess());
+  auto last = std::upper_bound(first, _entries.end(), id, cEntryIdLess());
+  for (auto it = first; it != last; ++it) {
+    if (it->second && function && it->second->same_signature(*function)) return false;
+  }
+  _entries.insert(last, {id, function});
+  return true;
+}
+
+std::span<const cQuenFunctionTable::tEntry> cQuenFunctionTable::find_all(uint64_t id) const {
+  auto first = std::lower_bound(_entries.begin(), _entries.end(), id, cEntryIdLess());
+  auto last = std::upper_bound(first, _entries.end(), id, cEntryIdLess());
+  return {first, last};
+}
+
+const std::shared_ptr<cQuenFunction>* cQuenFunctionTable::find(uint64_t id, std::string_view name,
+                                                               std::span<const uint32_t> type_ids) const {
+  for (const auto& entry : find_all(id)) {
+    if (entry.second && entry.second->has_signature(name, type_ids)) return &entry.second;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<cQuenFunction> cQuenFunctionTable::find(const cQuenContextStated& context, std::string_view name,
+                                                        std::span<const uint32_t> type_ids) const {
+  const auto* found = find(cQuenFunction::make_prototype_id(context, name, type_ids), name, type_ids);
+  return found ? *found : nullptr;
+}
+
+std::shared_ptr<cQuenFunction> cQuenFunctionTable::find_fitting(std::span<const uint32_t> argument_types) const {
+  for (const auto& entry : _entries) {
+    if (entry.second && entry.second->fits(argument_types)) return entry.second;
+  }
+  return nullptr;
+}
+
+// Native bodies
+
+void _cQuenFunctionInternalFunctorNativeBase::serialize(cQuenContextStated& context, std::ostream&) {
+  throw exQuenInvalidType(context, build_string("Attempt to call serialize targeting a Function type variable with a bound functor"));
+}
+
+void _cQuenFunctionInternalFunctorNativeBase::deserialize(cQuenContextStated& context, std::istream&) {
+  throw exQuenInvalidType(context, build_string("Attempt to call deserialize targeting a Function type variable with a bound functor"));
+}
+
+std::shared_ptr<cQuenFunction> quen_make_native_function(
+    const cQuenContextStated& context, const std::string& name, uint32_t return_type,
+    const std::vector<uint32_t>& parameter_types, const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
+    _cQuenFunctionInternalFunctorNative::tBody body) {
+  if (parameter_types.size() != descriptors.size()) {
+    throw std::runtime_error("Attempt to create function with different param and paramDesc count");
+  }
+  std::vector<cQuenFunctionParameter> parameters;
+  parameters.reserve(parameter_types.size());
+  for (size_t i = 0; i < parameter_types.size(); ++i) parameters.emplace_back(parameter_types[i], descriptors[i]);
+  return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters),
+                                         std::make_unique<_cQuenFunctionInternalFunctorNative>(body, descriptors));
+}
+
+}  // namespace Ivra

@@ -1,0 +1,203 @@
+// cQuenFunction: one callable overload with its parameter records, prototype id,
+// call rules and text forms; its body is an owned InternalFunctor.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quen_types.h"
+#include "quen_var.h"
+
+namespace Ivra {
+
+// Passing modes of a parameter.
+enum : int32_t {
+  QUEN_MODE_VALUE = 0,          // a mutable argument arrives as an immutable reference or copy
+  QUEN_MODE_MUTABLE = 1,        // the argument must be mutable and is passed itself
+  QUEN_MODE_MAYBE_MUTABLE = 2,  // the argument is passed itself, mutable or not
+};
+
+struct cQuenFunctionParameterDescriptor {
+  cQuenFunctionParameterDescriptor() = default;
+  cQuenFunctionParameterDescriptor(std::string name, int32_t mode = QUEN_MODE_VALUE, uint32_t reserved = 0,
+                                   std::string description = {})
+      : name(std::move(name)), mode(mode), reserved(reserved), description(std::move(description)) {}
+
+  std::string name;
+  int32_t mode = QUEN_MODE_VALUE;
+  uint32_t reserved = 0;
+  std::string description;
+};
+
+struct cQuenFunctionParameter {
+  cQuenFunctionParameter() = default;
+  cQuenFunctionParameter(uint32_t type_id, cQuenFunctionParameterDescriptor descriptor)
+      : type_id(type_id), descriptor(std::move(descriptor)) {}
+
+  uint32_t type_id = quen_type_wildcard;
+  cQuenFunctionParameterDescriptor descriptor;
+};
+
+// "mutable ", "[mutable] " or nothing.
+const char* quen_mode_text(int32_t mode);
+
+class cQuenFunction : public cQuenVar::FunctionParent {
+ public:
+  class InternalFunctor {
+   public:
+    explicit InternalFunctor(std::vector<cQuenFunctionParameterDescriptor> descriptors = {})
+        : _descriptors(std::move(descriptors)) {}
+    virtual ~InternalFunctor() = default;
+    virtual tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) = 0;
+    virtual void serialize(cQuenContextStated& context, std::ostream& stream) = 0;
+    virtual void deserialize(cQuenContextStated& context, std::istream& stream) = 0;
+    virtual std::string get_body_text() const = 0;
+
+    const std::vector<cQuenFunctionParameterDescriptor>& get_descriptors() const { return _descriptors; }
+
+   protected:
+    std::vector<cQuenFunctionParameterDescriptor> _descriptors;
+  };
+
+  // An empty function, for reading one from a stream.
+  cQuenFunction();
+  cQuenFunction(const cQuenContextStated& context, std::string name, uint32_t return_type,
+                std::vector<cQuenFunctionParameter> parameters, std::unique_ptr<InternalFunctor> functor);
+  ~cQuenFunction() override;
+
+  static uint64_t make_prototype_id(const cQuenContextStated& context, std::string_view name,
+                                    std::span<const uint32_t> type_ids);
+
+  tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments);
+
+  std::string get_prototype_text(const cQuenContextStated& context) const;
+  std::string get_html_signature(const cQuenContextStated& context) const;
+  void serialize(cQuenContextStated& context, std::ostream& stream) const;
+  void deserialize(cQuenContextStated& context, std::istream& stream);
+
+  const std::string& get_name() const { return _name; }
+  uint64_t get_prototype_id() const { return _prototype_id; }
+  uint32_t get_return_type() const { return _return_type; }
+  size_t get_parameter_count() const { return _parameters.size(); }
+  const cQuenFunctionParameter& get_parameter(size_t index) const { return _parameters[index]; }
+  const std::vector<cQuenFunctionParameter>& get_parameters() const { return _parameters; }
+  InternalFunctor* get_functor() const { return _functor.get(); }
+  std::string get_body_text() const { return _functor ? _functor->get_body_text() : std::string(); }
+
+  // Same name and parameter types: the two functions have the same prototype text.
+  bool has_signature(std::string_view name, std::span<const uint32_t> type_ids) const;
+  bool same_signature(const cQuenFunction& other) const;
+  // Parameter count and types accept these argument types (Wildcard accepts any).
+  bool fits(std::span<const uint32_t> argument_types) const;
+
+ private:
+  std::string _name;
+  uint64_t _prototype_id = 0;
+  uint32_t _return_type = quen_type_wildcard;
+  std::vector<cQuenFunctionParameter> _parameters;
+  std::unique_ptr<InternalFunctor> _functor;
+};
+
+// Functions keyed by prototype id. Ids are a weak hash of the prototype text, so
+// two different prototypes may share an id: the table keeps both and every
+// lookup that knows the signature tells them apart.
+class cQuenFunctionTable {
+ public:
+  using tEntry = std::pair<uint64_t, std::shared_ptr<cQuenFunction>>;
+  using tEntries = std::vector<tEntry>;
+
+  // Adds under the function's prototype id; false when a function with the same
+  // id and the same signature is there already.
+  bool add(const std::shared_ptr<cQuenFunction>& function);
+  // Adds under a given id (read from a stream); false for the same id and signature.
+  bool add(uint64_t id, const std::shared_ptr<cQuenFunction>& function);
+  // The function with this id, name and parameter types, or null.
+  const std::shared_ptr<cQuenFunction>* find(uint64_t id, std::string_view name,
+                                             std::span<const uint32_t> type_ids) const;
+  // Computes the id and finds the function with this name and parameter types.
+  std::shared_ptr<cQuenFunction> find(const cQuenContextStated& context, std::string_view name,
+                                      std::span<const uint32_t> type_ids) const;
+  // Every function under an id, in insertion order.
+  std::span<const tEntry> find_all(uint64_t id) const;
+  // The first function, in ascending id order, whose parameters fit the argument types.
+  std::shared_ptr<cQuenFunction> find_fitting(std::span<const uint32_t> argument_types) const;
+
+  tEntries::const_iterator begin() const { return _entries.begin(); }
+  tEntries::const_iterator end() const { return _entries.end(); }
+  size_t size() const { return _entries.size(); }
+  bool empty() const { return _entries.empty(); }
+  void clear() { _entries.clear(); }
+  bool operator==(const cQuenFunctionTable& other) const { return _entries == other._entries; }
+
+ private:
+  tEntries _entries;  // sorted by id; equal ids keep insertion order
+};
+
+// Base of native bodies: they have no stream form and no body text.
+class _cQuenFunctionInternalFunctorNativeBase : public cQuenFunction::InternalFunctor {
+ public:
+  using InternalFunctor::InternalFunctor;
+  void serialize(cQuenContextStated& context, std::ostream& stream) override;
+  void deserialize(cQuenContextStated& context, std::istream& stream) override;
+  std::string get_body_text() const override { return {}; }
+};
+
+// A native body over a plain function; the member functions of the core types use it.
+class _cQuenFunctionInternalFunctorNative : public _cQuenFunctionInternalFunctorNativeBase {
+ public:
+  using tBody = tQuenVarPtr (*)(cQuenContextStated& context, tQuenArgs arguments);
+  _cQuenFunctionInternalFunctorNative(tBody body, std::vector<cQuenFunctionParameterDescriptor> descriptors)
+      : _cQuenFunctionInternalFunctorNativeBase(std::move(descriptors)), _body(body) {}
+  tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override { return _body(context, arguments); }
+
+ private:
+  tBody _body;
+};
+
+// A native function: parameter type ids and descriptors in parameter order.
+std::shared_ptr<cQuenFunction> quen_make_native_function(
+    const cQuenContextStated& context, const std::string& name, uint32_t return_type,
+    const std::vector<uint32_t>& parameter_types,
+    const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
+    _cQuenFunctionInternalFunctorNative::tBody body);
+
+// A body written in script code: its token list, run by the statement executor.
+class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {
+ public:
+  _cQuenFunctionInternalFunctorScript();  // empty, for reading from a stream
+  _cQuenFunctionInternalFunctorScript(uint32_t return_type,
+                                      std::vector<cQuenFunctionParameterDescriptor> descriptors,
+                                      std::vector<cDovValue> body);
+  ~_cQuenFunctionInternalFunctorScript() override;
+
+  tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override;
+  void serialize(cQuenContextStated& context, std::ostream& stream) override;
+  void deserialize(cQuenContextStated& context, std::istream& stream) override;
+  std::string get_body_text() const override;
+
+  uint32_t get_return_type() const { return _return_type; }
+  const std::vector<cDovValue>& get_body() const { return *_body; }
+  const cDovValue& get_body_list() const { return *_body_list; }
+  // A slot for the executor's compiled form of the body, built on first use.
+  std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
+
+ private:
+  void rebuild_list();
+
+  uint32_t _return_type = quen_type_wildcard;
+  std::unique_ptr<std::vector<cDovValue>> _body;
+  std::unique_ptr<cDovValue> _body_list;  // the body as one token-list value, built once
+  std::shared_ptr<const void> _executor_cache;
+};
+
+std::shared_ptr<cQuenFunction> create_script_function(
+    const cQuenContextStated& context, uint32_t return_type, const std::string& name,
+    std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+    std::vector<cDovValue> body);
+
+}  // namespace Ivra

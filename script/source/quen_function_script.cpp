@@ -1,0 +1,150 @@
+// The body of a function written in script code: its call, body text and stream form.
+#include <stdexcept>
+
+#include "binary_stream.h"
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_executor.h"
+#include "quen_function.h"
+#include "quen_stream_io.h"
+#include "quen_var_nil.h"
+
+namespace Ivra {
+
+_cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript()
+    : _body(std::make_unique<std::vector<cDovValue>>()) {
+  rebuild_list();
+}
+
+_cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
+    uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors, std::vector<cDovValue> body)
+    : InternalFunctor(std::move(descriptors)),
+      _return_type(return_type),
+      _body(std::make_unique<std::vector<cDovValue>>(std::move(body))) {
+  rebuild_list();
+}
+
+_cQuenFunctionInternalFunctorScript::~_cQuenFunctionInternalFunctorScript() = default;
+
+void _cQuenFunctionInternalFunctorScript::rebuild_list() {
+  cDovAggregate list(cDovValue::TOKEN_LIST);
+  long long index = 0;
+  for (const auto& token : *_body) list.insert({cDovValue(index++), token});
+  _body_list = std::make_unique<cDovValue>(list.to_value(nullptr));
+  _executor_cache.reset();
+}
+
+tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& context, tQuenArgs arguments) {
+  cQuenContextScopePush scope(context);
+  for (size_t i = 0; i < arguments.size() && i < _descriptors.size(); ++i) {
+    context.define_variable(_descriptors[i].name, arguments[i]);
+  }
+  const tQuenVarPtr host = context.get_call_state().get_host();
+  tQuenVarPtr result = execute_function_body(context, *this, host);
+  if (!result) result = get_shared_nil();
+  if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
+    throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type), result->get_type_name(),
+                            *_body_list, "LAMBDA");
+  }
+  return result;
+}
+
+std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {
+  std::string text = " { ";
+  for (const auto& token : *_body) {
+    text += quen_token_text(token);
+    text += ' ';
+  }
+  return text + "}";
+}
+
+// Body tokens are written one by one as their kind and payload; only the scalar
+// kinds a token list holds can be written.
+void _cQuenFunctionInternalFunctorScript::serialize(cQuenContextStated& context, std::ostream& stream) {
+  write_binary<uint32_t>(stream, _return_type);
+  quen_write_count(context, stream, _descriptors.size());
+  for (const auto& descriptor : _descriptors) {
+    write_string(stream, descriptor.name);
+    write_binary<int32_t>(stream, descriptor.mode);
+    write_binary<uint32_t>(stream, descriptor.reserved);
+    write_string(stream, descriptor.description);
+  }
+  quen_write_count(context, stream, _body->size());
+  for (const auto& token : *_body) {
+    const auto kind = token.get_type();
+    write_binary<int32_t>(stream, static_cast<int32_t>(kind));
+    switch (kind) {
+      case cDovValue::NIL: break;
+      case cDovValue::STRING:
+      case cDovValue::TOKEN: write_string(stream, token.as_string()); break;
+      case cDovValue::BOOLEAN: write_binary<uint8_t>(stream, token.as_bool() ? 1 : 0); break;
+      case cDovValue::INTEGER: write_binary<long long>(stream, token.as_integer()); break;
+      case cDovValue::FLOAT: write_binary<double>(stream, token.to_double()); break;
+      default: throw exQuenSerializeParse(context, "A function body holds a token that has no stream form");
+    }
+  }
+}
+
+void _cQuenFunctionInternalFunctorScript::deserialize(cQuenContextStated& context, std::istream& stream) {
+  quen_read(context, stream, _return_type);
+  const uint32_t descriptor_count = quen_read_count(context, stream);
+  _descriptors.clear();
+  for (uint32_t i = 0; i < descriptor_count; ++i) {
+    cQuenFunctionParameterDescriptor descriptor;
+    quen_read_string(context, stream, descriptor.name);
+    quen_read(context, stream, descriptor.mode);
+    quen_read(context, stream, descriptor.reserved);
+    quen_read_string(context, stream, descriptor.description);
+    _descriptors.push_back(std::move(descriptor));
+  }
+  const uint32_t token_count = quen_read_count(context, stream);
+  auto body = std::make_unique<std::vector<cDovValue>>();
+  for (uint32_t i = 0; i < token_count; ++i) {
+    int32_t kind = 0;
+    quen_read(context, stream, kind);
+    switch (kind) {
+      case cDovValue::NIL: body->emplace_back(); break;
+      case cDovValue::STRING:
+      case cDovValue::TOKEN: {
+        std::string text;
+        quen_read_string(context, stream, text);
+        body->push_back(kind == cDovValue::TOKEN ? make_token(cDovValue(text)) : cDovValue(text));
+        break;
+      }
+      case cDovValue::BOOLEAN: {
+        uint8_t flag = 0;
+        quen_read(context, stream, flag);
+        body->emplace_back(flag != 0);
+        break;
+      }
+      case cDovValue::INTEGER: {
+        long long number = 0;
+        quen_read(context, stream, number);
+        body->emplace_back(number);
+        break;
+      }
+      case cDovValue::FLOAT: {
+        double number = 0;
+        quen_read(context, stream, number);
+        body->emplace_back(number);
+        break;
+      }
+      default: throw exQuenDeserializeParse(context, "Unknown token kind in a function body");
+    }
+  }
+  _body = std::move(body);
+  rebuild_list();
+}
+
+std::shared_ptr<cQuenFunction> create_script_function(
+    const cQuenContextStated& context, uint32_t return_type, const std::string& name,
+    std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+    std::vector<cDovValue> body) {
+  auto functor = std::make_unique<_cQuenFunctionInternalFunctorScript>(return_type, std::move(descriptors),
+                                                                        std::move(body));
+  return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters), std::move(functor));
+}
+
+}  // namespace Ivra

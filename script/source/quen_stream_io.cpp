@@ -1,0 +1,44 @@
+// Checked reads and writes of the value stream.
+#include "quen_stream_io.h"
+
+#include <stdexcept>
+
+#include "quen_exception.h"
+#include "strings.h"
+
+namespace Ivra {
+
+void quen_throw_stream_end(cQuenContextStated& context) {
+  throw exQuenDeserializeParse(context, "The value stream ended in the middle of a value");
+}
+
+void quen_read_string(cQuenContextStated& context, std::istream& stream, std::string& text) {
+  try {
+    read_string(stream, text);
+  } catch (const std::runtime_error& error) {
+    throw exQuenDeserializeParse(context, build_string("Bad string length in the value stream: ", error.what()));
+  }
+  if (!stream) quen_throw_stream_end(context);
+}
+
+uint32_t quen_read_count(cQuenContextStated& context, std::istream& stream) {
+  uint32_t count = 0;
+  quen_read(context, stream, count);
+  try {
+    check_length(count);
+  } catch (const std::runtime_error& error) {
+    throw exQuenDeserializeParse(context, build_string("Bad element count in the value stream: ", error.what()));
+  }
+  return count;
+}
+
+void quen_write_count(cQuenContextStated& context, std::ostream& stream, size_t count) {
+  try {
+    check_length(count);
+  } catch (const std::runtime_error& error) {
+    throw exQuenSerializeParse(context, build_string("Too many elements for the value stream: ", error.what()));
+  }
+  write_binary<uint32_t>(stream, static_cast<uint32_t>(count));
+}
+
+}  // namespace Ivra

@@ -1,0 +1,29 @@
+// Checked reads and writes of the value stream: every short read and every
+// oversized length becomes exQuenDeserializeParse.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "binary_stream.h"
+
+namespace Ivra {
+
+class cQuenContextStated;
+
+[[noreturn]] void quen_throw_stream_end(cQuenContextStated& context);
+
+template <class T>
+void quen_read(cQuenContextStated& context, std::istream& stream, T& value) {
+  read_binary<T>(stream, value);
+  if (!stream) quen_throw_stream_end(context);
+}
+
+void quen_read_string(cQuenContextStated& context, std::istream& stream, std::string& text);
+// A 32-bit count of items that follow, checked against the length cap.
+uint32_t quen_read_count(cQuenContextStated& context, std::istream& stream);
+// Writes a count after checking it against the length cap.
+void quen_write_count(cQuenContextStated& context, std::ostream& stream, size_t count);
+
+}  // namespace Ivra

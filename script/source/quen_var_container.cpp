@@ -1,0 +1,49 @@
+// Pieces shared by the container types.
+#include "quen_var_container.h"
+
+#include "quen_context.h"
+#include "quen_exception.h"
+
+namespace Ivra {
+
+uint32_t quen_element_restriction(const tQuenConstraints& constraints) {
+  return constraints.empty() ? quen_type_wildcard : constraints.front();
+}
+
+std::string quen_describe_constraint(cQuenContextStated& context, const tQuenConstraints& constraints) {
+  if (constraints.empty()) return {};
+  return " &lt; <i>" + quen_html_escape(context.get_type_name(constraints.front())) + "</i> &gt;";
+}
+
+std::string quen_count_summary(size_t count) {
+  return " <font color=\"#AFAFAF\">(" + std::to_string(count) + ")</font>";
+}
+
+tQuenVarPtr quen_element_argument(cQuenContextStated& context, const tQuenVarPtr& argument) {
+  const tQuenVarPtr& lvalue = context.get_call_state().get_lvalue();
+  if (!lvalue || lvalue == argument) return argument;
+  if (lvalue->get_type_id() == argument->get_type_id() && argument->get_owner() &&
+      argument->get_owner() == lvalue->get_storage_owner()) {
+    return lvalue;
+  }
+  return argument;
+}
+
+void quen_check_restriction(cQuenContextStated& context, uint32_t restriction, const cQuenVar& element,
+                            const char* container_word) {
+  if (restriction == quen_type_wildcard || element.get_type_id() == restriction) return;
+  throw exQuenConstraintViolation(context, "Attempt to add new element of type " + element.get_type_name() +
+                                               " to " + container_word + " which restricts type to " +
+                                               context.get_type_name(restriction));
+}
+
+int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target,
+                               std::unordered_set<const cQuenVar*>& visited, int depth) {
+  if (&self == target) return 1;
+  if (self.get_owner() && self.get_owner()->reaches(target, visited, depth + 1)) return 1;
+  if (depth > quen_max_nesting_depth) return 1;
+  if (!visited.insert(&self).second) return 0;
+  return -1;
+}
+
+}  // namespace Ivra

@@ -1,0 +1,65 @@
+// cQuenVarDictionary: scalar data-value keys mapped to shared script values.
+#pragma once
+
+#include <map>
+
+#include "dov_value.h"
+#include "quen_function.h"
+#include "quen_var_basic.h"
+
+namespace Ivra {
+
+// Dictionary key order: by the keys' 32-bit hash words; among equal hash words
+// numbers (and the other non-text kinds) are one key and come before texts, and two
+// different texts stay two keys, ordered by their bytes.
+struct cQuenKeyLess {
+  bool operator()(const cDovValue& a, const cDovValue& b) const;
+};
+
+using tQuenDictionaryMap = std::map<cDovValue, tQuenVarPtr, cQuenKeyLess>;
+
+class cQuenVarDictionary : public cQuenVar_Basic<tQuenDictionaryMap> {
+ public:
+  static constexpr uint32_t VarTypeId = quen_type_dictionary;
+  static const std::string TypeName;
+  static constexpr uint32_t ConstraintCount = 1;
+
+  cQuenVarDictionary(cQuenContextStated& context, int32_t scope_depth, uint32_t flags,
+                     const tQuenConstraints& constraints);
+
+  bool equals(const tQuenVarPtr& other) const override;
+  uint32_t get_type_id() const override { return VarTypeId; }
+  const std::string& get_type_name() const override { return TypeName; }
+  cDovValue to_dov() const override;
+  std::string to_string() const override;
+  void set_from_variable(cQuenContextStated& context, const tQuenVarPtr& rvalue) override;
+  bool is_container() const override { return true; }
+  tQuenVarList get_elements(cQuenContextStated& context) override;
+  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override;
+  void serialize(cQuenContextStated& context, std::ostream& stream) override;
+  void deserialize(cQuenContextStated& context, std::istream& stream) override;
+  std::string describe_type_parameters(cQuenContextStated& context) const override;
+  std::string describe_summary(cQuenContextStated& context) const override;
+  std::map<std::string, cQuenVar*> get_named_children() const override;
+  bool is_expandable() const override { return true; }
+  bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited, int depth) const override;
+
+  uint32_t get_restriction() const { return _restriction; }
+
+  static std::shared_ptr<cQuenVarDictionary> init_from_value(cQuenContextStated& context,
+                                                             const tQuenDictionaryMap& value,
+                                                             int32_t scope_depth = -1, uint32_t flags = VF_NONE,
+                                                             const tQuenConstraints& constraints = {}) {
+    return quen_init_from_value<cQuenVarDictionary>(context, value, scope_depth, flags, constraints);
+  }
+  static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
+                                     bool is_mutable);
+  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                          int32_t scope_depth);
+  static cQuenFunctionTable register_members(cQuenContextStated& context);
+
+ private:
+  uint32_t _restriction;
+};
+
+}  // namespace Ivra

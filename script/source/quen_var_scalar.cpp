@@ -1,0 +1,198 @@
+// The scalar value types: text, data, stream and summary forms, and their members.
+#include "quen_var_scalar.h"
+
+#include <cstdio>
+
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_exception.h"
+#include "quen_stream_io.h"
+
+namespace Ivra {
+
+const std::string cQuenVarBoolean::TypeName = "Boolean";
+const std::string cQuenVarInteger::TypeName = "Integer";
+const std::string cQuenVarReal::TypeName = "Real";
+const std::string cQuenVarString::TypeName = "String";
+
+std::string quen_real_text(double value) {
+  // The default stream form of a double is %g with six significant digits.
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%g", value);
+  return buffer;
+}
+
+namespace {
+
+// A value of type T copying `source`, with the source's mutability; a constructor
+// call always copies, also when the argument arrives as a reference.
+template <class T>
+tQuenVarPtr copy_from_variable(cQuenContextStated& context, const tQuenVarPtr& source, int32_t scope_depth) {
+  auto result = std::make_shared<T>(context, scope_depth, source->get_flags() & VF_MUTABLE, tQuenConstraints{});
+  result->set_from_variable(context, source);
+  return result;
+}
+
+template <class T>
+tQuenVarPtr ctor_body(cQuenContextStated& context, tQuenArgs arguments) {
+  return T::create_from_variable(context, arguments[0], -1);
+}
+
+// The member "_Ctor" (Source) of a type.
+template <class T>
+void add_ctor(cQuenContextStated& context, cQuenFunctionTable& members) {
+  members.add(quen_make_native_function(context, "_Ctor", T::VarTypeId, {T::VarTypeId}, {{"Source"}},
+                                        &ctor_body<T>));
+}
+
+}  // namespace
+
+// Boolean
+
+cDovValue cQuenVarBoolean::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
+std::string cQuenVarBoolean::to_string() const { return is_null() ? "" : (*get_value_or_null() ? "1" : "0"); }
+
+void cQuenVarBoolean::serialize(cQuenContextStated& context, std::ostream& stream) {
+  write_binary<uint8_t>(stream, *get_value(context) ? 1 : 0);
+}
+
+void cQuenVarBoolean::deserialize(cQuenContextStated& context, std::istream& stream) {
+  uint8_t byte = 0;
+  quen_read(context, stream, byte);
+  *get_value(context) = byte != 0;
+}
+
+std::string cQuenVarBoolean::describe_summary(cQuenContextStated&) const {
+  return is_null() ? "" : (*get_value_or_null() ? " = True" : " = False");
+}
+
+tQuenVarPtr cQuenVarBoolean::create_from_dov(cQuenContextStated& context, const cDovValue& value,
+                                             int32_t scope_depth, bool is_mutable) {
+  return init_from_value(context, value.as_bool(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
+}
+
+tQuenVarPtr cQuenVarBoolean::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                                  int32_t scope_depth) {
+  return copy_from_variable<cQuenVarBoolean>(context, source, scope_depth);
+}
+
+cQuenFunctionTable cQuenVarBoolean::register_members(cQuenContextStated& context) {
+  cQuenFunctionTable members;
+  add_ctor<cQuenVarBoolean>(context, members);
+  return members;
+}
+
+// Integer
+
+cDovValue cQuenVarInteger::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
+std::string cQuenVarInteger::to_string() const { return is_null() ? "" : std::to_string(*get_value_or_null()); }
+
+void cQuenVarInteger::serialize(cQuenContextStated& context, std::ostream& stream) {
+  write_binary<long long>(stream, *get_value(context));
+}
+
+void cQuenVarInteger::deserialize(cQuenContextStated& context, std::istream& stream) {
+  long long value = 0;
+  quen_read(context, stream, value);
+  *get_value(context) = value;
+}
+
+std::string cQuenVarInteger::describe_summary(cQuenContextStated&) const { return " = " + to_string(); }
+
+tQuenVarPtr cQuenVarInteger::create_from_dov(cQuenContextStated& context, const cDovValue& value,
+                                             int32_t scope_depth, bool is_mutable) {
+  return init_from_value(context, value.to_integer(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
+}
+
+tQuenVarPtr cQuenVarInteger::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                                  int32_t scope_depth) {
+  return copy_from_variable<cQuenVarInteger>(context, source, scope_depth);
+}
+
+cQuenFunctionTable cQuenVarInteger::register_members(cQuenContextStated& context) {
+  cQuenFunctionTable members;
+  add_ctor<cQuenVarInteger>(context, members);
+  return members;
+}
+
+// Real
+
+cDovValue cQuenVarReal::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
+std::string cQuenVarReal::to_string() const { return is_null() ? "" : quen_real_text(*get_value_or_null()); }
+
+void cQuenVarReal::serialize(cQuenContextStated& context, std::ostream& stream) {
+  write_binary<double>(stream, *get_value(context));
+}
+
+void cQuenVarReal::deserialize(cQuenContextStated& context, std::istream& stream) {
+  double value = 0;
+  quen_read(context, stream, value);
+  *get_value(context) = value;
+}
+
+std::string cQuenVarReal::describe_summary(cQuenContextStated&) const { return " = " + to_string(); }
+
+tQuenVarPtr cQuenVarReal::create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
+                                          bool is_mutable) {
+  return init_from_value(context, value.to_double(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
+}
+
+tQuenVarPtr cQuenVarReal::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                               int32_t scope_depth) {
+  return copy_from_variable<cQuenVarReal>(context, source, scope_depth);
+}
+
+cQuenFunctionTable cQuenVarReal::register_members(cQuenContextStated& context) {
+  cQuenFunctionTable members;
+  add_ctor<cQuenVarReal>(context, members);
+  return members;
+}
+
+// String
+
+cDovValue cQuenVarString::to_dov() const { return cDovValue(is_null() ? std::string() : *get_value_or_null()); }
+std::string cQuenVarString::to_string() const { return is_null() ? std::string() : *get_value_or_null(); }
+
+void cQuenVarString::serialize(cQuenContextStated& context, std::ostream& stream) {
+  const std::string& text = *get_value(context);
+  quen_write_count(context, stream, text.size());
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void cQuenVarString::deserialize(cQuenContextStated& context, std::istream& stream) {
+  std::string text;
+  quen_read_string(context, stream, text);
+  *get_value(context) = std::move(text);
+}
+
+std::string cQuenVarString::describe_summary(cQuenContextStated&) const {
+  return " = \"" + quen_html_escape(to_string()) + "\"";
+}
+
+tQuenVarPtr cQuenVarString::create_from_dov(cQuenContextStated& context, const cDovValue& value,
+                                            int32_t scope_depth, bool is_mutable) {
+  return init_from_value(context, value.as_string(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
+}
+
+tQuenVarPtr cQuenVarString::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                                 int32_t scope_depth) {
+  return copy_from_variable<cQuenVarString>(context, source, scope_depth);
+}
+
+namespace {
+
+tQuenVarPtr string_size(cQuenContextStated& context, tQuenArgs) {
+  auto& host = quen_host_as<cQuenVarString>(context, context.require_this());
+  return cQuenVarInteger::init_from_value(context, static_cast<long long>(host.get_value(context)->size()));
+}
+
+}  // namespace
+
+cQuenFunctionTable cQuenVarString::register_members(cQuenContextStated& context) {
+  cQuenFunctionTable members;
+  add_ctor<cQuenVarString>(context, members);
+  members.add(quen_make_native_function(context, "size", quen_type_integer, {}, {}, &string_size));
+  return members;
+}
+
+}  // namespace Ivra

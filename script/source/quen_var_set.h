@@ -1,0 +1,52 @@
+// cQuenVarSet: a collection of distinct value objects (unique by identity).
+#pragma once
+
+#include <set>
+
+#include "quen_function.h"
+#include "quen_var_basic.h"
+
+namespace Ivra {
+
+using tQuenSetValue = std::set<tQuenVarPtr>;
+
+class cQuenVarSet : public cQuenVar_Basic<tQuenSetValue> {
+ public:
+  static constexpr uint32_t VarTypeId = quen_type_set;
+  static const std::string TypeName;
+  static constexpr uint32_t ConstraintCount = 1;
+
+  cQuenVarSet(cQuenContextStated& context, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints);
+
+  uint32_t get_type_id() const override { return VarTypeId; }
+  const std::string& get_type_name() const override { return TypeName; }
+  cDovValue to_dov() const override;
+  std::string to_string() const override;
+  void set_from_variable(cQuenContextStated& context, const tQuenVarPtr& rvalue) override;
+  bool is_container() const override { return true; }
+  tQuenVarList get_elements(cQuenContextStated& context) override;
+  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override;
+  void serialize(cQuenContextStated& context, std::ostream& stream) override;
+  void deserialize(cQuenContextStated& context, std::istream& stream) override;
+  std::string describe_type_parameters(cQuenContextStated& context) const override;
+  std::string describe_summary(cQuenContextStated& context) const override;
+  std::vector<cQuenVar*> get_children() const override;
+  bool is_expandable() const override { return true; }
+  bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited, int depth) const override;
+
+  uint32_t get_restriction() const { return _restriction; }
+
+  static std::shared_ptr<cQuenVarSet> create(cQuenContextStated& context, const tQuenSetValue& elements,
+                                             int32_t scope_depth = -1, uint32_t flags = VF_NONE,
+                                             const tQuenConstraints& constraints = {}) {
+    return quen_init_from_value<cQuenVarSet>(context, elements, scope_depth, flags, constraints);
+  }
+  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                          int32_t scope_depth);
+  static cQuenFunctionTable register_members(cQuenContextStated& context);
+
+ private:
+  uint32_t _restriction;
+};
+
+}  // namespace Ivra
