@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "binary_stream.h"
+#include "dov_aggregate.h"
 #include "dov_value.h"
 #include "quen_context.h"
 #include "quen_context_guards.h"

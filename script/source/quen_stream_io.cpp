@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "quen_context.h"
 #include "quen_exception.h"
 #include "strings.h"
 
@@ -13,32 +14,33 @@ void quen_throw_stream_end(cQuenContextStated& context) {
 }
 
 void quen_read_string(cQuenContextStated& context, std::istream& stream, std::string& text) {
+  bool complete = false;
   try {
-    read_string(stream, text);
+    complete = read_string(stream, text);
   } catch (const std::runtime_error& error) {
     throw exQuenDeserializeParse(context, build_string("Bad string length in the value stream: ", error.what()));
   }
-  if (!stream) quen_throw_stream_end(context);
+  if (!complete) quen_throw_stream_end(context);
 }
 
 uint32_t quen_read_count(cQuenContextStated& context, std::istream& stream) {
   uint32_t count = 0;
-  quen_read(context, stream, count);
+  bool complete = false;
   try {
-    check_length(count);
+    complete = read_length(stream, count);
   } catch (const std::runtime_error& error) {
     throw exQuenDeserializeParse(context, build_string("Bad element count in the value stream: ", error.what()));
   }
+  if (!complete) quen_throw_stream_end(context);
   return count;
 }
 
 void quen_write_count(cQuenContextStated& context, std::ostream& stream, size_t count) {
   try {
-    check_length(count);
+    write_length(stream, count);
   } catch (const std::runtime_error& error) {
     throw exQuenSerializeParse(context, build_string("Too many elements for the value stream: ", error.what()));
   }
-  write_binary<uint32_t>(stream, static_cast<uint32_t>(count));
 }
 
 }  // namespace Ivra

@@ -16,8 +16,7 @@ class cQuenContextStated;
 
 template <class T>
 void quen_read(cQuenContextStated& context, std::istream& stream, T& value) {
-  read_binary<T>(stream, value);
-  if (!stream) quen_throw_stream_end(context);
+  if (!read_binary<T>(stream, value)) quen_throw_stream_end(context);
 }
 
 void quen_read_string(cQuenContextStated& context, std::istream& stream, std::string& text);

@@ -1,6 +1,7 @@
 // cQuenVarArray: forms, clone, stream payload and the ten members.
 #include "quen_var_array.h"
 
+#include "dov_aggregate.h"
 #include "dov_value.h"
 #include "quen_context.h"
 #include "quen_exception.h"

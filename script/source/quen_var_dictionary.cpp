@@ -1,6 +1,7 @@
 // cQuenVarDictionary: key order, forms, clone, stream payload and the members.
 #include "quen_var_dictionary.h"
 
+#include "dov_aggregate.h"
 #include "quen_context.h"
 #include "quen_exception.h"
 #include "quen_stream_io.h"
@@ -14,22 +15,9 @@ namespace Ivra {
 
 const std::string cQuenVarDictionary::TypeName = "Dictionary";
 
-bool cQuenKeyLess::operator()(const cDovValue& a, const cDovValue& b) const {
-  static const std::less<cDovValue> by_hash;
-  if (by_hash(a, b)) return true;
-  if (by_hash(b, a)) return false;
-  const bool a_text = a.is_type(cDovValue::STRING);
-  const bool b_text = b.is_type(cDovValue::STRING);
-  if (a_text != b_text) return b_text;
-  return a_text && a.as_string() < b.as_string();
-}
-
 namespace {
 
-bool same_key(const cDovValue& a, const cDovValue& b) {
-  static const cQuenKeyLess less;
-  return a.get_type() == b.get_type() && !less(a, b) && !less(b, a);
-}
+bool same_key(const cDovValue& a, const cDovValue& b) { return a.get_type() == b.get_type() && a == b; }
 
 }  // namespace
 

@@ -9,14 +9,10 @@
 
 namespace Ivra {
 
-// Dictionary key order: by the keys' 32-bit hash words; among equal hash words
-// numbers (and the other non-text kinds) are one key and come before texts, and two
+// Keys are ordered by the data values' own order: by the 32-bit hash word; among
+// equal hash words the numbers are one key and come before texts, and two
 // different texts stay two keys, ordered by their bytes.
-struct cQuenKeyLess {
-  bool operator()(const cDovValue& a, const cDovValue& b) const;
-};
-
-using tQuenDictionaryMap = std::map<cDovValue, tQuenVarPtr, cQuenKeyLess>;
+using tQuenDictionaryMap = std::map<cDovValue, tQuenVarPtr>;
 
 class cQuenVarDictionary : public cQuenVar_Basic<tQuenDictionaryMap> {
  public:

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dov_value.h"
+#include "quen_context.h"
 #include "quen_exception.h"
 
 namespace Ivra {

@@ -2,6 +2,7 @@
 #include "quen_var_scalar.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "dov_value.h"
 #include "quen_context.h"
@@ -155,8 +156,11 @@ std::string cQuenVarString::to_string() const { return is_null() ? std::string()
 
 void cQuenVarString::serialize(cQuenContextStated& context, std::ostream& stream) {
   const std::string& text = *get_value(context);
-  quen_write_count(context, stream, text.size());
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  try {
+    write_string(stream, text);
+  } catch (const std::runtime_error& error) {
+    throw exQuenSerializeParse(context, error.what());
+  }
 }
 
 void cQuenVarString::deserialize(cQuenContextStated& context, std::istream& stream) {

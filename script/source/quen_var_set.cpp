@@ -1,6 +1,7 @@
 // cQuenVarSet: forms, clone, stream payload and the members.
 #include "quen_var_set.h"
 
+#include "dov_aggregate.h"
 #include "dov_value.h"
 #include "quen_context.h"
 #include "quen_exception.h"
