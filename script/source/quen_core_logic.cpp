@@ -1,0 +1,139 @@
+// Core library steps 3-45: element reading, type queries, Boolean logic, equality
+// and ordering, and the assignments of Types and Booleans.
+#include "dov_value.h"
+#include "quen_core_parts.h"
+#include "quen_exception.h"
+#include "quen_var_array.h"
+#include "quen_var_dictionary.h"
+#include "quen_var_type.h"
+#include "strings.h"
+
+namespace Ivra {
+namespace {
+
+using cBoolean = cQuenVarBoolean;
+
+tQuenVarPtr read_dictionary(cQuenContextStated& context, const cQuenVarDictionary& dictionary, const cDovValue& key,
+                            const std::string& key_text) {
+  const auto& map = *dictionary.get_value(context);
+  const auto found = map.find(key);
+  if (found == map.end()) {
+    throw exQuenOutOfBounds(context, build_string("Bad key ", key_text, " specified on Dictionary: ",
+                                                  dictionary.to_string()));
+  }
+  return found->second;
+}
+
+void register_read_property(cQuenContextStated& context) {
+  const tQuenDescriptors params = {{"A", QUEN_MODE_MAYBE_MUTABLE}, {"B"}};
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
+                       [](cQuenContextStated* c, const cQuenVarArray& a, long long b) -> tQuenVarPtr {
+                         const auto& list = *a.get_value(*c);
+                         if (b < 0 || static_cast<unsigned long long>(b) >= list.size()) {
+                           throw exQuenOutOfBounds(*c, build_string("Bad index ", b, " specified on Array ",
+                                                                    a.to_string()));
+                         }
+                         return list[static_cast<size_t>(b)];
+                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
+                       [](cQuenContextStated* c, const cQuenVarDictionary& a, long long b) {
+                         return read_dictionary(*c, a, cDovValue(b), build_string(b));
+                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
+                       [](cQuenContextStated* c, const cQuenVarDictionary& a, double b) {
+                         return read_dictionary(*c, a, cDovValue(b), quen_real_text(b));
+                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
+                       [](cQuenContextStated* c, const cQuenVarDictionary& a, const std::string& b) {
+                         return read_dictionary(*c, a, cDovValue(b), "\"" + b + "\"");
+                       });
+}
+
+void register_queries(cQuenContextStated& context) {
+  bind_function(context, "type_of", [](cQuenContextStated* c, const tQuenVarPtr& v) {
+    return cQuenVarType::init_from_value(*c, v->get_type_id());
+  }, {{"Variable"}});
+  quen_bind_assign<cQuenVarType>(context);
+  bind_function(context, "is_nil", [](const tQuenVarPtr& v) { return v->get_type_id() == quen_type_nil; },
+                {{"Variable"}});
+  bind_function(context, "is_ref", [](const tQuenVarPtr& v) { return v->is_reference(); }, {{"Variable"}});
+  bind_function(context, "is_mutable", [](const tQuenVarPtr& v) { return v->is_mutable(); }, {{"Variable"}});
+  const tQuenDescriptors source = {{"Source"}};
+  bind_function(context, "to_boolean", [](bool v) { return v; }, source);
+  bind_function(context, "to_boolean", [](long long v) { return v != 0; }, source);
+  bind_function(context, "to_boolean", [](double v) { return v != 0.0; }, source);
+  bind_function(context, "to_boolean", [](const std::string& v) { return !v.empty(); }, source);
+}
+
+void register_logic(cQuenContextStated& context) {
+  const auto ab = quen_params_ab();
+  bind_unary_operator(context, DUO_NOT, "operator.not", quen_params_x(), [](bool x) { return !x; });
+  bind_binary_operator(context, DBO_OR, "operator.or", ab, [](bool a, bool b) { return a || b; });
+  bind_binary_operator(context, DBO_AND, "operator.and", ab, [](bool a, bool b) { return a && b; });
+  bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab, [](bool a, bool b) { return a == b; });
+  bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab, [](bool a, bool b) { return a != b; });
+  bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab,
+                       [](const cQuenVarType& a, const cQuenVarType& b) { return a.get_value() == b.get_value(); });
+  bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab,
+                       [](const cQuenVarType& a, const cQuenVarType& b) { return a.get_value() != b.get_value(); });
+}
+
+// The four orderings of one pair of operand types, compared as B's type does
+// (an Integer meets a Real as the nearest double).
+template <class A, class B>
+void register_ordering(cQuenContextStated& context) {
+  using tCommon = std::common_type_t<A, B>;
+  const auto ab = quen_params_ab();
+  bind_binary_operator(context, DBO_LESS_THAN, "operator.less_than", ab,
+                       [](A a, B b) { return static_cast<tCommon>(a) < static_cast<tCommon>(b); });
+  bind_binary_operator(context, DBO_GREATER_THAN, "operator.greater_than", ab,
+                       [](A a, B b) { return static_cast<tCommon>(a) > static_cast<tCommon>(b); });
+  bind_binary_operator(context, DBO_LESS_OR_EQUAL, "operator.less_than_or_equal_to", ab,
+                       [](A a, B b) { return static_cast<tCommon>(a) <= static_cast<tCommon>(b); });
+  bind_binary_operator(context, DBO_GREATER_OR_EQUAL, "operator.greater_than_or_equal_to", ab,
+                       [](A a, B b) { return static_cast<tCommon>(a) >= static_cast<tCommon>(b); });
+}
+
+void register_comparisons(cQuenContextStated& context) {
+  const auto ab = quen_params_ab();
+  register_ordering<long long, long long>(context);
+  bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab, [](long long a, long long b) { return a == b; });
+  bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab,
+                       [](long long a, long long b) { return a != b; });
+  register_ordering<double, double>(context);
+  register_ordering<long long, double>(context);
+  register_ordering<double, long long>(context);
+  bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab,
+                       [](const std::string& a, const std::string& b) { return a == b; });
+  bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab,
+                       [](const std::string& a, const std::string& b) { return a != b; });
+}
+
+void register_boolean_assignments(cQuenContextStated& context) {
+  const auto ab = quen_params_mutable_ab();
+  quen_bind_assign<cBoolean>(context);
+  bind_binary_operator(context, DBO_OR_ASSIGN, "operator.or_assign", ab,
+                       [](cQuenContextStated* c, cQuenVarRef<cBoolean>, bool b) {
+                         auto target = quen_assign_target<cBoolean>(*c);
+                         target->set_value(*target->get_value(*c) || b);
+                         return target;
+                       });
+  bind_binary_operator(context, DBO_AND_ASSIGN, "operator.and_assign", ab,
+                       [](cQuenContextStated* c, cQuenVarRef<cBoolean>, bool b) {
+                         auto target = quen_assign_target<cBoolean>(*c);
+                         target->set_value(*target->get_value(*c) && b);
+                         return target;
+                       });
+}
+
+}  // namespace
+
+void register_core_logic(cQuenContextStated& context) {
+  register_read_property(context);
+  register_queries(context);
+  register_logic(context);
+  register_comparisons(context);
+  register_boolean_assignments(context);
+}
+
+}  // namespace Ivra
