@@ -3,6 +3,7 @@
 #include "quen_core_library.h"
 
 #include "quen_context.h"
+#include "quen_core_functions.h"
 #include "quen_var_array.h"
 #include "quen_var_dictionary.h"
 #include "quen_var_exception.h"
@@ -31,8 +32,7 @@ void register_core_types(cQuenContextStated& context) {
 
 void register_core_library(cQuenContextStated& context) {
   register_core_types(context);
-  // The bound core functions and operators (console, conversions, operators)
-  // are registered here once the binding template is in place.
+  register_core_functions(context);
 }
 
 }  // namespace Ivra
