@@ -278,24 +278,26 @@ std::shared_ptr<cQuenFunction> operator_function(cQuenContextStated& context, co
 
 TEST(QuenContext, OperatorTables) {
   cQuenContextStated context;
-  const auto add = operator_function(context, "operator.add", {quen_type_integer, quen_type_integer});
+  // Operand types the core library leaves free.
+  const uint32_t type = quen_type_type, integer_id = quen_type_integer, real_id = quen_type_real;
+  const auto add = operator_function(context, "operator.add", {type, integer_id});
   context.add_binary_operator(DBO_ADD, add);
-  EXPECT_EQ(context.find_binary_operator(DBO_ADD, quen_type_integer, quen_type_integer), add);
+  EXPECT_EQ(context.find_binary_operator(DBO_ADD, type, integer_id), add);
   EXPECT_EQ(message_of<exQuenContextDuplicate>([&] {
-              context.add_binary_operator(DBO_ADD, operator_function(context, "other", {quen_type_integer, quen_type_integer}));
+              context.add_binary_operator(DBO_ADD, operator_function(context, "other", {type, integer_id}));
             }),
-            "New + Operator with function prototype other(Integer, Integer)->Integer conflicts with existing + "
-            "operator with function prototype operator.add(Integer, Integer)->Integer");
-  context.add_binary_operator(DBO_ADD, operator_function(context, "mixed", {quen_type_integer, quen_type_real}));
-  EXPECT_FALSE(context.find_binary_operator(DBO_ADD, quen_type_real, quen_type_integer));
+            "New + Operator with function prototype other(Type, Integer)->Integer conflicts with existing + "
+            "operator with function prototype operator.add(Type, Integer)->Integer");
+  context.add_binary_operator(DBO_ADD, operator_function(context, "mixed", {type, real_id}));
+  EXPECT_FALSE(context.find_binary_operator(DBO_ADD, real_id, type));
   EXPECT_EQ(message_of<exQuenContextOperatorWrongParamCount>([&] {
-              context.add_binary_operator(DBO_MULTIPLY, operator_function(context, "one", {quen_type_integer}));
+              context.add_binary_operator(DBO_MULTIPLY, operator_function(context, "one", {type}));
             }),
-            "New * Operator with function prototype one(Integer)->Integer is supposed to have 2 parameters");
-  const auto negative = operator_function(context, "operator.negative", {quen_type_integer});
+            "New * Operator with function prototype one(Type)->Integer is supposed to have 2 parameters");
+  const auto negative = operator_function(context, "operator.negative", {type});
   context.add_unary_operator(DUO_NEGATIVE, negative);
-  EXPECT_EQ(context.find_unary_operator(DUO_NEGATIVE, quen_type_integer), negative);
-  EXPECT_FALSE(context.find_unary_operator(DUO_NOT, quen_type_integer));
+  EXPECT_EQ(context.find_unary_operator(DUO_NEGATIVE, type), negative);
+  EXPECT_FALSE(context.find_unary_operator(DUO_NOT, type));
 }
 
 TEST(QuenContext, AddFunctionDefinesAFunctionValue) {
