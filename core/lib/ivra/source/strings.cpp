@@ -61,7 +61,9 @@ bool is_ascii_letter(char c) {
 }
 
 std::string indent(int level) {
-    return "\n" + std::string(static_cast<std::size_t>(3 * level), ' ');
+    std::string out(static_cast<std::size_t>(3 * level) + 1, ' ');
+    out[0] = '\n';
+    return out;
 }
 
 std::string collapse_spaces(const std::string& text) {
@@ -215,11 +217,11 @@ void word_wrap(std::string& text, unsigned width) {
         ++count;
         if (count < static_cast<long long>(width)) continue;
         if (break_at > line_start) {
-            text.insert(break_at, "\n");
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(break_at), '\n');
             count = static_cast<long long>(j) - static_cast<long long>(break_at);
             line_start = break_at + 1;
         } else if (j > line_start) {
-            text.insert(j, "\n");
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(j), '\n');
             count = 0;
             line_start = j + 1;
         }
