@@ -12,15 +12,14 @@
 #include "quen_var_function.h"
 #include "quen_var_nil.h"
 #include "quen_var_scalar.h"
+#include "quen_test_helpers.h"
 #include "strings.h"
 
 namespace Ivra::testing_support {
 
-inline tQuenVarPtr integer(cQuenContextStated& c, long long v, uint32_t flags = VF_NONE) {
-  return cQuenVarInteger::init_from_value(c, v, -1, flags);
-}
-inline tQuenVarPtr real(cQuenContextStated& c, double v) { return cQuenVarReal::init_from_value(c, v); }
-inline tQuenVarPtr text(cQuenContextStated& c, const std::string& v) { return cQuenVarString::init_from_value(c, v); }
+using test::integer;
+using test::real;
+using test::text;
 inline tQuenVarPtr boolean(cQuenContextStated& c, bool v) { return cQuenVarBoolean::init_from_value(c, v); }
 
 // The value at a dotted path of the context's variables, or null.

@@ -245,5 +245,21 @@ TEST_F(BindingTest, MembersAreCalledByNameWithTheArgumentTypes) {
   EXPECT_EQ(context.get_call_state_count(), 1u);
 }
 
+// Types named like keywords, and type ids taken twice, are refused.
+class cQuenVarKeywordNamed : public cQuenVarNil {
+ public:
+  using cQuenVarNil::cQuenVarNil;
+  static constexpr uint32_t VarTypeId = 0x7000001;
+  static inline const std::string TypeName = "nil";
+};
+
+TEST_F(BindingTest, TypeRegistrationRefusesKeywordsAndTakenIds) {
+  EXPECT_EQ(message_of([&] { context.add_type<cQuenVarKeywordNamed>(); }),
+            "New Function Prototype nil conflicts with existing prototype (Keyword: nil)");
+  EXPECT_EQ(message_of([&] { context.add_type<cQuenVarArray>(); }),
+            "Duplicate Variable TypeId 3211280 when trying to add type Array on account of type Array");
+  EXPECT_THROW(context.add_type<cQuenVarArray>(), exQuenContextDuplicate);
+}
+
 }  // namespace
 }  // namespace Ivra

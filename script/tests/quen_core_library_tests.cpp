@@ -169,14 +169,14 @@ TEST_F(CoreLibraryTest, IntegerDivisionNeverTraps) {
       EXPECT_EQ(e.get_name(), "ExceptionOutOfBounds");
     }
   }
-  auto target = integer(context, 7, VF_MUTABLE);
+  auto target = integer(context, 7, -1, VF_MUTABLE);
   EXPECT_THROW(call_binary(context, DBO_DIVIDE_ASSIGN, target, integer(context, 0)), exQuenOutOfBounds);
   EXPECT_THROW(call_binary(context, DBO_MODULUS_ASSIGN, target, integer(context, 0)), exQuenOutOfBounds);
   EXPECT_EQ(target->to_string(), "7");
 }
 
 TEST_F(CoreLibraryTest, AssignmentsWriteTheLvalue) {
-  auto x = integer(context, 5, VF_MUTABLE);
+  auto x = integer(context, 5, -1, VF_MUTABLE);
   EXPECT_EQ(call_binary(context, DBO_ADD_ASSIGN, x, integer(context, 3)), x);
   EXPECT_EQ(x->to_string(), "8");
   call_binary(context, DBO_POWER_ASSIGN, x, integer(context, 2));
@@ -241,7 +241,7 @@ TEST_F(CoreLibraryTest, NamedFunctions) {
       {"type_of", {text(context, "x")}, cQuenVarType::init_from_value(context, quen_type_string)->to_string()},
       {"is_nil", {get_shared_nil()}, "1"},
       {"is_nil", {integer(context, 0)}, "0"},
-      {"is_mutable", {integer(context, 0, VF_MUTABLE)}, "0"},
+      {"is_mutable", {integer(context, 0, -1, VF_MUTABLE)}, "0"},
       {"is_ref", {integer(context, 0)}, "0"},
       {"character_wrap", {text(context, "abcdefghij"), integer(context, 4)}, "abcd\nefgh\nij"},
       {"character_wrap", {text(context, "abcdefgh"), integer(context, 4)}, "abcd\nefgh"},
