@@ -1,0 +1,66 @@
+// Limits and switches of script execution: call and nesting depth, the speed
+// caches, the reset epoch that validates them, and an optional time bound.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+
+namespace Ivra {
+
+class cQuenContextStated;
+
+struct cQuenExecutionSettings {
+  uint32_t max_call_depth = 512;  // nested runs of script bodies
+  uint32_t max_nesting = 256;     // expression and statement nesting
+  // Bytes of machine stack script calls may use below the outermost run; a second
+  // fence beside the call count, as frames differ in size between builds.
+  uint64_t max_stack_bytes = 6u << 20;
+  // Compiled bodies, parsed solvers per expression slot and per-site lookups. Off,
+  // every run re-cuts its statements and every evaluation goes through the parse
+  // cache; the results are the same.
+  bool caches = true;
+  // When set, a run that goes on past it stops with exQuenTimeLimit.
+  bool has_deadline = false;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// The settings in force (one set per process; scripts run on the main thread).
+cQuenExecutionSettings& quen_execution_settings();
+
+inline bool quen_caches_enabled() { return quen_execution_settings().caches; }
+
+// Changes whenever a context is reset; caches tagged with another value are stale.
+uint64_t quen_reset_epoch(const cQuenContextStated& context);
+
+// Thrown when the deadline passes; no script clause catches it.
+class exQuenTimeLimit : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Script time limit exceeded"; }
+};
+
+// Checks the deadline now and then; cheap enough for every loop iteration.
+void quen_check_deadline();
+
+// Counts one nested run of a script body; past the call limit or the stack fence
+// it throws exQuenOutOfBounds "Maximum call depth exceeded".
+class cQuenCallDepthGuard {
+ public:
+  explicit cQuenCallDepthGuard(cQuenContextStated& context);
+  ~cQuenCallDepthGuard();
+  cQuenCallDepthGuard(const cQuenCallDepthGuard&) = delete;
+  cQuenCallDepthGuard& operator=(const cQuenCallDepthGuard&) = delete;
+};
+
+// Counts one level of statement or expression nesting while code is cut or parsed.
+class cQuenNestingDepthGuard {
+ public:
+  explicit cQuenNestingDepthGuard(cQuenContextStated& context);
+  ~cQuenNestingDepthGuard();
+  cQuenNestingDepthGuard(const cQuenNestingDepthGuard&) = delete;
+  cQuenNestingDepthGuard& operator=(const cQuenNestingDepthGuard&) = delete;
+};
+
+[[noreturn]] void quen_throw_too_deep(cQuenContextStated& context);
+
+}  // namespace Ivra

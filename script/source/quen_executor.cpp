@@ -1,0 +1,291 @@
+// The statement executor: runs compiled statement lists with blocks, branches,
+// loops, break, return and try / catch / finally.
+#include "quen_executor.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "dov_exception.h"
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_execution.h"
+#include "quen_function.h"
+#include "quen_parser.h"
+#include "quen_solvers.h"
+#include "quen_statements.h"
+#include "quen_var_exception.h"
+#include "quen_var_nil.h"
+#include "quen_var_scalar.h"
+
+namespace Ivra {
+
+namespace {
+
+enum class eFlow { normal, broke, returned };
+
+// One run of a statement list: its context, host and pending return value.
+class cQuenExecutionScope {
+ public:
+  cQuenExecutionScope(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenTokens& tokens)
+      : _context(context), _host(host), _tokens(tokens) {}
+
+  eFlow run_list(const cQuenStatementList& list) {
+    for (const auto& statement : list.statements) {
+      const eFlow flow = run_statement(list, statement);
+      if (flow != eFlow::normal) return flow;
+    }
+    return eFlow::normal;
+  }
+
+  tQuenVarPtr take_result() { return _return_value ? std::move(_return_value) : get_shared_nil(); }
+
+ private:
+  eFlow run_statement(const cQuenStatementList& list, const cQuenStatement& statement) {
+    switch (statement.kind) {
+      case eQuenStatement::expression:
+        evaluate(statement.first, quen_type_wildcard);
+        return eFlow::normal;
+      case eQuenStatement::return_value:
+        return run_return(statement);
+      case eQuenStatement::break_loop:
+        return eFlow::broke;
+      case eQuenStatement::block:
+        return run_scoped(*statement.body);
+      case eQuenStatement::if_chain:
+        return run_if(statement);
+      case eQuenStatement::loop:
+        return run_loop(statement);
+      case eQuenStatement::for_each:
+        return run_for_each(list, statement);
+      case eQuenStatement::try_block:
+        return run_try(statement);
+      case eQuenStatement::error:
+        statement.error->raise(_context, _tokens);
+    }
+    return eFlow::normal;
+  }
+
+  cDovValue list_of(const cQuenExpressionSlot& slot) const {
+    return quen_make_list(tQuenTokenSpan(_tokens.data() + slot.begin, slot.size()));
+  }
+
+  // Solves one expression with its own call state and immutables guard.
+  tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
+    const tQuenSolverPtr solver = quen_slot_solver(_context, _tokens, slot);
+    cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    tQuenVarPtr result = solver->solve(_context, guard.get_id());
+    if (!result) result = get_shared_nil();
+    if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
+      throw exQuenEvalBadReturnType(_context, result->get_type_name(), _context.get_type_name(expected),
+                                    list_of(slot));
+    }
+    return result;
+  }
+
+  bool condition(const cQuenExpressionSlot& slot) {
+    if (slot.empty()) return true;
+    const tQuenVarPtr value = evaluate(slot, quen_type_boolean);
+    return *static_cast<const cQuenVarBoolean&>(*value).get_value(_context);
+  }
+
+  eFlow run_scoped(const cQuenStatementList& list) {
+    cQuenContextScopePush scope(_context);
+    return run_list(list);
+  }
+
+  eFlow run_return(const cQuenStatement& statement) {
+    if (statement.first.empty()) {
+      _return_value = get_shared_nil();
+      return eFlow::returned;
+    }
+    tQuenVarPtr value = evaluate(statement.first, quen_type_wildcard);
+    if ((value->get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == VF_REFERENCE) {
+      // A returned reference leaves as a copy.
+      const auto* entry = _context.find_type_entry(value->get_type_id());
+      if (entry && entry->create) {
+        tQuenVarPtr copy = entry->create(_context, -1, VF_NONE, {});
+        copy->set_from_variable(_context, value);
+        value = std::move(copy);
+      }
+    }
+    _return_value = std::move(value);
+    return eFlow::returned;
+  }
+
+  eFlow run_if(const cQuenStatement& statement) {
+    for (const auto& branch : statement.branches) {
+      if (condition(branch.condition)) return run_scoped(*branch.body);
+    }
+    return eFlow::normal;
+  }
+
+  eFlow run_loop(const cQuenStatement& statement) {
+    cQuenContextScopePush loop_scope(_context);
+    if (!statement.first.empty()) evaluate(statement.first, quen_type_wildcard);
+    eFlow flow = eFlow::normal;
+    for (;;) {
+      quen_check_deadline();
+      if (!condition(statement.second)) break;
+      flow = run_scoped(*statement.body);
+      if (flow != eFlow::normal) break;
+      if (!statement.third.empty()) evaluate(statement.third, quen_type_wildcard);
+    }
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  eFlow run_for_each(const cQuenStatementList& list, const cQuenStatement& statement) {
+    const tQuenVarPtr container = evaluate(statement.second, quen_type_wildcard);
+    if (!container->is_container()) {
+      const tQuenTokens tokens(_tokens.begin() + list.begin, _tokens.begin() + list.end);
+      throw exQuenExecuteParse(_context,
+                               "for( : ) form must act on a container type with iterable children, recieved " +
+                                   container->get_type_name(),
+                               statement.index, tokens);
+    }
+    if (statement.error) statement.error->raise(_context, _tokens);
+    cQuenContextScopePush loop_scope(_context);
+    const tQuenSolverPtr parsed = quen_slot_solver(_context, _tokens, statement.first);
+    if (parsed->get_kind() != QSK_CREATE_VARIABLE) {
+      throw exQuenExecuteParse(_context, "Line Evaluate and Set expects the solved expression to resolve to a CreateVariable solver",
+                               0, list_of(statement.first));
+    }
+    const auto& definition = static_cast<const cQuenExpressionSolverCreateVariable&>(*parsed);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    const tQuenVarList children = container->get_elements(_context);
+    eFlow flow = eFlow::normal;
+    for (const auto& child : children) {
+      quen_check_deadline();
+      cQuenContextScopePush iteration(_context);
+      {
+        cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+        definition.solve_from_value(_context, guard.get_id(), child);
+      }
+      flow = run_list(*statement.body);
+      if (flow != eFlow::normal) break;
+    }
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  eFlow run_try(const cQuenStatement& statement);
+  eFlow run_finally(const cQuenStatement& statement, eFlow flow);
+  eFlow run_clause(const cQuenCatchClause& clause, const exQuen& exception);
+
+  cQuenContextStated& _context;
+  const tQuenVarPtr& _host;
+  const tQuenTokens& _tokens;
+  tQuenVarPtr _return_value;
+};
+
+// Catches what leaves the try body: script exceptions answer to "Exception" and
+// their own kind, data-format and engine errors only to "Exception". Whatever
+// no clause takes goes on after the finally body has run.
+eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
+  eFlow flow = eFlow::normal;
+  std::exception_ptr pending;
+  std::optional<exQuen> caught;
+  bool own_kind = false;
+  try {
+    flow = run_scoped(*statement.body);
+  } catch (const exQuen& exception) {
+    caught = exception;
+    own_kind = true;
+    pending = std::current_exception();
+  } catch (const cDovException& exception) {
+    caught.emplace("Exception_DOV", _context, exception.what());
+    pending = std::current_exception();
+  } catch (const std::runtime_error& exception) {
+    caught.emplace("Exception_ENGINE", _context, exception.what());
+    pending = std::current_exception();
+  } catch (...) {
+    pending = std::current_exception();
+  }
+  if (pending) {
+    const cQuenCatchClause* chosen = nullptr;
+    if (caught) {
+      for (const auto& clause : statement.catches) {
+        if (clause.type_name == "Exception" || (own_kind && clause.type_name == caught->get_name())) {
+          chosen = &clause;
+          break;
+        }
+      }
+    }
+    if (!chosen) {
+      run_finally(statement, eFlow::normal);
+      std::rethrow_exception(pending);
+    }
+    pending = nullptr;
+    try {
+      flow = run_clause(*chosen, *caught);
+    } catch (...) {
+      run_finally(statement, eFlow::normal);
+      throw;
+    }
+  }
+  return run_finally(statement, flow);
+}
+
+// Runs the finally body in full; a break or return it makes itself wins, else the
+// pending one of the try statement survives it.
+eFlow cQuenExecutionScope::run_finally(const cQuenStatement& statement, eFlow flow) {
+  if (!statement.finally_body || statement.finally_body->statements.empty()) return flow;
+  tQuenVarPtr pending_value = _return_value;
+  const eFlow own = run_scoped(*statement.finally_body);
+  if (own != eFlow::normal) return own;
+  _return_value = std::move(pending_value);
+  return flow;
+}
+
+eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, const exQuen& exception) {
+  cQuenContextScopePush scope(_context);
+  _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, exception));
+  return run_list(*clause.body);
+}
+
+tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
+                     uint32_t expected, const cDovValue& body) {
+  cQuenCallDepthGuard depth(context);
+  cQuenExecutionScope scope(context, host, *code.tokens);
+  if (scope.run_list(code.root) == eFlow::broke) {
+    throw exQuenExecuteParse(context, "break called in script execute while not inside of any breakable loops", 0,
+                             *code.tokens);
+  }
+  tQuenVarPtr result = scope.take_result();
+  if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
+    throw exQuenEvalBadReturnType(context, result->get_type_name(), context.get_type_name(expected), body);
+  }
+  return result;
+}
+
+std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens) {
+  return quen_compile_statements(std::move(tokens), quen_execution_settings().max_nesting);
+}
+
+}  // namespace
+
+tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
+                           uint32_t expected_type) {
+  if (body.get_type() != cDovValue::LIST && body.get_type() != cDovValue::TOKEN_LIST) {
+    throw exQuenExecuteParse(context, "supplied dovValue is not a type we know how to parse", 0, body);
+  }
+  const auto code = compile(quen_tokens_of(body));
+  return run_code(context, *code, host, expected_type, body);
+}
+
+tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
+                                  const tQuenVarPtr& host) {
+  auto& cache = body.get_executor_cache();
+  std::shared_ptr<const cQuenCompiledCode> code;
+  if (cache && quen_caches_enabled()) {
+    code = std::static_pointer_cast<const cQuenCompiledCode>(cache);
+  } else {
+    code = compile(std::make_shared<const tQuenTokens>(body.get_body()));
+    if (quen_caches_enabled()) cache = code;
+  }
+  return run_code(context, *code, host, quen_type_wildcard, body.get_body_list());
+}
+
+}  // namespace Ivra

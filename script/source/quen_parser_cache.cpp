@@ -1,0 +1,81 @@
+// The parser's entry points and the parse cache. The context keys its cache by
+// the 64-bit hash of a token run's key text; as different texts can share a hash,
+// each entry is a bucket that keeps every text parsed under that key with its
+// solver, so a colliding text is a miss and gets a solver of its own.
+#include <stdexcept>
+
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_exception.h"
+#include "quen_execution.h"
+#include "quen_executor.h"
+#include "quen_parser.h"
+#include "quen_statements.h"
+#include "strings.h"
+
+namespace Ivra {
+
+namespace {
+
+class cQuenSolverCacheBucket : public cQuenExpressionSolver {
+ public:
+  int get_kind() const override { return -1; }
+  tQuenVarPtr solve(cQuenContextStated&, uint64_t) const override {
+    throw std::logic_error("A parse cache bucket is not an expression");
+  }
+  std::string describe() const override { return "ParseCacheBucket"; }
+
+  std::vector<std::pair<std::string, std::shared_ptr<cQuenExpressionSolver>>> entries;
+};
+
+bool is_token_list(const cDovValue& value) {
+  return value.get_type() == cDovValue::LIST || value.get_type() == cDovValue::TOKEN_LIST;
+}
+
+}  // namespace
+
+tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens) {
+  std::string text = quen_key_text(tokens);
+  const uint64_t key = hash64(text);
+  auto& cache = context.get_solver_cache();
+  auto found = cache.find(key);
+  if (found != cache.end()) {
+    const auto& bucket = static_cast<const cQuenSolverCacheBucket&>(*found->second);
+    for (const auto& [key_text, solver] : bucket.entries) {
+      if (key_text == text) return solver;
+    }
+  }
+  tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
+  // The parse may have run code that reset the context: look the key up again.
+  found = cache.find(key);
+  if (found == cache.end()) found = cache.emplace(key, std::make_shared<cQuenSolverCacheBucket>()).first;
+  auto& bucket = static_cast<cQuenSolverCacheBucket&>(*found->second);
+  bucket.entries.emplace_back(std::move(text), std::const_pointer_cast<cQuenExpressionSolver>(solver));
+  return solver;
+}
+
+tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& tokens,
+                                       const cQuenExpressionSlot& slot) {
+  const uint64_t epoch = quen_reset_epoch(context);
+  if (slot.solver && slot.epoch == epoch && quen_caches_enabled()) return slot.solver;
+  tQuenSolverPtr solver = quen_parse_tokens(context, tQuenTokenSpan(tokens.data() + slot.begin, slot.size()));
+  slot.solver = solver;
+  slot.epoch = epoch;
+  return solver;
+}
+
+uint64_t parse_expression_key(cQuenContextStated&, const cDovValue& tokens) {
+  const std::vector<cDovValue> values = tokens.values();
+  return hash64(quen_key_text(values));
+}
+
+std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& context, const cDovValue& tokens,
+                                                        const tQuenVarPtr&) {
+  if (!is_token_list(tokens)) {
+    throw exQuenExecuteParse(context, "supplied dovValue is not a type we know how to parse", 0, tokens);
+  }
+  const std::vector<cDovValue> values = tokens.values();
+  return std::const_pointer_cast<cQuenExpressionSolver>(quen_parse_tokens(context, values));
+}
+
+}  // namespace Ivra

@@ -1,0 +1,90 @@
+// The parse nodes of one expression scan and the parser that builds and folds
+// them (internal to the parser's sources).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quen_context.h"
+#include "quen_solvers.h"
+#include "quen_syntax.h"
+
+namespace Ivra {
+
+enum eQuenParseNodeKind : int {
+  QLN_SOLVER = 0,
+  QLN_PARENTHETICAL = 1,
+  QLN_BRACE_SCOPE = 2,
+  QLN_VARIABLE_TYPE = 3,
+  QLN_IDENTIFIER = 4,
+  QLN_CONSTRUCTOR = 5,
+  QLN_FUNCTION = 6,
+  QLN_UNARY_CODE = 7,
+  QLN_UNARY_OPERATOR = 8,
+  QLN_BINARY_CODE = 9,
+  QLN_BINARY_OPERATOR = 10,
+  QLN_PROPERTY = 11,
+};
+
+// One node of the flat list a scan builds; the kind says which fields hold.
+struct cQuenLineEvaluateNode {
+  int kind = QLN_SOLVER;
+  uint32_t depth = 1;  // of the solver tree it exports to
+  tQuenSolverPtr solver;                        // solver
+  std::shared_ptr<cQuenLineEvaluateNode> first;   // parenthetical content, callee, operand, left, object
+  std::shared_ptr<cQuenLineEvaluateNode> second;  // right, property
+  std::shared_ptr<cQuenLineEvaluateNodeVariableType> type;  // variable type, constructor
+  tQuenArraySolverPtr arguments;                // constructor, function
+  std::string name;                             // identifier
+  std::vector<cDovValue> brace_tokens;          // brace scope
+  int op = 0;                                   // operator codes and operators
+};
+using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
+
+class cQuenExpressionParser {
+ public:
+  struct tParsed {
+    tQuenSolverPtr solver;
+    uint32_t depth;
+  };
+
+  explicit cQuenExpressionParser(cQuenContextStated& context);
+  tParsed parse_tokens(tQuenTokenSpan tokens);
+
+ private:
+  [[noreturn]] void fail(const std::string& message, const cDovValue& source) const;
+  bool is_type_name(const std::string& text, uint32_t& type_id) const;
+  void check_depth(uint32_t depth) const;
+  tNodePtr make_node(int kind, uint32_t depth) const;
+  tNodePtr solver_node(tParsed parsed) const;
+
+  void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
+                     const cDovValue& source);
+  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cDovValue& source, std::vector<tNodePtr>& nodes);
+  tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, const char* opener, const char* closer,
+                       const cDovValue& source);
+  tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cDovValue& source);
+  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cDovValue& source);
+  tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cDovValue& source);
+  tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cDovValue& source);
+
+  // Declarations and typed literals.
+  tNodePtr parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cDovValue& source);
+  size_t parse_constraints(tQuenTokenSpan tokens, size_t i, cQuenLineEvaluateNodeVariableType& type,
+                           const cDovValue& source);
+  size_t parse_typed_literal(tQuenTokenSpan tokens, size_t i, cQuenContextStated::tInitializer initializer,
+                             std::vector<tNodePtr>& nodes, const cDovValue& source);
+
+  // Passes and export.
+  void fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cDovValue& source);
+  void fold_unary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source);
+  void fold_binary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source);
+  tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cDovValue& source);
+  tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cDovValue& source);
+
+  cQuenContextStated& _context;
+};
+
+}  // namespace Ivra

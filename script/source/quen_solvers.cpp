@@ -1,0 +1,267 @@
+// Solving literals, containers, declarations, operators and the conditional.
+#include "quen_solvers.h"
+
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_execution.h"
+#include "quen_function.h"
+#include "quen_var_array.h"
+#include "quen_var_nil.h"
+#include "quen_var_scalar.h"
+
+namespace Ivra {
+
+void _cQuenSolver::fail(cQuenContextStated& context, const std::string& message) const {
+  throw exQuenSolverError(context, message, _source, describe());
+}
+
+void _cQuenSolver::fail_type(cQuenContextStated& context, const char* where, uint32_t expected,
+                             const tQuenVarPtr& received) const {
+  throw exQuenSolverError(context, where, context.get_type_name(expected), received->get_type_name(), _source,
+                          describe());
+}
+
+void _cQuenSolver::check_result(cQuenContextStated& context, const char* where, const cQuenFunction& function,
+                                const tQuenVarPtr& result) const {
+  const uint32_t expected = function.get_return_type();
+  if (result->get_type_id() != expected && expected != quen_type_wildcard) fail_type(context, where, expected, result);
+}
+
+bool cQuenSiteCache::hit(uint64_t now, std::span<const uint32_t> argument_types) const {
+  if (epoch != now || count != argument_types.size()) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (types[i] != argument_types[i]) return false;
+  }
+  return true;
+}
+
+void cQuenSiteCache::store(uint64_t now, std::span<const uint32_t> argument_types) {
+  if (argument_types.size() > std::size(types)) {
+    count = ~0u;
+    return;
+  }
+  epoch = now;
+  count = static_cast<uint32_t>(argument_types.size());
+  for (uint32_t i = 0; i < count; ++i) types[i] = argument_types[i];
+}
+
+tQuenVarPtr cQuenExpressionSolverArbitraryInitializer::solve(cQuenContextStated& context, uint64_t) const {
+  int index = _start;
+  tQuenVarPtr value = _initializer(context, index, _tokens, _type->is_mutable, _type->is_ref, _type->constraints);
+  if (!value) value = get_shared_nil();
+  if (!_type->name.empty()) context.define_variable(_type->name, value);
+  return value;
+}
+
+tQuenVarPtr cQuenExpressionSolverArray::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenVarList values;
+  values.reserve(_elements.size());
+  {
+    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    for (const auto& element : _elements) values.push_back(element->solve(context, immutables));
+  }
+  return cQuenVarArray::init_from_value(context, values);
+}
+
+tQuenVarPtr cQuenExpressionSolverDictionary::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenDictionaryMap values;
+  {
+    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    for (const auto& [key, solver] : _entries) values[key] = solver->solve(context, immutables);
+  }
+  return cQuenVarDictionary::init_from_value(context, values);
+}
+
+tQuenVarPtr cQuenExpressionSolverConditional::solve(cQuenContextStated& context, uint64_t immutables) const {
+  const tQuenVarPtr condition = _condition->solve(context, immutables);
+  if (condition->get_type_id() != quen_type_boolean) {
+    throw exQuenSolverError(context, "Conditional Eval", cQuenVarBoolean::TypeName, condition->get_type_name(),
+                            get_source(), describe());
+  }
+  const bool chosen = *static_cast<const cQuenVarBoolean&>(*condition).get_value(context);
+  return (chosen ? _true : _false)->solve(context, immutables);
+}
+
+tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenVarPtr operand;
+  {
+    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    operand = _operand->solve(context, immutables);
+  }
+  const uint32_t types[1] = {operand->get_type_id()};
+  const uint64_t epoch = quen_reset_epoch(context);
+  const bool caching = quen_caches_enabled();
+  std::shared_ptr<cQuenFunction> callee;
+  if (caching && _cache.hit(epoch, types)) {
+    callee = _cache.function;
+  } else {
+    callee = context.find_unary_operator(_op, types[0]);
+    if (!callee) {
+      throw exQuenSolverError(context, get_unary_operator_text(_op), operand->get_type_name(), get_source(),
+                              describe());
+    }
+    if (caching) {
+      _cache.function = callee;
+      _cache.store(epoch, types);
+    }
+  }
+  tQuenVarPtr result;
+  {
+    cQuenContextStatedCallStatePush state(context, nullptr, operand, nullptr, false);
+    const tQuenVarPtr arguments[1] = {operand};
+    result = callee->call(context, arguments);
+  }
+  check_result(context, "Unary Operation", *callee, result);
+  return result;
+}
+
+tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenVarPtr left;
+  tQuenVarPtr right;
+  {
+    cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
+    right = _right->solve(context, immutables);
+    left = _left->solve(context, immutables);
+  }
+  return apply(context, left, right);
+}
+
+tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve_with_left(cQuenContextStated& context, uint64_t immutables,
+                                                                  const tQuenVarPtr& left,
+                                                                  const tQuenVarPtr* solved_right) const {
+  if (solved_right) return apply(context, left, *solved_right);
+  tQuenVarPtr right;
+  {
+    cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
+    right = _right->solve(context, immutables);
+  }
+  return apply(context, left, right);
+}
+
+tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, const tQuenVarPtr& left,
+                                                        const tQuenVarPtr& right) const {
+  const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
+  const uint64_t epoch = quen_reset_epoch(context);
+  const bool caching = quen_caches_enabled();
+  std::shared_ptr<cQuenFunction> callee;
+  if (caching && _cache.hit(epoch, types)) {
+    callee = _cache.function;
+  } else {
+    callee = context.find_binary_operator(_op, types[0], types[1]);
+    if (!callee) {
+      throw exQuenSolverError(context, get_binary_operator_text(_op),
+                              left->get_type_name() + ", " + right->get_type_name(), get_source(), describe());
+    }
+    if (caching) {
+      _cache.function = callee;
+      _cache.store(epoch, types);
+    }
+  }
+  tQuenVarPtr result;
+  {
+    cQuenContextStatedCallStatePush state(context, nullptr, left, nullptr, false);
+    const tQuenVarPtr arguments[2] = {left, right};
+    result = callee->call(context, arguments);
+  }
+  check_result(context, "Binary Operation", *callee, result);
+  return result;
+}
+
+int32_t cQuenExpressionSolverCreateVariable::scope_level(const cQuenContextStated& context) const {
+  return _type.name.empty() ? -1 : static_cast<int32_t>(context.get_scope_depth());
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::solve(cQuenContextStated& context, uint64_t immutables) const {
+  const auto& entry = *context.get_type_entry(_type.type_id);
+  if (!entry.create) {
+    if (!_arguments) fail(context, "Wildcard variables must be instantiated with a value");
+    if (_arguments->size() != 1) {
+      fail(context, "Wildcard variables must be instantiated with a constructor of exactly 1 value for copy construction");
+    }
+    tQuenVarPtr value;
+    {
+      cQuenContextTemporaryImmutablesPush guard(context);
+      value = _arguments->get_elements()[0]->solve(context, guard.get_id());
+      value = copy_wildcard(context, value);
+    }
+    return finish(context, immutables, std::move(value));
+  }
+  if (!_arguments) {
+    const uint32_t flags = VF_MUTABLE | (_type.is_ref ? VF_REFERENCE : VF_NONE);
+    return finish(context, immutables, entry.create(context, scope_level(context), flags, _type.constraints));
+  }
+  const auto& solvers = _arguments->get_elements();
+  tQuenVarList values;
+  values.reserve(solvers.size());
+  for (const auto& solver : solvers) values.push_back(solver->solve(context, immutables));
+  return finish(context, immutables, construct(context, entry, values));
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::solve_from_value(cQuenContextStated& context, uint64_t immutables,
+                                                                  const tQuenVarPtr& value) const {
+  const auto& entry = *context.get_type_entry(_type.type_id);
+  if (!entry.create) return finish(context, immutables, copy_wildcard(context, value));
+  const tQuenVarPtr values[1] = {value};
+  return finish(context, immutables, construct(context, entry, values));
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& context,
+                                                           const cQuenContextStated::VariableTypeEntry& entry,
+                                                           std::span<const tQuenVarPtr> arguments) const {
+  uint32_t inline_types[8];
+  std::vector<uint32_t> many_types;
+  std::span<uint32_t> types(inline_types, arguments.size() <= 8 ? arguments.size() : 0);
+  if (arguments.size() > 8) {
+    many_types.resize(arguments.size());
+    types = many_types;
+  }
+  for (size_t i = 0; i < arguments.size(); ++i) types[i] = arguments[i]->get_type_id();
+
+  const uint64_t epoch = quen_reset_epoch(context);
+  const bool caching = quen_caches_enabled();
+  std::shared_ptr<cQuenFunction> constructor;
+  if (caching && _constructor.hit(epoch, types)) {
+    constructor = _constructor.function;
+  } else {
+    constructor = entry.methods.find(context, "_Ctor", types);
+    if (!constructor) {
+      fail(context, "Could not resolve a constructor for type " + entry.name + " with the specified parameters");
+    }
+    if (caching) {
+      _constructor.function = constructor;
+      _constructor.store(epoch, types);
+    }
+  }
+  const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
+  cQuenContextStatedCallStatePush state(context, nullptr, first, nullptr, false);
+  const tQuenVarPtr result = constructor->call(context, arguments);
+  const bool as_reference = _type.is_ref && result->get_scope_depth() != -1;
+  tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE | (as_reference ? VF_REFERENCE : VF_NONE),
+                                      _type.constraints);
+  variable->set_from_variable(context, result);
+  return variable;
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::copy_wildcard(cQuenContextStated& context,
+                                                               const tQuenVarPtr& value) const {
+  const auto& entry = *context.get_type_entry(value->get_type_id());
+  if (!entry.create) fail(context, "Wildcard variables must be instantiated with a value");
+  tQuenVarPtr variable = entry.create(context, scope_level(context),
+                                      VF_MUTABLE | (_type.is_ref ? VF_REFERENCE : VF_NONE), _type.constraints);
+  variable->set_from_variable(context, value);
+  return variable;
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::finish(cQuenContextStated& context, uint64_t immutables,
+                                                        tQuenVarPtr variable) const {
+  if (!_type.name.empty()) context.define_variable(_type.name, variable);
+  if (!_type.is_mutable) context.add_temporary_immutable(immutables, variable);
+  return variable;
+}
+
+std::shared_ptr<cQuenExpressionSolverCreateVariable> cQuenExpressionSolverCreateVariable::with_arguments(
+    tQuenArraySolverPtr arguments) const {
+  return std::make_shared<cQuenExpressionSolverCreateVariable>(get_source(), _type, std::move(arguments));
+}
+
+}  // namespace Ivra

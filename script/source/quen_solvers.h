@@ -1,0 +1,276 @@
+// The expression solvers: literals, containers, declarations, operators, the
+// conditional, and the name, call and property solvers. Each is immutable once
+// built; the few per-site lookup caches they keep change no result.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_expression_solver.h"
+#include "quen_operators.h"
+#include "quen_var_dictionary.h"
+
+namespace Ivra {
+
+enum eQuenSolverKind : int {
+  QSK_VALUE = 0,
+  QSK_ARBITRARY_INITIALIZER = 1,
+  QSK_IDENTIFIER = 2,
+  QSK_ARRAY = 3,
+  QSK_DICTIONARY = 4,
+  QSK_CREATE_VARIABLE = 5,
+  QSK_FUNCTION = 6,
+  QSK_UNARY_OPERATION = 7,
+  QSK_BINARY_OPERATION = 8,
+  QSK_PROPERTY_OPERATION = 9,
+  QSK_CONDITIONAL = 10,
+};
+
+using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
+
+// The common base: the source list the solver was parsed from, quoted by its errors.
+class _cQuenSolver : public cQuenExpressionSolver {
+ public:
+  explicit _cQuenSolver(cDovValue source) : _source(std::move(source)) {}
+  const cDovValue& get_source() const { return _source; }
+
+ protected:
+  [[noreturn]] void fail(cQuenContextStated& context, const std::string& message) const;
+  [[noreturn]] void fail_type(cQuenContextStated& context, const char* where, uint32_t expected,
+                              const tQuenVarPtr& received) const;
+  // The result check after an operator or function call.
+  void check_result(cQuenContextStated& context, const char* where, const cQuenFunction& function,
+                    const tQuenVarPtr& result) const;
+
+ private:
+  cDovValue _source;
+};
+
+// The declaration a type name starts: modifiers, type, name and constraint types.
+struct cQuenLineEvaluateNodeVariableType {
+  bool is_mutable = false;
+  bool is_ref = false;
+  uint32_t type_id = 0;
+  std::string name;
+  tQuenConstraints constraints;
+  // Names for descriptions, taken when parsed.
+  std::string type_name;
+  std::vector<std::string> constraint_names;
+};
+
+class cQuenExpressionSolverValue : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverValue(cDovValue source, tQuenVarPtr value)
+      : _cQuenSolver(std::move(source)), _value(std::move(value)) {}
+  int get_kind() const override { return QSK_VALUE; }
+  tQuenVarPtr solve(cQuenContextStated&, uint64_t) const override { return _value; }
+  std::string describe() const override;
+  const tQuenVarPtr& get_value() const { return _value; }
+
+ private:
+  tQuenVarPtr _value;
+};
+
+class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverArbitraryInitializer(cDovValue source, cQuenContextStated::tInitializer initializer,
+                                            std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
+                                            std::vector<cDovValue> tokens, int start)
+      : _cQuenSolver(std::move(source)),
+        _initializer(initializer),
+        _type(std::move(type)),
+        _tokens(std::move(tokens)),
+        _start(start) {}
+  int get_kind() const override { return QSK_ARBITRARY_INITIALIZER; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  cQuenContextStated::tInitializer _initializer;
+  std::shared_ptr<const cQuenLineEvaluateNodeVariableType> _type;
+  std::vector<cDovValue> _tokens;
+  int _start;
+};
+
+class cQuenExpressionSolverArray : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverArray(cDovValue source, std::vector<tQuenSolverPtr> elements)
+      : _cQuenSolver(std::move(source)), _elements(std::move(elements)) {}
+  int get_kind() const override { return QSK_ARRAY; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+  const std::vector<tQuenSolverPtr>& get_elements() const { return _elements; }
+  size_t size() const { return _elements.size(); }
+
+ private:
+  std::vector<tQuenSolverPtr> _elements;
+};
+using tQuenArraySolverPtr = std::shared_ptr<const cQuenExpressionSolverArray>;
+
+class cQuenExpressionSolverDictionary : public _cQuenSolver {
+ public:
+  using tEntries = std::map<cDovValue, tQuenSolverPtr, cQuenKeyLess>;
+  cQuenExpressionSolverDictionary(cDovValue source, tEntries entries)
+      : _cQuenSolver(std::move(source)), _entries(std::move(entries)) {}
+  int get_kind() const override { return QSK_DICTIONARY; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  tEntries _entries;
+};
+
+// A lookup remembered at one site: valid for one reset epoch and one set of
+// operand types.
+struct cQuenSiteCache {
+  uint64_t epoch = 0;
+  uint32_t types[4] = {0, 0, 0, 0};
+  uint32_t count = ~0u;
+  std::shared_ptr<cQuenFunction> function;
+  uint64_t prototype_id = 0;
+  uint64_t wildcard_prototype_id = 0;
+  bool hit(uint64_t now, std::span<const uint32_t> argument_types) const;
+  void store(uint64_t now, std::span<const uint32_t> argument_types);
+};
+
+class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverCreateVariable(cDovValue source, const cQuenLineEvaluateNodeVariableType& type,
+                                      tQuenArraySolverPtr arguments)
+      : _cQuenSolver(std::move(source)), _type(type), _arguments(std::move(arguments)) {}
+  int get_kind() const override { return QSK_CREATE_VARIABLE; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+  // The same definition with another constructor argument list.
+  std::shared_ptr<cQuenExpressionSolverCreateVariable> with_arguments(tQuenArraySolverPtr arguments) const;
+  // Solves the definition as with_arguments of one value solver holding `value`.
+  tQuenVarPtr solve_from_value(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& value) const;
+
+ private:
+  tQuenVarPtr construct(cQuenContextStated& context, const cQuenContextStated::VariableTypeEntry& entry,
+                        std::span<const tQuenVarPtr> arguments) const;
+  tQuenVarPtr copy_wildcard(cQuenContextStated& context, const tQuenVarPtr& value) const;
+  tQuenVarPtr finish(cQuenContextStated& context, uint64_t immutables, tQuenVarPtr variable) const;
+  int32_t scope_level(const cQuenContextStated& context) const;
+
+  cQuenLineEvaluateNodeVariableType _type;
+  tQuenArraySolverPtr _arguments;
+  mutable cQuenSiteCache _constructor;
+};
+
+class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverUnaryOperation(cDovValue source, DOV_UNARY_OPERATION op, tQuenSolverPtr operand)
+      : _cQuenSolver(std::move(source)), _op(op), _operand(std::move(operand)) {}
+  int get_kind() const override { return QSK_UNARY_OPERATION; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  DOV_UNARY_OPERATION _op;
+  tQuenSolverPtr _operand;
+  mutable cQuenSiteCache _cache;
+};
+
+class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverBinaryOperation(cDovValue source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
+                                       tQuenSolverPtr right)
+      : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)) {}
+  int get_kind() const override { return QSK_BINARY_OPERATION; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+  // The operation with an already solved left operand (the property fall-back).
+  tQuenVarPtr solve_with_left(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& left,
+                              const tQuenVarPtr* solved_right) const;
+
+ private:
+  tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr& left, const tQuenVarPtr& right) const;
+
+  DOV_BINARY_OPERATION _op;
+  tQuenSolverPtr _left;
+  tQuenSolverPtr _right;
+  mutable cQuenSiteCache _cache;
+};
+
+class cQuenExpressionSolverConditional : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverConditional(cDovValue source, tQuenSolverPtr condition, tQuenSolverPtr when_true,
+                                   tQuenSolverPtr when_false)
+      : _cQuenSolver(std::move(source)),
+        _condition(std::move(condition)),
+        _true(std::move(when_true)),
+        _false(std::move(when_false)) {}
+  int get_kind() const override { return QSK_CONDITIONAL; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  tQuenSolverPtr _condition;
+  tQuenSolverPtr _true;
+  tQuenSolverPtr _false;
+};
+
+class cQuenExpressionSolverIdentifier : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverIdentifier(cDovValue source, std::string name)
+      : _cQuenSolver(std::move(source)), _name(std::move(name)) {}
+  int get_kind() const override { return QSK_IDENTIFIER; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+  const std::string& get_name() const { return _name; }
+
+ private:
+  tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
+                             cQuenContextStated::FunctionHunter& hunter) const;
+  tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
+  [[noreturn]] void fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
+                                     const tQuenVarPtr& found) const;
+
+  std::string _name;
+  mutable cQuenSiteCache _method;
+};
+
+class cQuenExpressionSolverFunction : public _cQuenSolver {
+ public:
+  class ParamBasedFunctionHunter;
+  cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee, tQuenArraySolverPtr arguments)
+      : _cQuenSolver(std::move(source)), _callee(std::move(callee)), _arguments(std::move(arguments)) {}
+  int get_kind() const override { return QSK_FUNCTION; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  tQuenSolverPtr _callee;
+  tQuenArraySolverPtr _arguments;
+};
+
+class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
+ public:
+  cQuenExpressionSolverPropertyOperation(cDovValue source, tQuenSolverPtr object, tQuenSolverPtr property)
+      : _cQuenSolver(std::move(source)), _object(std::move(object)), _property(std::move(property)) {}
+  int get_kind() const override { return QSK_PROPERTY_OPERATION; }
+  tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  std::string describe() const override;
+
+ private:
+  // Steps 3 and 4 with the object already solved.
+  tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
+                             const cQuenExpressionSolver& property) const;
+  tQuenVarPtr read_operator(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
+                            const tQuenVarPtr* solved_property) const;
+
+  tQuenSolverPtr _object;
+  tQuenSolverPtr _property;
+  mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
+};
+
+}  // namespace Ivra

@@ -1,0 +1,242 @@
+// Solving names, calls and property reads, with the argument hunter a call lends
+// to the solver of its callee.
+#include <stdexcept>
+
+#include "quen_context_guards.h"
+#include "quen_exception.h"
+#include "quen_execution.h"
+#include "quen_function.h"
+#include "quen_solvers.h"
+#include "quen_var_function.h"
+#include "quen_var_nil.h"
+#include "quen_var_scalar.h"
+
+namespace Ivra {
+
+// Solves the arguments of one call, once, in the call state where the callee's
+// name is resolved. Lives on the stack of the Function solve.
+class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenContextStated::FunctionHunter {
+ public:
+  explicit ParamBasedFunctionHunter(const cQuenExpressionSolverArray& arguments) : _arguments(arguments) {}
+
+  void hunt(cQuenContextStated& context, uint64_t immutables) {
+    const tQuenVarPtr host = context.get_call_state().get_host();
+    cQuenContextStatedCallStatePush state(context, host, nullptr, nullptr, false);
+    if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
+    _hunted = true;
+    _host = host;
+    const auto& solvers = _arguments.get_elements();
+    const size_t count = solvers.size();
+    if (count > inline_count) {
+      _many_values.reserve(count);
+      _many_types.reserve(count);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      tQuenVarPtr value = solvers[i]->solve(context, immutables);
+      const uint32_t type = value->get_type_id();
+      if (count > inline_count) {
+        _many_values.push_back(std::move(value));
+        _many_types.push_back(type);
+      } else {
+        _values[i] = std::move(value);
+        _types[i] = type;
+      }
+    }
+    _count = count;
+  }
+
+  bool is_hunted() const { return _hunted; }
+  const tQuenVarPtr& get_host() const { return _host; }
+  std::span<const uint32_t> get_types() const {
+    return _count > inline_count ? std::span<const uint32_t>(_many_types) : std::span<const uint32_t>(_types, _count);
+  }
+  tQuenArgs get_arguments() const {
+    return _count > inline_count ? tQuenArgs(_many_values) : tQuenArgs(_values, _count);
+  }
+  const tQuenVarPtr& get_first_argument() const {
+    return _count == 0 ? get_shared_nil() : get_arguments()[0];
+  }
+
+ private:
+  static constexpr size_t inline_count = 4;
+  const cQuenExpressionSolverArray& _arguments;
+  bool _hunted = false;
+  size_t _count = 0;
+  tQuenVarPtr _values[inline_count];
+  uint32_t _types[inline_count] = {0, 0, 0, 0};
+  std::vector<tQuenVarPtr> _many_values;
+  std::vector<uint32_t> _many_types;
+  tQuenVarPtr _host;
+};
+
+using tHunter = cQuenExpressionSolverFunction::ParamBasedFunctionHunter;
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenVarPtr result;
+  if (auto* hunter = context.get_call_state().get_function_hunter()) {
+    result = resolve_callee(context, immutables, *hunter);
+    if (result) return result;
+  }
+  const auto& state = context.get_call_state();
+  if (_name == "this") {
+    if (!state.get_host()) throw exQuenNullReference(context, "Attempt to extract \"this\" pointer without a host object");
+    return state.get_host();
+  }
+  if (state.get_host()) {
+    result = read_property(context, state.get_host());
+    if (result) return result;
+  }
+  if (!state.get_lvalue()) {
+    result = context.find_variable(_name);
+    if (result) return result;
+  }
+  if (state.get_property_mode()) return get_shared_nil();
+  return cQuenVarString::init_from_value(context, _name);
+}
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& context, uint64_t immutables,
+                                                            cQuenContextStated::FunctionHunter& base) const {
+  // The only hunter is the Function solver's own.
+  auto& hunter = static_cast<tHunter&>(base);
+  hunter.hunt(context, immutables);
+  const auto types = hunter.get_types();
+  const auto& state = context.get_call_state();
+  if (const tQuenVarPtr& host = state.get_host()) {
+    const uint32_t host_type = host->get_type_id();
+    if (host_type == quen_type_wildcard) fail(context, "Extracted a this variable for wildcard type in identifier solver");
+    uint32_t key_types[4];
+    const bool keyed = types.size() < 4;
+    if (keyed) {
+      key_types[0] = host_type;
+      std::copy(types.begin(), types.end(), key_types + 1);
+    }
+    const std::span<const uint32_t> key(key_types, keyed ? types.size() + 1 : 0);
+    const uint64_t epoch = quen_reset_epoch(context);
+    const bool caching = quen_caches_enabled() && keyed;
+    std::shared_ptr<cQuenFunction> method;
+    if (caching && _method.hit(epoch, key)) {
+      method = _method.function;
+    } else {
+      const auto& methods = context.get_type_entry(host_type)->methods;
+      method = methods.find(context, _name, types);
+      if (!method) {
+        const std::vector<uint32_t> wildcards(types.size(), quen_type_wildcard);
+        method = methods.find(context, _name, wildcards);
+      }
+      if (caching) {
+        _method.function = method;
+        _method.store(epoch, key);
+      }
+    }
+    if (method) return cQuenVarFunction::init_from_value(context, method);
+  }
+  if (state.get_lvalue()) return nullptr;
+  const tQuenVarPtr found = context.find_variable(_name);
+  tQuenVarPtr result = found ? found->find_function(context, types) : nullptr;
+  if (!result) fail_no_function(context, types, found);
+  return result;
+}
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::read_property(cQuenContextStated& context, const tQuenVarPtr& host) const {
+  if (host->get_type_id() == quen_type_wildcard) {
+    fail(context, "Extracted a this variable for wildcard type in identifier solver");
+  }
+  const auto& properties = context.get_type_entry(host->get_type_id())->properties;
+  if (properties.empty()) return nullptr;
+  const auto found = properties.find(_name);
+  if (found == properties.end()) return nullptr;
+  tQuenVarPtr reference = quen_make_property_value(context, host, found->second);
+  if (host->get_scope_depth() != -1 || host->is_external()) return reference;
+  // A property of a temporary is read out by value.
+  const auto& entry = *context.get_type_entry(found->second.type_id);
+  tQuenVarPtr copy = entry.create(context, host->get_scope_depth(), reference->get_flags() & VF_MUTABLE, {});
+  copy->set_from_variable(context, reference);
+  return copy;
+}
+
+void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
+                                                       const tQuenVarPtr& found) const {
+  std::string text = "Could not find a function in the context matching the prototype " + _name + "(";
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (i) text += ", ";
+    text += context.get_type_name(types[i]);
+  }
+  text += ").  Possible Suggestions { ";
+  if (found && found->get_type_id() == quen_type_function_group) {
+    bool first = true;
+    const auto& group = *static_cast<const cQuenVarFunctionGroup&>(*found).get_value(context);
+    for (const auto& entry : group) {
+      if (entry.second->get_parameter_count() != types.size()) continue;
+      if (!first) text += ", ";
+      first = false;
+      text += entry.second->get_prototype_text(context);
+    }
+  }
+  fail(context, text + " }");
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {
+  ParamBasedFunctionHunter hunter(*_arguments);
+  cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, &hunter, false);
+  const tQuenVarPtr callee = _callee->solve(context, immutables);
+  if (!callee) fail(context, "Host evaluation in function call did not evaluate to a cQuenVar");
+  if (!hunter.is_hunted()) fail(context, "Host evaluation in function call did not complete the param hunter");
+  const tQuenVarPtr selected = callee->find_function(context, hunter.get_types());
+  if (!selected || selected->get_type_id() != quen_type_function) {
+    fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
+  }
+  const std::shared_ptr<cQuenFunction> function = static_cast<const cQuenVarFunction&>(*selected).get_pointer();
+  if (!function) fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
+  auto& own = context.get_call_state();
+  own.set_host(hunter.get_host());
+  own.set_lvalue(hunter.get_first_argument());
+  own.set_function_hunter(nullptr);
+  own.set_property_mode(false);
+  tQuenVarPtr result = function->call(context, hunter.get_arguments());
+  check_result(context, "Function Call", *function, result);
+  return result;
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
+  tQuenVarPtr object;
+  {
+    cQuenContextCallStatePush state(context);
+    context.get_call_state().set_function_hunter(nullptr);
+    object = _object->solve(context, immutables);
+  }
+  cQuenContextCallStatePush state(context);
+  auto& own = context.get_call_state();
+  own.set_host(object);
+  own.set_lvalue(object);
+  own.set_property_mode(true);
+  return solve_property(context, immutables, object, *_property);
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_property(cQuenContextStated& context, uint64_t immutables,
+                                                                   const tQuenVarPtr& object,
+                                                                   const cQuenExpressionSolver& property) const {
+  if (property.get_kind() == QSK_IDENTIFIER) {
+    tQuenVarPtr result = property.solve(context, immutables);
+    if (result->get_type_id() == quen_type_nil) return read_operator(context, immutables, object, nullptr);
+    return result;
+  }
+  const tQuenVarPtr value = property.solve(context, immutables);
+  if (value->get_type_id() == quen_type_string) {
+    const cQuenExpressionSolverIdentifier name(get_source(),
+                                               *static_cast<const cQuenVarString&>(*value).get_value(context));
+    return solve_property(context, immutables, object, name);
+  }
+  return read_operator(context, immutables, object, &value);
+}
+
+// The "." operator over the object, already solved, and the property: it reads
+// dictionary keys and container members.
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextStated& context, uint64_t immutables,
+                                                                  const tQuenVarPtr& object,
+                                                                  const tQuenVarPtr* solved_property) const {
+  if (!_read) _read = std::make_shared<cQuenExpressionSolverBinaryOperation>(get_source(), DBO_READ_PROPERTY, _object, _property);
+  const auto read = _read;  // alive while a nested solve of this site runs
+  return read->solve_with_left(context, immutables, object, solved_property);
+}
+
+}  // namespace Ivra

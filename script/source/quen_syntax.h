@@ -1,0 +1,47 @@
+// Token texts, operator spellings and keywords as the parser and the statement
+// compiler see them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Ivra {
+
+class cDovValue;
+
+using tQuenTokens = std::vector<cDovValue>;
+using tQuenTokenSpan = std::span<const cDovValue>;
+using tQuenSharedTokens = std::shared_ptr<const tQuenTokens>;
+
+// The text of a token: a string or token as itself, other scalars as their data
+// text ("nil", decimal numbers, 1 or 0 for booleans), aggregates in message form.
+// Never throws for any value.
+std::string quen_text_of(const cDovValue& token);
+
+// True when the token's text is exactly `text`; avoids building the text for the
+// strings every script consists of.
+bool quen_text_is(const cDovValue& token, std::string_view text);
+
+// The binary operator index of a spelling, or -1.
+int quen_binary_operator_index(std::string_view text);
+// The unary operator index of a spelling, or -1.
+int quen_unary_operator_index(std::string_view text);
+
+// The statement keywords an expression may not use as operands ("try" ... "return").
+bool quen_is_statement_keyword(std::string_view text);
+
+// A list value (keys 0, 1, 2, ...) of the tokens.
+cDovValue quen_make_list(tQuenTokenSpan tokens);
+
+// The tokens of a list or token list value.
+tQuenSharedTokens quen_tokens_of(const cDovValue& list);
+
+// The cache key text of a token run: for each token its type code in decimal and
+// then its text.
+std::string quen_key_text(tQuenTokenSpan tokens);
+
+}  // namespace Ivra
