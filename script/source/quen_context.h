@@ -190,6 +190,9 @@ class cQuenContextStated : public cQuenContext {
   T* get_module_ref() const { return static_cast<T*>(get_module_ref(T::quen_ref_name)); }
 
   // Parsed-expression cache, owned for the expression parser.
+  // Changes at every reset of any context: caches of parsed code tagged with an
+  // older value are stale.
+  uint64_t get_reset_epoch() const { return _reset_epoch; }
   std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
 
   // Value stream.
@@ -235,6 +238,7 @@ class cQuenContextStated : public cQuenContext {
   std::vector<tQuenVarPtr> _roots;
   std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
   std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
+  uint64_t _reset_epoch = 0;
   uint64_t _temporary_counter = 0;
   std::vector<std::pair<uint64_t, tQuenVarPtr>> _temporary_immutables;
   std::map<uint32_t, tTypeEntryPtr> _types;

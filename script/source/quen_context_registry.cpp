@@ -2,6 +2,7 @@
 // function tables and the module references.
 #include <glog/logging.h>
 
+#include <atomic>
 #include <stdexcept>
 
 #include "quen_context.h"
@@ -42,6 +43,8 @@ void cQuenContextStated::reset() {
   _call_state_count = 0;
   _call_stack_entries.clear();
   _solver_cache.clear();
+  static std::atomic<uint64_t> epochs{0};
+  _reset_epoch = ++epochs;
 
   auto wildcard = std::make_shared<VariableTypeEntry>();
   wildcard->name = cQuenVar::TypeName;

@@ -9,6 +9,7 @@
 #include "quen_exception.h"
 #include "quen_execution.h"
 #include "quen_executor.h"
+#include "quen_expression_solver.h"
 #include "quen_parser.h"
 #include "quen_statements.h"
 #include "strings.h"

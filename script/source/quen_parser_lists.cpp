@@ -1,5 +1,6 @@
 // The parser's whole-expression forms: the conditional, the comma list and the
 // inline dictionary.
+#include <algorithm>
 #include <sstream>
 
 #include "dov_value.h"

@@ -115,7 +115,7 @@ using tQuenArraySolverPtr = std::shared_ptr<const cQuenExpressionSolverArray>;
 
 class cQuenExpressionSolverDictionary : public _cQuenSolver {
  public:
-  using tEntries = std::map<cDovValue, tQuenSolverPtr, cQuenKeyLess>;
+  using tEntries = std::map<cDovValue, tQuenSolverPtr, tQuenDictionaryMap::key_compare>;
   cQuenExpressionSolverDictionary(cDovValue source, tEntries entries)
       : _cQuenSolver(std::move(source)), _entries(std::move(entries)) {}
   int get_kind() const override { return QSK_DICTIONARY; }

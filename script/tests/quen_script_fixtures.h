@@ -1,0 +1,38 @@
+// Script fixtures: .quen files of cases, each with the code and what it must give.
+//
+// A fixture file holds cases. A line "### case: NAME" starts one; the lines up to
+// the next "###" line are its code. Expectations follow, each on its own line:
+//   ### result: TYPE TEXT    the result's type name and text form
+//   ### output: TEXT         one printed line (repeat for several)
+//   ### error: NAME          the display name of the exception that leaves the run
+//   ### message: TEXT        a part of that exception's message
+//   ### throws: TEXT         a part of the what text of a non-script exception
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Ivra::test {
+
+struct cScriptCase {
+  std::string file;
+  std::string name;
+  int line = 0;
+  std::string code;
+  bool has_result = false;
+  std::string result;  // "TYPE TEXT"
+  bool has_output = false;
+  std::string output;
+  std::string error;
+  std::string message;
+  std::string throws;
+};
+
+// Every case of every .quen file under the folder, in file-name order.
+std::vector<cScriptCase> load_script_cases(const std::string& folder);
+
+// Runs one case in a fresh context; an empty text when it behaved as expected,
+// else what differed.
+std::string run_script_case(const cScriptCase& script);
+
+}  // namespace Ivra::test
