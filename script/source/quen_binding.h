@@ -67,37 +67,31 @@ const tQuenVarPtr& quen_get_this(cQuenContextStated& context, bool require_mutab
 
 namespace quen_binding {
 
-// Wraps what a callable returns as a script value.
+// Wraps what a callable returns as a script value (void: the shared Nil, see
+// the functor).
 template <class R>
 struct cResult {
   using native = tDecay<R>;
   using var = typename cQuenNativeVar<native>::type;
-  template <class F>
-  static tQuenVarPtr wrap(cQuenContextStated& context, F&& body) {
+  static tQuenVarPtr wrap(cQuenContextStated& context, native result) {
     auto value = std::make_shared<var>(context, -1, VF_NONE, tQuenConstraints());
-    *value->get_value_or_null() = body();
+    *value->get_value_or_null() = std::move(result);
     return value;
   }
 };
 template <>
 struct cResult<void> {
   using var = cQuenVarNil;
-  template <class F>
-  static tQuenVarPtr wrap(cQuenContextStated&, F&& body) {
-    body();
-    return get_shared_nil();
-  }
 };
 template <class V>
 struct cResult<std::shared_ptr<V>> {
   static_assert(std::is_base_of_v<cQuenVar, V>, "a bound result pointer must point to a value class");
   using var = V;
-  template <class F>
-  static tQuenVarPtr wrap(cQuenContextStated&, F&& body) {
-    tQuenVarPtr value = body();
-    // An empty result is never read as a value: it becomes the shared Nil, which
-    // the call refuses unless Nil or any value is the declared result.
-    return value ? value : get_shared_nil();
+  // An empty result is never read as a value: it becomes the shared Nil, which
+  // the call refuses unless Nil or any value is the declared result.
+  static tQuenVarPtr wrap(cQuenContextStated&, std::shared_ptr<V> result) {
+    if (!result) return get_shared_nil();
+    return result;
   }
 };
 
@@ -145,7 +139,7 @@ template <class tCallable>
 class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunctionInternalFunctorNativeBase {
   using tSignature = quen_binding::cSignature<tCallable>;
   using tSplit = quen_binding::cSplit<typename tSignature::params>;
-  using tResult = quen_binding::cResult<typename tSignature::result>;
+  using tResult = quen_binding::cResult<quen_binding::tDecay<typename tSignature::result>>;
 
   template <class List>
   struct cTypes;
@@ -153,12 +147,16 @@ class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunction
   struct cTypes<quen_binding::cTypeList<A...>> {
     static constexpr uint32_t ids[sizeof...(A) + 1] = {quen_binding::cArg<A>::var::VarTypeId..., 0};
     static constexpr size_t count = sizeof...(A);
-    template <class F, size_t... I>
-    static decltype(auto) invoke(cQuenContextStated& context, tQuenArgs arguments, F&& head,
-                                 std::index_sequence<I...>) {
-      (void)context;
+    template <size_t... I>
+    static tQuenVarPtr call(_cQuenFunctionInternalFunctorBindingExplicit& self, cQuenContextStated& context,
+                            tQuenArgs arguments, std::index_sequence<I...>) {
       (void)arguments;
-      return head(quen_binding::cArg<A>::get(context, arguments[I])...);
+      if constexpr (std::is_void_v<quen_binding::tDecay<typename tSignature::result>>) {
+        self.call_with(context, quen_binding::cArg<A>::get(context, arguments[I])...);
+        return get_shared_nil();
+      } else {
+        return tResult::wrap(context, self.call_with(context, quen_binding::cArg<A>::get(context, arguments[I])...));
+      }
     }
   };
   using tArgs = cTypes<typename tSplit::args>;
@@ -172,11 +170,7 @@ class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunction
       : _cQuenFunctionInternalFunctorNativeBase(descriptors), _callable(std::move(callable)) {}
 
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override {
-    return tResult::wrap(context, [&]() -> decltype(auto) {
-      return tArgs::invoke(context, arguments, [&](auto&&... values) -> decltype(auto) {
-        return call_with(context, std::forward<decltype(values)>(values)...);
-      }, std::make_index_sequence<tArgs::count>());
-    });
+    return tArgs::call(*this, context, arguments, std::make_index_sequence<tArgs::count>());
   }
 
  private:
