@@ -13,6 +13,7 @@
 #include "quen_exception.h"
 #include "quen_var_array.h"
 #include "quen_var_dictionary.h"
+#include "quen_var_set.h"
 #include "quen_var_type.h"
 
 namespace Ivra {
@@ -243,6 +244,11 @@ TEST_F(CoreLibraryTest, NamedFunctions) {
       {"is_nil", {integer(context, 0)}, "0"},
       {"is_mutable", {integer(context, 0, -1, VF_MUTABLE)}, "0"},
       {"is_ref", {integer(context, 0)}, "0"},
+      // A mutable value living in a scope reaches the body as a reference clone.
+      {"is_ref", {integer(context, 0, 1, VF_MUTABLE)}, "1"},
+      {"is_mutable", {integer(context, 0, 1, VF_MUTABLE)}, "0"},
+      {"to_string", {cQuenVarDictionary::init_from_value(context, {{cDovValue("k"), integer(context, 1)}})}, "k : 1"},
+      {"to_string", {cQuenVarSet::create(context, {text(context, "x")})}, "x"},
       {"character_wrap", {text(context, "abcdefghij"), integer(context, 4)}, "abcd\nefgh\nij"},
       {"character_wrap", {text(context, "abcdefgh"), integer(context, 4)}, "abcd\nefgh"},
   };
