@@ -41,11 +41,6 @@ void quen_throw_descriptor_count() {
   throw std::runtime_error("Attempt to create function with different param and paramDesc count");
 }
 
-void quen_throw_host_type(cQuenContextStated& context, const cQuenVar& host, const std::string& expected_type) {
-  throw exQuenPropertyNotFound(context, build_string("Member function of type ", expected_type,
-                                                     " called on a value of type ", host.get_type_name()));
-}
-
 std::shared_ptr<cQuenFunction> quen_create_bound_function(const cQuenContextStated& context,
                                                           const std::string& name, uint32_t result_type,
                                                           std::span<const uint32_t> parameter_types,

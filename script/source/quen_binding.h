@@ -35,8 +35,6 @@ using tQuenDescriptors = std::vector<cQuenFunctionParameterDescriptor>;
 
 // Non-template halves of the template.
 [[noreturn]] void quen_throw_descriptor_count();
-[[noreturn]] void quen_throw_host_type(cQuenContextStated& context, const cQuenVar& host,
-                                       const std::string& expected_type);
 std::shared_ptr<cQuenFunction> quen_create_bound_function(const cQuenContextStated& context,
                                                           const std::string& name, uint32_t result_type,
                                                           std::span<const uint32_t> parameter_types,
@@ -59,9 +57,7 @@ tQuenVarPtr quen_call_method(cQuenContextStated& context, uint32_t type_id, cons
 template <class V>
 const tQuenVarPtr& quen_get_this(cQuenContextStated& context, bool require_mutable) {
   const tQuenVarPtr& host = require_mutable ? context.require_mutable_this() : context.require_this();
-  if constexpr (!std::is_same_v<V, cQuenVar>) {
-    if (host->get_type_id() != V::VarTypeId) quen_throw_host_type(context, *host, V::TypeName);
-  }
+  if constexpr (!std::is_same_v<V, cQuenVar>) quen_host_as<V>(context, host);
   return host;
 }
 

@@ -224,7 +224,7 @@ TEST_F(BindingTest, MembersCheckTheirHost) {
   };
   EXPECT_EQ(call_on(twice, text(context, "ab"))->to_string(), "abab");
   EXPECT_EQ(message_of([&] { call_on(twice, integer(context, 3)); }),
-            "Member function of type String called on a value of type Integer");
+            "Method of type String called on a value of type Integer");
   EXPECT_THROW(call_on(twice, integer(context, 3)), exQuenPropertyNotFound);
   EXPECT_THROW(call_on(clear, text(context, "ab")), exQuenImmutableWrite);
   auto host = cQuenVarString::init_from_value(context, "ab", -1, VF_MUTABLE);
