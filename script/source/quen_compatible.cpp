@@ -33,18 +33,11 @@ long long integer_compatible(cQuenContextStated& context, int32_t index, const t
   return quen_saturate_to_integer(held<double>(context, value));
 }
 
-cVector2D<long long> truncate(const cVector2D<double>& v) {
-  return {quen_saturate_to_integer(v.x), quen_saturate_to_integer(v.y)};
-}
-cVector3D<long long> truncate(const cVector3D<double>& v) {
-  return {quen_saturate_to_integer(v.x), quen_saturate_to_integer(v.y), quen_saturate_to_integer(v.z)};
-}
-cVector2D<double> widen(const cVector2D<long long>& v) {
-  return {static_cast<double>(v.x), static_cast<double>(v.y)};
-}
-cVector3D<double> widen(const cVector3D<long long>& v) {
-  return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
-}
+// Component-wise conversions: reals truncate toward zero, integers widen.
+cVector2D<long long> truncate(const cVector2D<double>& v) { return vector_cast<cVector2D<long long>>(v); }
+cVector3D<long long> truncate(const cVector3D<double>& v) { return vector_cast<cVector3D<long long>>(v); }
+cVector2D<double> widen(const cVector2D<long long>& v) { return vector_cast<cVector2D<double>>(v); }
+cVector3D<double> widen(const cVector3D<long long>& v) { return vector_cast<cVector3D<double>>(v); }
 
 bool is_vector2d(const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
