@@ -350,3 +350,30 @@ TEST(CoreMath, TextsAndConversions) {
 
 }  // namespace
 }  // namespace Ivra
+
+namespace Ivra {
+namespace {
+
+TEST_F(CoreLibraryTest, ScriptsReachTheBodies) {
+  struct cCase {
+    const char* code;
+    std::string text;
+  };
+  const std::vector<cCase> cases = {
+      {"return 7 / 2;", "3"},
+      {"return 12 + \"x\";", "12x"},
+      {"return \"x\" + 1000000.0;", "x1e+06"},
+      {"mutable Integer i = 0; while (i < 10) { i += 1; } return i;", "10"},
+      {"mutable Real r = 1.5; r = 2; return r;", "2"},
+      {"try { return 1 / 0; } catch (Exception e) { return e.code; }", "ExceptionOutOfBounds"},
+      {"return to_string(type_of(1.5));", "Real"},
+      {"return character_wrap(\"abcdefghij\", 4);", "abcd\nefgh\nij"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(context.execute_string(c.code, nullptr, quen_type_wildcard)->to_string(), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace Ivra
