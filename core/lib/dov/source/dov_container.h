@@ -1,6 +1,7 @@
 // The entry store of Dov aggregates: file order plus an ordered key index (internal to dov).
 #pragma once
 
+#include "dov_arena.h"
 #include "dov_value.h"
 
 #include <boost/multi_index/member.hpp>
@@ -19,9 +20,19 @@ using _tDovEntries = boost::multi_index_container<
         boost::multi_index::random_access<boost::multi_index::tag<dovFileOrder>>,
         boost::multi_index::ordered_non_unique<
             boost::multi_index::tag<dovHashOrder>,
-            boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>>;
+            boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>,
+    _cDovAllocator<cDovValue::tEntry>>;
 
-struct DovContainer : _tDovEntries {
+// Keeps the arena alive until the entries in it are gone (bases die in reverse order).
+struct _DovArenaHolder {
+    std::shared_ptr<_cDovArena> arena;
+};
+
+struct DovContainer : _DovArenaHolder, _tDovEntries {
+    DovContainer() = default;
+    explicit DovContainer(std::shared_ptr<_cDovArena> in)
+        : _DovArenaHolder{std::move(in)}, _tDovEntries(_cDovAllocator<cDovValue::tEntry>(arena.get())) {}
+
     // Appends in file order. Keys that arrive in rising order (every list) take the
     // constant-time hinted path; equal keys always land after the ones already there.
     template <class K, class V>

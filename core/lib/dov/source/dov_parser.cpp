@@ -28,7 +28,7 @@ bool is_operator_char(unsigned char c) {
 
 _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
     : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
-      _name(std::make_shared<const std::string>(source_name)), _locale(),
+      _arena(std::make_shared<detail::_cDovArena>(source_name)), _locale(),
       _ctype(std::use_facet<std::ctype<char>>(_locale)) {
     for (int i = 0; i < 256; ++i) {
         char c = static_cast<char>(i);
@@ -55,20 +55,17 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
 }
 
 detail::tDovSource _cDovParser::_record(const tPos& at) {
-    if (!_block || _block_used == detail::_DovSourceBlock::capacity) {
-        _block = std::make_shared<detail::_DovSourceBlock>();
-        _block->name = _name;
-        _block_used = 0;
-    }
-    detail::DovDebugInfo* record = &_block->records[_block_used++];
-    record->_name = _name.get();
+    auto* record = new (_arena->allocate(sizeof(detail::DovDebugInfo), alignof(detail::DovDebugInfo)))
+        detail::DovDebugInfo();
+    record->_owner = _arena.get();
     record->_line = at.line;
     record->_column = at.column;
-    return detail::tDovSource(_block, record);
+    // Borrowed: the containers the value goes into keep the arena alive.
+    return detail::tDovSource(std::shared_ptr<const void>(), record);
 }
 
 void _cDovParser::_unterminated(const tPos& start) const {
-    LOG(ERROR) << "Unterminated dov data at `" << *_name << "`:" << start.line << ":" << start.column;
+    LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
     throw exDovUnterminatedValue(start.line, start.column);
 }
 
@@ -123,7 +120,7 @@ cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at)
     else
         result = std::from_chars(first, last, integer_number);
     if (result.ec != std::errc() || result.ptr != last) {
-        std::string what = std::string(text) + " at `" + *_name + "`:" + std::to_string(at.line) + ":" +
+        std::string what = std::string(text) + " at `" + _name() + "`:" + std::to_string(at.line) + ":" +
                            std::to_string(at.column);
         if (result.ec == std::errc::result_out_of_range)
             throw std::out_of_range("Number out of range: " + what);
@@ -134,7 +131,11 @@ cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at)
     return value;
 }
 
-cDovValue _cDovParser::parse_document() { return _read_object(false, tPos{1, 1}); }
+cDovValue _cDovParser::parse_document() {
+    cDovValue root = _read_object(false, tPos{1, 1});
+    root._source = root._owned_source(); // the root leaves the reader
+    return root;
+}
 
 cDovValue _cDovParser::_read_value() {
     _skip_blanks();
@@ -156,7 +157,7 @@ cDovValue _cDovParser::_read_value() {
 }
 
 cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
-    auto container = std::make_shared<detail::DovContainer>();
+    auto container = _new_container();
     long long anonymous = 0;
     for (;;) {
         _skip_blanks();
@@ -180,7 +181,7 @@ cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
 }
 
 cDovValue _cDovParser::_read_list(const tPos& start) {
-    auto container = std::make_shared<detail::DovContainer>();
+    auto container = _new_container();
     long long index = 0;
     for (;;) {
         _skip_blanks();

@@ -2,6 +2,7 @@
 // reads on different threads never meet.
 #pragma once
 
+#include "dov_arena.h"
 #include "dov_container.h"
 #include "dov_exception.h"
 #include "dov_value.h"
@@ -12,17 +13,6 @@
 #include <string_view>
 
 namespace Ivra {
-
-namespace detail {
-
-// Source records in bulk: one allocation serves many values, shared by all of them.
-struct _DovSourceBlock {
-    static constexpr std::size_t capacity = 256;
-    std::shared_ptr<const std::string> name;
-    DovDebugInfo records[capacity];
-};
-
-} // namespace detail
 
 class _cDovParser {
 public:
@@ -72,6 +62,8 @@ private:
     cDovValue _read_number_token();
     cDovValue _read_operator();
     cDovValue _read_apostrophe_token(const tPos& list_start);
+    std::shared_ptr<detail::DovContainer> _new_container() { return std::make_shared<detail::DovContainer>(_arena); }
+    const std::string& _name() const { return _arena->name(); }
 
     const char* _p;
     const char* _end;
@@ -79,12 +71,10 @@ private:
     int64_t _line = 1;
     int64_t _tab_extra = 0; // 3 per tab since the start of the line: a tab is 4 columns
     int _depth = 0;
-    std::shared_ptr<const std::string> _name;
+    std::shared_ptr<detail::_cDovArena> _arena; // entries, source records and the name
     std::locale _locale;
     const std::ctype<char>& _ctype;
     uint8_t _class[256];
-    std::shared_ptr<detail::_DovSourceBlock> _block;
-    std::size_t _block_used = 0;
 };
 
 } // namespace Ivra

@@ -10,7 +10,7 @@ constexpr std::size_t max_identifier_length = 32768;
 }
 
 cDovValue _cDovParser::_read_token_list(const tPos& start) {
-    auto container = std::make_shared<detail::DovContainer>();
+    auto container = _new_container();
     long long index = 0;
     int64_t depth = 0; // inner parentheses are tokens, counted so the right one closes the list
     for (;;) {
@@ -118,7 +118,7 @@ cDovValue _cDovParser::_read_apostrophe_token(const tPos& list_start) {
     tPos at = _position();
     cDovValue word = _read_word();
     if (word.get_type() != cDovValue::STRING) {
-        LOG(ERROR) << "tokens must be string typed: `" << *_name << "`:" << at.line << ":" << at.column;
+        LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
         throw exDovUnknownToken(at.line, at.column);
     }
     return make_token(word);

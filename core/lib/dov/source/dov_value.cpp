@@ -1,9 +1,11 @@
 // Construction, lifetime, lookup, equality and message text of cDovValue.
 #include "dov_value.h"
 
+#include "dov_arena.h"
 #include "dov_container.h"
 #include "dov_numeric.h"
 
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
@@ -11,18 +13,15 @@ namespace Ivra {
 
 namespace detail {
 
-struct _DovSourceHolder {
-    std::string name;
-    DovDebugInfo info;
-};
+const std::string& DovDebugInfo::source_name() const { return _owner->name(); }
 
 tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column) {
-    auto holder = std::make_shared<_DovSourceHolder>();
-    holder->name = std::move(source_name);
-    holder->info._name = &holder->name;
-    holder->info._line = line;
-    holder->info._column = column;
-    return tDovSource(holder, &holder->info);
+    auto arena = std::make_shared<_cDovArena>(std::move(source_name));
+    auto* record = new (arena->allocate(sizeof(DovDebugInfo), alignof(DovDebugInfo))) DovDebugInfo();
+    record->_owner = arena.get();
+    record->_line = line;
+    record->_column = column;
+    return tDovSource(std::move(arena), record);
 }
 
 const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t position) {
@@ -31,18 +30,14 @@ const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t
 
 } // namespace detail
 
-cDovValue::cDovValue(bool flag) noexcept : _type(BOOLEAN), _hash(flag ? 1 : 0), _text() {
-    _payload.flag = flag;
+cDovValue::cDovValue(bool flag) noexcept : _type(BOOLEAN), _hash(flag ? 1 : 0), _integer(0) {
+    _flag = flag; // over a zeroed word, so copies of the whole word read set bytes
 }
 
 cDovValue::cDovValue(long long integer) noexcept
-    : _type(INTEGER), _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _text() {
-    _payload.integer = integer;
-}
+    : _type(INTEGER), _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _integer(integer) {}
 
-cDovValue::cDovValue(double real) noexcept : _type(FLOAT), _hash(detail::dov_truncate_int32(real)), _text() {
-    _payload.real = real;
-}
+cDovValue::cDovValue(double real) noexcept : _type(FLOAT), _hash(detail::dov_truncate_int32(real)), _real(real) {}
 
 cDovValue::cDovValue(const char* text) : cDovValue(std::string_view(text ? text : "")) {}
 
@@ -65,12 +60,18 @@ cDovValue::cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, 
 cDovValue::cDovValue(VType type, std::shared_ptr<detail::DovContainer> container, detail::tDovSource source) noexcept
     : _type(type), _container(std::move(container)), _source(std::move(source)) {}
 
+detail::tDovSource cDovValue::_share_arena() const {
+    return detail::tDovSource(_source->_owner->shared_from_this(), _source.get());
+}
+
 cDovValue::cDovValue(const cDovValue& other)
-    : _type(other._type), _hash(other._hash), _payload(other._payload), _source(other._source) {
+    : _type(other._type), _hash(other._hash), _source(other._owned_source()) {
     if (other._holds_container())
         new (&_container) std::shared_ptr<detail::DovContainer>(other._container);
-    else
+    else if (other._is_text())
         new (&_text) std::string(other._text);
+    else
+        std::memcpy(&_integer, &other._integer, sizeof _integer); // the whole plain payload
 }
 
 cDovValue::cDovValue(cDovValue&& other) noexcept { _take(std::move(other)); }
@@ -99,27 +100,28 @@ cDovValue::~cDovValue() { _destroy(); }
 void cDovValue::_destroy() noexcept {
     if (_holds_container())
         std::destroy_at(&_container);
-    else
+    else if (_is_text())
         std::destroy_at(&_text);
 }
 
-// Builds this value's union member from other's (this one holds none) and leaves other NIL.
+// Builds this value's union member from other's (this one holds none live) and leaves
+// other NIL.
 void cDovValue::_take(cDovValue&& other) noexcept {
     _type = other._type;
     _hash = other._hash;
-    _payload = other._payload;
     _source = std::move(other._source);
     if (other._holds_container()) {
         new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
         std::destroy_at(&other._container);
-        new (&other._text) std::string();
-    } else {
+    } else if (other._is_text()) {
         new (&_text) std::string(std::move(other._text));
-        other._text.clear();
+        std::destroy_at(&other._text);
+    } else {
+        std::memcpy(&_integer, &other._integer, sizeof _integer);
     }
     other._type = NIL;
     other._hash = 0;
-    other._payload.integer = 0;
+    other._integer = 0;
 }
 
 std::string cDovValue::source_info() const {
@@ -276,7 +278,7 @@ std::size_t cDovValue::size() const {
 cDovValue make_token(const cDovValue& word) {
     if (!word.is_type(cDovValue::STRING))
         throw std::invalid_argument("tokens must be string typed " + word.source_info());
-    return cDovValue(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash, word._source);
+    return cDovValue(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash, word._owned_source());
 }
 
 std::ostream& operator<<(std::ostream& out, const cDovValue& value) {

@@ -22,25 +22,23 @@ class _cDovParser;
 namespace detail {
 
 struct DovContainer;
-struct _DovSourceHolder;
-struct _DovSourceBlock;
+class _cDovArena;
 
-// Where a value was read. The name's storage lives in the same allocation as the
-// record (see make_debug_info), so copies of a value share both.
+// Where a value was read. Records live in an arena that also holds the source name;
+// copies of a value share the arena.
 class DovDebugInfo {
 public:
-    const std::string& source_name() const { return *_name; }
+    const std::string& source_name() const;
     int64_t line() const { return _line; }
     int64_t column() const { return _column; }
 
 private:
-    friend struct _DovSourceHolder;
-    friend struct _DovSourceBlock;
+    friend class Ivra::cDovValue;
     friend class Ivra::_cDovParser;
     friend std::shared_ptr<const DovDebugInfo> make_debug_info(std::string, int64_t, int64_t);
     DovDebugInfo() = default;
 
-    const std::string* _name = nullptr;
+    const _cDovArena* _owner = nullptr;
     int64_t _line = 1;
     int64_t _column = 1;
 };
@@ -70,7 +68,7 @@ public:
     class const_iterator;
     using iterator = const_iterator;
 
-    cDovValue() noexcept : _text() {}
+    cDovValue() noexcept : _integer(0) {}
     cDovValue(bool flag) noexcept;
     cDovValue(int integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
     cDovValue(unsigned int integer) noexcept : cDovValue(static_cast<long long>(integer)) {}
@@ -99,7 +97,8 @@ public:
     bool is_aggregate() const { return _type == LIST || _type == OBJECT; }
     // The hash word: drives equality, ordering and the key index.
     int32_t get_hash() const { return _hash; }
-    const detail::tDovSource& get_source() const { return _source; }
+    // The source record, or null for values made in code.
+    detail::tDovSource get_source() const { return _owned_source(); }
     std::string source_info() const;
 
     void _require_aggregate() const;
@@ -156,12 +155,6 @@ private:
     friend class _cDovParser;
     friend cDovValue make_token(const cDovValue& word);
 
-    union tPayload {
-        int64_t integer;
-        double real;
-        bool flag;
-    };
-
     struct tTextTag {};
     // Reader and token path: a STRING or TOKEN whose hash word is already known.
     cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, detail::tDovSource source);
@@ -171,6 +164,14 @@ private:
     bool _holds_container() const { return _type >= LIST && _type <= TOKEN_LIST; }
     bool _is_text() const { return _type == STRING || _type == TOKEN; }
     bool _tie_less(const cDovValue& b) const;
+    // Values inside a read document borrow their record (the document's containers keep
+    // the arena alive); anything that leaves a container takes a share of the arena.
+    detail::tDovSource _owned_source() const {
+        if (!_source || _source.use_count() != 0)
+            return _source;
+        return _share_arena();
+    }
+    detail::tDovSource _share_arena() const;
     const cDovValue* _find_value(const cDovValue& key) const;
     void _destroy() noexcept;
     void _take(cDovValue&& other) noexcept;
@@ -178,9 +179,11 @@ private:
 
     VType _type = NIL;
     int32_t _hash = 0;
-    tPayload _payload{0};
     union {
-        std::string _text;                                  // every kind but the aggregates
+        int64_t _integer;                                 // INTEGER, and NIL (0)
+        double _real;                                     // FLOAT
+        bool _flag;                                       // BOOLEAN
+        std::string _text;                                // STRING, TOKEN
         std::shared_ptr<detail::DovContainer> _container; // LIST, OBJECT, TOKEN_LIST
     };
     detail::tDovSource _source;

@@ -27,20 +27,20 @@ float to_single(double real) {
 bool cDovValue::as_bool() const {
     if (_type != BOOLEAN)
         _fail("value is not boolean ");
-    return _payload.flag;
+    return _flag;
 }
 
 int64_t cDovValue::as_integer() const {
     if (_type != INTEGER)
         _fail("value is not integer ");
-    return _payload.integer;
+    return _integer;
 }
 
 double cDovValue::as_float() const {
     if (_type == FLOAT)
-        return _payload.real;
+        return _real;
     if (_type == INTEGER)
-        return static_cast<double>(static_cast<float>(_payload.integer));
+        return static_cast<double>(static_cast<float>(_integer));
     _fail("value is not float ");
 }
 
@@ -53,9 +53,9 @@ const std::string& cDovValue::as_string() const {
 float cDovValue::as_float_upper() const {
     double real;
     if (_type == FLOAT)
-        real = _payload.real;
+        real = _real;
     else if (_type == INTEGER)
-        real = static_cast<double>(_payload.integer);
+        real = static_cast<double>(_integer);
     else
         throw std::invalid_argument("value is not a float or integer");
     float nearest = to_single(real);
@@ -68,9 +68,9 @@ bool cDovValue::to_bool() const {
     switch (_type) {
     case NIL: return false;
     case STRING: return boost::lexical_cast<bool>(_text);
-    case BOOLEAN: return _payload.flag;
-    case INTEGER: return _payload.integer != 0;
-    case FLOAT: return _payload.real != 0;
+    case BOOLEAN: return _flag;
+    case INTEGER: return _integer != 0;
+    case FLOAT: return _real != 0;
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -79,10 +79,10 @@ int16_t cDovValue::to_short() const {
     switch (_type) {
     case NIL: return 0;
     case STRING: return boost::lexical_cast<int16_t>(_text);
-    case BOOLEAN: return _payload.flag ? 1 : 0;
-    case INTEGER: return static_cast<int16_t>(static_cast<uint16_t>(_payload.integer));
+    case BOOLEAN: return _flag ? 1 : 0;
+    case INTEGER: return static_cast<int16_t>(static_cast<uint16_t>(_integer));
     case FLOAT:
-        return static_cast<int16_t>(static_cast<uint16_t>(detail::dov_truncate_int32(_payload.real)));
+        return static_cast<int16_t>(static_cast<uint16_t>(detail::dov_truncate_int32(_real)));
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -91,9 +91,9 @@ int32_t cDovValue::to_int() const {
     switch (_type) {
     case NIL: return 0;
     case STRING: return boost::lexical_cast<int32_t>(_text);
-    case BOOLEAN: return _payload.flag ? 1 : 0;
-    case INTEGER: return static_cast<int32_t>(static_cast<uint32_t>(_payload.integer));
-    case FLOAT: return detail::dov_truncate_int32(_payload.real);
+    case BOOLEAN: return _flag ? 1 : 0;
+    case INTEGER: return static_cast<int32_t>(static_cast<uint32_t>(_integer));
+    case FLOAT: return detail::dov_truncate_int32(_real);
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -102,9 +102,9 @@ int64_t cDovValue::to_integer() const {
     switch (_type) {
     case NIL: return 0;
     case STRING: return boost::lexical_cast<int64_t>(_text);
-    case BOOLEAN: return _payload.flag ? 1 : 0;
-    case INTEGER: return _payload.integer;
-    case FLOAT: return detail::dov_truncate_int64(_payload.real);
+    case BOOLEAN: return _flag ? 1 : 0;
+    case INTEGER: return _integer;
+    case FLOAT: return detail::dov_truncate_int64(_real);
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -113,9 +113,9 @@ float cDovValue::to_float() const {
     switch (_type) {
     case NIL: return 0;
     case STRING: return boost::lexical_cast<float>(_text);
-    case BOOLEAN: return _payload.flag ? 1 : 0;
-    case INTEGER: return static_cast<float>(_payload.integer);
-    case FLOAT: return to_single(_payload.real);
+    case BOOLEAN: return _flag ? 1 : 0;
+    case INTEGER: return static_cast<float>(_integer);
+    case FLOAT: return to_single(_real);
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -124,9 +124,9 @@ double cDovValue::to_double() const {
     switch (_type) {
     case NIL: return 0;
     case STRING: return boost::lexical_cast<double>(_text);
-    case BOOLEAN: return _payload.flag ? 1 : 0;
-    case INTEGER: return static_cast<double>(_payload.integer);
-    case FLOAT: return _payload.real;
+    case BOOLEAN: return _flag ? 1 : 0;
+    case INTEGER: return static_cast<double>(_integer);
+    case FLOAT: return _real;
     default: _fail("cannot convert aggregates ");
     }
 }
@@ -135,10 +135,10 @@ std::string cDovValue::to_string() const {
     switch (_type) {
     case NIL: return "nil";
     case STRING: return _text;
-    case BOOLEAN: return _payload.flag ? "1" : "0";
-    case INTEGER: return std::to_string(_payload.integer);
+    case BOOLEAN: return _flag ? "1" : "0";
+    case INTEGER: return std::to_string(_integer);
     case FLOAT: {
-        double real = _payload.real;
+        double real = _real;
         if (std::isnan(real))
             return std::signbit(real) ? "-nan" : "nan";
         if (std::isinf(real))

@@ -149,6 +149,24 @@ TEST(DovReader, PositionsAndSourceRecords) {
     EXPECT_EQ(doc.at("list").entry(0).first.source_info(), "<enable debug for source info>");
 }
 
+TEST(DovReader, ValuesOutliveTheirDocument) {
+    cDovValue kept;
+    detail::tDovSource source;
+    std::vector<cDovValue> tokens;
+    {
+        cDovValue doc = parse("a\n  \"text\" code ( x 'y )");
+        kept = doc.at("a");
+        source = doc.at("code").at(0).get_source();
+        tokens = doc.at("code").values();
+    }
+    EXPECT_EQ(kept.source_info(), "anonymous-string:2:4");
+    EXPECT_EQ(source->source_name(), "anonymous-string");
+    EXPECT_EQ(source->column(), 17);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[1].source_info(), "anonymous-string:2:20");
+    EXPECT_EQ(make_token(tokens[0]).source_info(), "anonymous-string:2:17");
+}
+
 TEST(DovReader, Errors) {
     try {
         parse("abc 1\nd 2\nkey   \x01");
