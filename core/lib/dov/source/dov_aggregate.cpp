@@ -32,7 +32,9 @@ void cDovAggregate::append(cDovValue value) {
 std::size_t cDovAggregate::size() const { return _container->size(); }
 
 cDovValue cDovAggregate::to_value(detail::tDovSource source) const {
-    return cDovValue(_kind, _shared, std::move(source));
+    cDovValue value(_kind, _shared);
+    value._set_source(source);
+    return value;
 }
 
 } // namespace Ivra

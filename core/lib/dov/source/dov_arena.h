@@ -3,7 +3,9 @@
 // the last value that refers to it goes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,11 +13,19 @@
 
 namespace Ivra::detail {
 
-class _cDovArena : public std::enable_shared_from_this<_cDovArena> {
+// Counted by hand: values hold a plain pointer (and a share unless they sit in the
+// read document), containers and readers hold _cDovArenaRef.
+class _cDovArena {
 public:
     explicit _cDovArena(std::string source_name) : _name(std::move(source_name)) {}
     _cDovArena(const _cDovArena&) = delete;
     _cDovArena& operator=(const _cDovArena&) = delete;
+
+    void add_ref() noexcept { _refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept {
+        if (_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
 
     const std::string& name() const { return _name; }
 
@@ -45,6 +55,7 @@ private:
 
     static constexpr std::size_t first_block = 16 * 1024;
     static constexpr std::size_t largest_block = 1024 * 1024;
+    std::atomic<int64_t> _refs{0};
     std::string _name;
     std::vector<std::unique_ptr<std::byte[]>> _blocks;
     std::byte* _block = nullptr;
@@ -52,16 +63,36 @@ private:
     std::size_t _used = 0;
 };
 
+class _cDovArenaRef {
+public:
+    explicit _cDovArenaRef(_cDovArena* arena = nullptr) noexcept : _arena(arena) {
+        if (_arena)
+            _arena->add_ref();
+    }
+    _cDovArenaRef(const _cDovArenaRef& other) noexcept : _cDovArenaRef(other._arena) {}
+    _cDovArenaRef& operator=(const _cDovArenaRef&) = delete;
+    ~_cDovArenaRef() {
+        if (_arena)
+            _arena->release();
+    }
+    _cDovArena* get() const noexcept { return _arena; }
+
+private:
+    _cDovArena* _arena;
+};
+
 // The entry allocator: from an arena when given one (reader documents), from the heap
-// otherwise (builders). Freeing into an arena does nothing.
+// otherwise (builders). Freeing into an arena does nothing, and entries that own nothing
+// (the container says so through *trivial) are not destroyed one by one either, so
+// releasing a document does not visit them.
 template <class T>
 struct _cDovAllocator {
     using value_type = T;
 
     _cDovAllocator() noexcept = default;
-    explicit _cDovAllocator(_cDovArena* arena) noexcept : arena(arena) {}
+    _cDovAllocator(_cDovArena* arena, const bool* trivial) noexcept : arena(arena), trivial(trivial) {}
     template <class U>
-    _cDovAllocator(const _cDovAllocator<U>& other) noexcept : arena(other.arena) {}
+    _cDovAllocator(const _cDovAllocator<U>& other) noexcept : arena(other.arena), trivial(other.trivial) {}
 
     T* allocate(std::size_t n) {
         if (arena)
@@ -73,6 +104,11 @@ struct _cDovAllocator {
             ::operator delete(p);
     }
     template <class U>
+    void destroy(U* p) noexcept {
+        if (!(trivial && *trivial))
+            p->~U();
+    }
+    template <class U>
     bool operator==(const _cDovAllocator<U>& other) const noexcept {
         return arena == other.arena;
     }
@@ -82,6 +118,31 @@ struct _cDovAllocator {
     }
 
     _cDovArena* arena = nullptr;
+    const bool* trivial = nullptr;
+};
+
+// For the containers of a read document themselves (with their shared counts): it holds
+// a share of the arena, so the count block stays valid until its last use.
+template <class T>
+struct _cDovOwningAllocator {
+    using value_type = T;
+
+    explicit _cDovOwningAllocator(_cDovArena* arena) noexcept : share(arena) {}
+    template <class U>
+    _cDovOwningAllocator(const _cDovOwningAllocator<U>& other) noexcept : share(other.share) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(share.get()->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, std::size_t) noexcept {}
+    template <class U>
+    bool operator==(const _cDovOwningAllocator<U>& other) const noexcept {
+        return share.get() == other.share.get();
+    }
+    template <class U>
+    bool operator!=(const _cDovOwningAllocator<U>& other) const noexcept {
+        return !(*this == other);
+    }
+
+    _cDovArenaRef share;
 };
 
 } // namespace Ivra::detail

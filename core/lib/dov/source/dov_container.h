@@ -25,13 +25,15 @@ using _tDovEntries = boost::multi_index_container<
 
 // Keeps the arena alive until the entries in it are gone (bases die in reverse order).
 struct _DovArenaHolder {
-    std::shared_ptr<_cDovArena> arena;
+    _cDovArenaRef arena;
+    bool trivial_entries = false; // set by the reader when no entry owns anything
 };
 
 struct DovContainer : _DovArenaHolder, _tDovEntries {
     DovContainer() = default;
-    explicit DovContainer(std::shared_ptr<_cDovArena> in)
-        : _DovArenaHolder{std::move(in)}, _tDovEntries(_cDovAllocator<cDovValue::tEntry>(arena.get())) {}
+    explicit DovContainer(_cDovArena* in)
+        : _DovArenaHolder{_cDovArenaRef(in)},
+          _tDovEntries(_cDovAllocator<cDovValue::tEntry>(in, &trivial_entries)) {}
 
     // Appends in file order. Keys that arrive in rising order (every list) take the
     // constant-time hinted path; equal keys always land after the ones already there.

@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -28,7 +29,7 @@ bool is_operator_char(unsigned char c) {
 
 _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
     : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
-      _arena(std::make_shared<detail::_cDovArena>(source_name)), _locale(),
+      _arena(new detail::_cDovArena(source_name)), _locale(),
       _ctype(std::use_facet<std::ctype<char>>(_locale)) {
     for (int i = 0; i < 256; ++i) {
         char c = static_cast<char>(i);
@@ -54,16 +55,6 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
     }
 }
 
-detail::tDovSource _cDovParser::_record(const tPos& at) {
-    auto* record = new (_arena->allocate(sizeof(detail::DovDebugInfo), alignof(detail::DovDebugInfo)))
-        detail::DovDebugInfo();
-    record->_owner = _arena.get();
-    record->_line = at.line;
-    record->_column = at.column;
-    // Borrowed: the containers the value goes into keep the arena alive.
-    return detail::tDovSource(std::shared_ptr<const void>(), record);
-}
-
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
     throw exDovUnterminatedValue(start.line, start.column);
@@ -74,12 +65,36 @@ void _cDovParser::_enter(const tPos& at) {
         throw exDovNestingTooDeep(at.line, at.column);
 }
 
+// Runs of spaces (indentation) are skipped eight bytes at a time.
+const char* _cDovParser::_skip_spaces(const char* p) const {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (_end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            uint64_t other = word ^ 0x2020202020202020ull; // non-zero bytes are not spaces
+            if (other)
+                return p + (std::countr_zero(other) >> 3);
+            p += 8;
+        }
+    }
+    while (p < _end && *p == ' ')
+        ++p;
+    return p;
+}
+
 void _cDovParser::_skip_blanks() {
     for (;;) {
-        while (_p < _end && _is(*_p, cSpace)) {
-            if (*_p == '\n')
+        while (_p < _end) {
+            char c = *_p;
+            if (c == ' ') {
+                _p = _skip_spaces(_p);
+                continue;
+            }
+            if (!_is(c, cSpace))
+                break;
+            if (c == '\n')
                 _newline(_p);
-            else if (*_p == '\t')
+            else if (c == '\t')
                 _tab_extra += 3;
             ++_p;
         }
@@ -94,6 +109,9 @@ void _cDovParser::_skip_blanks() {
 const cDovValue* _cDovParser::_keyword(std::string_view word) const {
     static const cDovValue nil, yes(true), no(false);
     if (word.size() < 3 || word.size() > 5)
+        return nullptr;
+    char first = _ctype.tolower(word[0]);
+    if (first != 'n' && first != 't' && first != 'f')
         return nullptr;
     char lower[5];
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -127,14 +145,32 @@ cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at)
         throw std::invalid_argument("Malformed number: " + what);
     }
     cDovValue value = real ? cDovValue(real_number) : cDovValue(integer_number);
-    value._source = _record(at);
+    _place(value, at);
     return value;
 }
 
 cDovValue _cDovParser::parse_document() {
     cDovValue root = _read_object(false, tPos{1, 1});
-    root._source = root._owned_source(); // the root leaves the reader
+    // The root leaves the reader, so it takes its own share of the arena.
+    root._borrowed = false;
+    detail::dov_arena_add_ref(root._owner);
     return root;
+}
+
+cDovValue _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
+    auto container = std::allocate_shared<detail::DovContainer>(
+        detail::_cDovOwningAllocator<detail::DovContainer>(_arena.get()), _arena.get());
+    container->reserve(_pending.size() - first);
+    bool trivial = true;
+    for (std::size_t i = first; i < _pending.size(); ++i) {
+        trivial = trivial && _pending[i].first._owns_nothing() && _pending[i].second._owns_nothing();
+        container->append(std::move(_pending[i].first), std::move(_pending[i].second));
+    }
+    container->trivial_entries = trivial;
+    _pending.resize(first);
+    cDovValue value(type, std::move(container));
+    _place(value, at);
+    return value;
 }
 
 cDovValue _cDovParser::_read_value() {
@@ -157,7 +193,7 @@ cDovValue _cDovParser::_read_value() {
 }
 
 cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
-    auto container = _new_container();
+    const std::size_t first = _pending.size();
     long long anonymous = 0;
     for (;;) {
         _skip_blanks();
@@ -172,16 +208,17 @@ cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
         }
         cDovValue key = _read_value();
         if (key._holds_container()) {
-            container->append(cDovValue(anonymous++), std::move(key));
+            _pending.emplace_back(cDovValue(anonymous++), std::move(key));
             continue;
         }
-        container->append(std::move(key), _read_value());
+        cDovValue value = _read_value();
+        _pending.emplace_back(std::move(key), std::move(value));
     }
-    return cDovValue(cDovValue::OBJECT, std::move(container), _record(start));
+    return _aggregate(cDovValue::OBJECT, first, start);
 }
 
 cDovValue _cDovParser::_read_list(const tPos& start) {
-    auto container = _new_container();
+    const std::size_t first = _pending.size();
     long long index = 0;
     for (;;) {
         _skip_blanks();
@@ -191,9 +228,10 @@ cDovValue _cDovParser::_read_list(const tPos& start) {
             ++_p;
             break;
         }
-        container->append(cDovValue(index++), _read_value());
+        cDovValue value = _read_value();
+        _pending.emplace_back(cDovValue(index++), std::move(value));
     }
-    return cDovValue(cDovValue::LIST, std::move(container), _record(start));
+    return _aggregate(cDovValue::LIST, first, start);
 }
 
 cDovValue _cDovParser::_read_word() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Ivra {
 
@@ -42,13 +43,23 @@ private:
         _line_start = at + 1;
         _tab_extra = 0;
     }
-    detail::tDovSource _record(const tPos& at);
-    cDovValue _text_value(cDovValue::VType type, std::string_view text, const tPos& at) {
-        return cDovValue(cDovValue::tTextTag{}, type, text, cDovValue::hash_text(text), _record(at));
+    // Values of the document borrow the arena: the containers they go into keep it alive.
+    cDovValue& _place(cDovValue& value, const tPos& at) {
+        value._borrow_source(_arena.get(), at.line, at.column);
+        return value;
     }
+    cDovValue _text_value(cDovValue::VType type, std::string_view text, const tPos& at) {
+        cDovValue value(cDovValue::tTextTag{}, type, text, cDovValue::hash_text(text));
+        _place(value, at);
+        return value;
+    }
+    // The aggregate of the entries pushed since first: its nodes are made in one run, so
+    // they sit together in the arena, and its position array is sized once.
+    cDovValue _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
     void _enter(const tPos& at);
     void _skip_blanks();
+    const char* _skip_spaces(const char* p) const;
     const cDovValue* _keyword(std::string_view word) const;
     cDovValue _number(std::string_view text, bool real, const tPos& at);
 
@@ -58,12 +69,12 @@ private:
     cDovValue _read_word();
     cDovValue _read_quoted();
     cDovValue _read_token_list(const tPos& start);
+    cDovValue _read_token(const tPos& list_start);
     cDovValue _read_identifier();
     cDovValue _read_number_token();
     cDovValue _read_operator();
     cDovValue _read_apostrophe_token(const tPos& list_start);
-    std::shared_ptr<detail::DovContainer> _new_container() { return std::make_shared<detail::DovContainer>(_arena); }
-    const std::string& _name() const { return _arena->name(); }
+    const std::string& _name() const { return _arena.get()->name(); }
 
     const char* _p;
     const char* _end;
@@ -71,10 +82,11 @@ private:
     int64_t _line = 1;
     int64_t _tab_extra = 0; // 3 per tab since the start of the line: a tab is 4 columns
     int _depth = 0;
-    std::shared_ptr<detail::_cDovArena> _arena; // entries, source records and the name
+    detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;
     uint8_t _class[256];
+    std::vector<cDovValue::tEntry> _pending; // entries of the open aggregates, innermost last
 };
 
 } // namespace Ivra

@@ -10,43 +10,46 @@ constexpr std::size_t max_identifier_length = 32768;
 }
 
 cDovValue _cDovParser::_read_token_list(const tPos& start) {
-    auto container = _new_container();
+    const std::size_t first = _pending.size();
     long long index = 0;
     int64_t depth = 0; // inner parentheses are tokens, counted so the right one closes the list
     for (;;) {
         _skip_blanks();
         if (_p == _end)
             _unterminated(start);
-        char c = *_p;
-        cDovValue token;
-        if (c == '(' || c == ')') {
-            if (c == '(') {
-                ++depth;
-            } else if (depth == 0) {
-                ++_p;
-                break;
-            } else {
-                --depth;
-            }
-            token = _read_operator();
-        } else if (_is(c, cAlpha) || c == '_') {
-            token = _read_identifier();
-        } else if (c == '"') {
+        if (*_p == ')' && depth == 0) {
             ++_p;
-            token = _read_quoted();
-        } else if (c == '\'') {
-            token = _read_apostrophe_token(start);
-        } else if (_is(c, cDigit)) {
-            token = _read_number_token();
-        } else if (_is(c, cOperator)) {
-            token = _read_operator();
-        } else {
-            tPos at = _position();
-            throw exDovUnknownToken(at.line, at.column);
+            break;
         }
-        container->append(cDovValue(index++), std::move(token));
+        if (*_p == '(')
+            ++depth;
+        else if (*_p == ')')
+            --depth;
+        cDovValue token = _read_token(start);
+        _pending.emplace_back(cDovValue(index++), std::move(token));
     }
-    return cDovValue(cDovValue::TOKEN_LIST, std::move(container), _record(start));
+    return _aggregate(cDovValue::TOKEN_LIST, first, start);
+}
+
+// One token at the current character, which is no blank.
+cDovValue _cDovParser::_read_token(const tPos& list_start) {
+    char c = *_p;
+    if (c == '(' || c == ')')
+        return _read_operator();
+    if (_is(c, cAlpha) || c == '_')
+        return _read_identifier();
+    if (c == '"') {
+        ++_p;
+        return _read_quoted();
+    }
+    if (c == '\'')
+        return _read_apostrophe_token(list_start);
+    if (_is(c, cDigit))
+        return _read_number_token();
+    if (_is(c, cOperator))
+        return _read_operator();
+    tPos at = _position();
+    throw exDovUnknownToken(at.line, at.column);
 }
 
 cDovValue _cDovParser::_read_identifier() {
@@ -61,8 +64,7 @@ cDovValue _cDovParser::_read_identifier() {
         _unterminated(start);
     if (const cDovValue* keyword = _keyword(word)) {
         cDovValue value = *keyword;
-        value._source = _record(start);
-        return value;
+        return _place(value, start);
     }
     return _text_value(cDovValue::STRING, word, start);
 }

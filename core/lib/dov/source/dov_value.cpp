@@ -15,13 +15,23 @@ namespace detail {
 
 const std::string& DovDebugInfo::source_name() const { return _owner->name(); }
 
+void dov_arena_add_ref(_cDovArena* arena) noexcept { arena->add_ref(); }
+void dov_arena_release(_cDovArena* arena) noexcept { arena->release(); }
+
+// A record handed out on request: it holds a share of the arena while it lives.
+struct _DovSourceView {
+    _DovSourceView(_cDovArena* arena, int64_t line, int64_t column) : share(arena) {
+        info._owner = arena;
+        info._line = line;
+        info._column = column;
+    }
+    _cDovArenaRef share;
+    DovDebugInfo info;
+};
+
 tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column) {
-    auto arena = std::make_shared<_cDovArena>(std::move(source_name));
-    auto* record = new (arena->allocate(sizeof(DovDebugInfo), alignof(DovDebugInfo))) DovDebugInfo();
-    record->_owner = arena.get();
-    record->_line = line;
-    record->_column = column;
-    return tDovSource(std::move(arena), record);
+    auto view = std::make_shared<_DovSourceView>(new _cDovArena(std::move(source_name)), line, column);
+    return tDovSource(view, &view->info);
 }
 
 const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t position) {
@@ -30,22 +40,22 @@ const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t
 
 } // namespace detail
 
-cDovValue::cDovValue(bool flag) noexcept : _type(BOOLEAN), _hash(flag ? 1 : 0), _integer(0) {
+cDovValue::cDovValue(bool flag) noexcept : _hash(flag ? 1 : 0), _type(BOOLEAN), _integer(0) {
     _flag = flag; // over a zeroed word, so copies of the whole word read set bytes
 }
 
 cDovValue::cDovValue(long long integer) noexcept
-    : _type(INTEGER), _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _integer(integer) {}
+    : _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _type(INTEGER), _integer(integer) {}
 
-cDovValue::cDovValue(double real) noexcept : _type(FLOAT), _hash(detail::dov_truncate_int32(real)), _real(real) {}
+cDovValue::cDovValue(double real) noexcept : _hash(detail::dov_truncate_int32(real)), _type(FLOAT), _real(real) {}
 
 cDovValue::cDovValue(const char* text) : cDovValue(std::string_view(text ? text : "")) {}
 
-cDovValue::cDovValue(const std::string& text) : _type(STRING), _hash(hash_text(text)), _text(text) {}
+cDovValue::cDovValue(const std::string& text) : _hash(hash_text(text)), _type(STRING), _text(text) {}
 
-cDovValue::cDovValue(std::string&& text) : _type(STRING), _hash(hash_text(text)), _text(std::move(text)) {}
+cDovValue::cDovValue(std::string&& text) : _hash(hash_text(text)), _type(STRING), _text(std::move(text)) {}
 
-cDovValue::cDovValue(std::string_view text) : _type(STRING), _hash(hash_text(text)), _text(text) {}
+cDovValue::cDovValue(std::string_view text) : _hash(hash_text(text)), _type(STRING), _text(text) {}
 
 cDovValue::cDovValue(std::initializer_list<cDovValue> elements)
     : _type(LIST), _container(std::make_shared<detail::DovContainer>()) {
@@ -54,18 +64,26 @@ cDovValue::cDovValue(std::initializer_list<cDovValue> elements)
         _container->append(cDovValue(index++), element);
 }
 
-cDovValue::cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, detail::tDovSource source)
-    : _type(type), _hash(hash), _text(text), _source(std::move(source)) {}
-
-cDovValue::cDovValue(VType type, std::shared_ptr<detail::DovContainer> container, detail::tDovSource source) noexcept
-    : _type(type), _container(std::move(container)), _source(std::move(source)) {}
-
-detail::tDovSource cDovValue::_share_arena() const {
-    return detail::tDovSource(_source->_owner->shared_from_this(), _source.get());
+void cDovValue::_set_source(const detail::tDovSource& source) noexcept {
+    _release_source();
+    if (!source)
+        return;
+    _owner = source->_owner;
+    _line = _clamp_position(source->line());
+    _column = _clamp_position(source->column());
+    _borrowed = false;
+    detail::dov_arena_add_ref(_owner);
 }
 
-cDovValue::cDovValue(const cDovValue& other)
-    : _type(other._type), _hash(other._hash), _source(other._owned_source()) {
+detail::tDovSource cDovValue::get_source() const {
+    if (!_owner)
+        return nullptr;
+    auto view = std::make_shared<detail::_DovSourceView>(_owner, _line, _column);
+    return detail::tDovSource(view, &view->info);
+}
+
+cDovValue::cDovValue(const cDovValue& other) : _hash(other._hash), _type(other._type) {
+    _copy_source(other);
     if (other._holds_container())
         new (&_container) std::shared_ptr<detail::DovContainer>(other._container);
     else if (other._is_text())
@@ -74,13 +92,12 @@ cDovValue::cDovValue(const cDovValue& other)
         std::memcpy(&_integer, &other._integer, sizeof _integer); // the whole plain payload
 }
 
-cDovValue::cDovValue(cDovValue&& other) noexcept { _take(std::move(other)); }
-
 cDovValue& cDovValue::operator=(const cDovValue& other) {
     if (this != &other) {
         // Copy first: other may live inside a container that only this value keeps alive.
         cDovValue copy(other);
         _destroy();
+        _release_source();
         _take(std::move(copy));
     }
     return *this;
@@ -90,44 +107,16 @@ cDovValue& cDovValue::operator=(cDovValue&& other) noexcept {
     if (this != &other) {
         cDovValue moved(std::move(other));
         _destroy();
+        _release_source();
         _take(std::move(moved));
     }
     return *this;
 }
 
-cDovValue::~cDovValue() { _destroy(); }
-
-void cDovValue::_destroy() noexcept {
-    if (_holds_container())
-        std::destroy_at(&_container);
-    else if (_is_text())
-        std::destroy_at(&_text);
-}
-
-// Builds this value's union member from other's (this one holds none live) and leaves
-// other NIL.
-void cDovValue::_take(cDovValue&& other) noexcept {
-    _type = other._type;
-    _hash = other._hash;
-    _source = std::move(other._source);
-    if (other._holds_container()) {
-        new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
-        std::destroy_at(&other._container);
-    } else if (other._is_text()) {
-        new (&_text) std::string(std::move(other._text));
-        std::destroy_at(&other._text);
-    } else {
-        std::memcpy(&_integer, &other._integer, sizeof _integer);
-    }
-    other._type = NIL;
-    other._hash = 0;
-    other._integer = 0;
-}
-
 std::string cDovValue::source_info() const {
-    if (!_source)
+    if (!_owner)
         return "<enable debug for source info>";
-    return _source->source_name() + ":" + std::to_string(_source->line()) + ":" + std::to_string(_source->column());
+    return _owner->name() + ":" + std::to_string(_line) + ":" + std::to_string(_column);
 }
 
 void cDovValue::_fail(const char* message) const { throw std::invalid_argument(message + source_info()); }
@@ -278,7 +267,9 @@ std::size_t cDovValue::size() const {
 cDovValue make_token(const cDovValue& word) {
     if (!word.is_type(cDovValue::STRING))
         throw std::invalid_argument("tokens must be string typed " + word.source_info());
-    return cDovValue(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash, word._owned_source());
+    cDovValue token(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash);
+    token._copy_source(word);
+    return token;
 }
 
 std::ostream& operator<<(std::ostream& out, const cDovValue& value) {

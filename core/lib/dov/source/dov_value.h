@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
@@ -24,8 +25,7 @@ namespace detail {
 struct DovContainer;
 class _cDovArena;
 
-// Where a value was read. Records live in an arena that also holds the source name;
-// copies of a value share the arena.
+// Where a value was read: the source name (held by the arena of the read), line and column.
 class DovDebugInfo {
 public:
     const std::string& source_name() const;
@@ -34,11 +34,10 @@ public:
 
 private:
     friend class Ivra::cDovValue;
-    friend class Ivra::_cDovParser;
-    friend std::shared_ptr<const DovDebugInfo> make_debug_info(std::string, int64_t, int64_t);
+    friend struct _DovSourceView;
     DovDebugInfo() = default;
 
-    const _cDovArena* _owner = nullptr;
+    _cDovArena* _owner = nullptr;
     int64_t _line = 1;
     int64_t _column = 1;
 };
@@ -47,6 +46,9 @@ using tDovSource = std::shared_ptr<const DovDebugInfo>;
 
 // A source record for values built in code that should still say where they came from.
 tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column);
+
+void dov_arena_add_ref(_cDovArena* arena) noexcept;
+void dov_arena_release(_cDovArena* arena) noexcept;
 
 } // namespace detail
 
@@ -85,12 +87,15 @@ public:
     cDovValue(std::initializer_list<cDovValue> elements);
 
     cDovValue(const cDovValue& other);
-    cDovValue(cDovValue&& other) noexcept;
+    cDovValue(cDovValue&& other) noexcept { _take(std::move(other)); }
     cDovValue& operator=(const cDovValue& other);
     cDovValue& operator=(cDovValue&& other) noexcept;
-    ~cDovValue();
+    ~cDovValue() {
+        _destroy();
+        _release_source();
+    }
 
-    VType get_type() const { return _type; }
+    VType get_type() const { return static_cast<VType>(_type); }
     bool is_type(VType type) const { return _type == type || (type == STRING && _type == TOKEN); }
     bool is_nil() const { return _type == NIL; }
     bool is_numeric() const { return _type == BOOLEAN || _type == INTEGER || _type == FLOAT; }
@@ -98,7 +103,7 @@ public:
     // The hash word: drives equality, ordering and the key index.
     int32_t get_hash() const { return _hash; }
     // The source record, or null for values made in code.
-    detail::tDovSource get_source() const { return _owned_source(); }
+    detail::tDovSource get_source() const;
     std::string source_info() const;
 
     void _require_aggregate() const;
@@ -157,28 +162,82 @@ private:
 
     struct tTextTag {};
     // Reader and token path: a STRING or TOKEN whose hash word is already known.
-    cDovValue(tTextTag, VType type, std::string_view text, int32_t hash, detail::tDovSource source);
+    cDovValue(tTextTag, VType type, std::string_view text, int32_t hash) : _hash(hash), _type(type), _text(text) {}
     // An aggregate sharing a container.
-    cDovValue(VType type, std::shared_ptr<detail::DovContainer> container, detail::tDovSource source) noexcept;
+    cDovValue(VType type, std::shared_ptr<detail::DovContainer> container) noexcept
+        : _type(type), _container(std::move(container)) {}
 
     bool _holds_container() const { return _type >= LIST && _type <= TOKEN_LIST; }
     bool _is_text() const { return _type == STRING || _type == TOKEN; }
     bool _tie_less(const cDovValue& b) const;
-    // Values inside a read document borrow their record (the document's containers keep
-    // the arena alive); anything that leaves a container takes a share of the arena.
-    detail::tDovSource _owned_source() const {
-        if (!_source || _source.use_count() != 0)
-            return _source;
-        return _share_arena();
+    // The source lives in the value: the arena of the read (name and lifetime), line and
+    // column. Values inside a read document borrow the arena, which their containers keep
+    // alive; every copy takes its own share.
+    void _borrow_source(detail::_cDovArena* owner, int64_t line, int64_t column) noexcept {
+        _owner = owner;
+        _line = _clamp_position(line);
+        _column = _clamp_position(column);
+        _borrowed = true;
     }
-    detail::tDovSource _share_arena() const;
+    void _set_source(const detail::tDovSource& source) noexcept;
+    void _copy_source(const cDovValue& other) noexcept {
+        _owner = other._owner;
+        _line = other._line;
+        _column = other._column;
+        _borrowed = false;
+        if (_owner)
+            detail::dov_arena_add_ref(_owner);
+    }
+    void _release_source() noexcept {
+        if (_owner && !_borrowed)
+            detail::dov_arena_release(_owner);
+        _owner = nullptr;
+    }
+    // True when dropping this value without its destructor loses nothing: no container,
+    // no text outside the string's own buffer, no share of an arena.
+    bool _owns_nothing() const noexcept {
+        if (_holds_container() || (_owner && !_borrowed))
+            return false;
+        return !_is_text() || _text.capacity() <= std::string().capacity();
+    }
+    static uint32_t _clamp_position(int64_t n) noexcept {
+        return n < 0 ? 0 : n > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(n);
+    }
     const cDovValue* _find_value(const cDovValue& key) const;
-    void _destroy() noexcept;
-    void _take(cDovValue&& other) noexcept;
+    void _destroy() noexcept {
+        if (_holds_container())
+            std::destroy_at(&_container);
+        else if (_is_text())
+            std::destroy_at(&_text);
+    }
+    // Builds this value's union member from other's (this one holds none live) and leaves
+    // other NIL.
+    void _take(cDovValue&& other) noexcept {
+        _type = other._type;
+        _hash = other._hash;
+        _owner = other._owner;
+        _line = other._line;
+        _column = other._column;
+        _borrowed = other._borrowed;
+        other._owner = nullptr;
+        if (other._holds_container()) {
+            new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
+            std::destroy_at(&other._container);
+        } else if (other._is_text()) {
+            new (&_text) std::string(std::move(other._text));
+            std::destroy_at(&other._text);
+        } else {
+            std::memcpy(&_integer, &other._integer, sizeof _integer); // the whole plain payload
+        }
+        other._type = NIL;
+        other._hash = 0;
+        other._integer = 0;
+    }
     [[noreturn]] void _fail(const char* message) const;
 
-    VType _type = NIL;
     int32_t _hash = 0;
+    uint8_t _type = NIL; // a VType
+    bool _borrowed = false;
     union {
         int64_t _integer;                                 // INTEGER, and NIL (0)
         double _real;                                     // FLOAT
@@ -186,7 +245,9 @@ private:
         std::string _text;                                // STRING, TOKEN
         std::shared_ptr<detail::DovContainer> _container; // LIST, OBJECT, TOKEN_LIST
     };
-    detail::tDovSource _source;
+    detail::_cDovArena* _owner = nullptr;
+    uint32_t _line = 0;
+    uint32_t _column = 0;
 };
 
 // A TOKEN with the text, hash word and source record of a STRING word.
