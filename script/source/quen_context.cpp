@@ -323,11 +323,15 @@ void cQuenContextStated::add_temporary_immutable(uint64_t id, const tQuenVarPtr&
   _temporary_immutables.emplace_back(id, variable);
 }
 
+// Guards end in the reverse order of their ids, so the values of the guard that ends
+// are at the back: a loop that defines many values under one long-lived guard costs
+// nothing per inner evaluation.
 void cQuenContextStated::freeze_temporaries(uint64_t id) {
-  for (auto& [owner, variable] : _temporary_immutables) {
+  while (!_temporary_immutables.empty() && _temporary_immutables.back().first >= id) {
+    auto& [owner, variable] = _temporary_immutables.back();
     if (owner == id) variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    _temporary_immutables.pop_back();
   }
-  std::erase_if(_temporary_immutables, [id](const auto& entry) { return entry.first == id; });
 }
 
 // Guards

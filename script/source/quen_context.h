@@ -49,9 +49,7 @@ class cQuenContextStated : public cQuenContext {
  public:
   using tFactory = tQuenVarPtr (*)(cQuenContextStated& context, int32_t scope_depth, uint32_t flags,
                                    const tQuenConstraints& constraints);
-  using tInitializer = tQuenVarPtr (*)(cQuenContextStated& context, int& position,
-                                       const std::vector<cDovValue>& tokens, bool is_mutable, bool is_ref,
-                                       const tQuenConstraints& constraints);
+  using tInitializer = tQuenInitializer;
 
   struct VariableTypeEntry {
     std::string name;

@@ -23,7 +23,11 @@ std::string join_descriptions(const List& solvers) {
 }  // namespace
 
 std::string cQuenExpressionSolverValue::describe() const {
-  return "Explicit(" + _value->get_type_name() + "): " + _value->to_string();
+  std::string text = "Explicit(";
+  text += _value->get_type_name();
+  text += "): ";
+  text += _value->to_string();
+  return text;
 }
 
 std::string cQuenExpressionSolverArbitraryInitializer::describe() const {
@@ -39,7 +43,10 @@ std::string cQuenExpressionSolverArbitraryInitializer::describe() const {
     }
     text += ">";
   }
-  if (!_type->name.empty()) text += ":" + _type->name;
+  if (!_type->name.empty()) {
+    text += ":";
+    text += _type->name;
+  }
   text += ") {";
   for (size_t i = 0; i < _tokens.size(); ++i) {
     if (i) text += " ";
@@ -48,9 +55,19 @@ std::string cQuenExpressionSolverArbitraryInitializer::describe() const {
   return text + " ...}";
 }
 
-std::string cQuenExpressionSolverIdentifier::describe() const { return "Identifier(" + _name + ")"; }
+std::string cQuenExpressionSolverIdentifier::describe() const {
+  std::string text = "Identifier(";
+  text += _name;
+  text += ")";
+  return text;
+}
 
-std::string cQuenExpressionSolverArray::describe() const { return "Array(" + join_descriptions(_elements) + ")"; }
+std::string cQuenExpressionSolverArray::describe() const {
+  std::string text = "Array(";
+  text += join_descriptions(_elements);
+  text += ")";
+  return text;
+}
 
 std::string cQuenExpressionSolverDictionary::describe() const {
   std::ostringstream text;
@@ -66,31 +83,55 @@ std::string cQuenExpressionSolverDictionary::describe() const {
 }
 
 std::string cQuenExpressionSolverCreateVariable::describe() const {
-  std::string text = "CreateVariable(" + _type.name + ":";
+  std::string text = "CreateVariable(";
+  text += _type.name;
+  text += ":";
   if (_type.is_mutable) text += "M";
   if (_type.is_ref) text += "R";
   if (_type.is_mutable || _type.is_ref) text += "-";
-  return text + _type.type_name + ")";
+  text += _type.type_name;
+  text += ")";
+  return text;
 }
 
 std::string cQuenExpressionSolverFunction::describe() const {
-  return "Function(" + _callee->describe() + ")(" + join_descriptions(_arguments->get_elements()) + ")";
+  std::string text = "Function(";
+  text += _callee->describe();
+  text += ")(";
+  text += join_descriptions(_arguments->get_elements());
+  text += ")";
+  return text;
 }
 
 std::string cQuenExpressionSolverUnaryOperation::describe() const {
-  return get_unary_operator_text(_op) + _operand->describe();
+  std::string text = get_unary_operator_text(_op);
+  text += _operand->describe();
+  return text;
 }
 
 std::string cQuenExpressionSolverBinaryOperation::describe() const {
-  return _left->describe() + get_binary_operator_text(_op) + _right->describe();
+  std::string text = _left->describe();
+  text += get_binary_operator_text(_op);
+  text += _right->describe();
+  return text;
 }
 
 std::string cQuenExpressionSolverPropertyOperation::describe() const {
-  return _object->describe() + "." + _property->describe();
+  std::string text = _object->describe();
+  text += ".";
+  text += _property->describe();
+  return text;
 }
 
 std::string cQuenExpressionSolverConditional::describe() const {
-  return "(" + _condition->describe() + " ? " + _true->describe() + " : " + _false->describe() + ")";
+  std::string text = "(";
+  text += _condition->describe();
+  text += " ? ";
+  text += _true->describe();
+  text += " : ";
+  text += _false->describe();
+  text += ")";
+  return text;
 }
 
 }  // namespace Ivra

@@ -19,6 +19,11 @@ using tQuenVarPtr = std::shared_ptr<cQuenVar>;
 using tQuenArgs = std::span<const std::shared_ptr<cQuenVar>>;
 using tQuenConstraints = std::vector<uint32_t>;
 using tQuenVarList = std::vector<std::shared_ptr<cQuenVar>>;
+// A typed-literal parser: reads the literal from the token at `position` onwards
+// and leaves `position` on its last token.
+using tQuenInitializer = std::shared_ptr<cQuenVar> (*)(cQuenContextStated& context, int& position,
+                                                      const std::vector<cDovValue>& tokens, bool is_mutable,
+                                                      bool is_ref, const tQuenConstraints& constraints);
 
 // Value flags; the flag word of a value is the OR of these.
 enum : uint32_t {

@@ -53,6 +53,8 @@ class cQuenVarDictionary : public cQuenVar_Basic<tQuenDictionaryMap> {
   static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
                                           int32_t scope_depth);
   static cQuenFunctionTable register_members(cQuenContextStated& context);
+  // Typed literals, "{" for containers and "(" for Function (quen_initializers.cpp).
+  static std::map<std::string, tQuenInitializer, std::less<>> register_arbitrary_initializers(cQuenContextStated& context);
 
  private:
   uint32_t _restriction;

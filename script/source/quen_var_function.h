@@ -30,6 +30,8 @@ class cQuenVarFunction : public cQuenVar_RefPtr<cQuenFunction> {
   bool is_expandable() const override;
   void set_value(cQuenContextStated& context, const tQuenVarPtr& rvalue) { set_from_variable(context, rvalue); }
 
+  // Typed literals, "{" for containers and "(" for Function (quen_initializers.cpp).
+  static std::map<std::string, tQuenInitializer, std::less<>> register_arbitrary_initializers(cQuenContextStated& context);
   static std::shared_ptr<cQuenVarFunction> init_from_value(cQuenContextStated& context,
                                                            const std::shared_ptr<cQuenFunction>& function,
                                                            int32_t scope_depth = -1, uint32_t flags = VF_NONE,
