@@ -297,6 +297,14 @@ std::shared_ptr<cQuenFunction> cQuenFunctionTable::find_fitting(std::span<const 
   return nullptr;
 }
 
+std::shared_ptr<cQuenFunction> cQuenFunctionTable::find_fitting(std::string_view name,
+                                                                std::span<const uint32_t> argument_types) const {
+  for (const auto& entry : _entries) {
+    if (entry.second && entry.second->get_name() == name && entry.second->fits(argument_types)) return entry.second;
+  }
+  return nullptr;
+}
+
 // Native bodies
 
 void _cQuenFunctionInternalFunctorNativeBase::serialize(cQuenContextStated& context, std::ostream&) {

@@ -126,6 +126,8 @@ class cQuenFunctionTable {
   std::span<const tEntry> find_all(uint64_t id) const;
   // The first function, in ascending id order, whose parameters fit the argument types.
   std::shared_ptr<cQuenFunction> find_fitting(std::span<const uint32_t> argument_types) const;
+  // The same among the functions of one name (a member table holds many names).
+  std::shared_ptr<cQuenFunction> find_fitting(std::string_view name, std::span<const uint32_t> argument_types) const;
 
   tEntries::const_iterator begin() const { return _entries.begin(); }
   tEntries::const_iterator end() const { return _entries.end(); }

@@ -51,7 +51,9 @@ inline tQuenVarPtr call_member(cQuenContextStated& context, const tQuenVarPtr& h
                                const tQuenVarList& arguments = {}) {
   std::vector<uint32_t> types;
   for (const auto& argument : arguments) types.push_back(argument->get_type_id());
-  auto function = context.get_type_entry(host->get_type_id())->methods.find(context, name, types);
+  const auto& methods = context.get_type_entry(host->get_type_id())->methods;
+  auto function = methods.find(context, name, types);
+  if (!function) function = methods.find_fitting(name, types);
   if (!function) throw std::runtime_error("no member " + name);
   cQuenContextStatedCallStatePush state(context, host, arguments.empty() ? nullptr : arguments[0], nullptr, false);
   return function->call(context, arguments);
