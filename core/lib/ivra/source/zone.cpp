@@ -1,6 +1,8 @@
 // Zone bodies, binary forms, random points and the cZone2D instances.
 #include "zone.h"
 
+#include <ostream>
+
 #include "geometry.h"
 
 namespace Ivra {
@@ -55,6 +57,16 @@ cVector3D<double> cZone3D::random_point() const {
     cVector3D<double> point;
     random_point_in_box_3d(point, first, size());
     return point;
+}
+
+std::ostream& operator<<(std::ostream& out, const cZone2D<double>& zone) {
+    return out << " <(" << zone.first.x << ", " << zone.first.y << ")-(" << zone.second.x << ", " << zone.second.y
+               << ")>";
+}
+
+std::ostream& operator<<(std::ostream& out, const cZone3D& zone) {
+    return out << " <(" << zone.first.x << ", " << zone.first.y << ", " << zone.first.z << ")-(" << zone.second.x
+               << ", " << zone.second.y << ", " << zone.second.z << ")>";
 }
 
 }  // namespace Ivra

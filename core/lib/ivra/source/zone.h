@@ -113,4 +113,8 @@ public:
     cVector3D<double> random_point() const;
 };
 
+// Writes " <(x1, y1)-(x2, y2)>" (3D: three components per corner) with the stream's number formatting.
+std::ostream& operator<<(std::ostream& out, const cZone2D<double>& zone);
+std::ostream& operator<<(std::ostream& out, const cZone3D& zone);
+
 }  // namespace Ivra

@@ -1,0 +1,24 @@
+// Registration of the engine value script types, in their fixed order.
+#include "quen_engine_types.h"
+
+#include "quen_context.h"
+#include "quen_var_camera.h"
+#include "quen_var_color.h"
+#include "quen_var_vector.h"
+#include "quen_var_zone.h"
+
+namespace Ivra {
+
+void register_engine_value_types(cQuenContextStated& context) {
+  context.add_type<cQuenVarVector2D>();
+  context.add_type<cQuenVarVector3D>();
+  context.add_type<cQuenVarIntegerVector2D>();
+  context.add_type<cQuenVarIntegerVector3D>();
+  context.add_type<cQuenVarZone2D>();
+  context.add_type<cQuenVarZone3D>();
+  context.add_type<cQuenVarCamera2D>();
+  context.add_type<cQuenVarCamera3D>();
+  context.add_type<cQuenVarColor>();
+}
+
+}  // namespace Ivra
