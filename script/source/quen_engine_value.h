@@ -108,6 +108,17 @@ std::shared_ptr<T> quen_make_variable_copy(cQuenContextStated& context, const tQ
   return copy;
 }
 
+// A value of T over storage outside the script values (an element of another
+// value, an engine-owned camera). `flags` must hold the reference and external
+// bits; `owner`, the value that holds the storage, if any, is kept alive.
+template <class T>
+std::shared_ptr<T> quen_make_external_var(cQuenContextStated& context, typename T::tValue* storage,
+                                          int32_t scope_depth, uint32_t flags, tQuenVarPtr owner = {}) {
+  auto value = std::make_shared<T>(context, scope_depth, flags, tQuenConstraints());
+  value->init_from_external_pointer(context, storage, std::move(owner));
+  return value;
+}
+
 // The index of the text, lower-cased without locale, among `names`; throws
 // exQuenBadInitialization "Could not create <word> from string <lowered text>".
 size_t quen_find_text_name(cQuenContextStated& context, const std::string& text,

@@ -158,6 +158,17 @@ void quen_throw_host_type(const cQuenContextStated& context, const std::string& 
                                             host.get_type_name());
 }
 
+void quen_check_external_flags(const cQuenContextStated& context, uint32_t flags, const std::string& type_name) {
+  if (!(flags & VF_REFERENCE)) {
+    throw exQuenInvalidType(context,
+                            "Attempt to init from external pointer on a non-reference basic variable type " + type_name);
+  }
+  if (!(flags & VF_EXTERNAL)) {
+    throw exQuenInvalidType(context,
+                            "Attempt to init from external pointer on a non-external basic variable type " + type_name);
+  }
+}
+
 void quen_check_init_flags(const cQuenContextStated& context, uint32_t flags, const std::string& type_name) {
   if (flags & VF_REFERENCE) {
     throw exQuenInvalidType(context, "Attempt to init from value on a reference basic variable type " + type_name);

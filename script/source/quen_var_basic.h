@@ -25,6 +25,8 @@ struct cQuenDefaultValue {
 [[noreturn]] void quen_throw_clone_refptr(const cQuenContextStated& context, const std::string& type_name);
 [[noreturn]] void quen_throw_host_type(const cQuenContextStated& context, const std::string& expected,
                                       const cQuenVar& host);
+// Refuses an external binding of a holder that lacks the reference or external flag.
+void quen_check_external_flags(const cQuenContextStated& context, uint32_t flags, const std::string& type_name);
 // Refuses the reference and external flags for init_from_value.
 void quen_check_init_flags(const cQuenContextStated& context, uint32_t flags, const std::string& type_name);
 
@@ -47,6 +49,14 @@ class cQuenVar_Basic : public cQuenVar {
   }
   // The held value, or null for an unbound reference.
   T* get_value_or_null() const { return _pvalue; }
+
+  // Binds a reference-and-external holder to storage outside the script values;
+  // `owner`, when given, is kept alive as long as this value.
+  void init_from_external_pointer(cQuenContextStated& context, T* value, tQuenVarPtr owner = {}) {
+    quen_check_external_flags(context, get_flags(), get_type_name());
+    _pvalue = value;
+    set_owner(std::move(owner));
+  }
 
   virtual void set_value(const T& value) { *_pvalue = value; }
 

@@ -48,9 +48,14 @@ constexpr T multiply(T a, T b) {
     }
 }
 
+// A real's sign flips (so zero becomes negative zero); an integer wraps.
 template <typename T>
 constexpr T negate(T a) {
-    return subtract(T(0), a);
+    if constexpr (std::is_integral_v<T>) {
+        return subtract(T(0), a);
+    } else {
+        return -a;
+    }
 }
 
 // Throws before an integer division that the hardware would trap on (zero, or MIN / -1).
