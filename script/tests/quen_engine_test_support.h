@@ -56,7 +56,7 @@ class cEngineTypes : public ::testing::Test {
   }
 
   template <class T>
-  static const typename T::tValue& value_of(const tQuenVarPtr& value) {
+  static typename T::tValue value_of(const tQuenVarPtr& value) {
     EXPECT_EQ(value->get_type_id(), T::VarTypeId);
     return *static_cast<T&>(*value).get_value_or_null();
   }

@@ -220,13 +220,15 @@ float cColor::get_saturation_hsl() const {
 float cColor::get_hue() const {
     const float chroma = get_chroma();
     if (absolute(chroma) < color_tolerance) return 0;
-    if (r >= g && r >= b) {
-        float h = (g - b) / chroma / 6 + 1;
+    // The chroma is alpha-scaled, so the channels are too: alpha cancels out.
+    const float red = r * a, green = g * a, blue = b * a;
+    if (red >= green && red >= blue) {
+        float h = (green - blue) / chroma / 6 + 1;
         if (h >= 1) h -= 1;
         return h;
     }
-    if (g >= r && g >= b) return (b - r) / chroma / 6 + 1.0f / 3;
-    if (b >= r && b >= g) return (r - g) / chroma / 6 + 2.0f / 3;
+    if (green >= red && green >= blue) return (blue - red) / chroma / 6 + 1.0f / 3;
+    if (blue >= red && blue >= green) return (red - green) / chroma / 6 + 2.0f / 3;
     return 0;
 }
 
@@ -288,6 +290,8 @@ cColor cColor::from_hex(const std::string& code) {
 }
 
 cColor cColor::from_hsv(float h, float s, float v) {
+    // Five sixths as five single-precision sixths (0.8333334), not the float nearest 5/6.
+    const float last_sector = 5 * (1.0f / 6);
     const float e = 1 - s;
     float red, green, blue;
     if (h < 1.0f / 6) {
@@ -302,11 +306,11 @@ cColor cColor::from_hsv(float h, float s, float v) {
     } else if (h < 2.0f / 3) {
         const float t = (h - 1.0f / 2) * 6;
         red = e, green = 1 - t + e * t, blue = 1;
-    } else if (h < 5.0f / 6) {
+    } else if (h < last_sector) {
         const float t = (h - 2.0f / 3) * 6;
         red = (1 - t) * e + t, green = e, blue = 1;
     } else {
-        const float t = (h - 5.0f / 6) * 6;
+        const float t = (h - last_sector) * 6;
         red = 1, green = e, blue = 1 - t + e * t;
     }
     return cColor(red * v, green * v, blue * v, 1);

@@ -105,6 +105,7 @@ TEST(Color, Hue) {
         {{0, 1, 0, 1}, 1 / 3.0f},
         {{0, 0, 1, 1}, 2 / 3.0f},
         {{0.5f, 0.5f, 0.5f, 1}, 0},
+        {{1, 0.5f, 0, 0.5f}, 1 / 12.0f},  // alpha cancels out
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.color.get_hue(), c.hue) << c.color;
 }
@@ -114,6 +115,9 @@ TEST(Color, FromHsvRoundsTheCircle) {
     EXPECT_EQ(cColor::from_hsv(1 / 3.0f, 1, 1), cColor(0, 1, 0, 1));
     EXPECT_EQ(cColor::from_hsv(2 / 3.0f, 1, 1), cColor(0, 0, 1, 1));
     EXPECT_EQ(cColor::from_hsv(0.5f, 0, 0.5f), cColor(0.5f, 0.5f, 0.5f, 1));
+    // The last sector starts at five single-precision sixths.
+    EXPECT_EQ(cColor::from_hsv(1, 1, 1).b, 2.384185791015625e-07f);
+    EXPECT_EQ(cColor::from_hsv(1.5f, 1, 1).b, -2.999999761581421f);
 }
 
 TEST(Color, ChannelIndexOutsideRangeIsHarmless) {
