@@ -85,8 +85,9 @@ std::vector<cScriptCase> load_script_cases(const std::string& folder) {
   return cases;
 }
 
-std::string run_script_case(const cScriptCase& script) {
+std::string run_script_case(const cScriptCase& script, void (*prepare)(cQuenContextStated&)) {
   cQuenContextStated context;
+  if (prepare) prepare(context);
   std::string printed;
   std::string problem;
   try {

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Ivra {
+class cQuenContextStated;
+}
+
 namespace Ivra::test {
 
 struct cScriptCase {
@@ -31,8 +35,9 @@ struct cScriptCase {
 // Every case of every .quen file under the folder, in file-name order.
 std::vector<cScriptCase> load_script_cases(const std::string& folder);
 
-// Runs one case in a fresh context; an empty text when it behaved as expected,
-// else what differed.
-std::string run_script_case(const cScriptCase& script);
+// Runs one case in a fresh context, given to `prepare` first when there is one
+// (to register libraries); an empty text when it behaved as expected, else what
+// differed.
+std::string run_script_case(const cScriptCase& script, void (*prepare)(cQuenContextStated&) = nullptr);
 
 }  // namespace Ivra::test

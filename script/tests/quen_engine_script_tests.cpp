@@ -1,0 +1,58 @@
+// Runs the .quen fixtures of the engine value types, with the execution caches
+// on and off, in contexts that have the engine types registered.
+#include <gtest/gtest.h>
+
+#include "quen_engine_types.h"
+#include "quen_engine_value_operators.h"
+#include "quen_var_camera.h"
+#include "quen_var_color.h"
+#include "quen_var_vector.h"
+#include "quen_var_zone.h"
+#include "quen_execution.h"
+#include "quen_script_fixtures.h"
+
+namespace Ivra::test {
+
+namespace {
+
+// The engine types with the operators the mathematics library gives them.
+void prepare(cQuenContextStated& context) {
+  register_engine_value_types(context);
+  quen_bind_value_operators<cQuenVarVector2D>(context);
+  quen_bind_value_operators<cQuenVarVector3D>(context);
+  quen_bind_value_operators<cQuenVarIntegerVector2D>(context);
+  quen_bind_value_operators<cQuenVarIntegerVector3D>(context);
+  quen_bind_value_operators<cQuenVarZone2D>(context);
+  quen_bind_value_operators<cQuenVarZone3D>(context);
+  quen_bind_value_operators<cQuenVarCamera2D>(context);
+  quen_bind_value_operators<cQuenVarCamera3D>(context);
+  quen_bind_value_operators<cQuenVarColor>(context);
+}
+
+class EngineScriptFixtures : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    _saved = quen_execution_settings().caches;
+    quen_execution_settings().caches = GetParam();
+  }
+  void TearDown() override { quen_execution_settings().caches = _saved; }
+
+ private:
+  bool _saved = true;
+};
+
+TEST_P(EngineScriptFixtures, EveryCaseBehavesAsWritten) {
+  const auto cases = load_script_cases(std::string(IVRA_TEST_DATA_DIR) + "/engine_scripts");
+  ASSERT_FALSE(cases.empty());
+  for (const auto& script : cases) {
+    const std::string problem = run_script_case(script, &prepare);
+    EXPECT_EQ(problem, "") << script.file << ":" << script.line << " (" << script.name << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caches, EngineScriptFixtures, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
+
+}  // namespace Ivra::test
