@@ -175,6 +175,8 @@ void rotate_row_vector(const cQuaternion& q, double& x, double& y, double& z) {
     transform_row_vector(cMatrix3D(q), x, y, z);
 }
 
+const cQuaternion identity_quaternion(0, 0, 0, 1);
+
 std::ostream& operator<<(std::ostream& out, const cQuaternion& q) {
     return out << " <" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ">";
 }

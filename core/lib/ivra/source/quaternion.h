@@ -109,6 +109,9 @@ private:
     void rotate_about_turned_axis(const cVector3D<double>& world_axis, double angle);
 };
 
+// The identity orientation (0, 0, 0, 1), shared program-wide.
+extern const cQuaternion identity_quaternion;
+
 cQuaternion random_orientation();
 // Through the quaternion's matrix (set_rotation): M times the column vector, or the row vector times M.
 void rotate_column_vector(const cQuaternion& q, double& x, double& y, double& z);

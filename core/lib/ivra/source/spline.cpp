@@ -44,9 +44,30 @@ double wrap_closed_parameter(double p, double n) {
     return p;
 }
 
+// Bytes left in a seekable stream; -1 when the stream cannot tell.
+std::int64_t remaining_bytes(std::istream& in) {
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1)) return -1;
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (end == std::istream::pos_type(-1) || !in) {
+        in.clear();
+        return -1;
+    }
+    return static_cast<std::int64_t>(end - here);
+}
+
+// Points are read in chunks of this many, so an unseekable stream cannot make a
+// large allocation with a small payload.
+constexpr std::int32_t read_chunk = 4096;
+// A point on the wire: three doubles.
+constexpr std::uint64_t point_bytes = 3 * sizeof(double);
+
 }  // namespace
 
-cSpline3D::cSpline3D(bool closed) : _points(initial_capacity), _capacity(initial_capacity), _closed(closed) {}
+cSpline3D::cSpline3D(bool closed) : _capacity(initial_capacity), _closed(closed) {}
 
 cSpline3D::cSpline3D(const point_type* points, std::int32_t count, bool closed) : _closed(closed) {
     if (count < 0) throw std::invalid_argument("Negative spline point count: " + std::to_string(count));
@@ -78,19 +99,27 @@ void cSpline3D::deserialize(std::istream& in) {
         throw std::runtime_error("Bad spline in binary data: count " + std::to_string(count) + ", capacity " +
                                  std::to_string(capacity));
     }
-    capacity = maximum(capacity, count);
-    check_length(static_cast<std::uint64_t>(capacity) * sizeof(point_type));
-    std::vector<point_type> points(static_cast<std::size_t>(capacity));
-    std::int32_t read = 0;
-    // A truncated stream keeps the points read so far.
-    while (read < count) {
-        points[read].deserialize(in);
-        if (!in) break;
-        ++read;
+    const std::uint64_t payload = static_cast<std::uint64_t>(count) * point_bytes;
+    check_length(payload);
+    check_length(static_cast<std::uint64_t>(capacity) * point_bytes);
+    // A count the stream cannot hold fails before anything is allocated for it.
+    const std::int64_t left = remaining_bytes(in);
+    if (left >= 0 && static_cast<std::uint64_t>(left) < payload) {
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    std::vector<point_type> points;
+    points.reserve(static_cast<std::size_t>(minimum(count, read_chunk)));
+    for (std::int32_t i = 0; i < count; ++i) {
+        point_type point;
+        point.deserialize(in);
+        // A truncated stream leaves the spline as it was.
+        if (!in) return;
+        points.push_back(point);
     }
     _points = std::move(points);
-    _capacity = capacity;
-    _count = read;
+    _capacity = maximum(capacity, count);
+    _count = count;
     _closed = closed != 0;
 }
 
@@ -101,13 +130,19 @@ void cSpline3D::grow_to(std::int32_t needed) {
         // The next power of two above v's highest set bit; 0 becomes 1.
         v = std::int32_t(1) << std::bit_width(static_cast<std::uint32_t>(v));
     }
-    _points.resize(static_cast<std::size_t>(v));
+    _points.reserve(static_cast<std::size_t>(v));
     _capacity = v;
+}
+
+void cSpline3D::clear() {
+    _points.clear();
+    _count = 0;
 }
 
 void cSpline3D::add_point(const point_type& point) {
     if (_count >= _capacity) grow_to(_count + 1);
-    _points[_count++] = point;
+    _points.push_back(point);
+    ++_count;
 }
 
 cSpline3D::point_type& cSpline3D::get_point(std::int32_t index) {

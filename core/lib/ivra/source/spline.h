@@ -27,6 +27,8 @@ public:
     void deserialize(std::istream& in) override;
 
     void add_point(const point_type& point);
+    // No points; the room stays.
+    void clear();
     std::int32_t get_point_count() const { return _count; }
     std::int32_t get_capacity() const { return _capacity; }
     bool is_closed() const { return _closed; }
@@ -62,7 +64,7 @@ private:
     const point_type& wrapped_point(std::int64_t index) const;
     void grow_to(std::int32_t needed);
 
-    std::vector<point_type> _points;  // always _capacity elements; the first _count are in use
+    std::vector<point_type> _points;  // the _count points in use; _capacity is the room they may grow to
     std::int32_t _capacity = 0;
     std::int32_t _count = 0;
     bool _closed = false;

@@ -85,4 +85,7 @@ public:
     virtual bool equals(const cTransform3DScaled& other) const;
 };
 
+inline bool operator==(const cTransform2DScaled& a, const cTransform2DScaled& b) { return a.equals(b); }
+inline bool operator==(const cTransform3DScaled& a, const cTransform3DScaled& b) { return a.equals(b); }
+
 }  // namespace Ivra

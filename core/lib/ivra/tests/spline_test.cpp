@@ -154,14 +154,40 @@ TEST(Spline, BinaryForm) {
     EXPECT_THROW(back.deserialize(huge), std::runtime_error);
     EXPECT_EQ(back, s);
 
-    // A capacity below the count is raised to it; a truncated stream keeps the points read.
-    std::ostringstream one_point;
-    cReal3(4, 5, 6).serialize(one_point);
-    std::stringstream short_stream(header(3, 1) + one_point.str());
-    back.deserialize(short_stream);
-    EXPECT_EQ(back.get_point_count(), 1);
-    EXPECT_EQ(back.get_capacity(), 3);
-    EXPECT_EQ(back.get_point(0), cReal3(4, 5, 6));
+    std::stringstream corrupt(header(0x7FFFFFFF, 8));
+    EXPECT_THROW(back.deserialize(corrupt), std::runtime_error);
+
+    // A capacity below the count is raised to it.
+    std::ostringstream points;
+    cReal3(4, 5, 6).serialize(points);
+    cReal3(7, 8, 9).serialize(points);
+    std::stringstream raised(header(2, 1) + points.str());
+    back.deserialize(raised);
+    EXPECT_EQ(back.get_point_count(), 2);
+    EXPECT_EQ(back.get_capacity(), 2);
+    EXPECT_EQ(back.get_point(1), cReal3(7, 8, 9));
+
+    // A count the stream cannot hold, or a truncated point, fails and changes nothing.
+    const cSpline3D before = back;
+    for (const std::string& text : {header(1000000, 8) + points.str(), header(3, 8) + points.str() + "abc"}) {
+        std::stringstream truncated(text);
+        back.deserialize(truncated);
+        EXPECT_TRUE(truncated.fail());
+        EXPECT_EQ(back, before);
+        EXPECT_EQ(back.get_capacity(), 2);
+    }
+}
+
+TEST(Spline, ClearKeepsTheRoom) {
+    cSpline3D s;
+    for (int i = 0; i < 9; ++i) s.add_point(cReal3(i, 0, 0));
+    EXPECT_EQ(s.get_capacity(), 16);
+    s.clear();
+    EXPECT_EQ(s.get_point_count(), 0);
+    EXPECT_EQ(s.get_capacity(), 16);
+    s.add_point(cReal3(5, 5, 5));
+    EXPECT_EQ(s.get_point(0), cReal3(5, 5, 5));
+    EXPECT_EQ(s.get_point_count(), 1);
 }
 
 }  // namespace
