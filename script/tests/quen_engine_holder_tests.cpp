@@ -121,6 +121,24 @@ TEST_F(cEngineHolders, CopyConstructorFlags) {
   EXPECT_FALSE(shared->is_mutable());
 }
 
+TEST_F(cEngineHolders, NewValuesAndNullReferences) {
+  for (uint32_t flags : {2u, 6u}) {
+    EXPECT_EQ(message_of<exQuenInvalidType>([&] { make<cQuenVarZone3D>(cZone3D(), flags); }),
+              "Attempt to init from value on a reference basic variable type Zone3D");
+  }
+  EXPECT_EQ(message_of<exQuenInvalidType>([&] { make<cQuenVarColor>(cColor(1, 1, 1, 1), VF_EXTERNAL); }),
+            "Attempt to init from value on an external basic variable type Color");
+  const auto fresh = make<cQuenVarVector2D>({1, 2});
+  EXPECT_EQ(fresh->get_scope_depth(), -1);
+  EXPECT_EQ(fresh->get_flags(), uint32_t(VF_NONE));
+  const tQuenVarPtr null = std::make_shared<cQuenVarZone2D>(context, 1, VF_REFERENCE, tQuenConstraints{});
+  EXPECT_EQ(null->to_string(), "");
+  EXPECT_TRUE(null->to_dov().is_nil());
+  std::ostringstream stream;
+  EXPECT_EQ(message_of<exQuenInvalidType>([&] { null->serialize(context, stream); }),
+            "Attempt to get value of nullref variable of type Zone2D");
+}
+
 // Every engine type reads back from its own bytes as an equal value.
 TEST_F(cEngineStream, RoundTripsAndPayloads) {
   struct cCase {
