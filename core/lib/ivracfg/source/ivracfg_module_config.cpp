@@ -1,0 +1,172 @@
+// Configuration module: start-up merge of the settings and their write-back at exit.
+#include "ivracfg_module_config.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <glog/logging.h>
+
+#include "dov_formatter.h"
+#include "dov_reader.h"
+#include "files.h"
+#include "strings.h"
+
+namespace Ivra {
+
+namespace {
+const char* const fallback_user_file = "local/UserDefaults.dov";
+
+cDovValue empty_object() { return cDovAggregate(cDovValue::OBJECT).to_value(nullptr); }
+}  // namespace
+
+cModuleConfig::cModuleConfig(cApplication& application, const std::vector<std::string>& arguments,
+                             const std::string& definitions_path)
+    : iModule(application),
+      _program_name(arguments.empty() ? "IvraProject" : get_file_stem(arguments.front())),
+      _arguments(arguments) {
+    if (definitions_path.empty()) return;
+    _definitions = dov_read_file(definitions_path);
+    _user_file_path = "local/" + _program_name + ".dov";
+}
+
+cModuleConfig::~cModuleConfig() {
+    try {
+        _write_user_file();
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "Could not write the user settings file '" << _user_file_path << "': " << error.what();
+    }
+}
+
+void cModuleConfig::load_app_defaults(const std::string& path) { _app_defaults = dov_read_file(path); }
+
+void cModuleConfig::init() {
+    cDovAggregate api_saved(cDovValue::OBJECT);
+    cDovAggregate app_saved(cDovValue::OBJECT);
+    cDovAggregate values(cDovValue::OBJECT);
+
+    if (_user_file_path.empty()) {
+        values.insert({cDovValue("resolution"), cDovValue{1024, 768}});
+        values.insert({cDovValue("fullscreen"), cDovValue(false)});
+        values.insert({cDovValue("bitmapfont"), cDovValue("data/+ivra/font/garamondExport.png")});
+        values.insert({cDovValue("webpemfile"), cDovValue("data/+ivra/qzCA.pem")});
+    } else {
+        _merge_user_file(api_saved, app_saved, values);
+    }
+
+    cDovAggregate document(cDovValue::OBJECT);
+    document.insert({cDovValue("api"), api_saved.to_value(nullptr)});
+    document.insert({cDovValue("app"), app_saved.to_value(nullptr)});
+
+    values.insert({cDovValue("executablename"), cDovValue(_program_name)});
+    values.insert({cDovValue("programguid"), cDovValue(_program_guid)});
+    for (const auto& [key, value] : _extra_values) values.insert({cDovValue(key), value});
+
+    _document = document.to_value(nullptr);
+    _values = values.to_value(nullptr);
+}
+
+// Command line (this run only) over the user file's saved value over the definition.
+void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& app_saved, cDovAggregate& values) {
+    cDovValue user = empty_object();
+    if (file_exists(_user_file_path))
+        user = dov_read_file(_user_file_path);
+    else if (file_exists(fallback_user_file))
+        user = dov_read_file(fallback_user_file);
+
+    const cDovValue api_key("api");
+    const bool has_api = user.has_key(api_key);
+    const cDovValue user_api = has_api ? user.at(api_key) : cDovValue();
+
+    std::set<std::string> api_keys;
+    for (const auto& entry : _definitions) api_keys.insert(entry.first.to_string());
+    if (has_api)
+        for (const auto& entry : user_api) api_keys.insert(entry.first.to_string());
+
+    for (const std::string& name : api_keys) {
+        const cDovValue key(name);
+        cDovValue definition;
+        if (has_api && user_api.has_key(key))
+            definition = user_api.at(key);
+        else if (_definitions.has_key(key))
+            definition = _definitions.at(key);
+        else
+            throw std::runtime_error(
+                "api config key identified that was neither in the existing local file or the CLI defs");
+
+        auto flag = std::find(_arguments.cbegin(), _arguments.cend(), "--" + name);
+        if (flag != _arguments.cend()) {
+            cArgumentIterator position = flag + 1;
+            values.insert({key, _parse_command_line(position, definition, _arguments.cend())});
+        } else {
+            values.insert({key, definition});
+        }
+        api_saved.insert({key, definition});
+    }
+
+    const cDovValue app_key("app");
+    const bool has_app = user.has_key(app_key);
+    const cDovValue user_app = has_app ? user.at(app_key) : cDovValue();
+    const bool has_defaults = _app_defaults.is_aggregate();
+
+    std::set<std::string> app_keys;
+    if (has_defaults)
+        for (const auto& entry : _app_defaults) app_keys.insert(entry.first.to_string());
+    if (has_app)
+        for (const auto& entry : user_app) app_keys.insert(entry.first.to_string());
+
+    for (const std::string& name : app_keys) {
+        const cDovValue key(name);
+        if (has_app && user_app.has_key(key))
+            app_saved.insert({key, user_app.at(key)});
+        else if (has_defaults && _app_defaults.has_key(key))
+            app_saved.insert({key, _app_defaults.at(key)});
+    }
+}
+
+// Only a document that init() completed is written, so a failed start-up leaves the file alone.
+void cModuleConfig::_write_user_file() const {
+    if (_user_file_path.empty() || _document.get_type() != cDovValue::OBJECT) return;
+    const std::string folder = get_folder(_user_file_path);
+    if (folder != _user_file_path) create_directory(folder);
+
+    std::ostringstream text;
+    cDovFormatter().write(text, _document);
+    if (!write_file_atomic(_user_file_path, text.str()))
+        LOG(WARNING) << "Could not write the user settings file '" << _user_file_path << "'";
+}
+
+cDovValue& cModuleConfig::get_app_values() { return _document.at(cDovValue("app")); }
+
+bool cModuleConfig::app_value_exists(const std::string& key) const {
+    return _document.at(cDovValue("app")).has_key(cDovValue(key));
+}
+
+const cDovValue& cModuleConfig::_get_app_value(const std::string& key) const {
+    const cDovValue& app = _document.at(cDovValue("app"));
+    const cDovValue name(key);
+    if (!app.has_key(name)) throw std::runtime_error("Attempt to read a non-existant app config value");
+    return app.at(name);
+}
+
+cDovValue cModuleConfig::get_app_value(const std::string& key) const { return _get_app_value(key); }
+std::string cModuleConfig::get_app_string(const std::string& key) const { return _get_app_value(key).to_string(); }
+int cModuleConfig::get_app_int(const std::string& key) const { return _get_app_value(key).to_int(); }
+float cModuleConfig::get_app_float(const std::string& key) const { return _get_app_value(key).to_float(); }
+bool cModuleConfig::get_app_bool(const std::string& key) const { return _get_app_value(key).to_bool(); }
+
+void cModuleConfig::set_app_value(const std::string& key, const cDovValue& value) {
+    const cDovValue name(key);
+    cDovAggregate app(cDovValue::OBJECT);
+    for (const auto& entry : _document.at(cDovValue("app")))
+        if (entry.first != name) app.insert(entry);
+    app.insert({name, value});
+
+    cDovAggregate document(cDovValue::OBJECT);
+    document.insert({cDovValue("api"), _document.at(cDovValue("api"))});
+    document.insert({cDovValue("app"), app.to_value(nullptr)});
+    _document = document.to_value(nullptr);
+}
+
+}  // namespace Ivra

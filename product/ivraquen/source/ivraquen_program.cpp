@@ -1,0 +1,58 @@
+// The start-up sequence of ivraquen.
+#include "ivraquen_program.h"
+
+#include <string>
+#include <vector>
+
+#include <glog/logging.h>
+
+#include "application.h"
+#include "ivracfg_module_config.h"
+#include "standins/standin_harness.h"
+#include "standins/standin_hobbin.h"
+#include "standins/standin_modules.h"
+
+namespace Ivra {
+
+namespace {
+// Log files go to logs/ (which the application has just made beside the program) and to the console.
+void start_logging(const char* program) {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    FLAGS_log_dir = "logs";
+    FLAGS_alsologtostderr = true;
+    google::InitGoogleLogging(program ? program : "ivraquen");
+}
+}  // namespace
+
+int run_program(int argument_count, char** arguments) {
+    cApplication application;
+    start_logging(argument_count > 0 ? arguments[0] : nullptr);
+
+    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
+    hobbin.add_api<cApiGraphics>();
+    hobbin.add_api<cApiAudio>();
+    hobbin.add_api<cApiInput>();
+    hobbin.add_api<cApiWeb>();
+    hobbin.add_api<cApiAssetManager>();
+    hobbin.add_api<cApiShaderGenerator>();
+    hobbin.add_api<cApiPrimitiveRegistry>();
+
+    {
+        const std::vector<std::string> command_line(arguments, arguments + argument_count);
+        application.add_module<cModuleConfig>(command_line, std::string("data/+ivra/defaultCli.dov"));
+    }
+
+    application.add_module<cModuleQuitKey>();
+    application.add_module<cModuleUI>();
+    application.add_module<cModuleSceneManager>().set_exit_on_empty(false);
+    application.add_module<cModuleQuenDataPersistence>();
+
+    const std::string project_folder = argument_count < 2 ? std::string() : std::string(arguments[1]);
+    application.add_module<cModuleQuenHarness>(project_folder);
+
+    return application.run();
+}
+
+}  // namespace Ivra

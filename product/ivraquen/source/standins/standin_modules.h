@@ -1,0 +1,55 @@
+// Stand-ins for the quit-key, interface, scene-manager and data-persistence modules: the real
+// class names, display names and priorities, and no behaviour. Replaced as those modules land.
+#pragma once
+
+#include "module.h"
+
+namespace Ivra {
+
+class cModuleQuitKey : public iModule {
+public:
+    IVRA_MODULE_ID("Quit Key Module")
+    explicit cModuleQuitKey(cApplication& application) : iModule(application) {}
+    int get_priority() const override { return 6000; }
+    void pre_init() override {}
+    void init() override {}
+    bool update() override { return true; }
+};
+
+class cModuleUI : public iModule {
+public:
+    IVRA_MODULE_ID("UI")
+    explicit cModuleUI(cApplication& application) : iModule(application) {}
+    int get_priority() const override { return 3000; }
+    void pre_init() override {}
+    void init() override {}
+    bool update() override { return true; }
+};
+
+// Holds no scenes, so with exit-on-empty on its first update ends the run.
+class cModuleSceneManager : public iModule {
+public:
+    IVRA_MODULE_ID("Scene Manager Module")
+    explicit cModuleSceneManager(cApplication& application) : iModule(application) {}
+    int get_priority() const override { return 5000; }
+    void pre_init() override {}
+    void init() override {}
+    bool update() override { return !_exit_on_empty; }
+    void set_exit_on_empty(const bool& exit_on_empty) { _exit_on_empty = exit_on_empty; }
+    bool get_exit_on_empty() const { return _exit_on_empty; }
+
+private:
+    bool _exit_on_empty = true;
+};
+
+class cModuleQuenDataPersistence : public iModule {
+public:
+    IVRA_MODULE_ID("Quen Data Persistence")
+    explicit cModuleQuenDataPersistence(cApplication& application) : iModule(application) {}
+    int get_priority() const override { return 6000; }
+    void pre_init() override {}
+    void init() override {}
+    bool update() override { return true; }
+};
+
+}  // namespace Ivra
