@@ -2,6 +2,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "dov_aggregate.h"
 #include "ivracfg_module_config.h"
 #include "strings.h"
 

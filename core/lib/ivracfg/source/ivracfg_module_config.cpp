@@ -8,6 +8,7 @@
 
 #include <glog/logging.h>
 
+#include "dov_aggregate.h"
 #include "dov_formatter.h"
 #include "dov_reader.h"
 #include "files.h"
@@ -137,7 +138,7 @@ void cModuleConfig::_write_user_file() const {
         LOG(WARNING) << "Could not write the user settings file '" << _user_file_path << "'";
 }
 
-cDovValue& cModuleConfig::get_app_values() { return _document.at(cDovValue("app")); }
+const cDovValue& cModuleConfig::get_app_values() const { return _document.at(cDovValue("app")); }
 
 bool cModuleConfig::app_value_exists(const std::string& key) const {
     return _document.at(cDovValue("app")).has_key(cDovValue(key));

@@ -28,8 +28,8 @@ public:
     void init() override;
     bool update() override { return true; }
 
-    cDovValue& get_values() { return _values; }
-    cDovValue& get_app_values();
+    const cDovValue& get_values() const { return _values; }
+    const cDovValue& get_app_values() const;
     bool app_value_exists(const std::string& key) const;
     cDovValue get_app_value(const std::string& key) const;
     std::string get_app_string(const std::string& key) const;
