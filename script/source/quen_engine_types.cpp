@@ -4,6 +4,10 @@
 #include "quen_context.h"
 #include "quen_var_camera.h"
 #include "quen_var_color.h"
+#include "quen_var_matrix.h"
+#include "quen_var_quaternion.h"
+#include "quen_var_spline.h"
+#include "quen_var_transform.h"
 #include "quen_var_vector.h"
 #include "quen_var_zone.h"
 
@@ -16,9 +20,14 @@ void register_engine_value_types(cQuenContextStated& context) {
   context.add_type<cQuenVarIntegerVector3D>();
   context.add_type<cQuenVarZone2D>();
   context.add_type<cQuenVarZone3D>();
+  context.add_type<cQuenVarSpline3D>();
+  context.add_type<cQuenVarQuaternion>();
+  context.add_type<cQuenVarMatrix>();
   context.add_type<cQuenVarCamera2D>();
   context.add_type<cQuenVarCamera3D>();
   context.add_type<cQuenVarColor>();
+  context.add_type<cQuenVarTransform2D>();
+  context.add_type<cQuenVarTransform3D>();
 }
 
 }  // namespace Ivra

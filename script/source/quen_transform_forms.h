@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "quen_engine_value.h"
 #include "quen_types.h"
 
 namespace Ivra {
@@ -30,13 +31,12 @@ struct cQuenOverload {
 
 namespace quen_transform_forms {
 
-// Engine type ids used by the forms (they are fixed: saved data names them).
-inline constexpr uint32_t vector2d = 0x310101;
-inline constexpr uint32_t integer_vector2d = 0x310102;
-inline constexpr uint32_t vector3d = 0x310103;
-inline constexpr uint32_t integer_vector3d = 0x310104;
-inline constexpr uint32_t quaternion = 0x310109;
-inline constexpr uint32_t matrix = 0x31010a;
+inline constexpr uint32_t vector2d = quen_type_vector2d;
+inline constexpr uint32_t integer_vector2d = quen_type_integer_vector2d;
+inline constexpr uint32_t vector3d = quen_type_vector3d;
+inline constexpr uint32_t integer_vector3d = quen_type_integer_vector3d;
+inline constexpr uint32_t quaternion = quen_type_quaternion;
+inline constexpr uint32_t matrix = quen_type_matrix;
 
 // Real when the bit of `bits` is clear, Integer when it is set.
 constexpr uint32_t number(unsigned bits, unsigned bit) {

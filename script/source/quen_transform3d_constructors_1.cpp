@@ -1,0 +1,23 @@
+// Transform3D constructor overloads of position forms 0 to 4 (counted from
+// 0), generated from the form data.
+#include "quen_transform_constructors.h"
+#include "quen_transform_overload_bind.h"
+
+namespace Ivra {
+namespace {
+
+constexpr size_t first_overload = 0 * quen_transform3d_rotation_forms.size();
+constexpr size_t last_overload = 5 * quen_transform3d_rotation_forms.size();
+
+template <size_t... I>
+void register_range(cQuenContextStated& c, cQuenFunctionTable& t, std::index_sequence<I...>) {
+  (quen_transform_bind::register_3d<first_overload + I>(c, t), ...);
+}
+
+}  // namespace
+
+void register_transform3d_constructors_1(cQuenFunctionTable& table, cQuenContextStated& context) {
+  register_range(context, table, std::make_index_sequence<last_overload - first_overload>());
+}
+
+}  // namespace Ivra
