@@ -6,6 +6,10 @@
 #include "quen_engine_value_operators.h"
 #include "quen_var_camera.h"
 #include "quen_var_color.h"
+#include "quen_var_matrix.h"
+#include "quen_var_quaternion.h"
+#include "quen_var_spline.h"
+#include "quen_var_transform.h"
 #include "quen_var_vector.h"
 #include "quen_var_zone.h"
 #include "quen_execution.h"
@@ -27,6 +31,11 @@ void prepare(cQuenContextStated& context) {
   quen_bind_value_operators<cQuenVarCamera2D>(context);
   quen_bind_value_operators<cQuenVarCamera3D>(context);
   quen_bind_value_operators<cQuenVarColor>(context);
+  quen_bind_value_operators<cQuenVarSpline3D>(context);
+  quen_bind_value_operators<cQuenVarQuaternion>(context);
+  quen_bind_value_operators<cQuenVarMatrix>(context);
+  quen_bind_value_operators<cQuenVarTransform2D>(context);
+  quen_bind_value_operators<cQuenVarTransform3D>(context);
 }
 
 class EngineScriptFixtures : public testing::TestWithParam<bool> {
