@@ -136,8 +136,11 @@ exQuenExecuteParse::exQuenExecuteParse(const cQuenContext& context, const std::s
                                        int64_t index, const cDovValue& token_list)
     : exQuen("ExceptionExecuteParseError", context,
              execute_parse_message(message, index,
-                                   token_list.is_type(cDovValue::NIL) ? std::vector<cDovValue>{}
-                                                                      : token_list.values(),
+                                   // A value that is no list (the refusal of a bad entry
+                                   // value) has no tokens to index.
+                                   token_list.is_aggregate() || token_list.get_type() == cDovValue::TOKEN_LIST
+                                       ? token_list.values()
+                                       : std::vector<cDovValue>{},
                                    build_string(token_list))) {}
 
 exQuenExecuteParse::exQuenExecuteParse(const cQuenContext& context, const std::string& message,

@@ -1,0 +1,178 @@
+// The expression parser on token lists that script text cannot produce, its cache,
+// the solver chain texts and the statement executor's entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dov_aggregate.h"
+#include "dov_reader.h"
+#include "dov_value.h"
+#include "quen_context.h"
+#include "quen_exception.h"
+#include "quen_executor.h"
+#include "quen_expression_solver.h"
+#include "quen_parser.h"
+#include "quen_var_scalar.h"
+#include "strings.h"
+
+namespace Ivra::test {
+
+namespace {
+
+// Tokens from words split at blanks: digits become integers, the rest strings.
+cDovValue words(const std::string& text) {
+  cDovAggregate list(cDovValue::LIST);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!word.empty()) {
+      const bool digits = word.find_first_not_of("0123456789") == std::string::npos;
+      list.append(digits ? cDovValue(std::stoll(word)) : cDovValue(word));
+    }
+    start = end + 1;
+  }
+  return list.to_value();
+}
+
+// The token list script text gives.
+cDovValue code(const std::string& text) {
+  return dov_parse_string("x (" + text + "\n)", "anonymous-string").at(cDovValue("x"));
+}
+
+std::string parse_error(cQuenContextStated& context, const std::string& text) {
+  try {
+    parse_expression(context, words(text), nullptr);
+  } catch (const exQuenEvalParse& error) {
+    const std::string message = error.get_message();
+    return message.substr(0, message.find(" from: "));
+  }
+  return "no error";
+}
+
+TEST(QuenParser, UnbalancedRunsGiveTheirMessages) {
+  cQuenContextStated context;
+  const std::pair<const char*, const char*> cases[] = {
+      {"( 1 + 2", "no matching) found in token list"},
+      {"[ 1", "no matching] found in token list"},
+      {"{ 1", "no matching } found in token list"},
+      {"( 1 } )", "Brace depth dropped below 0 when parsing"},
+      {"( 1 ] )", "Bracket depth dropped below 0 when parsing"},
+      {"1 ? ) : 2", "Paren depth dropped below 0 when parsing ternary"},
+      {"1 ? } : 2", "Brace depth dropped below 0 when parsing ternary"},
+      {"1 ? 2 : 3 : 4", "Ternary colon found at depth of less than 1"},
+      {"1 , )", "Paren depth dropped below 0 when parsing array"},
+      {"1 , }", "Brace depth dropped below 0 when parsing array"},
+      {"k : )", "Paren depth dropped below 0 when parsing dictionary"},
+      {"k :", "Inline dictionary key \"k\"'s value is not defined [end of eval hit]"},
+      {"k : 1 , m : , n : 2", "Inline dictionary key \"m\"'s value is not defined"},
+      {"k : 1 , : 2", "Inline dictionary key: \":\" must be immediately followed by a colon"},
+      {"k : 1 , m 2", "Inline dictionary key: \"m\" must be immediately followed by a colon"},
+      {") x", ") found without matching open paren in token list"},
+      {"", "Syntax Error"},
+  };
+  for (const auto& [text, message] : cases) {
+    EXPECT_EQ(parse_error(context, text), message) << text;
+  }
+}
+
+TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
+  cQuenContextStated context;
+  try {
+    parse_expression(context, words("a + ( b * )"), nullptr);
+    FAIL();
+  } catch (const exQuenEvalParse& error) {
+    EXPECT_STREQ(error.what(),
+                 "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"b\" \"*\" >");
+  }
+}
+
+TEST(QuenParser, CacheKeyIsTheHashOfTypesAndTexts) {
+  cQuenContextStated context;
+  EXPECT_EQ(parse_expression_key(context, words("x = 5")), hash64("1x1=35"));
+}
+
+TEST(QuenParser, TheSameTokensGiveTheSameSolverUntilReset) {
+  cQuenContextStated context;
+  const auto first = parse_expression(context, words("1 + 2"), nullptr);
+  EXPECT_EQ(parse_expression(context, words("1 + 2"), nullptr), first);
+  EXPECT_NE(parse_expression(context, words("1 + 3"), nullptr), first);
+  context.reset();
+  EXPECT_TRUE(context.get_solver_cache().empty());
+  EXPECT_EQ(context.get_scope_depth(), 1u);
+  EXPECT_EQ(context.get_call_state_count(), 1u);
+  EXPECT_NE(parse_expression(context, words("1 + 2"), nullptr), first);
+}
+
+TEST(QuenParser, CollidingKeyTextsEachRunTheirOwnExpression) {
+  const std::string assign_a = "a = b + c + d + e + f + g + h + i + j + k + l + m + n + o";
+  const std::string assign_b = "b = a + c + d + e + f + g + h + i + j + k + l + m + n + o";
+  cQuenContextStated context;
+  ASSERT_EQ(parse_expression_key(context, code(assign_a)), parse_expression_key(context, code(assign_b)));
+  std::string declarations;
+  for (char name = 'a'; name <= 'o'; ++name) declarations += std::string("mutable Integer ") + name + " = 1; ";
+  const auto result = context.execute_string(declarations + assign_a + "; " + assign_b + "; return a * 100 + b;",
+                                             nullptr, quen_type_wildcard);
+  EXPECT_EQ(*std::static_pointer_cast<cQuenVarInteger>(result)->get_value(context), 14 * 100 + 27);
+  EXPECT_NE(parse_expression(context, code(assign_a), nullptr), parse_expression(context, code(assign_b), nullptr));
+  EXPECT_EQ(parse_expression(context, code(assign_b), nullptr), parse_expression(context, code(assign_b), nullptr));
+}
+
+TEST(QuenParser, SolverChainTexts) {
+  cQuenContextStated context;
+  const std::pair<const char*, const char*> cases[] = {
+      {"a . b ( 1 , x ) ? - c : d", "(Function(Identifier(a).Identifier(b))(Explicit(Integer): 1, Identifier(x)) ? "
+                                    "-Identifier(c) : Identifier(d))"},
+      {"mutable ref Integer v", "CreateVariable(v:MR-Integer)"},
+      {"Integer w ( 3 )", "CreateVariable(w:Integer)"},
+      {"a - b + c", "Identifier(a)-Identifier(b)+Identifier(c)"},
+      {"x [ 2 ]", "Identifier(x).Explicit(Integer): 2"},
+      {"k : 1 , j : 2", "Dictionary(\"k\"Explicit(Integer): 1, \"j\"Explicit(Integer): 2)"},
+  };
+  for (const auto& [text, chain] : cases) {
+    EXPECT_EQ(parse_expression(context, words(text), nullptr)->describe(), chain) << text;
+  }
+  EXPECT_EQ(parse_expression(context, code("Array<Integer> a { 1 }"), nullptr)->describe(),
+            "Initializer(Array<Integer>:a) {a { 1 } ...}");
+}
+
+TEST(QuenParser, NestingIsBounded) {
+  cQuenContextStated context;
+  std::string deep;
+  for (int i = 0; i < 400; ++i) deep += "( ";
+  deep += "1";
+  for (int i = 0; i < 400; ++i) deep += " )";
+  try {
+    parse_expression(context, words(deep), nullptr);
+    FAIL();
+  } catch (const exQuenOutOfBounds& error) {
+    EXPECT_STREQ(error.what(), "Maximum call depth exceeded");
+  }
+  std::string chain = "1";
+  for (int i = 0; i < 5000; ++i) chain += " + 1";
+  EXPECT_THROW(parse_expression(context, words(chain), nullptr), exQuenOutOfBounds);
+}
+
+TEST(QuenExecutor, EntryChecksItsInput) {
+  cQuenContextStated context;
+  EXPECT_THROW(execute_script(context, cDovValue(5), nullptr, quen_type_wildcard), exQuenExecuteParse);
+  EXPECT_THROW(parse_expression(context, cDovValue("x"), nullptr), exQuenExecuteParse);
+  try {
+    execute_script(context, code("return 5;"), nullptr, quen_type_string);
+    FAIL();
+  } catch (const exQuenEvalBadReturnType& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Dov eval returned type Integer when String was expected from: ", 0), 0u);
+  }
+  try {
+    execute_script(context, words("{ ) }"), nullptr, quen_type_wildcard);
+    FAIL();
+  } catch (const exQuenExecuteParse& error) {
+    EXPECT_STREQ(error.what(), ") found without matching ( at token 1 ())( { ) } )");
+  }
+}
+
+}  // namespace
+
+}  // namespace Ivra::test
