@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "quen_context.h"
@@ -15,6 +16,13 @@
 // scripts that double a value in a loop stay bounded.
 extern "C" const char* __asan_default_options() {
   return "max_allocation_size_mb=64:allocator_may_return_null=1";
+}
+
+// Scripts print and read the console: the fuzzer neither shows nor waits.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::cout.setstate(std::ios::failbit);
+  std::cin.setstate(std::ios::failbit);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
