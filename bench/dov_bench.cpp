@@ -90,6 +90,17 @@ void BM_DovReadWithoutRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_DovReadWithoutRelease)->Unit(benchmark::kMillisecond);
 
+// A script snippet as the script context hands it over: the cost of one small read.
+void BM_DovReadSnippet(benchmark::State& state) {
+    const std::string text = "x ( if hp <= 0 { die ( ) ; } else { hp -= damage * 1.5 ; } )";
+    for (auto _ : state) {
+        cDovValue value = dov_parse_string(text, "anonymous-string");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DovReadSnippet);
+
 void BM_DovFormat(benchmark::State& state) {
     const cDovValue value = dov_parse_string(document(), "bench.dov");
     for (auto _ : state) {

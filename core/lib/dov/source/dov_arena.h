@@ -17,7 +17,13 @@ namespace Ivra::detail {
 // read document), containers and readers hold _cDovArenaRef.
 class _cDovArena {
 public:
-    explicit _cDovArena(std::string source_name) : _name(std::move(source_name)) {}
+    // size_hint: the length of the text to read, so that small reads (script snippets)
+    // keep small blocks.
+    explicit _cDovArena(std::string source_name, std::size_t size_hint = 0)
+        : _name(std::move(source_name)),
+          _next_block(size_hint * 4 < smallest_block ? smallest_block
+                      : size_hint * 4 > first_block_cap ? first_block_cap
+                                                        : size_hint * 4) {}
     _cDovArena(const _cDovArena&) = delete;
     _cDovArena& operator=(const _cDovArena&) = delete;
 
@@ -42,9 +48,8 @@ public:
 
 private:
     void _grow(std::size_t at_least) {
-        std::size_t size = _blocks.empty() ? first_block : _capacity * 2;
-        if (size > largest_block)
-            size = largest_block;
+        std::size_t size = _next_block;
+        _next_block = size * 2 > largest_block ? largest_block : size * 2;
         if (size < at_least)
             size = at_least;
         _blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
@@ -53,7 +58,8 @@ private:
         _used = 0;
     }
 
-    static constexpr std::size_t first_block = 16 * 1024;
+    static constexpr std::size_t smallest_block = 256;
+    static constexpr std::size_t first_block_cap = 64 * 1024;
     static constexpr std::size_t largest_block = 1024 * 1024;
     std::atomic<int64_t> _refs{0};
     std::string _name;
@@ -61,6 +67,7 @@ private:
     std::byte* _block = nullptr;
     std::size_t _capacity = 0;
     std::size_t _used = 0;
+    std::size_t _next_block;
 };
 
 class _cDovArenaRef {

@@ -23,17 +23,18 @@ using _tDovEntries = boost::multi_index_container<
             boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>,
     _cDovAllocator<cDovValue::tEntry>>;
 
-// Keeps the arena alive until the entries in it are gone (bases die in reverse order).
-struct _DovArenaHolder {
-    _cDovArenaRef arena;
+// Read before the entries go (bases die in reverse order).
+struct _DovEntriesState {
     bool trivial_entries = false; // set by the reader when no entry owns anything
 };
 
-struct DovContainer : _DovArenaHolder, _tDovEntries {
+// A reader container lives in its arena, made by allocate_shared with a
+// _cDovOwningAllocator: its count block holds the share that keeps the arena alive until
+// the entries are gone. Builder containers use the heap.
+struct DovContainer : _DovEntriesState, _tDovEntries {
     DovContainer() = default;
-    explicit DovContainer(_cDovArena* in)
-        : _DovArenaHolder{_cDovArenaRef(in)},
-          _tDovEntries(_cDovAllocator<cDovValue::tEntry>(in, &trivial_entries)) {}
+    explicit DovContainer(_cDovArena* arena)
+        : _tDovEntries(_cDovAllocator<cDovValue::tEntry>(arena, &trivial_entries)) {}
 
     // Appends in file order. Keys that arrive in rising order (every list) take the
     // constant-time hinted path; equal keys always land after the ones already there.

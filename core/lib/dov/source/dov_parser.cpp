@@ -27,33 +27,45 @@ bool is_operator_char(unsigned char c) {
 
 } // namespace
 
-_cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
-    : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
-      _arena(new detail::_cDovArena(source_name)), _locale(),
-      _ctype(std::use_facet<std::ctype<char>>(_locale)) {
+// The character classes of a locale's ctype facet, built once per thread and facet (a read
+// never starts another on its thread, so the table stays put while it runs).
+const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
+    thread_local const std::ctype<char>* built_for = nullptr;
+    thread_local const std::ctype_base::mask* built_table = nullptr;
+    thread_local uint8_t classes[256];
+    if (built_for == &ctype && built_table == ctype.table())
+        return classes;
     for (int i = 0; i < 256; ++i) {
         char c = static_cast<char>(i);
         uint8_t bits = 0;
         // Tab and newline always separate: column and line counting rely on it.
-        if (_ctype.is(std::ctype_base::space, c) || c == '\t' || c == '\n')
+        if (ctype.is(std::ctype_base::space, c) || c == '\t' || c == '\n')
             bits |= cSpace | cStop;
-        if (_ctype.is(std::ctype_base::print, c))
+        if (ctype.is(std::ctype_base::print, c))
             bits |= cPrint;
-        if (_ctype.is(std::ctype_base::alpha, c))
+        if (ctype.is(std::ctype_base::alpha, c))
             bits |= cAlpha | cIdent;
-        if (_ctype.is(std::ctype_base::digit, c))
+        if (ctype.is(std::ctype_base::digit, c))
             bits |= cDigit | cIdent;
         if (c == '_')
             bits |= cIdent;
-        if (std::strchr("{}<>()", c) && c != '\0')
+        if (c == '{' || c == '}' || c == '<' || c == '>' || c == '(' || c == ')')
             bits |= cStop;
         if (is_operator_char(static_cast<unsigned char>(c)))
             bits |= cOperator;
         if (c == '"' || c == '\\' || c == '\n' || c == '\t')
             bits |= cQuoted;
-        _class[i] = bits;
+        classes[i] = bits;
     }
+    built_for = &ctype;
+    built_table = ctype.table();
+    return classes;
 }
+
+_cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
+    : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
+      _arena(new detail::_cDovArena(source_name, text.size())), _locale(),
+      _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)) {}
 
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;

@@ -36,6 +36,7 @@ private:
         cQuoted = 128,   // needs a look inside a quoted string: " \ newline tab
     };
 
+    static const uint8_t* _classes_of(const std::ctype<char>& ctype);
     bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
     tPos _position() const { return {_line, 1 + (_p - _line_start) + _tab_extra}; }
     void _newline(const char* at) {
@@ -85,7 +86,7 @@ private:
     detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;
-    uint8_t _class[256];
+    const uint8_t* _class; // this thread's table for _ctype
     std::vector<cDovValue::tEntry> _pending; // entries of the open aggregates, innermost last
 };
 
