@@ -20,6 +20,9 @@ public:
     cFSM& operator=(const cFSM& other);
 
     void add_state(const std::string& name, std::shared_ptr<cFSMState> state, bool enter);
+    // Neither runs a callback; the current name stays, even when it named the removed state.
+    void remove_state(const std::string& name) { _states.erase(name); }
+    void clear() { _states.clear(); }
     void change_state(const std::string& name);
     void action(const std::string& action_text);
     void update(int first, int second, float delta);

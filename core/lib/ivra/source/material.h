@@ -30,6 +30,7 @@ public:
     void set_diffuse(const cColor& color) { _diffuse = color; }
     void set_specular(const cColor& color) { _specular = color; }
     void set_emission(const cColor& color) { _emission = color; }
+    void set_shininess(float shininess) { _shininess = shininess; }
 
     void set_alpha(float alpha);
     void multiply_alpha(float factor);
