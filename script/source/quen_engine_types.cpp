@@ -2,8 +2,13 @@
 #include "quen_engine_types.h"
 
 #include "quen_context.h"
+#include "quen_fsm_state.h"
 #include "quen_var_camera.h"
 #include "quen_var_color.h"
+#include "quen_var_fsm.h"
+#include "quen_var_gradient.h"
+#include "quen_var_light.h"
+#include "quen_var_material.h"
 #include "quen_var_matrix.h"
 #include "quen_var_quaternion.h"
 #include "quen_var_spline.h"
@@ -14,6 +19,8 @@
 namespace Ivra {
 
 void register_engine_value_types(cQuenContextStated& context) {
+  context.add_type<cQuenVarFSM>();
+  context.add_type<cQuenVarFSMState>();
   context.add_type<cQuenVarVector2D>();
   context.add_type<cQuenVarVector3D>();
   context.add_type<cQuenVarIntegerVector2D>();
@@ -26,8 +33,12 @@ void register_engine_value_types(cQuenContextStated& context) {
   context.add_type<cQuenVarCamera2D>();
   context.add_type<cQuenVarCamera3D>();
   context.add_type<cQuenVarColor>();
+  context.add_type<cQuenVarGradient>();
+  context.add_type<cQuenVarMaterial>();
+  context.add_type<cQuenVarLight>();
   context.add_type<cQuenVarTransform2D>();
   context.add_type<cQuenVarTransform3D>();
+  register_fsm_state_operators(context);
 }
 
 }  // namespace Ivra

@@ -7,6 +7,7 @@
 #include "quen_context_guards.h"
 #include "quen_exception.h"
 #include "quen_var_function.h"
+#include "strings.h"
 
 namespace Ivra {
 

@@ -109,7 +109,9 @@ TEST(LightConstructorTable, CatalogueHoldsEveryBindingInCreationOrder) {
   std::map<uint32_t, int> by_result;
   for (size_t i = 0; i < catalogue.size(); ++i) {
     const auto& binding = catalogue[i];
-    if (i < 143) EXPECT_EQ(binding.name, "_Ctor");
+    if (i < 143) {
+      EXPECT_EQ(binding.name, "_Ctor");
+    }
     EXPECT_EQ(binding.parameter_names.size(), binding.parameter_types.size()) << binding.name;
     ++by_count[binding.parameter_types.size()];
     ++by_result[binding.result_type];
