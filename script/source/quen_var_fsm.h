@@ -38,4 +38,9 @@ class cQuenVarFSM : public _cQuenVarEngineValue<cQuenVarFSM, cFSM> {
                                    bool is_mutable, bool is_ref, const tQuenConstraints& constraints);
 };
 
+template <>
+struct cQuenNativeVar<cFSM> {
+  using type = cQuenVarFSM;
+};
+
 }  // namespace Ivra

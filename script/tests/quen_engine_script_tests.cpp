@@ -13,6 +13,10 @@
 #include "quen_var_vector.h"
 #include "quen_var_zone.h"
 #include "quen_execution.h"
+#include "quen_var_fsm.h"
+#include "quen_var_gradient.h"
+#include "quen_var_light.h"
+#include "quen_var_material.h"
 #include "quen_script_fixtures.h"
 
 namespace Ivra::test {
@@ -36,6 +40,10 @@ void prepare(cQuenContextStated& context) {
   quen_bind_value_operators<cQuenVarMatrix>(context);
   quen_bind_value_operators<cQuenVarTransform2D>(context);
   quen_bind_value_operators<cQuenVarTransform3D>(context);
+  quen_bind_value_operators<cQuenVarGradient>(context);
+  quen_bind_value_operators<cQuenVarMaterial>(context);
+  quen_bind_value_operators<cQuenVarLight>(context);
+  quen_bind_value_operators<cQuenVarFSM>(context);
 }
 
 class EngineScriptFixtures : public testing::TestWithParam<bool> {

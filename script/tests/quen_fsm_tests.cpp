@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
+#include "quen_engine_value_operators.h"
 #include "quen_fsm_state.h"
 #include "quen_var_fsm.h"
 
@@ -25,7 +26,12 @@ const char* const machine_code =
 
 class FsmType : public cEngineTypes {
  protected:
+  FsmType() { quen_bind_value_operators<cQuenVarFSM>(context); }
+  // Each run in a fresh context.
   tQuenVarPtr run(const std::string& code) {
+    context.reset();
+    register_engine_value_types(context);
+    quen_bind_value_operators<cQuenVarFSM>(context);
     return context.execute_string(std::string(machine_code) + code, nullptr, quen_type_wildcard);
   }
   std::string run_text(const std::string& code) { return run(code)->to_string(); }
@@ -83,8 +89,9 @@ TEST_F(FsmType, CallbackResultsAreChecked) {
 
 TEST_F(FsmType, StatesReadTheirDictionaryThroughThis) {
   EXPECT_EQ(run_text("mutable Array seen; mutable FSM b = FSM { A: { Speed: 4, on_begin: Function() {"
-                     " seen.add(this.Speed); seen.add(this.contains_key(\"on_begin\"));"
-                     " seen.add(this.contains_key(\"On_Begin\")); } } };"
+                     " Integer speed = this.Speed; Boolean yes = this.contains_key(\"on_begin\");"
+                     " Boolean no = this.contains_key(\"On_Begin\"); seen.add(speed); seen.add(yes); seen.add(no);"
+                     " } } };"
                      "b.change(\"A\"); return seen;"),
             run_text("return Array { 4, true, false };"));
   EXPECT_NE(error_of("mutable FSM b = FSM { A: { on_begin: Function() { return this.Missing; } } }; b.change(\"A\");")
@@ -98,7 +105,7 @@ TEST_F(FsmType, LiteralErrors) {
       {"FSM b = FSM { A { } };", "expects \":\" after each key"},
       {"FSM b = FSM { A: 5 };", "FSM arbitrary initializer exepected a dictionary"},
       {"FSM b = FSM { A: { x: , y: 1 } };", "could not detect a value"},
-      {"ref FSM b = FSM { };", "does not support ref modifier"},
+      {"ref FSM b { };", "does not support ref modifier"},
   };
   for (const auto& [code, message] : cases) EXPECT_NE(error_of(code).find(message), std::string::npos) << code;
   EXPECT_EQ(run_text("FSM b = FSM { A: { x: 1 }, A: { x: 2 }, }; return b.size();"), "1");

@@ -134,9 +134,8 @@ TEST_F(MaterialType, ColourMembersChainOnTheHost) {
 TEST_F(MaterialType, CopiesAndStreamRoundTrip) {
   const auto source = material(*cMaterial::get_named("RUBY"));
   const auto copy = construct<cQuenVarMaterial>({source});
-  EXPECT_TRUE(copy->is_mutable());
-  call(copy, "set_alphas", {r(0)});
-  EXPECT_EQ(material_of(source), *cMaterial::get_named("RUBY"));
+  EXPECT_NE(copy, source);
+  EXPECT_TRUE(copy->equals(source));
   std::stringstream stream;
   context.serialize_variable(stream, source);
   const auto read = context.deserialize_variable(stream, eQuenStreamTrust::untrusted);

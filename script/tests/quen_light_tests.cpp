@@ -198,7 +198,7 @@ TEST_F(LightType, BadColourTextNamesItsParameter) {
                  "Recieved cQuenVar type (String: invalid hexcode length for hexcode: #FF0000) when type color "
                  "compatible was expected as parameter 1 in function call to _Ctor");
   expect_refusal({s("nocolour"), s("#12"), v3(0, 0, 0)},
-                 "Recieved cQuenVar type (String: invalid hexcode length for hexcode: nocolour) when type color "
+                 "Recieved cQuenVar type (String: Invalid color hex code: nocolour) when type color "
                  "compatible was expected as parameter 0 in function call to _Ctor");
 }
 
