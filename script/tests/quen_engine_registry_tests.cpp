@@ -41,7 +41,8 @@ TEST_F(cEngineRegistry, TypeIdsAndNames) {
   const std::vector<std::pair<uint32_t, const char*>> types = {
       {0x310101, "Vector2D"}, {0x310103, "Vector3D"}, {0x310102, "IntegerVector2D"},
       {0x310104, "IntegerVector3D"}, {0x310105, "Zone2D"}, {0x310106, "Zone3D"},
-      {0x31010b, "Camera2D"}, {0x31010c, "Camera3D"}, {0x310201, "Color"}};
+      {0x31010b, "Camera2D"}, {0x31010c, "Camera3D"}, {0x310201, "Color"},  {0x310202, "Gradient"},
+      {0x310203, "Material"}, {0x310204, "Light"},   {0x310302, "FSMState"}};
   for (const auto& [id, name] : types) {
     EXPECT_EQ(context.get_type_name(id), name);
     EXPECT_EQ(context.find_type_id(name), id);
@@ -54,7 +55,7 @@ TEST_F(cEngineRegistry, TypeIdsAndNames) {
 
 TEST_F(cEngineRegistry, RegisteringTwiceIsRefused) {
   EXPECT_EQ(message_of<exQuenContextDuplicate>([&] { register_engine_value_types(context); }),
-            "Duplicate Variable TypeId 3211521 when trying to add type Vector2D on account of type Vector2D");
+            "Duplicate Variable TypeId 3212033 when trying to add type FSM on account of type FSM");
 }
 
 TEST_F(cEngineRegistry, Properties) {
