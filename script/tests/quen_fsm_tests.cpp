@@ -129,6 +129,32 @@ TEST_F(FsmType, AddCopyAndRefusals) {
   EXPECT_EQ(run_text("mutable FSM t; t.add(\"C\", Dictionary {}); t = m; return t.size();"), "3");
 }
 
+// FSMState values share their state, clone only as references and have no
+// stream form.
+TEST_F(FsmType, StateValuesReferToOneState) {
+  auto state = std::make_shared<cScriptableFSMState>();
+  state->initialize(nullptr, context, {{"x", i(1)}});
+  const auto a = state->make_state_variable();
+  auto b = std::make_shared<cQuenVarFSMState>(context, 1, VF_MUTABLE, tQuenConstraints());
+  EXPECT_TRUE(b->is_null());
+  EXPECT_FALSE(b->equals(a));
+  b->set_from_variable(context, a);
+  EXPECT_TRUE(b->equals(a));
+  EXPECT_TRUE(a->clone(context, false, true)->equals(a));
+  try {
+    a->clone(context, false, false);
+    ADD_FAILURE();
+  } catch (const exQuenInvalidType& error) {
+    EXPECT_EQ(error.get_message(), "Attempt to apply an non-AllowRef clone to a reference variable type FSMState");
+  }
+  EXPECT_THROW(b->set_from_variable(context, i(1)), exQuenInvalidType);
+  std::ostringstream out;
+  EXPECT_THROW(a->serialize(context, out), exQuenSerializeParse);
+  EXPECT_EQ(a->to_string(), "[FSMState]");
+  EXPECT_EQ(state->get_property(context, "x"), state->get_property(context, "x"));
+  EXPECT_THROW(state->get_property(context, "y"), exQuenPropertyNotFound);
+}
+
 // States hold only the scope depth and flags of their machine: a dropped machine
 // and its states are freed (the sanitizer run reports a leak otherwise).
 TEST_F(FsmType, MachineAndStatesDoNotKeepEachOtherAlive) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
+#include "quen_var_function.h"
 #include "quen_var_gradient.h"
 #include "quen_var_material.h"
 
@@ -143,6 +144,28 @@ TEST_F(MaterialType, CopiesAndStreamRoundTrip) {
   EXPECT_EQ(material_of(read).get_shininess(), cMaterial::get_named("RUBY")->get_shininess());
   EXPECT_EQ(std::make_shared<cQuenVarMaterial>(context, -1, VF_NONE, tQuenConstraints())->get_value(context)->get_shininess(),
             0.0f);
+}
+
+TEST_F(MaterialType, MembersAreTheTenBindingsAndRefuseTheValueStream) {
+  const auto& methods = context.get_type_entry(quen_type_material)->methods;
+  EXPECT_EQ(methods.size(), 10u);
+  const std::vector<uint32_t> five = {quen_type_color, quen_type_color, quen_type_color, quen_type_color, quen_type_real};
+  for (const char* name : {"_Ctor", "set"}) {
+    const auto function = methods.find(context, name, five);
+    ASSERT_TRUE(function) << name;
+    std::vector<std::string> names;
+    for (const auto& parameter : function->get_parameters()) names.push_back(parameter.descriptor.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Ambient", "Diffuse", "Specular", "Emission", "Shininess"}));
+  }
+  for (const auto& [id, function] : methods) {
+    std::ostringstream out;
+    try {
+      context.serialize_variable(out, cQuenVarFunction::init_from_value(context, function));
+      ADD_FAILURE() << function->get_name();
+    } catch (const exQuenInvalidType& error) {
+      EXPECT_EQ(error.get_message(), "Attempt to call serialize targeting a Function type variable with a bound functor");
+    }
+  }
 }
 
 }  // namespace
