@@ -8,12 +8,18 @@
 #include <string>
 
 #include "quen_context.h"
+#include "quen_engine_types.h"
 #include "quen_exception.h"
 #include "quen_var.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Ivra;
-  static cQuenContextStated context;
+  // The engine value types too: their payloads have readers of their own.
+  static cQuenContextStated& context = []() -> cQuenContextStated& {
+    static cQuenContextStated made;
+    register_engine_value_types(made);
+    return made;
+  }();
   if (size == 0) return 0;
   const auto trust = data[0] & 1 ? eQuenStreamTrust::trusted : eQuenStreamTrust::untrusted;
   std::istringstream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
