@@ -329,4 +329,11 @@ std::shared_ptr<cQuenFunction> quen_make_native_function(
                                          std::make_unique<_cQuenFunctionInternalFunctorNative>(body, descriptors));
 }
 
+void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                     uint32_t return_type, const std::vector<uint32_t>& parameter_types,
+                     const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
+                     _cQuenFunctionInternalFunctorNative::tBody body) {
+  table.add(quen_make_native_function(context, name, return_type, parameter_types, descriptors, body));
+}
+
 }  // namespace Ivra

@@ -168,6 +168,12 @@ std::shared_ptr<cQuenFunction> quen_make_native_function(
     const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
     _cQuenFunctionInternalFunctorNative::tBody body);
 
+// Creates a native function and adds it to a member table.
+void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                     uint32_t return_type, const std::vector<uint32_t>& parameter_types,
+                     const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
+                     _cQuenFunctionInternalFunctorNative::tBody body);
+
 // A body written in script code: its token list, run by the statement executor.
 class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {
  public:

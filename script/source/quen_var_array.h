@@ -2,36 +2,24 @@
 #pragma once
 
 #include "quen_function.h"
-#include "quen_var_basic.h"
+#include "quen_var_container_base.h"
 
 namespace Ivra {
 
-class cQuenVarArray : public cQuenVar_Basic<tQuenVarList> {
+class cQuenVarArray : public _cQuenVarContainer<tQuenVarList> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_array;
   static const std::string TypeName;
   static constexpr uint32_t ConstraintCount = 1;
 
-  cQuenVarArray(cQuenContextStated& context, int32_t scope_depth, uint32_t flags,
-                const tQuenConstraints& constraints);
+  cQuenVarArray(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
+      : _cQuenVarContainer(scope_depth, flags, constraints) {}
 
   uint32_t get_type_id() const override { return VarTypeId; }
   const std::string& get_type_name() const override { return TypeName; }
-  cDovValue to_dov() const override;
-  std::string to_string() const override;
-  void set_from_variable(cQuenContextStated& context, const tQuenVarPtr& rvalue) override;
-  bool is_container() const override { return true; }
-  tQuenVarList get_elements(cQuenContextStated& context) override;
-  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override;
-  void serialize(cQuenContextStated& context, std::ostream& stream) override;
-  void deserialize(cQuenContextStated& context, std::istream& stream) override;
-  std::string describe_type_parameters(cQuenContextStated& context) const override;
-  std::string describe_summary(cQuenContextStated& context) const override;
-  std::vector<cQuenVar*> get_children() const override;
-  bool is_expandable() const override { return true; }
-  bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited, int depth) const override;
-
-  uint32_t get_restriction() const { return _restriction; }
+  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
+    return clone_container<cQuenVarArray>(context, make_mutable, allow_ref);
+  }
 
   static std::shared_ptr<cQuenVarArray> init_from_value(cQuenContextStated& context, const tQuenVarList& value,
                                                         int32_t scope_depth = -1, uint32_t flags = VF_NONE,
@@ -45,9 +33,6 @@ class cQuenVarArray : public cQuenVar_Basic<tQuenVarList> {
   static cQuenFunctionTable register_members(cQuenContextStated& context);
   // Typed literals, "{" for containers and "(" for Function (quen_initializers.cpp).
   static std::map<std::string, tQuenInitializer, std::less<>> register_arbitrary_initializers(cQuenContextStated& context);
-
- private:
-  uint32_t _restriction;
 };
 
 }  // namespace Ivra

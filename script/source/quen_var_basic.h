@@ -128,6 +128,16 @@ std::shared_ptr<Derived> quen_init_from_value(cQuenContextStated& context,
   return result;
 }
 
+// A new value of type T at `scope_depth` assigned from `source`, with the source's
+// mutability: the body of the _Ctor members. It always copies (an argument that
+// arrives as a reference clone is not aliased).
+template <class T>
+tQuenVarPtr quen_copy_from_variable(cQuenContextStated& context, const tQuenVarPtr& source, int32_t scope_depth) {
+  auto result = std::make_shared<T>(context, scope_depth, source->get_flags() & VF_MUTABLE, tQuenConstraints{});
+  result->set_from_variable(context, source);
+  return result;
+}
+
 // The host of a member call as the member's own type; a host of another type is
 // refused instead of being cast.
 template <class T>

@@ -37,6 +37,14 @@ void quen_check_restriction(cQuenContextStated& context, uint32_t restriction, c
                                                context.get_type_name(restriction));
 }
 
+void quen_write_element(cQuenContextStated& context, std::ostream& stream, const tQuenVarPtr& element) {
+  context.serialize_variable(stream, element);
+}
+
+tQuenVarPtr quen_read_element(cQuenContextStated& context, std::istream& stream) {
+  return context.deserialize_element(stream);
+}
+
 int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target,
                                std::unordered_set<const cQuenVar*>& visited, int depth) {
   if (&self == target) return 1;

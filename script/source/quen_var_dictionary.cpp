@@ -6,7 +6,7 @@
 #include "quen_exception.h"
 #include "quen_stream_io.h"
 #include "quen_var_array.h"
-#include "quen_var_container.h"
+#include "quen_var_container_members.h"
 #include "quen_var_nil.h"
 #include "quen_var_scalar.h"
 #include "strings.h"
@@ -20,10 +20,6 @@ namespace {
 bool same_key(const cDovValue& a, const cDovValue& b) { return a.get_type() == b.get_type() && a == b; }
 
 }  // namespace
-
-cQuenVarDictionary::cQuenVarDictionary(cQuenContextStated&, int32_t scope_depth, uint32_t flags,
-                                       const tQuenConstraints& constraints)
-    : cQuenVar_Basic(scope_depth, flags, constraints), _restriction(quen_element_restriction(constraints)) {}
 
 bool cQuenVarDictionary::equals(const tQuenVarPtr& other) const {
   if (!other || other->get_type_id() != VarTypeId) return false;
@@ -59,21 +55,6 @@ std::string cQuenVarDictionary::to_string() const {
   return text + ")";
 }
 
-void cQuenVarDictionary::set_from_variable(cQuenContextStated& context, const tQuenVarPtr& rvalue) {
-  if (rvalue->get_type_id() == VarTypeId && rvalue.get() != this) {
-    auto& source = static_cast<cQuenVarDictionary&>(*rvalue);
-    if (is_reference() && !is_external() && rvalue->get_scope_depth() != -1) {
-      quen_check_link(context, *this, *rvalue->get_storage_owner());
-    } else if (const auto* entries = source.get_value_or_null()) {
-      for (const auto& entry : *entries) quen_check_insert(context, *this, *entry.second);
-    }
-    cQuenVar_Basic::set_from_variable(context, rvalue);
-    _restriction = source._restriction;
-    return;
-  }
-  cQuenVar_Basic::set_from_variable(context, rvalue);
-}
-
 tQuenVarList cQuenVarDictionary::get_elements(cQuenContextStated& context) {
   tQuenVarList pairs;
   for (const auto& [key, element] : *get_value(context)) {
@@ -83,26 +64,6 @@ tQuenVarList cQuenVarDictionary::get_elements(cQuenContextStated& context) {
     pairs.push_back(init_from_value(context, pair));
   }
   return pairs;
-}
-
-tQuenVarPtr cQuenVarDictionary::clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) {
-  cQuenNestingGuard guard;
-  guard.require(context, "clone");
-  const uint32_t mutable_flag = make_mutable ? VF_MUTABLE : VF_NONE;
-  if (get_scope_depth() != -1 && allow_ref) {
-    auto copy = std::make_shared<cQuenVarDictionary>(context, get_scope_depth(), VF_REFERENCE | mutable_flag,
-                                                     get_constraints());
-    copy->share_storage(*this);
-    copy->_restriction = _restriction;
-    return copy;
-  }
-  auto copy = std::make_shared<cQuenVarDictionary>(context, get_scope_depth(), mutable_flag, get_constraints());
-  copy->_restriction = _restriction;
-  auto& target = *copy->get_value(context);
-  for (const auto& [key, element] : *get_value(context)) {
-    target.emplace(key, element->clone(context, element->is_mutable() && make_mutable, false));
-  }
-  return copy;
 }
 
 void cQuenVarDictionary::serialize(cQuenContextStated& context, std::ostream& stream) {
@@ -155,33 +116,12 @@ void cQuenVarDictionary::deserialize(cQuenContextStated& context, std::istream& 
   }
 }
 
-std::string cQuenVarDictionary::describe_type_parameters(cQuenContextStated& context) const {
-  return quen_describe_constraint(context, get_constraints());
-}
-
-std::string cQuenVarDictionary::describe_summary(cQuenContextStated&) const {
-  const auto* entries = get_value_or_null();
-  return quen_count_summary(entries ? entries->size() : 0);
-}
-
 std::map<std::string, cQuenVar*> cQuenVarDictionary::get_named_children() const {
   std::map<std::string, cQuenVar*> children;
   if (const auto* entries = get_value_or_null()) {
     for (const auto& [key, element] : *entries) children[quen_token_text(key)] = element.get();
   }
   return children;
-}
-
-bool cQuenVarDictionary::reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited,
-                                 int depth) const {
-  const int start = quen_container_reach_start(*this, target, visited, depth);
-  if (start >= 0) return start == 1;
-  if (const auto* entries = get_value_or_null()) {
-    for (const auto& entry : *entries) {
-      if (entry.second->reaches(target, visited, depth + 1)) return true;
-    }
-  }
-  return false;
 }
 
 tQuenVarPtr cQuenVarDictionary::create_from_dov(cQuenContextStated& context, const cDovValue& value,
@@ -195,21 +135,13 @@ tQuenVarPtr cQuenVarDictionary::create_from_dov(cQuenContextStated& context, con
 
 tQuenVarPtr cQuenVarDictionary::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
                                                      int32_t scope_depth) {
-  auto result = std::make_shared<cQuenVarDictionary>(context, scope_depth, source->get_flags() & VF_MUTABLE,
-                                                     tQuenConstraints{});
-  result->set_from_variable(context, source);
-  return result;
+  return quen_copy_from_variable<cQuenVarDictionary>(context, source, scope_depth);
 }
 
 namespace {
 
-cQuenVarDictionary& mutable_host(cQuenContextStated& context) {
-  return quen_host_as<cQuenVarDictionary>(context, context.require_mutable_this());
-}
-
-cQuenVarDictionary& host(cQuenContextStated& context) {
-  return quen_host_as<cQuenVarDictionary>(context, context.require_this());
-}
+cQuenVarDictionary& mutable_host(cQuenContextStated& context) { return quen_mutable_host<cQuenVarDictionary>(context); }
+cQuenVarDictionary& host(cQuenContextStated& context) { return quen_read_host<cQuenVarDictionary>(context); }
 
 tQuenVarPtr boolean(cQuenContextStated& context, bool value) { return cQuenVarBoolean::init_from_value(context, value); }
 
@@ -225,19 +157,6 @@ cDovValue key_of(cQuenContextStated& context, const cQuenVar& argument) {
     default:
       return cDovValue();
   }
-}
-
-tQuenVarPtr dictionary_ctor(cQuenContextStated& context, tQuenArgs arguments) {
-  return cQuenVarDictionary::create_from_variable(context, arguments[0], -1);
-}
-
-tQuenVarPtr dictionary_size(cQuenContextStated& context, tQuenArgs) {
-  return cQuenVarInteger::init_from_value(context, static_cast<long long>(host(context).get_value(context)->size()));
-}
-
-tQuenVarPtr dictionary_clear(cQuenContextStated& context, tQuenArgs) {
-  mutable_host(context).get_value(context)->clear();
-  return get_shared_nil();
 }
 
 tQuenVarPtr dictionary_remove_key(cQuenContextStated& context, tQuenArgs arguments) {
@@ -258,24 +177,6 @@ tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) 
   quen_check_insert(context, dictionary, *element);
   (*dictionary.get_value(context))[key_of(context, *arguments[1])] = element;
   return element;
-}
-
-tQuenVarPtr dictionary_remove(cQuenContextStated& context, tQuenArgs arguments) {
-  auto& entries = *mutable_host(context).get_value(context);
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (arguments[0]->equals(it->second)) {
-      entries.erase(it);
-      return boolean(context, true);
-    }
-  }
-  return boolean(context, false);
-}
-
-tQuenVarPtr dictionary_contains(cQuenContextStated& context, tQuenArgs arguments) {
-  for (const auto& entry : *host(context).get_value(context)) {
-    if (arguments[0]->equals(entry.second)) return boolean(context, true);
-  }
-  return boolean(context, false);
 }
 
 tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs arguments) {
@@ -339,26 +240,16 @@ tQuenVarPtr dictionary_values(cQuenContextStated& context, tQuenArgs) {
 cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& context) {
   constexpr uint32_t any = quen_type_wildcard;
   cQuenFunctionTable members;
-  auto add = [&](const char* name, uint32_t result, std::vector<uint32_t> types,
-                 std::vector<cQuenFunctionParameterDescriptor> descriptors,
-                 _cQuenFunctionInternalFunctorNative::tBody body) {
-    members.add(quen_make_native_function(context, name, result, types, descriptors, body));
-  };
-  add("_Ctor", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_ctor);
-  add("size", quen_type_integer, {}, {}, &dictionary_size);
-  add("clear", quen_type_nil, {}, {}, &dictionary_clear);
+  quen_add_container_members<cQuenVarDictionary>(members, context, "Other");
   for (uint32_t key_type : {quen_type_integer, quen_type_real, quen_type_string}) {
-    add("remove_key", quen_type_boolean, {key_type}, {{"Key"}}, &dictionary_remove_key);
+    quen_add_native(members, context, "remove_key", quen_type_boolean, {key_type}, {{"Key"}}, &dictionary_remove_key);
+    quen_add_native(members, context, "contains_key", quen_type_boolean, {key_type}, {{"Key"}},
+                    &dictionary_contains_key);
   }
-  add("insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert);
-  add("remove", quen_type_boolean, {any}, {{"Element"}}, &dictionary_remove);
-  add("contains", quen_type_boolean, {any}, {{"Element"}}, &dictionary_contains);
-  for (uint32_t key_type : {quen_type_integer, quen_type_real, quen_type_string}) {
-    add("contains_key", quen_type_boolean, {key_type}, {{"Key"}}, &dictionary_contains_key);
-  }
-  add("merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
-  add("keys", quen_type_array, {}, {}, &dictionary_keys);
-  add("values", quen_type_array, {}, {}, &dictionary_values);
+  quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert);
+  quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
+  quen_add_native(members, context, "keys", quen_type_array, {}, {}, &dictionary_keys);
+  quen_add_native(members, context, "values", quen_type_array, {}, {}, &dictionary_values);
   return members;
 }
 

@@ -23,31 +23,6 @@ std::string quen_real_text(double value) {
   return buffer;
 }
 
-namespace {
-
-// A value of type T copying `source`, with the source's mutability; a constructor
-// call always copies, also when the argument arrives as a reference.
-template <class T>
-tQuenVarPtr copy_from_variable(cQuenContextStated& context, const tQuenVarPtr& source, int32_t scope_depth) {
-  auto result = std::make_shared<T>(context, scope_depth, source->get_flags() & VF_MUTABLE, tQuenConstraints{});
-  result->set_from_variable(context, source);
-  return result;
-}
-
-template <class T>
-tQuenVarPtr ctor_body(cQuenContextStated& context, tQuenArgs arguments) {
-  return T::create_from_variable(context, arguments[0], -1);
-}
-
-// The member "_Ctor" (Source) of a type.
-template <class T>
-void add_ctor(cQuenContextStated& context, cQuenFunctionTable& members) {
-  members.add(quen_make_native_function(context, "_Ctor", T::VarTypeId, {T::VarTypeId}, {{"Source"}},
-                                        &ctor_body<T>));
-}
-
-}  // namespace
-
 // Boolean
 
 cDovValue cQuenVarBoolean::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
@@ -72,17 +47,6 @@ tQuenVarPtr cQuenVarBoolean::create_from_dov(cQuenContextStated& context, const 
   return init_from_value(context, value.as_bool(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
 }
 
-tQuenVarPtr cQuenVarBoolean::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                                  int32_t scope_depth) {
-  return copy_from_variable<cQuenVarBoolean>(context, source, scope_depth);
-}
-
-cQuenFunctionTable cQuenVarBoolean::register_members(cQuenContextStated& context) {
-  cQuenFunctionTable members;
-  add_ctor<cQuenVarBoolean>(context, members);
-  return members;
-}
-
 // Integer
 
 cDovValue cQuenVarInteger::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
@@ -105,17 +69,6 @@ tQuenVarPtr cQuenVarInteger::create_from_dov(cQuenContextStated& context, const 
   return init_from_value(context, value.to_integer(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
 }
 
-tQuenVarPtr cQuenVarInteger::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                                  int32_t scope_depth) {
-  return copy_from_variable<cQuenVarInteger>(context, source, scope_depth);
-}
-
-cQuenFunctionTable cQuenVarInteger::register_members(cQuenContextStated& context) {
-  cQuenFunctionTable members;
-  add_ctor<cQuenVarInteger>(context, members);
-  return members;
-}
-
 // Real
 
 cDovValue cQuenVarReal::to_dov() const { return is_null() ? cDovValue() : cDovValue(*get_value_or_null()); }
@@ -136,17 +89,6 @@ std::string cQuenVarReal::describe_summary(cQuenContextStated&) const { return "
 tQuenVarPtr cQuenVarReal::create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                           bool is_mutable) {
   return init_from_value(context, value.to_double(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
-}
-
-tQuenVarPtr cQuenVarReal::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                               int32_t scope_depth) {
-  return copy_from_variable<cQuenVarReal>(context, source, scope_depth);
-}
-
-cQuenFunctionTable cQuenVarReal::register_members(cQuenContextStated& context) {
-  cQuenFunctionTable members;
-  add_ctor<cQuenVarReal>(context, members);
-  return members;
 }
 
 // String
@@ -178,11 +120,6 @@ tQuenVarPtr cQuenVarString::create_from_dov(cQuenContextStated& context, const c
   return init_from_value(context, value.as_string(), scope_depth, is_mutable ? VF_MUTABLE : VF_NONE);
 }
 
-tQuenVarPtr cQuenVarString::create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                                 int32_t scope_depth) {
-  return copy_from_variable<cQuenVarString>(context, source, scope_depth);
-}
-
 namespace {
 
 tQuenVarPtr string_size(cQuenContextStated& context, tQuenArgs) {
@@ -193,9 +130,8 @@ tQuenVarPtr string_size(cQuenContextStated& context, tQuenArgs) {
 }  // namespace
 
 cQuenFunctionTable cQuenVarString::register_members(cQuenContextStated& context) {
-  cQuenFunctionTable members;
-  add_ctor<cQuenVarString>(context, members);
-  members.add(quen_make_native_function(context, "size", quen_type_integer, {}, {}, &string_size));
+  cQuenFunctionTable members = _cQuenVarScalar::register_members(context);
+  quen_add_native(members, context, "size", quen_type_integer, {}, {}, &string_size);
   return members;
 }
 

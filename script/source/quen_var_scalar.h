@@ -8,127 +8,102 @@
 
 namespace Ivra {
 
-class cQuenVarBoolean : public cQuenVar_Basic<bool> {
+// What the four scalar types share: the type id and name of Derived, the common
+// clone, creation from a value or another variable, and the _Ctor member.
+template <class Derived, class T>
+class _cQuenVarScalar : public cQuenVar_Basic<T> {
+ public:
+  static constexpr uint32_t ConstraintCount = 0;
+
+  _cQuenVarScalar(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
+      : cQuenVar_Basic<T>(scope_depth, flags, constraints) {}
+
+  uint32_t get_type_id() const override { return Derived::VarTypeId; }
+  const std::string& get_type_name() const override { return Derived::TypeName; }
+  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
+    return this->template clone_as<Derived>(context, make_mutable, allow_ref);
+  }
+
+  static std::shared_ptr<Derived> init_from_value(cQuenContextStated& context, const T& value,
+                                                  int32_t scope_depth = -1, uint32_t flags = VF_NONE,
+                                                  const tQuenConstraints& constraints = {}) {
+    return quen_init_from_value<Derived>(context, value, scope_depth, flags, constraints);
+  }
+  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
+                                          int32_t scope_depth) {
+    return quen_copy_from_variable<Derived>(context, source, scope_depth);
+  }
+  static cQuenFunctionTable register_members(cQuenContextStated& context) {
+    cQuenFunctionTable members;
+    quen_add_native(members, context, "_Ctor", Derived::VarTypeId, {Derived::VarTypeId}, {{"Source"}},
+                    [](cQuenContextStated& c, tQuenArgs arguments) { return create_from_variable(c, arguments[0], -1); });
+    return members;
+  }
+};
+
+class cQuenVarBoolean : public _cQuenVarScalar<cQuenVarBoolean, bool> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_boolean;
   static const std::string TypeName;
-  static constexpr uint32_t ConstraintCount = 0;
   cQuenVarBoolean(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
-      : cQuenVar_Basic(scope_depth, flags, constraints) {}
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
-  uint32_t get_type_id() const override { return VarTypeId; }
-  const std::string& get_type_name() const override { return TypeName; }
   cDovValue to_dov() const override;
   std::string to_string() const override;
-  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
-    return clone_as<cQuenVarBoolean>(context, make_mutable, allow_ref);
-  }
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string describe_summary(cQuenContextStated& context) const override;
-
-  static std::shared_ptr<cQuenVarBoolean> init_from_value(cQuenContextStated& context, bool value,
-                                                          int32_t scope_depth = -1, uint32_t flags = VF_NONE,
-                                                          const tQuenConstraints& constraints = {}) {
-    return quen_init_from_value<cQuenVarBoolean>(context, value, scope_depth, flags, constraints);
-  }
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                      bool is_mutable);
-  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                          int32_t scope_depth);
-  static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 
-class cQuenVarInteger : public cQuenVar_Basic<long long> {
+class cQuenVarInteger : public _cQuenVarScalar<cQuenVarInteger, long long> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_integer;
   static const std::string TypeName;
-  static constexpr uint32_t ConstraintCount = 0;
   cQuenVarInteger(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
-      : cQuenVar_Basic(scope_depth, flags, constraints) {}
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
-  uint32_t get_type_id() const override { return VarTypeId; }
-  const std::string& get_type_name() const override { return TypeName; }
   cDovValue to_dov() const override;
   std::string to_string() const override;
-  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
-    return clone_as<cQuenVarInteger>(context, make_mutable, allow_ref);
-  }
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string describe_summary(cQuenContextStated& context) const override;
-
-  static std::shared_ptr<cQuenVarInteger> init_from_value(cQuenContextStated& context, long long value,
-                                                          int32_t scope_depth = -1, uint32_t flags = VF_NONE,
-                                                          const tQuenConstraints& constraints = {}) {
-    return quen_init_from_value<cQuenVarInteger>(context, value, scope_depth, flags, constraints);
-  }
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                      bool is_mutable);
-  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                          int32_t scope_depth);
-  static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 
-class cQuenVarReal : public cQuenVar_Basic<double> {
+class cQuenVarReal : public _cQuenVarScalar<cQuenVarReal, double> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_real;
   static const std::string TypeName;
-  static constexpr uint32_t ConstraintCount = 0;
   cQuenVarReal(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
-      : cQuenVar_Basic(scope_depth, flags, constraints) {}
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
-  uint32_t get_type_id() const override { return VarTypeId; }
-  const std::string& get_type_name() const override { return TypeName; }
   cDovValue to_dov() const override;
   std::string to_string() const override;
-  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
-    return clone_as<cQuenVarReal>(context, make_mutable, allow_ref);
-  }
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string describe_summary(cQuenContextStated& context) const override;
-
-  static std::shared_ptr<cQuenVarReal> init_from_value(cQuenContextStated& context, double value,
-                                                       int32_t scope_depth = -1, uint32_t flags = VF_NONE,
-                                                       const tQuenConstraints& constraints = {}) {
-    return quen_init_from_value<cQuenVarReal>(context, value, scope_depth, flags, constraints);
-  }
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                      bool is_mutable);
-  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                          int32_t scope_depth);
-  static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 
-class cQuenVarString : public cQuenVar_Basic<std::string> {
+class cQuenVarString : public _cQuenVarScalar<cQuenVarString, std::string> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_string;
   static const std::string TypeName;
-  static constexpr uint32_t ConstraintCount = 0;
   cQuenVarString(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
-      : cQuenVar_Basic(scope_depth, flags, constraints) {}
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
-  uint32_t get_type_id() const override { return VarTypeId; }
-  const std::string& get_type_name() const override { return TypeName; }
   cDovValue to_dov() const override;
   std::string to_string() const override;
-  tQuenVarPtr clone(cQuenContextStated& context, bool make_mutable, bool allow_ref) override {
-    return clone_as<cQuenVarString>(context, make_mutable, allow_ref);
-  }
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string describe_summary(cQuenContextStated& context) const override;
-
-  static std::shared_ptr<cQuenVarString> init_from_value(cQuenContextStated& context, const std::string& value,
-                                                         int32_t scope_depth = -1, uint32_t flags = VF_NONE,
-                                                         const tQuenConstraints& constraints = {}) {
-    return quen_init_from_value<cQuenVarString>(context, value, scope_depth, flags, constraints);
-  }
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                      bool is_mutable);
-  static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,
-                                          int32_t scope_depth);
+  // _Ctor and size.
   static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 

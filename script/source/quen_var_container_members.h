@@ -1,0 +1,71 @@
+// The member bodies that Array, Set and Dictionary share, over the container class C.
+#pragma once
+
+#include "quen_context.h"
+#include "quen_var_basic.h"
+#include "quen_var_container_base.h"
+#include "quen_var_nil.h"
+#include "quen_var_scalar.h"
+
+namespace Ivra {
+
+template <class C>
+C& quen_mutable_host(cQuenContextStated& context) {
+  return quen_host_as<C>(context, context.require_mutable_this());
+}
+
+template <class C>
+C& quen_read_host(cQuenContextStated& context) {
+  return quen_host_as<C>(context, context.require_this());
+}
+
+template <class C>
+tQuenVarPtr quen_container_ctor(cQuenContextStated& context, tQuenArgs arguments) {
+  return C::create_from_variable(context, arguments[0], -1);
+}
+
+template <class C>
+tQuenVarPtr quen_container_size(cQuenContextStated& context, tQuenArgs) {
+  const auto size = quen_read_host<C>(context).get_value(context)->size();
+  return cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
+}
+
+template <class C>
+tQuenVarPtr quen_container_clear(cQuenContextStated& context, tQuenArgs) {
+  quen_mutable_host<C>(context).get_value(context)->clear();
+  return get_shared_nil();
+}
+
+// Erases the first element, in the container's order, that the argument equals.
+template <class C>
+tQuenVarPtr quen_container_remove(cQuenContextStated& context, tQuenArgs arguments) {
+  auto& entries = *quen_mutable_host<C>(context).get_value(context);
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (arguments[0]->equals(quen_element_of(*it))) {
+      entries.erase(it);
+      return cQuenVarBoolean::init_from_value(context, true);
+    }
+  }
+  return cQuenVarBoolean::init_from_value(context, false);
+}
+
+template <class C>
+tQuenVarPtr quen_container_contains(cQuenContextStated& context, tQuenArgs arguments) {
+  for (const auto& entry : *quen_read_host<C>(context).get_value(context)) {
+    if (arguments[0]->equals(quen_element_of(entry))) return cQuenVarBoolean::init_from_value(context, true);
+  }
+  return cQuenVarBoolean::init_from_value(context, false);
+}
+
+// The members every container has: _Ctor, size, clear, remove and contains.
+template <class C>
+void quen_add_container_members(cQuenFunctionTable& members, cQuenContextStated& context, const char* source_name) {
+  constexpr uint32_t any = quen_type_wildcard;
+  quen_add_native(members, context, "_Ctor", C::VarTypeId, {C::VarTypeId}, {{source_name}}, &quen_container_ctor<C>);
+  quen_add_native(members, context, "size", quen_type_integer, {}, {}, &quen_container_size<C>);
+  quen_add_native(members, context, "clear", quen_type_nil, {}, {}, &quen_container_clear<C>);
+  quen_add_native(members, context, "remove", quen_type_boolean, {any}, {{"Element"}}, &quen_container_remove<C>);
+  quen_add_native(members, context, "contains", quen_type_boolean, {any}, {{"Element"}}, &quen_container_contains<C>);
+}
+
+}  // namespace Ivra
