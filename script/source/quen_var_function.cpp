@@ -61,7 +61,10 @@ void cQuenVarFunction::deserialize(cQuenContextStated& context, std::istream& st
 
 std::string cQuenVarFunction::describe_type_parameters(cQuenContextStated& context) const {
   const auto& function = get_pointer_ref();
-  return function ? " " + function->get_html_signature(context) : std::string();
+  if (!function) return {};
+  std::string text(1, ' ');
+  text += function->get_html_signature(context);
+  return text;
 }
 
 std::string cQuenVarFunction::describe_summary(cQuenContextStated&) const {
@@ -98,7 +101,9 @@ std::string cQuenVarFunctionGroup::to_string() const {
       if (!first) text += "; ";
       first = false;
       if (!function) continue;
-      text += "<" + std::to_string(function->get_return_type()) + ">(";
+      text += '<';
+      text += std::to_string(function->get_return_type());
+      text += ">(";
       for (size_t i = 0; i < function->get_parameter_count(); ++i) {
         const auto& parameter = function->get_parameter(i);
         if (i) text += ", ";
