@@ -47,6 +47,18 @@ void cQuenContextStated::push_call_state() {
   ++_call_state_count;
 }
 
+void cQuenContextStated::push_call_state(tQuenVarPtr host, tQuenVarPtr lvalue, FunctionHunter* hunter,
+                                         bool property_mode) {
+  if (_call_state_count == _call_states.size()) _call_states.push_back(std::make_unique<CallState>());
+  CallState& state = *_call_states[_call_state_count];
+  state._host = std::move(host);
+  state._lvalue = std::move(lvalue);
+  state._function_hunter = hunter;
+  state._property_mode = property_mode;
+  state._call_stack_size = _call_state_count > 0 ? _call_states[_call_state_count - 1]->_call_stack_size : 0;
+  ++_call_state_count;
+}
+
 void cQuenContextStated::pop_call_state() {
   if (_call_state_count == 0) {
     throw std::runtime_error("Attempt to pop callstate from constext when there are none!");
@@ -367,12 +379,6 @@ cQuenContextStatedCallStatePush::cQuenContextStatedCallStatePush(cQuenContextSta
                                                                  tQuenVarPtr lvalue,
                                                                  cQuenContextStated::FunctionHunter* hunter,
                                                                  bool property_mode)
-    : cQuenContextCallStatePush(context) {
-  auto& state = context.get_call_state();
-  state.set_host(std::move(host));
-  state.set_lvalue(std::move(lvalue));
-  state.set_function_hunter(hunter);
-  state.set_property_mode(property_mode);
-}
+    : cQuenContextCallStatePush(context, std::move(host), std::move(lvalue), hunter, property_mode) {}
 
 }  // namespace Ivra

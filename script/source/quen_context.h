@@ -106,6 +106,9 @@ class cQuenContextStated : public cQuenContext {
   std::string get_call_stack_text() const override;
   uint32_t get_scope_depth() const override { return _scope_count; }
   void push_call_state() override;
+  // A new call state with these members, keeping only the caller's call stack;
+  // the same as a push followed by setting all four, without the copies.
+  void push_call_state(tQuenVarPtr host, tQuenVarPtr lvalue, FunctionHunter* hunter, bool property_mode);
   void pop_call_state() override;
   void push_scope() override;
   void pop_scope() override;

@@ -30,6 +30,15 @@ class cQuenContextCallStatePush {
   cQuenContextCallStatePush(const cQuenContextCallStatePush&) = delete;
   cQuenContextCallStatePush& operator=(const cQuenContextCallStatePush&) = delete;
 
+ protected:
+  // Pushes a call state with these members (for the stated guard); a push that
+  // fails leaves nothing to pop.
+  cQuenContextCallStatePush(cQuenContextStated& context, tQuenVarPtr host, tQuenVarPtr lvalue,
+                            cQuenContextStated::FunctionHunter* hunter, bool property_mode)
+      : _context(context) {
+    context.push_call_state(std::move(host), std::move(lvalue), hunter, property_mode);
+  }
+
  private:
   cQuenContext& _context;
 };

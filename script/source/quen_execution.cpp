@@ -19,11 +19,6 @@ const char* current_stack_address() {
 
 }  // namespace
 
-cQuenExecutionSettings& quen_execution_settings() {
-  static cQuenExecutionSettings settings;
-  return settings;
-}
-
 uint64_t quen_reset_epoch(const cQuenContextStated& context) { return context.get_reset_epoch(); }
 
 void quen_throw_too_deep(cQuenContextStated& context) {

@@ -26,9 +26,10 @@ struct cQuenExecutionSettings {
 };
 
 // The settings in force (one set per process; scripts run on the main thread).
-cQuenExecutionSettings& quen_execution_settings();
+inline cQuenExecutionSettings quen_settings_in_force;
+inline cQuenExecutionSettings& quen_execution_settings() { return quen_settings_in_force; }
 
-inline bool quen_caches_enabled() { return quen_execution_settings().caches; }
+inline bool quen_caches_enabled() { return quen_settings_in_force.caches; }
 
 // Changes whenever a context is reset; caches tagged with another value are stale.
 uint64_t quen_reset_epoch(const cQuenContextStated& context);

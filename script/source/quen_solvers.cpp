@@ -89,7 +89,7 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
     operand = _operand->solve(context, immutables);
   }
   const uint32_t types[1] = {operand->get_type_id()};
-  const uint64_t epoch = quen_reset_epoch(context);
+  const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
   std::shared_ptr<cQuenFunction> callee;
   if (caching && _cache.hit(epoch, types)) {
@@ -116,32 +116,32 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
 }
 
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  tQuenVarPtr left;
-  tQuenVarPtr right;
+  tQuenVarPtr operands[2];
   {
     cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
-    right = _right->solve(context, immutables);
-    left = _left->solve(context, immutables);
+    operands[1] = _right->solve(context, immutables);
+    operands[0] = _left->solve(context, immutables);
   }
-  return apply(context, left, right);
+  return apply(context, operands);
 }
 
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve_with_left(cQuenContextStated& context, uint64_t immutables,
                                                                   const tQuenVarPtr& left,
                                                                   const tQuenVarPtr* solved_right) const {
-  if (solved_right) return apply(context, left, *solved_right);
-  tQuenVarPtr right;
-  {
+  tQuenVarPtr operands[2] = {left, solved_right ? *solved_right : nullptr};
+  if (!solved_right) {
     cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
-    right = _right->solve(context, immutables);
+    operands[1] = _right->solve(context, immutables);
   }
-  return apply(context, left, right);
+  return apply(context, operands);
 }
 
-tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, const tQuenVarPtr& left,
-                                                        const tQuenVarPtr& right) const {
+tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context,
+                                                        const tQuenVarPtr (&operands)[2]) const {
+  const tQuenVarPtr& left = operands[0];
+  const tQuenVarPtr& right = operands[1];
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
-  const uint64_t epoch = quen_reset_epoch(context);
+  const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
   std::shared_ptr<cQuenFunction> callee;
   if (caching && _cache.hit(epoch, types)) {
@@ -160,8 +160,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
   tQuenVarPtr result;
   {
     cQuenContextStatedCallStatePush state(context, nullptr, left, nullptr, false);
-    const tQuenVarPtr arguments[2] = {left, right};
-    result = callee->call(context, arguments);
+    result = callee->call(context, operands);
   }
   check_result(context, "Binary Operation", *callee, result);
   return result;
@@ -217,7 +216,7 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
   }
   for (size_t i = 0; i < arguments.size(); ++i) types[i] = arguments[i]->get_type_id();
 
-  const uint64_t epoch = quen_reset_epoch(context);
+  const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
   std::shared_ptr<cQuenFunction> constructor;
   if (caching && _constructor.hit(epoch, types)) {

@@ -193,7 +193,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
                               const tQuenVarPtr* solved_right) const;
 
  private:
-  tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr& left, const tQuenVarPtr& right) const;
+  // Operands in order left, right.
+  tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
 
   DOV_BINARY_OPERATION _op;
   tQuenSolverPtr _left;
@@ -222,7 +223,7 @@ class cQuenExpressionSolverConditional : public _cQuenSolver {
 class cQuenExpressionSolverIdentifier : public _cQuenSolver {
  public:
   cQuenExpressionSolverIdentifier(cDovValue source, std::string name)
-      : _cQuenSolver(std::move(source)), _name(std::move(name)) {}
+      : _cQuenSolver(std::move(source)), _is_this(name == "this"), _name(std::move(name)) {}
   int get_kind() const override { return QSK_IDENTIFIER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   std::string describe() const override;
@@ -235,6 +236,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   [[noreturn]] void fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
                                      const tQuenVarPtr& found) const;
 
+  bool _is_this;
   std::string _name;
   mutable cQuenSiteCache _method;
 };

@@ -78,7 +78,7 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::solve(cQuenContextStated& context, 
     if (result) return result;
   }
   const auto& state = context.get_call_state();
-  if (_name == "this") {
+  if (_is_this) {
     if (!state.get_host()) throw exQuenNullReference(context, "Attempt to extract \"this\" pointer without a host object");
     return state.get_host();
   }
@@ -111,7 +111,7 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
       std::copy(types.begin(), types.end(), key_types + 1);
     }
     const std::span<const uint32_t> key(key_types, keyed ? types.size() + 1 : 0);
-    const uint64_t epoch = quen_reset_epoch(context);
+    const uint64_t epoch = context.get_reset_epoch();
     const bool caching = quen_caches_enabled() && keyed;
     std::shared_ptr<cQuenFunction> method;
     if (caching && _method.hit(epoch, key)) {
