@@ -75,7 +75,14 @@ class cQuenExecutionScope {
   // Solves one expression with its own call state and immutables guard.
   tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
     const tQuenSolverPtr solver = quen_slot_solver(_context, _tokens, slot);
-    cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+    // A call state equal to the current one is not pushed again: nothing the
+    // expression runs changes a state it did not push itself.
+    std::optional<cQuenContextStatedCallStatePush> state;
+    const auto& current = _context.get_call_state();
+    if (current.get_host() != _host || current.get_lvalue() || current.get_function_hunter() ||
+        current.get_property_mode()) {
+      state.emplace(_context, _host, nullptr, nullptr, false);
+    }
     cQuenContextTemporaryImmutablesPush guard(_context);
     tQuenVarPtr result = solver->solve(_context, guard.get_id());
     if (!result) result = get_shared_nil();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 
 #include "binary_stream.h"
@@ -101,7 +102,7 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
 
   // Clones for by-value parameters are made only when a mutable argument needs one;
   // otherwise the caller's arguments are passed through as they are.
-  std::array<tQuenVarPtr, 8> local;
+  std::optional<std::array<tQuenVarPtr, 8>> local;  // built only when a clone is needed
   std::vector<tQuenVarPtr> many;
   std::span<tQuenVarPtr> prepared;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -124,8 +125,8 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
                                            "null reference mutable " + argument->get_type_name());
     }
     if (prepared.empty()) {
-      if (arguments.size() <= local.size()) {
-        prepared = std::span<tQuenVarPtr>(local.data(), arguments.size());
+      if (arguments.size() <= 8) {
+        prepared = std::span<tQuenVarPtr>(local.emplace().data(), arguments.size());
       } else {
         many.resize(arguments.size());
         prepared = many;

@@ -1,6 +1,8 @@
 // Solving literals, containers, declarations, operators and the conditional.
 #include "quen_solvers.h"
 
+#include <optional>
+
 #include "quen_context_guards.h"
 #include "quen_exception.h"
 #include "quen_execution.h"
@@ -10,6 +12,18 @@
 #include "quen_var_scalar.h"
 
 namespace Ivra {
+
+namespace {
+
+// A solver that would push a call state equal to the current one skips the push:
+// its sub-solvers push and change only states of their own, so the result is the same.
+bool keeps_host_cleanly(const cQuenContextStated::CallState& state) {
+  return !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode();
+}
+
+bool is_clean(const cQuenContextStated::CallState& state) { return !state.get_host() && keeps_host_cleanly(state); }
+
+}  // namespace
 
 void _cQuenSolver::fail(cQuenContextStated& context, const std::string& message) const {
   throw exQuenSolverError(context, message, _source, describe());
@@ -57,7 +71,8 @@ tQuenVarPtr cQuenExpressionSolverArray::solve(cQuenContextStated& context, uint6
   tQuenVarList values;
   values.reserve(_elements.size());
   {
-    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    std::optional<cQuenContextStatedCallStatePush> clean;
+    if (!is_clean(context.get_call_state())) clean.emplace(context, nullptr, nullptr, nullptr, false);
     for (const auto& element : _elements) values.push_back(element->solve(context, immutables));
   }
   return cQuenVarArray::init_from_value(context, values);
@@ -66,7 +81,8 @@ tQuenVarPtr cQuenExpressionSolverArray::solve(cQuenContextStated& context, uint6
 tQuenVarPtr cQuenExpressionSolverDictionary::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenDictionaryMap values;
   {
-    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    std::optional<cQuenContextStatedCallStatePush> clean;
+    if (!is_clean(context.get_call_state())) clean.emplace(context, nullptr, nullptr, nullptr, false);
     for (const auto& [key, solver] : _entries) values[key] = solver->solve(context, immutables);
   }
   return cQuenVarDictionary::init_from_value(context, values);
@@ -85,7 +101,8 @@ tQuenVarPtr cQuenExpressionSolverConditional::solve(cQuenContextStated& context,
 tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenVarPtr operand;
   {
-    cQuenContextStatedCallStatePush clean(context, nullptr, nullptr, nullptr, false);
+    std::optional<cQuenContextStatedCallStatePush> clean;
+    if (!is_clean(context.get_call_state())) clean.emplace(context, nullptr, nullptr, nullptr, false);
     operand = _operand->solve(context, immutables);
   }
   const uint32_t types[1] = {operand->get_type_id()};
@@ -118,7 +135,9 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenVarPtr operands[2];
   {
-    cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
+    std::optional<cQuenContextStatedCallStatePush> state;
+    const auto& current = context.get_call_state();
+    if (!keeps_host_cleanly(current)) state.emplace(context, current.get_host(), nullptr, nullptr, false);
     operands[1] = _right->solve(context, immutables);
     operands[0] = _left->solve(context, immutables);
   }
@@ -130,7 +149,9 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve_with_left(cQuenContextSt
                                                                   const tQuenVarPtr* solved_right) const {
   tQuenVarPtr operands[2] = {left, solved_right ? *solved_right : nullptr};
   if (!solved_right) {
-    cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, nullptr, false);
+    std::optional<cQuenContextStatedCallStatePush> state;
+    const auto& current = context.get_call_state();
+    if (!keeps_host_cleanly(current)) state.emplace(context, current.get_host(), nullptr, nullptr, false);
     operands[1] = _right->solve(context, immutables);
   }
   return apply(context, operands);
