@@ -1,6 +1,8 @@
 // String and hashing utilities: hashing, splitting, case tables, conversions, text editing.
 #include "strings.h"
 
+#include <locale.h>
+
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
@@ -151,15 +153,25 @@ std::string underscores_to_spaces(const std::string& text) { return replace_char
 
 std::string spaces_to_underscores(const std::string& text) { return replace_char(text, ' ', '_'); }
 
+namespace {
+
+// Numbers are read as in the "C" locale whatever the process locale is.
+locale_t c_locale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+
+}  // namespace
+
 int to_integer(const std::string& text) {
     // atoi's rules, but saturating: atoi itself is undefined for numbers out of range.
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    const long long value = strtoll_l(text.c_str(), nullptr, 10, c_locale());
     if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
 }
 
-double to_real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double to_real(const std::string& text) { return strtod_l(text.c_str(), nullptr, c_locale()); }
 
 std::string char_to_string(char c) { return c == '\0' ? std::string() : std::string(1, c); }
 
