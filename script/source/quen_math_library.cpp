@@ -4,7 +4,11 @@
 
 #include "application.h"
 #include "quen_context.h"
+#include "quen_engine_types.h"
 #include "quen_math_registrar.h"
+#include "quen_math_rules.h"
+#include "quen_var_scalar.h"
+#include "quen_var_vector.h"
 
 namespace Ivra {
 
@@ -61,22 +65,59 @@ void register_math_time(cQuenMathRegistrar& r) {
 
 namespace {
 
-void register_real_constants(cQuenMathRegistrar& r) {
+// A constant: a new immutable value at the context's scope depth.
+template <class V>
+void add_constant(cQuenMathRegistrar& r, const std::string& name, const typename V::tValue& value) {
   cQuenContextStated& context = r.context();
-  const auto depth = static_cast<int32_t>(context.get_scope_depth());
-  // Both carry single-precision values, widened.
-  r.constant("math.root2", cQuenVarReal::init_from_value(context, static_cast<double>(1.41421356237f), depth));
-  r.constant("math.pi", cQuenVarReal::init_from_value(context, static_cast<double>(3.14159265358979f), depth));
+  r.constant(name, quen_init_from_value<V>(context, value, static_cast<int32_t>(context.get_scope_depth())));
 }
 
 }  // namespace
 
+void register_math_direction_constants(cQuenMathRegistrar& r) {
+  using V2 = cQuenVarVector2D;
+  using V3 = cQuenVarVector3D;
+  // In 2D up is negative y; in 3D up is positive y and forward positive z.
+  add_constant<V2>(r, "math.v2zero", {0, 0});
+  add_constant<V2>(r, "math.v2left", {-1, 0});
+  add_constant<V2>(r, "math.v2right", {1, 0});
+  add_constant<V2>(r, "math.v2up", {0, -1});
+  add_constant<V2>(r, "math.v2down", {0, 1});
+  add_constant<V3>(r, "math.v3zero", {0, 0, 0});
+  add_constant<V3>(r, "math.v3left", {-1, 0, 0});
+  add_constant<V3>(r, "math.v3right", {1, 0, 0});
+  add_constant<V3>(r, "math.v3up", {0, 1, 0});
+  add_constant<V3>(r, "math.v3down", {0, -1, 0});
+  add_constant<V3>(r, "math.v3forward", {0, 0, 1});
+  add_constant<V3>(r, "math.v3backward", {0, 0, -1});
+}
+
+void register_math_closing_constants(cQuenMathRegistrar& r) {
+  // Both carry single-precision values, widened.
+  add_constant<cQuenVarReal>(r, "math.root2", static_cast<double>(1.41421356237f));
+  add_constant<cQuenVarReal>(r, "math.pi", quen_math_pi);
+}
+
 void register_math_library(cQuenContextStated& context, cApplication& application, tQuenMathLog* log) {
-  cQuenMathRegistrar registrar(context, application, log);
-  register_math_scalars(registrar);
-  register_math_texts(registrar);
-  register_math_time(registrar);
-  register_real_constants(registrar);
+  register_engine_value_types(context);
+  cQuenMathRegistrar r(context, application, log);
+  register_math_scalars(r);
+  register_math_texts(r);
+  register_math_state_property(r);
+  register_math_integer_vectors2d(r);
+  register_math_vectors2d(r);
+  register_math_integer_vectors3d(r);
+  register_math_vectors3d(r);
+  register_math_zones_splines(r);
+  register_math_quaternions(r);
+  register_math_direction_constants(r);
+  register_math_matrices(r);
+  register_math_cameras(r);
+  register_math_colors(r);
+  register_math_appearance(r);
+  register_math_transforms(r);
+  register_math_time(r);
+  register_math_closing_constants(r);
 }
 
 }  // namespace Ivra

@@ -72,11 +72,17 @@ const tQuenDescriptors& quen_math_params_none();
 // The families, in registration order.
 void register_math_scalars(cQuenMathRegistrar& registrar);
 void register_math_texts(cQuenMathRegistrar& registrar);
+void register_math_state_property(cQuenMathRegistrar& registrar);
 void register_math_integer_vectors2d(cQuenMathRegistrar& registrar);
 void register_math_vectors2d(cQuenMathRegistrar& registrar);
 void register_math_integer_vectors3d(cQuenMathRegistrar& registrar);
 void register_math_vectors3d(cQuenMathRegistrar& registrar);
+// The rotations of a Vector3D by a Matrix or a Quaternion, and their assigning
+// forms, inside the Vector3D family.
+void register_math_vector3d_rotations(cQuenMathRegistrar& registrar);
+void register_math_vector3d_rotation_assigns(cQuenMathRegistrar& registrar);
 void register_math_zones_splines(cQuenMathRegistrar& registrar);
+void register_math_splines(cQuenMathRegistrar& registrar);
 void register_math_quaternions(cQuenMathRegistrar& registrar);
 void register_math_matrices(cQuenMathRegistrar& registrar);
 void register_math_cameras(cQuenMathRegistrar& registrar);
@@ -84,5 +90,9 @@ void register_math_colors(cQuenMathRegistrar& registrar);
 void register_math_appearance(cQuenMathRegistrar& registrar);
 void register_math_transforms(cQuenMathRegistrar& registrar);
 void register_math_time(cQuenMathRegistrar& registrar);
+// The constants: the rotation and direction ones after the quaternion rows, the
+// rest after the time queries.
+void register_math_direction_constants(cQuenMathRegistrar& registrar);
+void register_math_closing_constants(cQuenMathRegistrar& registrar);
 
 }  // namespace Ivra
