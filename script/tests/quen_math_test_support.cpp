@@ -2,6 +2,7 @@
 // registry dump and script evaluation.
 #include "quen_math_test_support.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "quen_operators.h"
 #include "quen_var_dictionary.h"
 #include "quen_var_function.h"
+#include "quen_var_scalar.h"
 #include "strings.h"
 
 namespace Ivra::test {
@@ -17,6 +19,12 @@ namespace Ivra::test {
 std::string cMathTest::run(const std::string& code) {
   try {
     const tQuenVarPtr result = context.execute_string(code, nullptr, quen_type_wildcard);
+    if (result->get_type_id() == quen_type_real && !result->is_null()) {
+      // Every digit a double needs, so single-precision values show as such.
+      char digits[32];
+      const double value = *static_cast<cQuenVarReal&>(*result).get_value(context);
+      return "Real " + std::string(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
+    }
     return result->get_type_name() + " " + result->to_string();
   } catch (const exQuen& error) {
     return "ERROR " + error.get_name() + ": " + error.what();
