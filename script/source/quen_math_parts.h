@@ -4,6 +4,7 @@
 
 #include "numeric.h"
 #include "quen_core_parts.h"
+#include "quen_engine_value_operators.h"
 #include "quen_math_registrar.h"
 #include "quen_math_rules.h"
 #include "vector.h"
@@ -11,17 +12,10 @@
 namespace Ivra {
 
 // "operator.assign" of value class V: the lvalue, which must be mutable, takes
-// B's value through its held storage (a reference writes what it refers to, a
-// null reference is refused) and is itself the result.
+// B's value (an unbound reference is bound) and is itself the result.
 template <class V>
 void quen_math_assign(cQuenMathRegistrar& r) {
-  r.binary(DBO_ASSIGN, "operator.assign", quen_math_params_assign(),
-           [](cQuenContextStated* c, cQuenVarRef<V>, const typename V::tValue& b) {
-             auto target = quen_assign_target<V>(*c);
-             target->get_value(*c);
-             target->set_value(b);
-             return target;
-           });
+  r.binary(DBO_ASSIGN, "operator.assign", quen_math_params_assign(), &quen_value_assign<V>);
 }
 
 // An assigning operator: the lvalue becomes f(context, its value, B), computed
@@ -94,10 +88,8 @@ void quen_math_vector_clamps(cQuenMathRegistrar& r) {
 // class's own comparison.
 template <class V>
 void quen_math_equality(cQuenMathRegistrar& r) {
-  using T = typename V::tValue;
-  r.binary(DBO_EQUAL, "operator.equal_to", quen_math_params_ab(), [](const T& a, const T& b) { return a == b; });
-  r.binary(DBO_NOT_EQUAL, "operator.not_equal_to", quen_math_params_ab(),
-           [](const T& a, const T& b) { return a != b; });
+  r.binary(DBO_EQUAL, "operator.equal_to", quen_math_params_ab(), &quen_value_equal<V>);
+  r.binary(DBO_NOT_EQUAL, "operator.not_equal_to", quen_math_params_ab(), &quen_value_not_equal<V>);
 }
 
 }  // namespace Ivra
