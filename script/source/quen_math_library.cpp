@@ -8,6 +8,8 @@
 #include "quen_math_registrar.h"
 #include "quen_math_rules.h"
 #include "quen_var_scalar.h"
+#include "quen_var_quaternion.h"
+#include "quen_var_transform.h"
 #include "quen_var_vector.h"
 
 namespace Ivra {
@@ -77,6 +79,7 @@ void add_constant(cQuenMathRegistrar& r, const std::string& name, const typename
 void register_math_direction_constants(cQuenMathRegistrar& r) {
   using V2 = cQuenVarVector2D;
   using V3 = cQuenVarVector3D;
+  add_constant<cQuenVarQuaternion>(r, "math.identity", {0, 0, 0, 1});
   // In 2D up is negative y; in 3D up is positive y and forward positive z.
   add_constant<V2>(r, "math.v2zero", {0, 0});
   add_constant<V2>(r, "math.v2left", {-1, 0});
@@ -96,6 +99,9 @@ void register_math_closing_constants(cQuenMathRegistrar& r) {
   // Both carry single-precision values, widened.
   add_constant<cQuenVarReal>(r, "math.root2", static_cast<double>(1.41421356237f));
   add_constant<cQuenVarReal>(r, "math.pi", quen_math_pi);
+  // The 2D origin has scale zero, the 3D one scale one.
+  add_constant<cQuenVarTransform2D>(r, "math.origin2d", cTransform2DScaled({0, 0}, 0.0, {0, 0}));
+  add_constant<cQuenVarTransform3D>(r, "math.origin3d", cTransform3DScaled({0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}));
 }
 
 void register_math_library(cQuenContextStated& context, cApplication& application, tQuenMathLog* log) {

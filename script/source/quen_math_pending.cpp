@@ -5,12 +5,6 @@
 namespace Ivra {
 
 void register_math_state_property(cQuenMathRegistrar&) {}
-void register_math_vector3d_rotations(cQuenMathRegistrar&) {}
-void register_math_vector3d_rotation_assigns(cQuenMathRegistrar&) {}
-void register_math_splines(cQuenMathRegistrar&) {}
-void register_math_quaternions(cQuenMathRegistrar&) {}
-void register_math_matrices(cQuenMathRegistrar&) {}
 void register_math_appearance(cQuenMathRegistrar&) {}
-void register_math_transforms(cQuenMathRegistrar&) {}
 
 }  // namespace Ivra

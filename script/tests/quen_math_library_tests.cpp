@@ -9,6 +9,8 @@
 #include "quen_math_test_support.h"
 #include "quen_test_helpers.h"
 #include "quen_var_function.h"
+#include "quen_var_matrix.h"
+#include "quen_var_spline.h"
 #include "quen_var_vector.h"
 
 namespace Ivra::test {
@@ -102,6 +104,39 @@ TEST_F(cMathLibraryTest, RepeatedResetAndRegistrationKeepsOneRegistrationEach) {
     register_math_library(context, application);
   }
   EXPECT_EQ(dump_registry(context), first);
+}
+
+}  // namespace
+}  // namespace Ivra::test
+
+namespace Ivra::test {
+namespace {
+
+TEST_F(cMathLibraryTest, MatrixRowsFollowTheMatrixTheyCameFrom) {
+  const auto matrix = context.execute_string(
+      "mutable Matrix m = Matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0); return m;", nullptr, quen_type_wildcard);
+  auto row_of = context.find_binary_operator(DBO_READ_PROPERTY, matrix->get_type_id(), quen_type_integer);
+  ASSERT_TRUE(row_of);
+  tQuenVarPtr row = call(context, row_of, {matrix, integer(context, 1)});
+  std::weak_ptr<cQuenVar> watched = matrix;
+  const auto elements = row->get_elements(context);
+  ASSERT_EQ(elements.size(), 3u);
+  *std::static_pointer_cast<cQuenVarMatrix>(matrix)->get_value(context) *= 2.0;
+  EXPECT_EQ(real_of(context, elements[0]), 4.0);
+  EXPECT_EQ(real_of(context, elements[2]), 16.0);
+  EXPECT_TRUE(elements[1]->is_reference() && elements[1]->is_external() && !elements[1]->is_mutable());
+}
+
+TEST_F(cMathLibraryTest, ControlPointsRefuseWritesPastTheSplinesEnd) {
+  const auto spline = context.execute_string(
+      "mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); return s;", nullptr, quen_type_wildcard);
+  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, spline->get_type_id(), quen_type_integer);
+  ASSERT_TRUE(read);
+  const auto point = std::static_pointer_cast<cQuenVarVector3D>(call(context, read, {spline, integer(context, 0)}));
+  point->set_value({7, 8, 9});
+  EXPECT_EQ(std::static_pointer_cast<cQuenVarSpline3D>(spline)->get_value(context)->get_point(0), (cVector3D<double>(7, 8, 9)));
+  std::static_pointer_cast<cQuenVarSpline3D>(spline)->get_value(context)->clear();
+  EXPECT_THROW(point->set_value({1, 1, 1}), exQuenOutOfBounds);
 }
 
 }  // namespace

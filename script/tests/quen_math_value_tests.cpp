@@ -147,6 +147,98 @@ const cValueCase shape_cases[] = {
     {"mutable Color c = Color(1.0, 1.0, 1.0, 1.0); c /= 2; return to_string(c);", "String 7F7F7FFF"},
 };
 
+// Quaternions, matrices, splines and transforms.
+const cValueCase rotation_cases[] = {
+    {"to_string(math.pitch(0))", "String ( 0.00, 0.00, 0.00, 1.00 )"},
+    {"to_string(math.pitch(90))", "String ( 0.71, 0.00, 0.00, 0.71 )"},
+    {"to_string(math.yaw(90))", "String ( 0.00, -0.71, 0.00, 0.71 )"},
+    {"to_string(math.roll(90.0))", "String ( 0.00, 0.00, 0.71, 0.71 )"},
+    {"to_string(math.pitch(180))", "String ( 1.00, 0.00, 0.00, -0.00 )"},
+    {"to_string(math.euler(30, 60, 90))", "String ( 0.50, -0.18, 0.68, 0.50 )"},
+    {"to_string(math.euler(30.0, 60, 90.0))", "String ( 0.50, -0.18, 0.68, 0.50 )"},
+    {"math.euler(30, 60, 90) == math.roll(90) * math.yaw(60) * math.pitch(30)", "Boolean 1"},
+    {"math.euler(1, 0, 0) == math.euler(1.0, 0.0, 0.0)", "Boolean 1"},
+    {"to_string(math.euler(Vector3D(1.5707963267948966, 0, 0)))", "String ( 0.71, 0.00, 0.00, 0.71 )"},
+    {"to_string(math.euler(Vector3D(90, 0, 0)))", "String ( 0.85, 0.00, 0.00, 0.53 )"},
+    {"math.euler(Vector3D(0, 1.5707963705062866, 0)) == math.yaw(90.0)", "Boolean 1"},
+    {"to_string(-math.identity)", "String ( -0.00, -0.00, -0.00, -1.00 )"},
+    {"!Quaternion(0.0, 0.0, 0.0, 0.0)", "Boolean 1"},
+    {"!math.identity", "Boolean 0"},
+    {"to_string(Quaternion(1.0, 0.0, 0.0, 0.0) * Quaternion(0.0, 1.0, 0.0, 0.0))", "String ( 0.00, 0.00, 1.00, 0.00 )"},
+    {"to_string(Quaternion(0.0, 1.0, 0.0, 0.0) * Quaternion(1.0, 0.0, 0.0, 0.0))", "String ( 0.00, 0.00, -1.00, 0.00 )"},
+    {"Quaternion(1.0, 2.0, 3.0, 4.0) == Quaternion(1.000000005, 2.0, 3.0, 4.0)", "Boolean 1"},
+    {"to_string(to_quaternion(Matrix(\"IDENTITY\")))", "String ( 0.00, 0.00, 0.00, 1.00 )"},
+    {"to_string(to_quaternion(Matrix(1.0, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, -1.0)))",
+     "String ( 1.00, 0.00, 0.00, 0.00 )"},
+    {"to_string(to_quaternion(Matrix(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0)))",
+     "String ( 0.00, 0.00, 0.50, 0.00 )"},
+    {"mutable Quaternion q = math.pitch(90); q *= math.yaw(90); return q == math.pitch(90) * math.yaw(90);",
+     "Boolean 1"},
+    {"to_string(Matrix(\"IDENTITY\"))", "String ( 1.00,0.00,0.00, 0.00,1.00,0.00, 0.00,0.00,1.00 )"},
+    {"to_string(to_matrix(Quaternion(0.0, 0.0, 0.7071067811865476, 0.7071067811865476)))",
+     "String ( -0.00,1.00,0.00, -1.00,-0.00,0.00, 0.00,0.00,1.00 )"},
+    {"to_string(to_matrix(Quaternion(0.0, 0.0, 0.0, 0.0)))", "String ( 1.00,0.00,0.00, 0.00,1.00,0.00, 0.00,0.00,1.00 )"},
+    {"!Matrix(\"IDENTITY\")", "Boolean 1"},
+    {"!Matrix(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0)", "Boolean 0"},
+    {"to_string(Matrix(1.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 3.0) * Matrix(0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0))",
+     "String ( 0.00,1.00,0.00, 0.00,0.00,0.00, 0.00,0.00,0.00 )"},
+    {"to_string(Matrix(0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0) * Matrix(1.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 3.0))",
+     "String ( 0.00,2.00,0.00, 0.00,0.00,0.00, 0.00,0.00,0.00 )"},
+    {"to_string(Matrix(2.0, -2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0) / 0.0)",
+     "String ( inf,-inf,-nan, -nan,inf,-nan, -nan,-nan,inf )"},
+    {"Matrix(\"IDENTITY\") == Matrix(1.000005, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)", "Boolean 1"},
+    {"Matrix(\"IDENTITY\") == Matrix(1.00002, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)", "Boolean 0"},
+    {"Matrix m = Matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0); return to_string(m.(1));", "String 2, 5, 8"},
+    {"Matrix m = Matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0); return to_string(m.(3));", "String 4, 7, 0"},
+    {"Matrix m = Matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0); return to_string(m.(-3));", "String 0, 1, 4"},
+    {"Matrix m = Matrix(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0); return to_string(m.(4294967297));",
+     "String 2, 5, 8"},
+    {"to_string(Vector3D(1, 2, 3) * Matrix(0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0))", "String ( 2.00, 3.00, 1.00 )"},
+    {"to_string(Vector3D(1, 2, 3) / Matrix(0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0))", "String ( 3.00, 1.00, 2.00 )"},
+    {"to_string(Vector3D(1, 0, 0) * Quaternion(0.0, 0.0, 0.7071067811865476, 0.7071067811865476))",
+     "String ( -0.00, -1.00, 0.00 )"},
+    {"to_string(Vector3D(1, 0, 0) / Quaternion(0.0, 0.0, 0.7071067811865476, 0.7071067811865476))",
+     "String ( -0.00, 1.00, 0.00 )"},
+    {"to_string(Vector3D(1, 0, 0) * Quaternion(0.0, 0.0, 0.0, 0.0))", "String ( 1.00, 0.00, 0.00 )"},
+    {"mutable Vector3D v = Vector3D(1, 2, 3); Quaternion q = math.yaw(30); v *= q; v /= q; "
+     "return v == Vector3D(1, 2, 3);",
+     "Boolean 1"},
+};
+
+const cValueCase spline_transform_cases[] = {
+    {"mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); s.add(Vector3D(4, 5, 6)); "
+     "return to_string(s.(1));",
+     "String ( 4.00, 5.00, 6.00 )"},
+    {"mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); s.add(Vector3D(4, 5, 6)); "
+     "return to_string(s.(4294967297));",
+     "String ( 4.00, 5.00, 6.00 )"},
+    {"mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); s.add(Vector3D(4, 5, 6)); "
+     "s.(1) = Vector3D(0, 0, 0); return to_string(s.point(1));",
+     "String ( 0.00, 0.00, 0.00 )"},
+    {"mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); return s.(2);",
+     "ERROR ExceptionOutOfBounds: Bad index 2 specified on Spline3D of 1 control points"},
+    {"mutable Spline3D s = Spline3D(false); s.add(Vector3D(1, 2, 3)); Spline3D t = Spline3D(true); return s == t;",
+     "Boolean 0"},
+    {"mutable Spline3D s = Spline3D(false); mutable Spline3D t = Spline3D(true); t.add(Vector3D(1, 2, 3)); "
+     "s = t; t.add(Vector3D(4, 5, 6)); return s.size();",
+     "Integer 1"},
+    {"to_string((math.origin2d + Vector2D(3, -1)).d)", "String ( 3.00, -1.00 )"},
+    {"to_string((math.origin2d * 2).s)", "String ( 0.00, 0.00 )"},
+    {"to_string(math.origin2d.s)", "String ( 0.00, 0.00 )"},
+    {"to_string(math.origin3d.s)", "String ( 1.00, 1.00, 1.00 )"},
+    {"to_string(math.origin3d.r)", "String ( 0.00, 0.00, 0.00, 1.00 )"},
+    {"to_string((math.origin3d * 2.5).s)", "String ( 2.50, 2.50, 2.50 )"},
+    {"to_string(((math.origin3d + Vector3D(1, 2, 3)) * Vector3D(2, 0, -1)).d)", "String ( 2.00, 0.00, -3.00 )"},
+    {"to_string(((math.origin3d + Vector3D(1, 2, 3)) * Vector3D(2, 0, -1)).s)", "String ( 1.00, 1.00, 1.00 )"},
+    {"to_string((math.origin3d * Quaternion(0.0, 0.0, 0.0, 2.0)).r)", "String ( 0.00, 0.00, 0.00, 2.00 )"},
+    {"to_string((math.origin3d * Matrix(\"IDENTITY\")).r)", "String ( 0.00, 0.00, 0.00, 1.00 )"},
+    {"mutable Transform2D t = math.origin2d; t += Vector2D(1, 2); t *= 3; return to_string(t.d) + to_string(t.s);",
+     "String ( 1.00, 2.00 )( 0.00, 0.00 )"},
+    {"Transform2D t = math.origin2d; t += Vector2D(1, 2); return t;", "ERROR ExceptionInvalidFunctionParamType: "},
+    {"mutable Transform3D t = math.origin3d; t *= math.roll(90); return to_string(t.r);",
+     "String ( 0.00, 0.00, 0.71, 0.71 )"},
+};
+
 class cMathValueTest : public cMathTest, public ::testing::WithParamInterface<cValueCase> {};
 
 TEST_P(cMathValueTest, GivesTheExpectedValue) {
@@ -167,6 +259,8 @@ TEST_P(cMathValueTest, GivesTheExpectedValue) {
 INSTANTIATE_TEST_SUITE_P(Scalars, cMathValueTest, ::testing::ValuesIn(scalar_cases));
 INSTANTIATE_TEST_SUITE_P(Vectors, cMathValueTest, ::testing::ValuesIn(vector_cases));
 INSTANTIATE_TEST_SUITE_P(Shapes, cMathValueTest, ::testing::ValuesIn(shape_cases));
+INSTANTIATE_TEST_SUITE_P(Rotations, cMathValueTest, ::testing::ValuesIn(rotation_cases));
+INSTANTIATE_TEST_SUITE_P(SplinesTransforms, cMathValueTest, ::testing::ValuesIn(spline_transform_cases));
 
 }  // namespace
 }  // namespace Ivra::test
