@@ -38,7 +38,6 @@ void register_engine_value_types(cQuenContextStated& context) {
   context.add_type<cQuenVarLight>();
   context.add_type<cQuenVarTransform2D>();
   context.add_type<cQuenVarTransform3D>();
-  register_fsm_state_operators(context);
 }
 
 }  // namespace Ivra

@@ -110,11 +110,13 @@ cQuenFunctionTable cQuenVarFSMState::register_members(cQuenContextStated& c) {
   return t;
 }
 
+tQuenVarPtr quen_read_fsm_state_property(cQuenContextStated& context, const cQuenVarFSMState& state,
+                                         const std::string& name) {
+  return state.get_state(context).get_property(context, name);
+}
+
 void register_fsm_state_operators(cQuenContextStated& context) {
-  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", {{"A"}, {"B"}},
-                       [](cQuenContextStated& c, const cQuenVarFSMState& a, const std::string& b) -> tQuenVarPtr {
-                         return a.get_state(c).get_property(c, b);
-                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "read_property", {{"A"}, {"B"}}, &quen_read_fsm_state_property);
 }
 
 }  // namespace Ivra

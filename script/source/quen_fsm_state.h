@@ -78,7 +78,13 @@ class cQuenVarFSMState : public cQuenVar_RefPtr<cScriptableFSMState> {
   static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 
-// Reading a state's dictionary entries as properties of an FSMState value.
+// The value a state's dictionary holds under a name, itself (not a copy): the
+// body of "read_property", the "." of an FSMState and a String.
+tQuenVarPtr quen_read_fsm_state_property(cQuenContextStated& context, const cQuenVarFSMState& state,
+                                         const std::string& name);
+
+// Binds "read_property" alone, for contexts without the mathematics library
+// (which binds it in its own place).
 void register_fsm_state_operators(cQuenContextStated& context);
 
 }  // namespace Ivra

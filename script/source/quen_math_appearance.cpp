@@ -1,8 +1,12 @@
-// Mathematics library rows 181-188 and 243-267: zones, cameras and colours
-// (the spline, gradient, material and light rows join them as their types do).
+// Mathematics library rows 53, 181-188 and 243-276: the state property read,
+// zones, cameras, colours, gradients, materials and lights.
+#include "quen_fsm_state.h"
 #include "quen_math_parts.h"
 #include "quen_var_camera.h"
 #include "quen_var_color.h"
+#include "quen_var_gradient.h"
+#include "quen_var_light.h"
+#include "quen_var_material.h"
 #include "quen_var_scalar.h"
 #include "quen_var_zone.h"
 
@@ -32,6 +36,10 @@ float color_scalar(long long value) { return quen_math_to_float(static_cast<doub
 
 }  // namespace
 
+void register_math_state_property(cQuenMathRegistrar& r) {
+  r.binary(DBO_READ_PROPERTY, "read_property", quen_math_params_ab(), &quen_read_fsm_state_property);
+}
+
 void register_math_zones_splines(cQuenMathRegistrar& r) {
   register_zone<cQuenVarZone2D>(r);
   register_zone<cQuenVarZone3D>(r);
@@ -41,6 +49,12 @@ void register_math_zones_splines(cQuenMathRegistrar& r) {
 void register_math_cameras(cQuenMathRegistrar& r) {
   register_comparable<cQuenVarCamera2D>(r);
   register_comparable<cQuenVarCamera3D>(r);
+}
+
+void register_math_appearance(cQuenMathRegistrar& r) {
+  register_comparable<cQuenVarGradient>(r);
+  register_comparable<cQuenVarMaterial>(r);
+  register_comparable<cQuenVarLight>(r);
 }
 
 void register_math_colors(cQuenMathRegistrar& r) {

@@ -13,6 +13,7 @@
 #include "quen_var_vector.h"
 #include "quen_var_zone.h"
 #include "quen_execution.h"
+#include "quen_fsm_state.h"
 #include "quen_var_fsm.h"
 #include "quen_var_gradient.h"
 #include "quen_var_light.h"
@@ -26,6 +27,7 @@ namespace {
 // The engine types with the operators the mathematics library gives them.
 void prepare(cQuenContextStated& context) {
   register_engine_value_types(context);
+  register_fsm_state_operators(context);
   quen_bind_value_operators<cQuenVarVector2D>(context);
   quen_bind_value_operators<cQuenVarVector3D>(context);
   quen_bind_value_operators<cQuenVarIntegerVector2D>(context);

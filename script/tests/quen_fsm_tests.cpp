@@ -31,6 +31,7 @@ class FsmType : public cEngineTypes {
   tQuenVarPtr run(const std::string& code) {
     context.reset();
     register_engine_value_types(context);
+    register_fsm_state_operators(context);
     quen_bind_value_operators<cQuenVarFSM>(context);
     return context.execute_string(std::string(machine_code) + code, nullptr, quen_type_wildcard);
   }

@@ -9,6 +9,8 @@
 #include "quen_math_test_support.h"
 #include "quen_test_helpers.h"
 #include "quen_var_function.h"
+#include "quen_engine_value_operators.h"
+#include "quen_var_fsm.h"
 #include "quen_var_matrix.h"
 #include "quen_var_spline.h"
 #include "quen_var_vector.h"
@@ -26,7 +28,7 @@ TEST_F(cMathLibraryTest, SecondRegistrationIsRefusedAtTheFirstType) {
   const size_t types = context.get_types().size();
   const std::string message =
       message_of<exQuenContextDuplicate>([&] { register_math_library(context, application); });
-  EXPECT_TRUE(message.starts_with("Duplicate Variable TypeId ")) << message;
+  EXPECT_EQ(message, "Duplicate Variable TypeId 3212033 when trying to add type FSM on account of type FSM");
   EXPECT_EQ(context.get_types().size(), types);
 }
 
@@ -111,6 +113,16 @@ TEST_F(cMathLibraryTest, RepeatedResetAndRegistrationKeepsOneRegistrationEach) {
 
 namespace Ivra::test {
 namespace {
+
+TEST_F(cMathLibraryTest, StatePropertiesAreTheStatesOwnValues) {
+  quen_bind_value_operators<cQuenVarFSM>(context);  // the machine's declaration assigns
+  EXPECT_EQ(run("mutable Array seen; mutable FSM m = FSM { A: { Speed: 4, on_begin: Function() {"
+                " Integer a = this.Speed; Integer b = read_property(this, \"Speed\"); seen.add(a); seen.add(b); } } };"
+                " m.change(\"A\"); return to_string(seen);"),
+            "String 4, 4");
+  EXPECT_EQ(run("mutable FSM n = FSM { A: { on_begin: Function() { Integer x = this.Missing; } } }; n.change(\"A\");"),
+            "ERROR ExceptionPropertyNotFound: Could not find a property named Missing on this FSMState");
+}
 
 TEST_F(cMathLibraryTest, MatrixRowsFollowTheMatrixTheyCameFrom) {
   const auto matrix = context.execute_string(

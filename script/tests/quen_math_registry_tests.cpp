@@ -68,16 +68,6 @@ std::vector<std::string> expected_lines(const cGoldenEntry& entry) {
   return lines;
 }
 
-// Whether every type an entry names is registered (engine types arrive with
-// their own registrations).
-bool types_known(const cQuenContextStated& context, const cGoldenEntry& entry) {
-  auto known = [&](const std::string& name) { return name == "any" || context.find_type_id(name) != 0 || name == "Nil"; };
-  if (entry.kind == cGoldenEntry::type) return context.find_type_entry(entry.type_id) != nullptr;
-  if (!known(entry.result)) return false;
-  return std::all_of(entry.parameters.begin(), entry.parameters.end(),
-                     [&](const cGoldenParameter& p) { return known(p.type); });
-}
-
 std::string describe(const cGoldenEntry& entry) {
   if (entry.kind == cGoldenEntry::function) return "row " + std::to_string(entry.row) + " " + entry.name;
   return (entry.kind == cGoldenEntry::type ? "type " : "constant ") + entry.name;
@@ -131,7 +121,6 @@ TEST_F(cMathRegistryTest, RegistryMatchesTheGoldenTable) {
   std::map<std::string, std::string> rows_of_lines;
   std::multiset<std::string> expected;
   for (const auto& entry : golden()) {
-    if (!types_known(context, entry)) continue;
     for (const auto& line : expected_lines(entry)) {
       expected.insert(line);
       rows_of_lines[line] = describe(entry);
@@ -145,12 +134,14 @@ TEST_F(cMathRegistryTest, RegistryMatchesTheGoldenTable) {
     }
   }
   for (const auto& line : added) ADD_FAILURE() << "not in the table: " << line;
+  // 19 types, 303 functions, 202 operator entries and 17 constants.
+  EXPECT_EQ(expected.size(), 541u);
 }
 
 TEST_F(cMathRegistryTest, RegistrationOrderFollowsTheTable) {
   size_t next = 0;
   for (const auto& entry : golden()) {
-    if (entry.kind == cGoldenEntry::type || !types_known(context, entry)) continue;
+    if (entry.kind == cGoldenEntry::type) continue;
     ASSERT_LT(next, log.size()) << describe(entry) << " was not registered";
     const auto& made = log[next++];
     const std::string what = describe(entry);

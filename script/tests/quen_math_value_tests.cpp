@@ -239,6 +239,12 @@ const cValueCase spline_transform_cases[] = {
      "String ( 0.00, 0.00, 0.71, 0.71 )"},
 };
 
+// State properties (a machine needs the FSM assignment, which the library does
+// not have: see the library tests).
+const cValueCase state_cases[] = {
+    {"FSMState s; return read_property(s, \"x\");", "ERROR ExceptionNullReference: "},
+};
+
 class cMathValueTest : public cMathTest, public ::testing::WithParamInterface<cValueCase> {};
 
 TEST_P(cMathValueTest, GivesTheExpectedValue) {
@@ -259,6 +265,7 @@ TEST_P(cMathValueTest, GivesTheExpectedValue) {
 INSTANTIATE_TEST_SUITE_P(Scalars, cMathValueTest, ::testing::ValuesIn(scalar_cases));
 INSTANTIATE_TEST_SUITE_P(Vectors, cMathValueTest, ::testing::ValuesIn(vector_cases));
 INSTANTIATE_TEST_SUITE_P(Shapes, cMathValueTest, ::testing::ValuesIn(shape_cases));
+INSTANTIATE_TEST_SUITE_P(States, cMathValueTest, ::testing::ValuesIn(state_cases));
 INSTANTIATE_TEST_SUITE_P(Rotations, cMathValueTest, ::testing::ValuesIn(rotation_cases));
 INSTANTIATE_TEST_SUITE_P(SplinesTransforms, cMathValueTest, ::testing::ValuesIn(spline_transform_cases));
 
