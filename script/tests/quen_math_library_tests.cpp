@@ -92,6 +92,16 @@ TEST_F(cMathLibraryTest, AssigningOperatorReturnsItsOwnLeftOperand) {
   EXPECT_EQ(left->to_string(), " <4, 6>");
 }
 
+TEST_F(cMathLibraryTest, NullReferenceOperandLeavesTheLeftOperandAsItWas) {
+  const auto left = quen_init_from_value<cQuenVarVector2D>(context, {1, 2}, 1, VF_MUTABLE);
+  const auto unbound = std::make_shared<cQuenVarVector2D>(context, 1, VF_REFERENCE, tQuenConstraints());
+  const auto add = context.find_binary_operator(DBO_ADD_ASSIGN, left->get_type_id(), left->get_type_id());
+  ASSERT_TRUE(add);
+  const std::string message = message_of<exQuenInvalidType>([&] { call(context, add, {left, unbound}); });
+  EXPECT_EQ(message, "Attempt to get value of nullref variable of type Vector2D");
+  EXPECT_EQ(left->to_string(), " <1, 2>");
+}
+
 TEST_F(cMathLibraryTest, BoundFunctionsRefuseTheValueStream) {
   const auto group = context.execute_string("return ln;", nullptr, quen_type_wildcard);
   std::ostringstream stream;

@@ -145,6 +145,14 @@ const cValueCase shape_cases[] = {
     {"Color(0.5, 0.0, 0.0, 1.0) == Color(0.500009, 0.0, 0.0, 1.0)", "Boolean 1"},
     {"Color(0.5, 0.0, 0.0, 1.0) == Color(0.50002, 0.0, 0.0, 1.0)", "Boolean 0"},
     {"mutable Color c = Color(1.0, 1.0, 1.0, 1.0); c /= 2; return to_string(c);", "String 7F7F7FFF"},
+    {"Gradient(\"Health\") == Gradient(\"hEaLtH\")", "Boolean 1"},
+    {"Gradient(\"Health\") != Gradient(\"Health\")", "Boolean 0"},
+    {"Gradient(\"Health\") == Gradient(\"Mana\")", "Boolean 0"},
+    {"Material(\"gold\") == Material(\"gold\")", "Boolean 1"},
+    {"Material(\"gold\") == Material(\"brass\")", "Boolean 0"},
+    {"mutable Material m = Material(\"brass\"); m = Material(\"gold\"); return m == Material(\"gold\");",
+     "Boolean 1"},
+    {"Material m = Material(\"brass\"); m = Material(\"gold\"); return m;", "ERROR ExceptionInvalidFunctionParamType: "},
 };
 
 // Quaternions, matrices, splines and transforms.
