@@ -2,6 +2,11 @@
 // expressions (or short programs) with the value or error each gives.
 #include "quen_math_test_support.h"
 
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+
 namespace Ivra::test {
 namespace {
 
@@ -9,6 +14,16 @@ struct cValueCase {
   const char* code;      // an expression, or a program when it holds "return"
   const char* expected;  // "TYPE TEXT", or "ERROR NAME: part of the message"
 };
+
+// Names the case by its code in test listings, kept to characters a test name can carry.
+void PrintTo(const cValueCase& c, std::ostream* os) {
+  std::string name;
+  for (const char* p = c.code; *p && name.size() < 60; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    name += (std::isalnum(ch) || std::strchr(" _.,()+-*/=<>!", ch)) ? static_cast<char>(ch) : ' ';
+  }
+  *os << name;
+}
 
 // Scalars, texts and conversions.
 const cValueCase scalar_cases[] = {
