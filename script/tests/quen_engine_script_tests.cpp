@@ -48,29 +48,11 @@ void prepare(cQuenContextStated& context) {
   quen_bind_value_operators<cQuenVarFSM>(context);
 }
 
-class EngineScriptFixtures : public testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    _saved = quen_execution_settings().caches;
-    quen_execution_settings().caches = GetParam();
-  }
-  void TearDown() override { quen_execution_settings().caches = _saved; }
+class EngineScriptFixtures : public cCacheSwitch {};
 
- private:
-  bool _saved = true;
-};
+TEST_P(EngineScriptFixtures, EveryCaseBehavesAsWritten) { expect_every_case("engine_scripts", &prepare); }
 
-TEST_P(EngineScriptFixtures, EveryCaseBehavesAsWritten) {
-  const auto cases = load_script_cases(std::string(IVRA_TEST_DATA_DIR) + "/engine_scripts");
-  ASSERT_FALSE(cases.empty());
-  for (const auto& script : cases) {
-    const std::string problem = run_script_case(script, &prepare);
-    EXPECT_EQ(problem, "") << script.file << ":" << script.line << " (" << script.name << ")";
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Caches, EngineScriptFixtures, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+INSTANTIATE_TEST_SUITE_P(Caches, EngineScriptFixtures, testing::Values(true, false), cache_switch_name);
 
 }  // namespace
 

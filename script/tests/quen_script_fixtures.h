@@ -9,8 +9,12 @@
 //   ### throws: TEXT         a part of the what text of a non-script exception
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "quen_execution.h"
 
 namespace Ivra {
 class cQuenContextStated;
@@ -39,5 +43,29 @@ std::vector<cScriptCase> load_script_cases(const std::string& folder);
 // (to register libraries); an empty text when it behaved as expected, else what
 // differed.
 std::string run_script_case(const cScriptCase& script, void (*prepare)(cQuenContextStated&) = nullptr);
+
+// Runs every case of the fixture folder (under the test data folder) and reports each that differs.
+inline void expect_every_case(const std::string& folder, void (*prepare)(cQuenContextStated&) = nullptr) {
+  const auto cases = load_script_cases(std::string(IVRA_TEST_DATA_DIR) + "/" + folder);
+  ASSERT_FALSE(cases.empty());
+  for (const auto& script : cases) {
+    EXPECT_EQ(run_script_case(script, prepare), "") << script.file << ":" << script.line << " (" << script.name << ")";
+  }
+}
+
+// A test parameterised by whether the execution caches are on; both ways must behave alike.
+class cCacheSwitch : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    _saved = quen_execution_settings().caches;
+    quen_execution_settings().caches = GetParam();
+  }
+  void TearDown() override { quen_execution_settings().caches = _saved; }
+
+ private:
+  bool _saved = true;
+};
+
+inline std::string cache_switch_name(const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; }
 
 }  // namespace Ivra::test
