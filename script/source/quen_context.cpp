@@ -10,6 +10,7 @@
 #include "dov_value.h"
 #include "quen_context_guards.h"
 #include "quen_exception.h"
+#include "quen_execution.h"
 #include "quen_var_dictionary.h"
 #include "strings.h"
 
@@ -130,6 +131,8 @@ void cQuenContextStated::pop_scope() {
     }
   }
   // The scope always goes, whatever its destructors did.
+  for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
+  scope.symbols.clear();
   auto variables = std::move(scope.variables);
   scope.variables.clear();
   --_scope_count;
@@ -180,20 +183,56 @@ void cQuenContextStated::check_variable_name(const std::string& name) const {
 
 cQuenVar* cQuenContextStated::current_root_dictionary() const { return _roots.empty() ? nullptr : _roots.back().get(); }
 
-tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
+tQuenVarPtr cQuenContextStated::find_in_root(std::string_view name) const {
+  const auto* members = static_cast<cQuenVarDictionary&>(*current_root_dictionary()).get_value_or_null();
+  if (!members) return {};
+  auto found = members->find(cDovValue(std::string(name)));
+  return found != members->end() ? found->second : tQuenVarPtr();
+}
+
+// The plain walk from the innermost scope outwards; with the caches off every
+// lookup takes it, so the fixture runs check the symbols against it.
+tQuenVarPtr cQuenContextStated::walk_scopes(std::string_view name) const {
   for (int64_t index = static_cast<int64_t>(_scope_count) - 1; index >= 0; --index) {
-    if (index > 0 || _roots.empty()) {
-      const auto& variables = _scopes[static_cast<size_t>(index)]->variables;
-      auto found = variables.find(name);
-      if (found != variables.end()) return found->second;
-    } else {
-      const auto* members = static_cast<cQuenVarDictionary&>(*current_root_dictionary()).get_value_or_null();
-      if (!members) return {};
-      auto found = members->find(cDovValue(std::string(name)));
-      if (found != members->end()) return found->second;
-    }
+    if (index == 0 && !_roots.empty()) return find_in_root(name);
+    const auto& variables = _scopes[static_cast<size_t>(index)]->variables;
+    auto found = variables.find(name);
+    if (found != variables.end()) return found->second;
   }
   return {};
+}
+
+tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
+  if (!quen_caches_enabled()) return walk_scopes(name);
+  const auto found = _symbols.find(name);
+  if (found != _symbols.end()) return find_variable(*found->second);
+  return _scope_count > 0 && !_roots.empty() ? find_in_root(name) : tQuenVarPtr();
+}
+
+// Bindings of the bottom scope are hidden while a root dictionary is current: the
+// root stands in for that scope.
+tQuenVarPtr cQuenContextStated::find_variable(const Symbol& symbol) const {
+  if (!symbol.bindings.empty()) {
+    const Symbol::Binding& innermost = symbol.bindings.back();
+    if (innermost.scope > 0 || _roots.empty()) return *innermost.variable;
+  }
+  return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
+}
+
+const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_view name) {
+  auto found = _symbols.find(name);
+  if (found != _symbols.end()) return *found->second;
+  auto symbol = std::make_unique<Symbol>();
+  symbol->name = std::string(name);
+  const std::string_view key = symbol->name;
+  return *_symbols.emplace(key, std::move(symbol)).first->second;
+}
+
+void cQuenContextStated::bind_symbol(Scope& scope, const std::string& name, const tQuenVarPtr& variable) {
+  auto& symbol = const_cast<Symbol&>(get_symbol(name));
+  scope.symbols.reserve(scope.symbols.size() + 1);
+  symbol.bindings.push_back({_scope_count - 1, &variable});
+  scope.symbols.push_back(&symbol);
 }
 
 tQuenVarPtr cQuenContextStated::fetch_variable(const std::string& path, const tQuenVarPtr& expected) {
@@ -240,8 +279,15 @@ tQuenVarPtr cQuenContextStated::add_variable(const std::string& name, const tQue
     quen_check_insert(*this, *_roots.back(), *variable);
     members.emplace(key, variable);
   } else {
-    auto& variables = _scopes[_scope_count - 1]->variables;
-    if (!variables.emplace(name, variable).second) throw exQuenContextDuplicate(*this, name);
+    Scope& scope = *_scopes[_scope_count - 1];
+    const auto [added, fresh] = scope.variables.emplace(name, variable);
+    if (!fresh) throw exQuenContextDuplicate(*this, name);
+    try {
+      bind_symbol(scope, name, added->second);
+    } catch (...) {
+      scope.variables.erase(added);
+      throw;
+    }
   }
   return variable;
 }

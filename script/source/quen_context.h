@@ -92,8 +92,21 @@ class cQuenContextStated : public cQuenContext {
     uint32_t _call_stack_size = 0;  // entries of the context's call-stack list seen by this state
   };
 
+  // Every scope binding of one name, innermost last. A scope binds a name at most
+  // once and only the innermost scope takes new names, so the last binding is the
+  // one a walk from the innermost scope outwards would find first.
+  struct Symbol {
+    struct Binding {
+      uint32_t scope;
+      const tQuenVarPtr* variable;  // the value in the scope's own map
+    };
+    std::string name;
+    std::vector<Binding> bindings;
+  };
+
   struct Scope {
     std::map<std::string, tQuenVarPtr, std::less<>> variables;
+    std::vector<Symbol*> symbols;  // the symbols it binds, in binding order
   };
 
   cQuenContextStated();
@@ -125,6 +138,11 @@ class cQuenContextStated : public cQuenContext {
 
   // Variables.
   tQuenVarPtr find_variable(std::string_view name) const;
+  // The same lookup through a symbol from get_symbol (of this context and reset
+  // epoch), which hashes nothing.
+  tQuenVarPtr find_variable(const Symbol& symbol) const;
+  // The symbol of a name, made on first use; valid until the next reset.
+  const Symbol& get_symbol(std::string_view name);
   tQuenVarPtr fetch_variable(const std::string& path, const tQuenVarPtr& expected);
   tQuenVarPtr add_variable(const std::string& name, const tQuenVarPtr& variable);
   // Binds a name in the innermost scope (or the current root when only the root
@@ -132,7 +150,6 @@ class cQuenContextStated : public cQuenContext {
   // of another type refused, else the value is added.
   tQuenVarPtr define_variable(const std::string& name, const tQuenVarPtr& value);
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
-  Scope& get_scope(uint32_t index) { return *_scopes[index]; }
   static bool is_reserved_word(std::string_view name);
 
   // Roots.
@@ -229,6 +246,9 @@ class cQuenContextStated : public cQuenContext {
   cQuenVar* current_root_dictionary() const;
   void run_destructors(Scope& scope);
   void check_variable_name(const std::string& name) const;
+  tQuenVarPtr find_in_root(std::string_view name) const;
+  tQuenVarPtr walk_scopes(std::string_view name) const;
+  void bind_symbol(Scope& scope, const std::string& name, const tQuenVarPtr& variable);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);
 
   // Call states and scopes are kept in pools and reused: a push allocates nothing
@@ -248,6 +268,7 @@ class cQuenContextStated : public cQuenContext {
   std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
   std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;
   std::vector<std::unique_ptr<Scope>> _scopes;
+  std::unordered_map<std::string_view, std::unique_ptr<Symbol>> _symbols;  // keys view the symbols' names
   uint32_t _scope_count = 0;
   int _stream_depth = 0;
   bool _stream_trusted = true;

@@ -37,7 +37,9 @@ void cQuenContextStated::reset() {
   for (uint32_t i = 0; i < _scope_count; ++i) {
     auto variables = std::move(_scopes[i]->variables);
     _scopes[i]->variables.clear();
+    _scopes[i]->symbols.clear();
   }
+  _symbols.clear();
   _scope_count = 0;
   for (size_t i = 0; i < _call_state_count; ++i) *_call_states[i] = CallState();
   _call_state_count = 0;

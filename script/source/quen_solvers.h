@@ -235,10 +235,14 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
   [[noreturn]] void fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
                                      const tQuenVarPtr& found) const;
+  tQuenVarPtr find_variable(cQuenContextStated& context) const;
 
   bool _is_this;
   std::string _name;
   mutable cQuenSiteCache _method;
+  // The context's symbol of the name, for the reset epoch recorded.
+  mutable const cQuenContextStated::Symbol* _symbol = nullptr;
+  mutable uint64_t _symbol_epoch = 0;
 };
 
 class cQuenExpressionSolverFunction : public _cQuenSolver {

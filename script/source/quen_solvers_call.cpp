@@ -87,11 +87,21 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::solve(cQuenContextStated& context, 
     if (result) return result;
   }
   if (!state.get_lvalue()) {
-    result = context.find_variable(_name);
+    result = find_variable(context);
     if (result) return result;
   }
   if (state.get_property_mode()) return get_shared_nil();
   return cQuenVarString::init_from_value(context, _name);
+}
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::find_variable(cQuenContextStated& context) const {
+  if (!quen_caches_enabled()) return context.find_variable(_name);
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_symbol_epoch != epoch) {
+    _symbol = &context.get_symbol(_name);
+    _symbol_epoch = epoch;
+  }
+  return context.find_variable(*_symbol);
 }
 
 tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& context, uint64_t immutables,
@@ -131,7 +141,7 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
     if (method) return cQuenVarFunction::init_from_value(context, method);
   }
   if (state.get_lvalue()) return nullptr;
-  const tQuenVarPtr found = context.find_variable(_name);
+  const tQuenVarPtr found = find_variable(context);
   tQuenVarPtr result = found ? found->find_function(context, types) : nullptr;
   if (!result) fail_no_function(context, types, found);
   return result;

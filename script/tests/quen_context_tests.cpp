@@ -2,6 +2,7 @@
 // destructors, temporary immutables, operators, functions and module references.
 #include "dov_value.h"
 #include "quen_core_library.h"
+#include "quen_execution.h"
 #include "quen_function.h"
 #include "quen_test_helpers.h"
 #include "quen_var_function.h"
@@ -87,6 +88,50 @@ TEST(QuenContext, LookupWalksScopesAndRoots) {
   }
   EXPECT_EQ(message_of<exQuenContextDuplicate>([&] { context.add_variable("v", integer(context, 0)); }),
             "A variable with the name v already exists in the current scope");
+}
+
+// The symbols answer as the plain scope walk does (the caches-off lookup), through
+// shadowing, scope ends, roots over the bottom scope and a reset.
+TEST(QuenContext, SymbolsAgreeWithTheScopeWalk) {
+  cQuenContextStated context;
+  const bool saved = quen_execution_settings().caches;
+  auto expect_same = [&](const char* name, const tQuenVarPtr& expected) {
+    quen_execution_settings().caches = false;
+    const tQuenVarPtr walked = context.find_variable(name);
+    quen_execution_settings().caches = true;
+    EXPECT_EQ(walked, expected) << name;
+    EXPECT_EQ(context.find_variable(name), expected) << name;
+    EXPECT_EQ(context.find_variable(context.get_symbol(name)), expected) << name;
+  };
+  const auto& held = context.get_symbol("v");  // made before any binding
+  const tQuenVarPtr outer = integer(context, 1);
+  context.add_variable("v", outer);
+  EXPECT_EQ(context.find_variable(held), outer);
+  context.push_scope();
+  context.push_scope();
+  const tQuenVarPtr inner = integer(context, 2);
+  context.add_variable("v", inner);
+  expect_same("v", inner);
+  context.advance_root("unit");  // hides the bottom scope only
+  expect_same("v", inner);
+  context.pop_scope();
+  expect_same("v", nullptr);
+  const tQuenVarPtr middle = integer(context, 3);
+  context.add_variable("v", middle);
+  expect_same("v", middle);
+  context.pop_scope();
+  const tQuenVarPtr member = integer(context, 4);
+  context.add_variable("v", member);  // into the root
+  expect_same("v", member);
+  context.retreat_root();
+  expect_same("v", outer);
+  expect_same("nobody", nullptr);
+  context.reset();
+  expect_same("v", nullptr);
+  const tQuenVarPtr fresh = integer(context, 5);
+  context.add_variable("v", fresh);
+  expect_same("v", fresh);
+  quen_execution_settings().caches = saved;
 }
 
 TEST(QuenContext, FetchCreatesDictionariesOnTheWay) {
