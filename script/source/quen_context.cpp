@@ -69,10 +69,7 @@ void cQuenContextStated::pop_call_state() {
   state._host.reset();
 }
 
-cQuenContextStated::CallState& cQuenContextStated::get_call_state() {
-  if (_call_state_count == 0) throw std::runtime_error("The script context has no call state");
-  return *_call_states[_call_state_count - 1];
-}
+void cQuenContextStated::throw_no_call_state() { throw std::runtime_error("The script context has no call state"); }
 
 cQuenContextStated::CallStackEntry& cQuenContextStated::next_call_stack_entry() {
   CallState& state = get_call_state();
@@ -114,12 +111,9 @@ std::string cQuenContextStated::get_call_stack_text() const {
 
 // Scopes
 
-void cQuenContextStated::push_scope() {
-  if (_scope_count == _scopes.size()) _scopes.push_back(std::make_unique<Scope>());
-  ++_scope_count;
-}
+void cQuenContextStated::add_pooled_scope() { _scopes.push_back(std::make_unique<Scope>()); }
 
-void cQuenContextStated::pop_scope() {
+void cQuenContextStated::pop_scope_with_variables() {
   if (_scope_count == 0) throw std::runtime_error("Attempt to pop scope from context when there are none!");
   Scope& scope = *_scopes[_scope_count - 1];
   std::exception_ptr first_error;
@@ -207,16 +201,6 @@ tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
   const auto found = _symbols.find(name);
   if (found != _symbols.end()) return find_variable(*found->second);
   return _scope_count > 0 && !_roots.empty() ? find_in_root(name) : tQuenVarPtr();
-}
-
-// Bindings of the bottom scope are hidden while a root dictionary is current: the
-// root stands in for that scope.
-tQuenVarPtr cQuenContextStated::find_variable(const Symbol& symbol) const {
-  if (!symbol.bindings.empty()) {
-    const Symbol::Binding& innermost = symbol.bindings.back();
-    if (innermost.scope > 0 || _roots.empty()) return *innermost.variable;
-  }
-  return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
 }
 
 const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_view name) {

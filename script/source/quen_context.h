@@ -45,7 +45,7 @@ class iQuenContextModuleRef {
 // scripts (local files) or not (remote persistence, network peers).
 enum class eQuenStreamTrust { untrusted, trusted };
 
-class cQuenContextStated : public cQuenContext {
+class cQuenContextStated final : public cQuenContext {
  public:
   using tFactory = tQuenVarPtr (*)(cQuenContextStated& context, int32_t scope_depth, uint32_t flags,
                                    const tQuenConstraints& constraints);
@@ -123,12 +123,25 @@ class cQuenContextStated : public cQuenContext {
   // the same as a push followed by setting all four, without the copies.
   void push_call_state(tQuenVarPtr host, tQuenVarPtr lvalue, FunctionHunter* hunter, bool property_mode);
   void pop_call_state() override;
-  void push_scope() override;
-  void pop_scope() override;
+  void push_scope() override {
+    if (_scope_count == _scopes.size()) add_pooled_scope();
+    ++_scope_count;
+  }
+  void pop_scope() override {
+    // Most scopes of blocks and loop bodies bind nothing: nothing to destroy.
+    if (_scope_count > 0 && _scopes[_scope_count - 1]->variables.empty()) {
+      --_scope_count;
+      return;
+    }
+    pop_scope_with_variables();
+  }
 
   // Call states. The call stack of a state is the caller's plus its own entries;
   // pushing a state copies no text.
-  CallState& get_call_state();
+  CallState& get_call_state() {
+    if (_call_state_count == 0) [[unlikely]] throw_no_call_state();
+    return *_call_states[_call_state_count - 1];
+  }
   size_t get_call_state_count() const { return _call_state_count; }
   // Appends a name that outlives the call state (a function's own name).
   void add_call_stack_name(const std::string& stable_name);
@@ -140,7 +153,14 @@ class cQuenContextStated : public cQuenContext {
   tQuenVarPtr find_variable(std::string_view name) const;
   // The same lookup through a symbol from get_symbol (of this context and reset
   // epoch), which hashes nothing.
-  tQuenVarPtr find_variable(const Symbol& symbol) const;
+  tQuenVarPtr find_variable(const Symbol& symbol) const {
+    // Bindings of the bottom scope are hidden while a root dictionary stands in for it.
+    if (!symbol.bindings.empty()) {
+      const Symbol::Binding& innermost = symbol.bindings.back();
+      if (innermost.scope > 0 || _roots.empty()) return *innermost.variable;
+    }
+    return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
+  }
   // The symbol of a name, made on first use; valid until the next reset.
   const Symbol& get_symbol(std::string_view name);
   tQuenVarPtr fetch_variable(const std::string& path, const tQuenVarPtr& expected);
@@ -243,6 +263,9 @@ class cQuenContextStated : public cQuenContext {
     const std::string& get() const { return name ? *name : text; }
   };
   CallStackEntry& next_call_stack_entry();
+  [[noreturn]] static void throw_no_call_state();
+  void add_pooled_scope();
+  void pop_scope_with_variables();
   cQuenVar* current_root_dictionary() const;
   void run_destructors(Scope& scope);
   void check_variable_name(const std::string& name) const;

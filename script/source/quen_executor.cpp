@@ -2,6 +2,8 @@
 // loops, break, return and try / catch / finally.
 #include "quen_executor.h"
 
+#include <glog/logging.h>
+
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -74,7 +76,9 @@ class cQuenExecutionScope {
 
   // Solves one expression with its own call state and immutables guard.
   tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
-    const tQuenSolverPtr solver = quen_slot_solver(_context, _tokens, slot);
+    // The parsed solver of the slot, checked here before asking the parser.
+    const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
+    const tQuenSolverPtr solver = parsed ? slot.solver : quen_slot_solver(_context, _tokens, slot);
     // A call state equal to the current one is not pushed again: nothing the
     // expression runs changes a state it did not push itself.
     std::optional<cQuenContextStatedCallStatePush> state;
@@ -100,8 +104,28 @@ class cQuenExecutionScope {
   }
 
   eFlow run_scoped(const cQuenStatementList& list) {
-    cQuenContextScopePush scope(_context);
-    return run_list(list);
+    return in_scope([&] { return run_list(list); });
+  }
+
+  // Runs `body` in a scope of its own, popped on every way out; as with the scope
+  // guard, a _Dtor failing while an error leaves is logged and the error goes on.
+  // (Cheaper than the guard: the normal path asks nothing about exceptions.)
+  template <class tBody>
+  eFlow in_scope(tBody&& body) {
+    _context.push_scope();
+    eFlow flow;
+    try {
+      flow = body();
+    } catch (...) {
+      try {
+        _context.pop_scope();
+      } catch (const std::exception& error) {
+        LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
+      }
+      throw;
+    }
+    _context.pop_scope();
+    return flow;
   }
 
   eFlow run_return(const cQuenStatement& statement) {
@@ -131,17 +155,18 @@ class cQuenExecutionScope {
   }
 
   eFlow run_loop(const cQuenStatement& statement) {
-    cQuenContextScopePush loop_scope(_context);
-    if (!statement.first.empty()) evaluate(statement.first, quen_type_wildcard);
-    eFlow flow = eFlow::normal;
-    for (;;) {
-      quen_check_deadline();
-      if (!condition(statement.second)) break;
-      flow = run_scoped(*statement.body);
-      if (flow != eFlow::normal) break;
-      if (!statement.third.empty()) evaluate(statement.third, quen_type_wildcard);
-    }
-    return flow == eFlow::broke ? eFlow::normal : flow;
+    return in_scope([&] {
+      if (!statement.first.empty()) evaluate(statement.first, quen_type_wildcard);
+      eFlow flow = eFlow::normal;
+      for (;;) {
+        quen_check_deadline();
+        if (!condition(statement.second)) break;
+        flow = run_scoped(*statement.body);
+        if (flow != eFlow::normal) break;
+        if (!statement.third.empty()) evaluate(statement.third, quen_type_wildcard);
+      }
+      return flow == eFlow::broke ? eFlow::normal : flow;
+    });
   }
 
   eFlow run_for_each(const cQuenStatementList& list, const cQuenStatement& statement) {
@@ -154,7 +179,10 @@ class cQuenExecutionScope {
                                statement.index, tokens);
     }
     if (statement.error) statement.error->raise(_context, _tokens);
-    cQuenContextScopePush loop_scope(_context);
+    return in_scope([&] { return run_children(statement, *container); });
+  }
+
+  eFlow run_children(const cQuenStatement& statement, cQuenVar& container) {
     const tQuenSolverPtr parsed = quen_slot_solver(_context, _tokens, statement.first);
     if (parsed->get_kind() != QSK_CREATE_VARIABLE) {
       throw exQuenExecuteParse(_context, "Line Evaluate and Set expects the solved expression to resolve to a CreateVariable solver",
@@ -162,16 +190,17 @@ class cQuenExecutionScope {
     }
     const auto& definition = static_cast<const cQuenExpressionSolverCreateVariable&>(*parsed);
     cQuenContextTemporaryImmutablesPush guard(_context);
-    const tQuenVarList children = container->get_elements(_context);
+    const tQuenVarList children = container.get_elements(_context);
     eFlow flow = eFlow::normal;
     for (const auto& child : children) {
       quen_check_deadline();
-      cQuenContextScopePush iteration(_context);
-      {
-        cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
-        definition.solve_from_value(_context, guard.get_id(), child);
-      }
-      flow = run_list(*statement.body);
+      flow = in_scope([&] {
+        {
+          cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+          definition.solve_from_value(_context, guard.get_id(), child);
+        }
+        return run_list(*statement.body);
+      });
       if (flow != eFlow::normal) break;
     }
     return flow == eFlow::broke ? eFlow::normal : flow;
@@ -247,9 +276,10 @@ eFlow cQuenExecutionScope::run_finally(const cQuenStatement& statement, eFlow fl
 }
 
 eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, const exQuen& exception) {
-  cQuenContextScopePush scope(_context);
-  _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, exception));
-  return run_list(*clause.body);
+  return in_scope([&] {
+    _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, exception));
+    return run_list(*clause.body);
+  });
 }
 
 tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
