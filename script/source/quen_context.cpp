@@ -125,12 +125,9 @@ void cQuenContextStated::pop_scope_with_variables() {
     }
   }
   // The scope always goes, whatever its destructors did.
+  --_scope_count;
   for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
   scope.symbols.clear();
-  auto variables = std::move(scope.variables);
-  scope.variables.clear();
-  --_scope_count;
-  variables.clear();
   if (first_error) std::rethrow_exception(first_error);
 }
 
@@ -138,10 +135,12 @@ void cQuenContextStated::pop_scope_with_variables() {
 // rethrown after all of them ran, later ones are logged.
 void cQuenContextStated::run_destructors(Scope& scope) {
   std::vector<std::pair<std::string, tQuenVarPtr>> doomed;
-  for (const auto& [name, variable] : scope.variables) {
+  for (const Symbol* symbol : scope.symbols) {
+    const tQuenVarPtr& variable = symbol->bindings.back().variable;
     const VariableTypeEntry* entry = find_type_entry(variable->get_type_id());
-    if (entry && entry->destructor) doomed.emplace_back(name, variable);
+    if (entry && entry->destructor) doomed.emplace_back(symbol->name, variable);
   }
+  std::sort(doomed.begin(), doomed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::exception_ptr first_error;
   for (const auto& [name, variable] : doomed) {
     try {
@@ -189,9 +188,9 @@ tQuenVarPtr cQuenContextStated::find_in_root(std::string_view name) const {
 tQuenVarPtr cQuenContextStated::walk_scopes(std::string_view name) const {
   for (int64_t index = static_cast<int64_t>(_scope_count) - 1; index >= 0; --index) {
     if (index == 0 && !_roots.empty()) return find_in_root(name);
-    const auto& variables = _scopes[static_cast<size_t>(index)]->variables;
-    auto found = variables.find(name);
-    if (found != variables.end()) return found->second;
+    for (const Symbol* symbol : _scopes[static_cast<size_t>(index)]->symbols) {
+      if (symbol->name == name) return binding_in(*symbol, static_cast<uint32_t>(index));
+    }
   }
   return {};
 }
@@ -212,11 +211,12 @@ const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_vie
   return *_symbols.emplace(key, std::move(symbol)).first->second;
 }
 
-void cQuenContextStated::bind_symbol(Scope& scope, const std::string& name, const tQuenVarPtr& variable) {
-  auto& symbol = const_cast<Symbol&>(get_symbol(name));
-  scope.symbols.reserve(scope.symbols.size() + 1);
-  symbol.bindings.push_back({_scope_count - 1, &variable});
-  scope.symbols.push_back(&symbol);
+// The binding a scope holds for a symbol it binds.
+const tQuenVarPtr& cQuenContextStated::binding_in(const Symbol& symbol, uint32_t scope) {
+  for (auto binding = symbol.bindings.rbegin(); binding != symbol.bindings.rend(); ++binding) {
+    if (binding->scope == scope) return binding->variable;
+  }
+  throw std::logic_error("A scope lists a symbol without its binding");
 }
 
 tQuenVarPtr cQuenContextStated::fetch_variable(const std::string& path, const tQuenVarPtr& expected) {
@@ -253,6 +253,14 @@ tQuenVarPtr cQuenContextStated::fetch_variable(const std::string& path, const tQ
   return current;
 }
 
+// The innermost scope's own variable of that name, or null.
+const tQuenVarPtr* cQuenContextStated::find_in_innermost(std::string_view name) const {
+  const auto found = _symbols.find(name);
+  if (found == _symbols.end() || found->second->bindings.empty()) return nullptr;
+  const Symbol::Binding& innermost = found->second->bindings.back();
+  return innermost.scope == _scope_count - 1 ? &innermost.variable : nullptr;
+}
+
 tQuenVarPtr cQuenContextStated::add_variable(const std::string& name, const tQuenVarPtr& variable) {
   if (_scope_count == 0) throw std::runtime_error(no_scope_text);
   check_variable_name(name);
@@ -263,16 +271,17 @@ tQuenVarPtr cQuenContextStated::add_variable(const std::string& name, const tQue
     quen_check_insert(*this, *_roots.back(), *variable);
     members.emplace(key, variable);
   } else {
-    Scope& scope = *_scopes[_scope_count - 1];
-    const auto [added, fresh] = scope.variables.emplace(name, variable);
-    if (!fresh) throw exQuenContextDuplicate(*this, name);
-    try {
-      bind_symbol(scope, name, added->second);
-    } catch (...) {
-      scope.variables.erase(added);
-      throw;
-    }
+    if (find_in_innermost(name)) throw exQuenContextDuplicate(*this, name);
+    bind_in_innermost(const_cast<Symbol&>(get_symbol(name)), variable);
   }
+  return variable;
+}
+
+const tQuenVarPtr& cQuenContextStated::bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
+  Scope& scope = *_scopes[_scope_count - 1];
+  scope.symbols.reserve(scope.symbols.size() + 1);
+  symbol.bindings.push_back({_scope_count - 1, variable});
+  scope.symbols.push_back(&symbol);  // cannot throw after the reserve
   return variable;
 }
 
@@ -284,9 +293,12 @@ tQuenVarPtr cQuenContextStated::define_variable(const std::string& name, const t
     auto found = members.find(cDovValue(name));
     if (found != members.end()) existing = found->second;
   } else {
-    auto& variables = _scopes[_scope_count - 1]->variables;
-    auto found = variables.find(name);
-    if (found != variables.end()) existing = found->second;
+    auto& symbol = const_cast<Symbol&>(get_symbol(name));
+    if (symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1) {
+      check_variable_name(name);
+      return bind_in_innermost(symbol, value);
+    }
+    existing = symbol.bindings.back().variable;
   }
   if (!existing) return add_variable(name, value);
   if (existing->get_type_id() != value->get_type_id()) throw_fetch_type(*this, name, *value);
@@ -296,7 +308,7 @@ tQuenVarPtr cQuenContextStated::define_variable(const std::string& name, const t
 std::map<std::string, tQuenVarPtr> cQuenContextStated::get_all_variables() const {
   std::map<std::string, tQuenVarPtr> all;
   for (uint32_t i = 0; i < _scope_count; ++i) {
-    for (const auto& [name, variable] : _scopes[i]->variables) all[name] = variable;
+    for (const Symbol* symbol : _scopes[i]->symbols) all[symbol->name] = binding_in(*symbol, i);
   }
   return all;
 }

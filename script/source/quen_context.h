@@ -98,15 +98,15 @@ class cQuenContextStated final : public cQuenContext {
   struct Symbol {
     struct Binding {
       uint32_t scope;
-      const tQuenVarPtr* variable;  // the value in the scope's own map
+      tQuenVarPtr variable;
     };
     std::string name;
     std::vector<Binding> bindings;
   };
 
+  // A scope's variables are the innermost bindings of its symbols.
   struct Scope {
-    std::map<std::string, tQuenVarPtr, std::less<>> variables;
-    std::vector<Symbol*> symbols;  // the symbols it binds, in binding order
+    std::vector<Symbol*> symbols;  // in binding order
   };
 
   cQuenContextStated();
@@ -129,7 +129,7 @@ class cQuenContextStated final : public cQuenContext {
   }
   void pop_scope() override {
     // Most scopes of blocks and loop bodies bind nothing: nothing to destroy.
-    if (_scope_count > 0 && _scopes[_scope_count - 1]->variables.empty()) {
+    if (_scope_count > 0 && _scopes[_scope_count - 1]->symbols.empty()) {
       --_scope_count;
       return;
     }
@@ -157,7 +157,7 @@ class cQuenContextStated final : public cQuenContext {
     // Bindings of the bottom scope are hidden while a root dictionary stands in for it.
     if (!symbol.bindings.empty()) {
       const Symbol::Binding& innermost = symbol.bindings.back();
-      if (innermost.scope > 0 || _roots.empty()) return *innermost.variable;
+      if (innermost.scope > 0 || _roots.empty()) return innermost.variable;
     }
     return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
   }
@@ -271,7 +271,9 @@ class cQuenContextStated final : public cQuenContext {
   void check_variable_name(const std::string& name) const;
   tQuenVarPtr find_in_root(std::string_view name) const;
   tQuenVarPtr walk_scopes(std::string_view name) const;
-  void bind_symbol(Scope& scope, const std::string& name, const tQuenVarPtr& variable);
+  const tQuenVarPtr* find_in_innermost(std::string_view name) const;
+  static const tQuenVarPtr& binding_in(const Symbol& symbol, uint32_t scope);
+  const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);
 
   // Call states and scopes are kept in pools and reused: a push allocates nothing

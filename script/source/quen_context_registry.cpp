@@ -35,8 +35,6 @@ void cQuenContextStated::reset() {
   for (auto& table : _binary_operators) table.clear();
   // Variables of the previous run go without their script destructors.
   for (uint32_t i = 0; i < _scope_count; ++i) {
-    auto variables = std::move(_scopes[i]->variables);
-    _scopes[i]->variables.clear();
     _scopes[i]->symbols.clear();
   }
   _symbols.clear();
