@@ -13,6 +13,9 @@
 // The result is a std::shared_ptr to a value class, a native type (wrapped in a
 // new value) or void (the shared Nil). A callable taking (context, tQuenArgs) is
 // dynamic: its parameters and result are Wildcard and it checks them itself.
+// A body that reads the call state or runs script must take the context as a
+// parameter (never reach it through a capture): one that takes neither the
+// context nor a host is called without a call state of its own.
 //
 // Per callable only the thin thunk below is instantiated; creating, adding and
 // checking are the non-template functions of quen_binding.cpp.
@@ -136,6 +139,8 @@ class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunction
   using tSignature = quen_binding::cSignature<tCallable>;
   using tSplit = quen_binding::cSplit<typename tSignature::params>;
   using tResult = quen_binding::cResult<quen_binding::tDecay<typename tSignature::result>>;
+  // Neither the context nor a host reaches the body.
+  static constexpr bool isolated = !tSplit::has_context && tSplit::host_kind == 0;
 
   template <class List>
   struct cTypes;
@@ -143,6 +148,17 @@ class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunction
   struct cTypes<quen_binding::cTypeList<A...>> {
     static constexpr uint32_t ids[sizeof...(A) + 1] = {quen_binding::cArg<A>::var::VarTypeId..., 0};
     static constexpr size_t count = sizeof...(A);
+    // A native taken by value is a copy; by constant reference it is only read,
+    // which is as good as a copy while the body can reach no other value.
+    template <class P>
+    static constexpr bool copies =
+        quen_binding::cHasNative<quen_binding::tDecay<P>>::value &&
+        (!std::is_reference_v<P> || (std::is_const_v<std::remove_reference_t<P>> && isolated));
+    static constexpr uint64_t copied_mask() {
+      uint64_t mask = 0, bit = 1;
+      ((mask |= copies<A> ? bit : 0, bit <<= 1), ...);
+      return count <= 64 ? mask : 0;
+    }
     template <size_t... I>
     static tQuenVarPtr call(_cQuenFunctionInternalFunctorBindingExplicit& self, cQuenContextStated& context,
                             tQuenArgs arguments, std::index_sequence<I...>) {
@@ -168,6 +184,8 @@ class _cQuenFunctionInternalFunctorBindingExplicit final : public _cQuenFunction
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override {
     return tArgs::call(*this, context, arguments, std::make_index_sequence<tArgs::count>());
   }
+  bool is_isolated() const override { return isolated; }
+  uint64_t get_copied_parameters() const override { return tArgs::copied_mask(); }
 
  private:
   template <class... V>

@@ -45,6 +45,12 @@ cQuenFunction::cQuenFunction(const cQuenContextStated& context, std::string name
     ids = many;
   }
   _prototype_id = make_prototype_id(context, _name, ids);
+  read_functor_traits();
+}
+
+void cQuenFunction::read_functor_traits() {
+  _isolated = _functor && _functor->is_isolated();
+  _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
 }
 
 cQuenFunction::~cQuenFunction() = default;
@@ -97,14 +103,17 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
   if (!_functor) {
     throw exQuenInvalidType(context, "Attempt to call " + get_prototype_text(context) + " which has no body");
   }
-  // The function stays alive for the call even if the script drops its last holder.
-  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
+  // The function stays alive for the call even if the script drops its last holder
+  // (an isolated body runs no script, so nothing can drop it meanwhile).
+  std::shared_ptr<FunctionParent> keep_alive;
+  if (!_isolated) keep_alive = weak_from_this().lock();
 
-  // Clones for by-value parameters are made only when a mutable argument needs one;
-  // otherwise the caller's arguments are passed through as they are.
+  // Clones for by-value parameters are made only when a mutable argument needs one
+  // and the body could tell; otherwise the caller's arguments are passed through.
   std::optional<std::array<tQuenVarPtr, 8>> local;  // built only when a clone is needed
   std::vector<tQuenVarPtr> many;
   std::span<tQuenVarPtr> prepared;
+  bool any_null = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const tQuenVarPtr& argument = arguments[i];
     const cQuenFunctionParameter& parameter = _parameters[i];
@@ -119,11 +128,13 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
     if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) {
       throw exQuenFunctionInvalidParamType(context, *this, index, expected(), argument->get_type_name());
     }
+    if (_isolated && argument->is_null()) any_null = true;
     if (mode == QUEN_MODE_MUTABLE || mode == QUEN_MODE_MAYBE_MUTABLE || !argument->is_mutable()) continue;
     if (argument->is_null()) {
       throw exQuenFunctionInvalidParamType(context, *this, index, expected(),
                                            "null reference mutable " + argument->get_type_name());
     }
+    if (i < 64 && (_copied_parameters >> i) & 1) continue;
     if (prepared.empty()) {
       if (arguments.size() <= 8) {
         prepared = std::span<tQuenVarPtr>(local.emplace().data(), arguments.size());
@@ -137,15 +148,9 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
   }
   const tQuenArgs passed = prepared.empty() ? arguments : tQuenArgs(prepared.data(), prepared.size());
 
-  cQuenContextCallStatePush call_state(context);
-  if (!_name.empty()) context.add_call_stack_name(_name);
-  tQuenVarPtr result;
-  try {
-    result = _functor->call(context, passed);
-  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                         error.get_received());
-  }
+  // A body that reads no call state and gets no null value (whose read would throw
+  // with the call stack) cannot tell whether a state was pushed for it.
+  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed);
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -154,6 +159,29 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
                                           result->get_type_name());
   }
   return result;
+}
+
+tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments) {
+  cQuenContextCallStatePush call_state(context);
+  if (!_name.empty()) context.add_call_stack_name(_name);
+  try {
+    return _functor->call(context, arguments);
+  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                         error.get_received());
+  }
+}
+
+tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs arguments) {
+  try {
+    return _functor->call(context, arguments);
+  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+    // The text carries the call stack the body would have run in.
+    cQuenContextCallStatePush call_state(context);
+    if (!_name.empty()) context.add_call_stack_name(_name);
+    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                         error.get_received());
+  }
 }
 
 std::string cQuenFunction::get_prototype_text(const cQuenContextStated& context) const {
@@ -244,6 +272,7 @@ void cQuenFunction::deserialize(cQuenContextStated& context, std::istream& strea
   auto body = std::make_unique<_cQuenFunctionInternalFunctorScript>();
   body->deserialize(context, stream);
   _functor = std::move(body);
+  read_functor_traits();
 }
 
 // Function table

@@ -57,6 +57,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     virtual void serialize(cQuenContextStated& context, std::ostream& stream) = 0;
     virtual void deserialize(cQuenContextStated& context, std::istream& stream) = 0;
     virtual std::string get_body_text() const = 0;
+    // True when the body reads no call state and runs no script: a call may then
+    // skip the call-state push (nothing can see it).
+    virtual bool is_isolated() const { return false; }
+    // Bit i set: parameter i is read as a copy of its value, so a by-value clone
+    // of a mutable argument would never be seen.
+    virtual uint64_t get_copied_parameters() const { return 0; }
 
     const std::vector<cQuenFunctionParameterDescriptor>& get_descriptors() const { return _descriptors; }
 
@@ -87,6 +93,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   const cQuenFunctionParameter& get_parameter(size_t index) const { return _parameters[index]; }
   const std::vector<cQuenFunctionParameter>& get_parameters() const { return _parameters; }
   InternalFunctor* get_functor() const { return _functor.get(); }
+  bool is_isolated() const { return _isolated; }
   std::string get_body_text() const { return _functor ? _functor->get_body_text() : std::string(); }
 
   // Same name and parameter types: the two functions have the same prototype text.
@@ -101,6 +108,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   uint32_t _return_type = quen_type_wildcard;
   std::vector<cQuenFunctionParameter> _parameters;
   std::unique_ptr<InternalFunctor> _functor;
+  bool _isolated = false;        // the functor's is_isolated, read once
+  uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
+
+  void read_functor_traits();
+  tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments);
 };
 
 // Functions keyed by prototype id. Ids are a weak hash of the prototype text, so

@@ -108,6 +108,14 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
   const uint32_t types[1] = {operand->get_type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
+  // The cached function is used in place only by an isolated call: no nested solve
+  // of this site can replace it meanwhile.
+  if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
+    const tQuenVarPtr arguments[1] = {operand};
+    tQuenVarPtr result = _cache.function->call(context, arguments);
+    check_result(context, "Unary Operation", *_cache.function, result);
+    return result;
+  }
   std::shared_ptr<cQuenFunction> callee;
   if (caching && _cache.hit(epoch, types)) {
     callee = _cache.function;
@@ -123,9 +131,11 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
     }
   }
   tQuenVarPtr result;
-  {
+  const tQuenVarPtr arguments[1] = {operand};
+  if (callee->is_isolated()) {
+    result = callee->call(context, arguments);
+  } else {
     cQuenContextStatedCallStatePush state(context, nullptr, operand, nullptr, false);
-    const tQuenVarPtr arguments[1] = {operand};
     result = callee->call(context, arguments);
   }
   check_result(context, "Unary Operation", *callee, result);
@@ -164,6 +174,11 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
+  if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
+    tQuenVarPtr result = _cache.function->call(context, operands);
+    check_result(context, "Binary Operation", *_cache.function, result);
+    return result;
+  }
   std::shared_ptr<cQuenFunction> callee;
   if (caching && _cache.hit(epoch, types)) {
     callee = _cache.function;
@@ -179,7 +194,9 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
     }
   }
   tQuenVarPtr result;
-  {
+  if (callee->is_isolated()) {
+    result = callee->call(context, operands);
+  } else {
     cQuenContextStatedCallStatePush state(context, nullptr, left, nullptr, false);
     result = callee->call(context, operands);
   }
