@@ -37,39 +37,22 @@ tQuenDictionaryMap& dictionary_map(cQuenContextStated& context, const tQuenVarPt
 
 // Call states
 
-void cQuenContextStated::push_call_state() {
-  if (_call_state_count == _call_states.size()) _call_states.push_back(std::make_unique<CallState>());
-  CallState& state = *_call_states[_call_state_count];
-  if (_call_state_count > 0) {
-    state = *_call_states[_call_state_count - 1];
-  } else {
-    state = CallState();
-  }
-  ++_call_state_count;
-}
+void cQuenContextStated::push_call_state() { push_call_state_copy(); }
 
 void cQuenContextStated::push_call_state(tQuenVarPtr host, tQuenVarPtr lvalue, FunctionHunter* hunter,
                                          bool property_mode) {
-  if (_call_state_count == _call_states.size()) _call_states.push_back(std::make_unique<CallState>());
-  CallState& state = *_call_states[_call_state_count];
-  state._host = std::move(host);
-  state._lvalue = std::move(lvalue);
-  state._function_hunter = hunter;
-  state._property_mode = property_mode;
-  state._call_stack_size = _call_state_count > 0 ? _call_states[_call_state_count - 1]->_call_stack_size : 0;
-  ++_call_state_count;
+  push_call_state_with(std::move(host), std::move(lvalue), hunter, property_mode);
 }
 
-void cQuenContextStated::pop_call_state() {
-  if (_call_state_count == 0) {
-    throw std::runtime_error("Attempt to pop callstate from constext when there are none!");
-  }
-  CallState& state = *_call_states[--_call_state_count];
-  state._lvalue.reset();
-  state._host.reset();
-}
+void cQuenContextStated::pop_call_state() { pop_call_state_now(); }
+
+void cQuenContextStated::grow_call_states() { _call_states.push_back(std::make_unique<CallState>()); }
 
 void cQuenContextStated::throw_no_call_state() { throw std::runtime_error("The script context has no call state"); }
+
+void cQuenContextStated::throw_no_call_state_to_pop() {
+  throw std::runtime_error("Attempt to pop callstate from constext when there are none!");
+}
 
 cQuenContextStated::CallStackEntry& cQuenContextStated::next_call_stack_entry() {
   CallState& state = get_call_state();
@@ -416,11 +399,5 @@ cQuenContextCallStatePushHost::cQuenContextCallStatePushHost(cQuenContextStated&
   state.set_lvalue(nullptr);
   state.set_host(std::move(host));
 }
-
-cQuenContextStatedCallStatePush::cQuenContextStatedCallStatePush(cQuenContextStated& context, tQuenVarPtr host,
-                                                                 tQuenVarPtr lvalue,
-                                                                 cQuenContextStated::FunctionHunter* hunter,
-                                                                 bool property_mode)
-    : cQuenContextCallStatePush(context, std::move(host), std::move(lvalue), hunter, property_mode) {}
 
 }  // namespace Ivra

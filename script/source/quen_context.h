@@ -142,6 +142,33 @@ class cQuenContextStated final : public cQuenContext {
     if (_call_state_count == 0) [[unlikely]] throw_no_call_state();
     return *_call_states[_call_state_count - 1];
   }
+  // The non-virtual forms of push and pop, for the guards on the hot path.
+  void push_call_state_copy() {
+    if (_call_state_count == _call_states.size()) grow_call_states();
+    CallState& state = *_call_states[_call_state_count];
+    if (_call_state_count > 0) {
+      state = *_call_states[_call_state_count - 1];
+    } else {
+      state = CallState();
+    }
+    ++_call_state_count;
+  }
+  void push_call_state_with(tQuenVarPtr host, tQuenVarPtr lvalue, FunctionHunter* hunter, bool property_mode) {
+    if (_call_state_count == _call_states.size()) grow_call_states();
+    CallState& state = *_call_states[_call_state_count];
+    state._host = std::move(host);
+    state._lvalue = std::move(lvalue);
+    state._function_hunter = hunter;
+    state._property_mode = property_mode;
+    state._call_stack_size = _call_state_count > 0 ? _call_states[_call_state_count - 1]->_call_stack_size : 0;
+    ++_call_state_count;
+  }
+  void pop_call_state_now() {
+    if (_call_state_count == 0) throw_no_call_state_to_pop();
+    CallState& state = *_call_states[--_call_state_count];
+    state._lvalue.reset();
+    state._host.reset();
+  }
   size_t get_call_state_count() const { return _call_state_count; }
   // Appends a name that outlives the call state (a function's own name).
   void add_call_stack_name(const std::string& stable_name);
@@ -266,6 +293,8 @@ class cQuenContextStated final : public cQuenContext {
   [[noreturn]] static void throw_no_call_state();
   void add_pooled_scope();
   void pop_scope_with_variables();
+  void grow_call_states();
+  [[noreturn]] static void throw_no_call_state_to_pop();
   cQuenVar* current_root_dictionary() const;
   void run_destructors(Scope& scope);
   void check_variable_name(const std::string& name) const;

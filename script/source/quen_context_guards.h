@@ -30,15 +30,6 @@ class cQuenContextCallStatePush {
   cQuenContextCallStatePush(const cQuenContextCallStatePush&) = delete;
   cQuenContextCallStatePush& operator=(const cQuenContextCallStatePush&) = delete;
 
- protected:
-  // Pushes a call state with these members (for the stated guard); a push that
-  // fails leaves nothing to pop.
-  cQuenContextCallStatePush(cQuenContextStated& context, tQuenVarPtr host, tQuenVarPtr lvalue,
-                            cQuenContextStated::FunctionHunter* hunter, bool property_mode)
-      : _context(context) {
-    context.push_call_state(std::move(host), std::move(lvalue), hunter, property_mode);
-  }
-
  private:
   cQuenContext& _context;
 };
@@ -54,10 +45,33 @@ class cQuenContextCallStatePushHost {
   cQuenContextStated& _context;
 };
 
-class cQuenContextStatedCallStatePush : public cQuenContextCallStatePush {
+class cQuenContextStatedCallStatePush {
  public:
   cQuenContextStatedCallStatePush(cQuenContextStated& context, tQuenVarPtr host, tQuenVarPtr lvalue,
-                                  cQuenContextStated::FunctionHunter* hunter, bool property_mode);
+                                  cQuenContextStated::FunctionHunter* hunter, bool property_mode)
+      : _context(context) {
+    context.push_call_state_with(std::move(host), std::move(lvalue), hunter, property_mode);
+  }
+  ~cQuenContextStatedCallStatePush() { _context.pop_call_state_now(); }
+  cQuenContextStatedCallStatePush(const cQuenContextStatedCallStatePush&) = delete;
+  cQuenContextStatedCallStatePush& operator=(const cQuenContextStatedCallStatePush&) = delete;
+
+ private:
+  cQuenContextStated& _context;
+};
+
+// A copy of the current call state, on a stated context (no virtual calls).
+class cQuenContextStatedCallStateCopy {
+ public:
+  explicit cQuenContextStatedCallStateCopy(cQuenContextStated& context) : _context(context) {
+    context.push_call_state_copy();
+  }
+  ~cQuenContextStatedCallStateCopy() { _context.pop_call_state_now(); }
+  cQuenContextStatedCallStateCopy(const cQuenContextStatedCallStateCopy&) = delete;
+  cQuenContextStatedCallStateCopy& operator=(const cQuenContextStatedCallStateCopy&) = delete;
+
+ private:
+  cQuenContextStated& _context;
 };
 
 // Takes the next temporary id; values registered under it become immutable when

@@ -162,7 +162,7 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
 }
 
 tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments) {
-  cQuenContextCallStatePush call_state(context);
+  cQuenContextStatedCallStateCopy call_state(context);
   if (!_name.empty()) context.add_call_stack_name(_name);
   try {
     return _functor->call(context, arguments);
@@ -177,7 +177,7 @@ tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs 
     return _functor->call(context, arguments);
   } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
     // The text carries the call stack the body would have run in.
-    cQuenContextCallStatePush call_state(context);
+    cQuenContextStatedCallStateCopy call_state(context);
     if (!_name.empty()) context.add_call_stack_name(_name);
     throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
                                          error.get_received());

@@ -104,6 +104,39 @@ TEST_F(BindingTest, NativeExceptionsAndReaderRefusalsPassThrough) {
   EXPECT_EQ(args[0].use_count(), before);
 }
 
+// A body that takes neither the context nor a host reads natives by value: a
+// mutable argument reaches it without the clone, and runs without a call state of
+// its own, yet a refusal still names the function in the call stack.
+TEST_F(BindingTest, IsolatedNativesSkipCloneAndStateButKeepTheCallStack) {
+  auto plus = _create_function(context, "plus", [](long long a) { return a + 1; }, {{"A"}});
+  auto keep = _create_function(context, "keep", [](std::shared_ptr<cQuenVarInteger> a) { return a; }, {{"A"}});
+  auto probe = _create_function(context, "probe", [](cQuenContextStated& c, long long) { return c.get_call_stack_text(); },
+                                {{"A"}});
+  EXPECT_TRUE(plus->is_isolated());
+  EXPECT_TRUE(keep->is_isolated());
+  EXPECT_FALSE(probe->is_isolated());
+  std::vector<tQuenVarPtr> args{integer(context, 4, 1, VF_MUTABLE)};
+  const long before = args[0].use_count();
+  EXPECT_EQ(plus->call(context, args)->to_string(), "5");
+  EXPECT_EQ(args[0].use_count(), before);
+  const tQuenVarPtr kept = keep->call(context, args);  // a value class still gets the immutable clone
+  EXPECT_NE(kept, args[0]);
+  EXPECT_FALSE(kept->is_mutable());
+  EXPECT_TRUE(args[0]->is_mutable());
+
+  context.add_call_stack_entry("outer");
+  EXPECT_EQ(probe->call(context, args)->to_string(), "outer -> probe");
+  std::vector<tQuenVarPtr> unbound{std::make_shared<cQuenVarInteger>(context, 1, VF_REFERENCE, tQuenConstraints{})};
+  std::string stack = "(no exception)";
+  try {
+    plus->call(context, unbound);
+  } catch (const exQuen& error) {
+    stack = error.get_call_stack();
+  }
+  EXPECT_EQ(stack, "outer -> plus");
+  EXPECT_EQ(context.get_call_state_count(), 1u);
+}
+
 TEST_F(BindingTest, DynamicFunctionsTakeTheArgumentsAsTheyCome) {
   auto add = _create_dynamic_function(context, "add", 1, [](cQuenContextStated*, tQuenArgs a) { return a[0]; },
                                       {{"Element"}});
