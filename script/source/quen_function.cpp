@@ -94,7 +94,7 @@ bool cQuenFunction::fits(std::span<const uint32_t> argument_types) const {
   return true;
 }
 
-tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments) {
+tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
   if (arguments.size() != _parameters.size()) {
     throw exQuenInvalidType(context, build_string("Attempt to call ", get_prototype_text(context), " with ",
                                                   arguments.size(), " arguments where it takes ",
@@ -150,7 +150,8 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
 
   // A body that reads no call state and gets no null value (whose read would throw
   // with the call stack) cannot tell whether a state was pushed for it.
-  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed);
+  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed)
+                                                    : call_in_state(context, passed, lvalue);
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -161,8 +162,14 @@ tQuenVarPtr cQuenFunction::call(cQuenContextStated& context, tQuenArgs arguments
   return result;
 }
 
-tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments) {
-  cQuenContextStatedCallStateCopy call_state(context);
+tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
+  std::optional<cQuenContextStatedCallStateCopy> copy;
+  std::optional<cQuenContextStatedCallStatePush> operator_state;
+  if (lvalue) {
+    operator_state.emplace(context, nullptr, *lvalue, nullptr, false);
+  } else {
+    copy.emplace(context);
+  }
   if (!_name.empty()) context.add_call_stack_name(_name);
   try {
     return _functor->call(context, arguments);

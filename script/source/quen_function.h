@@ -79,7 +79,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   static uint64_t make_prototype_id(const cQuenContextStated& context, std::string_view name,
                                     std::span<const uint32_t> type_ids);
 
-  tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) { return call_checked(context, arguments, nullptr); }
+  // The same as pushing a call state with no host and this lvalue, then calling:
+  // the body runs in that one state (the operator form).
+  tQuenVarPtr call_as_operator(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& lvalue) {
+    return call_checked(context, arguments, &lvalue);
+  }
 
   std::string get_prototype_text(const cQuenContextStated& context) const;
   std::string get_html_signature(const cQuenContextStated& context) const;
@@ -113,7 +118,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
 
   void read_functor_traits();
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
-  tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
+  tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
 };
 
 // Functions keyed by prototype id. Ids are a weak hash of the prototype text, so

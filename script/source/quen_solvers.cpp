@@ -110,9 +110,9 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
   const bool caching = quen_caches_enabled();
   // The cached function is used in place only by an isolated call: no nested solve
   // of this site can replace it meanwhile.
+  const tQuenVarPtr arguments[1] = {operand};
   if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
-    const tQuenVarPtr arguments[1] = {operand};
-    tQuenVarPtr result = _cache.function->call(context, arguments);
+    tQuenVarPtr result = _cache.function->call_as_operator(context, arguments, operand);
     check_result(context, "Unary Operation", *_cache.function, result);
     return result;
   }
@@ -130,14 +130,7 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
       _cache.store(epoch, types);
     }
   }
-  tQuenVarPtr result;
-  const tQuenVarPtr arguments[1] = {operand};
-  if (callee->is_isolated()) {
-    result = callee->call(context, arguments);
-  } else {
-    cQuenContextStatedCallStatePush state(context, nullptr, operand, nullptr, false);
-    result = callee->call(context, arguments);
-  }
+  const tQuenVarPtr result = callee->call_as_operator(context, arguments, operand);
   check_result(context, "Unary Operation", *callee, result);
   return result;
 }
@@ -175,7 +168,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
   if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
-    tQuenVarPtr result = _cache.function->call(context, operands);
+    tQuenVarPtr result = _cache.function->call_as_operator(context, operands, left);
     check_result(context, "Binary Operation", *_cache.function, result);
     return result;
   }
@@ -193,13 +186,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
       _cache.store(epoch, types);
     }
   }
-  tQuenVarPtr result;
-  if (callee->is_isolated()) {
-    result = callee->call(context, operands);
-  } else {
-    cQuenContextStatedCallStatePush state(context, nullptr, left, nullptr, false);
-    result = callee->call(context, operands);
-  }
+  const tQuenVarPtr result = callee->call_as_operator(context, operands, left);
   check_result(context, "Binary Operation", *callee, result);
   return result;
 }
