@@ -94,6 +94,32 @@ bool cQuenFunction::fits(std::span<const uint32_t> argument_types) const {
   return true;
 }
 
+void cQuenFunction::refuse_argument(cQuenContextStated& context, size_t i, const std::string& received) const {
+  const cQuenFunctionParameter& parameter = _parameters[i];
+  throw exQuenFunctionInvalidParamType(context, *this, static_cast<int>(i),
+                                       quen_mode_text(parameter.descriptor.mode) + context.get_type_name(parameter.type_id),
+                                       received);
+}
+
+// What the call does with one argument; refusals throw here.
+inline cQuenFunction::eArgument cQuenFunction::check_argument(cQuenContextStated& context, size_t i,
+                                                             const tQuenVarPtr& argument) const {
+  const cQuenFunctionParameter& parameter = _parameters[i];
+  if (!argument) refuse_argument(context, i, "(no value)");
+  if (argument->get_type_id() != parameter.type_id && parameter.type_id != quen_type_wildcard) {
+    refuse_argument(context, i, (argument->is_mutable() ? "mutable " : "") + argument->get_type_name());
+  }
+  const int32_t mode = parameter.descriptor.mode;
+  if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) refuse_argument(context, i, argument->get_type_name());
+  const eArgument passed = _isolated && argument->is_null() ? eArgument::pass_null : eArgument::pass;
+  if (mode == QUEN_MODE_MUTABLE || mode == QUEN_MODE_MAYBE_MUTABLE || !argument->is_mutable()) return passed;
+  if (argument->is_null()) refuse_argument(context, i, "null reference mutable " + argument->get_type_name());
+  // A by-value parameter gets an immutable clone of a mutable argument, unless the
+  // body reads only a copy of its value and so could never tell.
+  if (i < 64 && (_copied_parameters >> i) & 1) return passed;
+  return eArgument::clone;
+}
+
 tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
   if (arguments.size() != _parameters.size()) {
     throw exQuenInvalidType(context, build_string("Attempt to call ", get_prototype_text(context), " with ",
@@ -103,55 +129,39 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
   if (!_functor) {
     throw exQuenInvalidType(context, "Attempt to call " + get_prototype_text(context) + " which has no body");
   }
-  // The function stays alive for the call even if the script drops its last holder
-  // (an isolated body runs no script, so nothing can drop it meanwhile).
-  std::shared_ptr<FunctionParent> keep_alive;
-  if (!_isolated) keep_alive = weak_from_this().lock();
-
-  // Clones for by-value parameters are made only when a mutable argument needs one
-  // and the body could tell; otherwise the caller's arguments are passed through.
-  std::optional<std::array<tQuenVarPtr, 8>> local;  // built only when a clone is needed
-  std::vector<tQuenVarPtr> many;
-  std::span<tQuenVarPtr> prepared;
   bool any_null = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const tQuenVarPtr& argument = arguments[i];
-    const cQuenFunctionParameter& parameter = _parameters[i];
-    const int index = static_cast<int>(i);
-    auto expected = [&] { return quen_mode_text(parameter.descriptor.mode) + context.get_type_name(parameter.type_id); };
-    if (!argument) throw exQuenFunctionInvalidParamType(context, *this, index, expected(), "(no value)");
-    if (argument->get_type_id() != parameter.type_id && parameter.type_id != quen_type_wildcard) {
-      throw exQuenFunctionInvalidParamType(context, *this, index, expected(),
-                                           (argument->is_mutable() ? "mutable " : "") + argument->get_type_name());
-    }
-    const int32_t mode = parameter.descriptor.mode;
-    if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) {
-      throw exQuenFunctionInvalidParamType(context, *this, index, expected(), argument->get_type_name());
-    }
-    if (_isolated && argument->is_null()) any_null = true;
-    if (mode == QUEN_MODE_MUTABLE || mode == QUEN_MODE_MAYBE_MUTABLE || !argument->is_mutable()) continue;
-    if (argument->is_null()) {
-      throw exQuenFunctionInvalidParamType(context, *this, index, expected(),
-                                           "null reference mutable " + argument->get_type_name());
-    }
-    if (i < 64 && (_copied_parameters >> i) & 1) continue;
-    if (prepared.empty()) {
-      if (arguments.size() <= 8) {
-        prepared = std::span<tQuenVarPtr>(local.emplace().data(), arguments.size());
-      } else {
-        many.resize(arguments.size());
-        prepared = many;
-      }
-      std::copy(arguments.begin(), arguments.end(), prepared.begin());
-    }
-    prepared[i] = argument->clone(context, false, true);
+    const eArgument kind = check_argument(context, i, arguments[i]);
+    if (kind == eArgument::clone) return call_with_clones(context, arguments, lvalue, i, any_null);
+    any_null |= kind == eArgument::pass_null;
   }
-  const tQuenArgs passed = prepared.empty() ? arguments : tQuenArgs(prepared.data(), prepared.size());
+  return dispatch(context, arguments, lvalue, any_null);
+}
 
+tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenArgs arguments,
+                                            const tQuenVarPtr* lvalue, size_t first, bool any_null) {
+  std::array<tQuenVarPtr, 8> local;
+  std::vector<tQuenVarPtr> many;
+  std::span<tQuenVarPtr> prepared(local.data(), arguments.size() <= local.size() ? arguments.size() : 0);
+  if (arguments.size() > local.size()) {
+    many.resize(arguments.size());
+    prepared = many;
+  }
+  std::copy(arguments.begin(), arguments.end(), prepared.begin());
+  prepared[first] = arguments[first]->clone(context, false, true);
+  for (size_t i = first + 1; i < arguments.size(); ++i) {
+    const eArgument kind = check_argument(context, i, arguments[i]);
+    if (kind == eArgument::clone) prepared[i] = arguments[i]->clone(context, false, true);
+    any_null |= kind == eArgument::pass_null;
+  }
+  return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), lvalue, any_null);
+}
+
+tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const tQuenVarPtr* lvalue,
+                                    bool any_null) {
   // A body that reads no call state and gets no null value (whose read would throw
   // with the call stack) cannot tell whether a state was pushed for it.
-  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed)
-                                                    : call_in_state(context, passed, lvalue);
+  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, lvalue);
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -163,6 +173,9 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
 }
 
 tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
+  // The function stays alive for the call even if the script drops its last holder
+  // (an isolated body runs no script, so nothing can drop it meanwhile).
+  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
   std::optional<cQuenContextStatedCallStateCopy> copy;
   std::optional<cQuenContextStatedCallStatePush> operator_state;
   if (lvalue) {

@@ -118,7 +118,14 @@ class cQuenFunction : public cQuenVar::FunctionParent {
 
   void read_functor_traits();
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
+  enum class eArgument { pass, pass_null, clone };
+  [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
+                                                              const std::string& received) const;
+  eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument) const;
   tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
+  tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue,
+                               size_t first, bool any_null);
+  tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const tQuenVarPtr* lvalue, bool any_null);
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
 };
 
