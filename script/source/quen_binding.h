@@ -29,6 +29,7 @@
 #include "quen_binding_traits.h"
 #include "quen_context.h"
 #include "quen_function.h"
+#include "quen_result_pool.h"
 #include "quen_var_nil.h"
 #include "quen_var_scalar.h"
 
@@ -73,7 +74,7 @@ struct cResult {
   using native = tDecay<R>;
   using var = typename cQuenNativeVar<native>::type;
   static tQuenVarPtr wrap(cQuenContextStated& context, native result) {
-    auto value = std::make_shared<var>(context, -1, VF_NONE, tQuenConstraints());
+    auto value = std::allocate_shared<var>(cQuenPoolAllocator<var>(), context, -1, VF_NONE, tQuenConstraints());
     *value->get_value_or_null() = std::move(result);
     return value;
   }
