@@ -141,17 +141,8 @@ float& cColor::channel(int index) {
 }
 
 float cColor::get_channel(int index) const {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-    }
-    return 0;
+    // channel() never writes a channel; a stray index reads its zeroed scratch value.
+    return const_cast<cColor*>(this)->channel(index);
 }
 
 cColor& cColor::operator+=(const cColor& other) {
