@@ -188,6 +188,13 @@ class cQuenContextStated final : public cQuenContext {
     }
     return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
   }
+  // The variable bound in a scope (not a root dictionary), without a copy of its
+  // pointer; null when there is none.
+  cQuenVar* find_scoped_variable(const Symbol& symbol) const {
+    if (symbol.bindings.empty()) return nullptr;
+    const Symbol::Binding& innermost = symbol.bindings.back();
+    return innermost.scope > 0 || _roots.empty() ? innermost.variable.get() : nullptr;
+  }
   // The symbol of a name, made on first use; valid until the next reset.
   const Symbol& get_symbol(std::string_view name);
   tQuenVarPtr fetch_variable(const std::string& path, const tQuenVarPtr& expected);

@@ -7,6 +7,7 @@
 #include "quen_core_math.h"
 #include "quen_core_parts.h"
 #include "quen_exception.h"
+#include "quen_scalar.h"
 #include "strings.h"
 
 namespace Ivra {
@@ -29,6 +30,7 @@ void register_core_functions(cQuenContextStated& context) {
   context.find_variable("console_input")->set_description("Displays text to the debug console");
   register_core_logic(context);
   register_core_numbers(context);
+  quen_mark_scalar_kernels(context);
   register_core_texts(context);
 }
 

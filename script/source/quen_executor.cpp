@@ -16,6 +16,7 @@
 #include "quen_execution.h"
 #include "quen_function.h"
 #include "quen_parser.h"
+#include "quen_scalar.h"
 #include "quen_solvers.h"
 #include "quen_statements.h"
 #include "quen_var_exception.h"
@@ -47,9 +48,12 @@ class cQuenExecutionScope {
  private:
   eFlow run_statement(const cQuenStatementList& list, const cQuenStatement& statement) {
     switch (statement.kind) {
-      case eQuenStatement::expression:
-        evaluate(statement.first, quen_type_wildcard);
+      case eQuenStatement::expression: {
+        cQuenOperand discarded;
+        discarded.discard = true;
+        solve(statement.first, discarded);
         return eFlow::normal;
+      }
       case eQuenStatement::return_value:
         return run_return(statement);
       case eQuenStatement::break_loop:
@@ -74,11 +78,16 @@ class cQuenExecutionScope {
     return quen_make_list(tQuenTokenSpan(_tokens.data() + slot.begin, slot.size()));
   }
 
-  // Solves one expression with its own call state and immutables guard.
-  tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
+  // Solves one expression with its own call state and immutables guard; a scalar
+  // result may stay a scalar.
+  void solve(const cQuenExpressionSlot& slot, cQuenOperand& result) {
     // The parsed solver of the slot, checked here before asking the parser.
+    // A parsed solver stays in its slot for the run (only a reset, which ends what
+    // runs, replaces it), so it is used without a copy of its pointer.
     const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
-    const tQuenSolverPtr solver = parsed ? slot.solver : quen_slot_solver(_context, _tokens, slot);
+    tQuenSolverPtr fresh;
+    if (!parsed) fresh = quen_slot_solver(_context, _tokens, slot);
+    const cQuenExpressionSolver& solver = parsed ? *slot.solver : *fresh;
     // A call state equal to the current one is not pushed again: nothing the
     // expression runs changes a state it did not push itself.
     std::optional<cQuenContextStatedCallStatePush> state;
@@ -88,8 +97,17 @@ class cQuenExecutionScope {
       state.emplace(_context, _host, nullptr, nullptr, false);
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
-    tQuenVarPtr result = solver->solve(_context, guard.get_id());
-    if (!result) result = get_shared_nil();
+    solver.solve_operand(_context, guard.get_id(), result);
+  }
+
+  tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
+    cQuenOperand solved;
+    solve(slot, solved);
+    return checked(slot, solved, expected);
+  }
+
+  tQuenVarPtr checked(const cQuenExpressionSlot& slot, cQuenOperand& solved, uint32_t expected) {
+    tQuenVarPtr result = solved.value || solved.scalar.type ? quen_operand_value(_context, solved) : get_shared_nil();
     if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
       throw exQuenEvalBadReturnType(_context, result->get_type_name(), _context.get_type_name(expected),
                                     list_of(slot));
@@ -99,7 +117,10 @@ class cQuenExecutionScope {
 
   bool condition(const cQuenExpressionSlot& slot) {
     if (slot.empty()) return true;
-    const tQuenVarPtr value = evaluate(slot, quen_type_boolean);
+    cQuenOperand solved;
+    solve(slot, solved);
+    if (!solved.value && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
+    const tQuenVarPtr value = checked(slot, solved, quen_type_boolean);
     return *static_cast<const cQuenVarBoolean&>(*value).get_value(_context);
   }
 

@@ -99,6 +99,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   const std::vector<cQuenFunctionParameter>& get_parameters() const { return _parameters; }
   InternalFunctor* get_functor() const { return _functor.get(); }
   bool is_isolated() const { return _isolated; }
+  // A built-in scalar operator: its solver may compute it inline (see quen_scalar.h).
+  bool has_scalar_kernel() const { return _scalar_kernel; }
+  void mark_scalar_kernel() { _scalar_kernel = true; }
   std::string get_body_text() const { return _functor ? _functor->get_body_text() : std::string(); }
 
   // Same name and parameter types: the two functions have the same prototype text.
@@ -114,6 +117,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   std::vector<cQuenFunctionParameter> _parameters;
   std::unique_ptr<InternalFunctor> _functor;
   bool _isolated = false;        // the functor's is_isolated, read once
+  bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
 
   void read_functor_traits();

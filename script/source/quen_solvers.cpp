@@ -25,6 +25,11 @@ bool is_clean(const cQuenContextStated::CallState& state) { return !state.get_ho
 
 }  // namespace
 
+void cQuenExpressionSolver::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                          cQuenOperand& result) const {
+  result.value = solve(context, immutables);
+}
+
 void _cQuenSolver::fail(cQuenContextStated& context, const std::string& message) const {
   throw exQuenSolverError(context, message, _source, describe());
 }
@@ -89,35 +94,59 @@ tQuenVarPtr cQuenExpressionSolverDictionary::solve(cQuenContextStated& context, 
 }
 
 tQuenVarPtr cQuenExpressionSolverConditional::solve(cQuenContextStated& context, uint64_t immutables) const {
-  const tQuenVarPtr condition = _condition->solve(context, immutables);
-  if (condition->get_type_id() != quen_type_boolean) {
-    throw exQuenSolverError(context, "Conditional Eval", cQuenVarBoolean::TypeName, condition->get_type_name(),
-                            get_source(), describe());
+  cQuenOperand result;
+  solve_operand(context, immutables, result);
+  return std::move(quen_operand_value(context, result));
+}
+
+void cQuenExpressionSolverConditional::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                     cQuenOperand& result) const {
+  cQuenOperand condition;
+  _condition->solve_operand(context, immutables, condition);
+  bool chosen;
+  if (!condition.value && condition.scalar.type == quen_type_boolean) {
+    chosen = condition.scalar.boolean;
+  } else {
+    const tQuenVarPtr& value = quen_operand_value(context, condition);
+    if (value->get_type_id() != quen_type_boolean) {
+      throw exQuenSolverError(context, "Conditional Eval", cQuenVarBoolean::TypeName, value->get_type_name(),
+                              get_source(), describe());
+    }
+    chosen = *static_cast<const cQuenVarBoolean&>(*value).get_value(context);
   }
-  const bool chosen = *static_cast<const cQuenVarBoolean&>(*condition).get_value(context);
-  return (chosen ? _true : _false)->solve(context, immutables);
+  (chosen ? _true : _false)->solve_operand(context, immutables, result);
 }
 
 tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  tQuenVarPtr operand;
+  cQuenOperand result;
+  solve_operand(context, immutables, result);
+  return std::move(quen_operand_value(context, result));
+}
+
+void cQuenExpressionSolverUnaryOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                        cQuenOperand& result) const {
+  cQuenOperand solved;
   {
     std::optional<cQuenContextStatedCallStatePush> clean;
     if (!is_clean(context.get_call_state())) clean.emplace(context, nullptr, nullptr, nullptr, false);
-    operand = _operand->solve(context, immutables);
+    _operand->solve_operand(context, immutables, solved);
   }
-  const uint32_t types[1] = {operand->get_type_id()};
+  const uint32_t types[1] = {solved.type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
+  const bool hit = caching && _cache.hit(epoch, types);
+  if (hit && _cache.function->has_scalar_kernel() && quen_unary_kernel(_op, solved, result.scalar)) return;
+  const tQuenVarPtr& operand = quen_operand_value(context, solved);
   // The cached function is used in place only by an isolated call: no nested solve
   // of this site can replace it meanwhile.
   const tQuenVarPtr arguments[1] = {operand};
-  if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
-    tQuenVarPtr result = _cache.function->call_as_operator(context, arguments, operand);
-    check_result(context, "Unary Operation", *_cache.function, result);
-    return result;
+  if (hit && _cache.function->is_isolated()) {
+    result.value = _cache.function->call_as_operator(context, arguments, operand);
+    check_result(context, "Unary Operation", *_cache.function, result.value);
+    return;
   }
   std::shared_ptr<cQuenFunction> callee;
-  if (caching && _cache.hit(epoch, types)) {
+  if (hit) {
     callee = _cache.function;
   } else {
     callee = context.find_unary_operator(_op, types[0]);
@@ -130,21 +159,73 @@ tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& conte
       _cache.store(epoch, types);
     }
   }
-  const tQuenVarPtr result = callee->call_as_operator(context, arguments, operand);
-  check_result(context, "Unary Operation", *callee, result);
-  return result;
+  result.value = callee->call_as_operator(context, arguments, operand);
+  check_result(context, "Unary Operation", *callee, result.value);
 }
 
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  tQuenVarPtr operands[2];
+  cQuenOperand result;
+  solve_operand(context, immutables, result);
+  return std::move(quen_operand_value(context, result));
+}
+
+void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                         cQuenOperand& result) const {
+  if (_left_leaf.is_leaf() && _right_leaf.is_leaf() && apply_to_leaves(context, result)) return;
+  cQuenOperand operands[2];
   {
     std::optional<cQuenContextStatedCallStatePush> state;
     const auto& current = context.get_call_state();
     if (!keeps_host_cleanly(current)) state.emplace(context, current.get_host(), nullptr, nullptr, false);
-    operands[1] = _right->solve(context, immutables);
-    operands[0] = _left->solve(context, immutables);
+    _right->solve_operand(context, immutables, operands[1]);
+    _left->solve_operand(context, immutables, operands[0]);
   }
-  return apply(context, operands);
+  apply(context, operands, result);
+}
+
+// A built-in scalar operator found at this site before is computed inline; every
+// other case makes values of scalar operands and calls the operator.
+void cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, cQuenOperand (&operands)[2],
+                                                 cQuenOperand& result) const {
+  const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
+  if (quen_caches_enabled() && _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel()) {
+    bool assigned = false;
+    if (quen_binary_kernel(_op, operands[0], operands[1], result.scalar, assigned)) {
+      if (assigned) result.value = operands[0].value;
+      return;
+    }
+  }
+  const tQuenVarPtr values[2] = {quen_operand_value(context, operands[0]), quen_operand_value(context, operands[1])};
+  result.value = apply(context, values);
+}
+
+cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation::leaf_of(
+    const cQuenExpressionSolver& solver) {
+  cLeaf leaf;
+  if (solver.get_kind() == QSK_VALUE) leaf.literal = static_cast<const cQuenExpressionSolverValue&>(solver).get_value().get();
+  if (solver.get_kind() == QSK_IDENTIFIER) leaf.name = static_cast<const cQuenExpressionSolverIdentifier*>(&solver);
+  return leaf;
+}
+
+// What a name or literal operand solves to, read in place; null when the name does
+// not plainly read a scoped variable.
+inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read(cQuenContextStated& context) const {
+  return literal ? literal : name->find_plain_variable(context);
+}
+
+bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
+  // The operands are solved in a state with the current host and nothing else: a
+  // name then reads a variable only when there is no host.
+  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+  cQuenVar* right = _right_leaf.read(context);
+  cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
+  if (!left) return false;
+  const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
+  if (!_cache.hit(context.get_reset_epoch(), types) || !_cache.function->has_scalar_kernel()) return false;
+  bool assigned = false;
+  if (!quen_binary_kernel(_op, *left, *right, result.scalar, assigned)) return false;
+  if (assigned && !result.discard) result.value = left->shared_from_this();
+  return true;
 }
 
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve_with_left(cQuenContextStated& context, uint64_t immutables,

@@ -14,6 +14,7 @@
 #include "quen_context.h"
 #include "quen_expression_solver.h"
 #include "quen_operators.h"
+#include "quen_scalar.h"
 #include "quen_var_dictionary.h"
 
 namespace Ivra {
@@ -33,6 +34,8 @@ enum eQuenSolverKind : int {
 };
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
+
+class cQuenExpressionSolverIdentifier;
 
 // The common base: the source list the solver was parsed from, quoted by its errors.
 class _cQuenSolver : public cQuenExpressionSolver {
@@ -171,6 +174,7 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
       : _cQuenSolver(std::move(source)), _op(op), _operand(std::move(operand)) {}
   int get_kind() const override { return QSK_UNARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
 
  private:
@@ -183,9 +187,11 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  public:
   cQuenExpressionSolverBinaryOperation(cDovValue source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
                                        tQuenSolverPtr right)
-      : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)) {}
+      : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)),
+        _left_leaf(leaf_of(*_left)), _right_leaf(leaf_of(*_right)) {}
   int get_kind() const override { return QSK_BINARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
 
   // The operation with an already solved left operand (the property fall-back).
@@ -195,10 +201,25 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
+  // Both operands are names or literals: a built-in scalar operator runs on the
+  // values they read without taking a pointer to them. False: nothing was solved.
+  bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+
+  // A name or literal operand: the literal's value, or the name's solver.
+  struct cLeaf {
+    cQuenVar* literal = nullptr;
+    const cQuenExpressionSolverIdentifier* name = nullptr;
+    bool is_leaf() const { return literal || name; }
+    cQuenVar* read(cQuenContextStated& context) const;
+  };
+  static cLeaf leaf_of(const cQuenExpressionSolver& solver);
+  void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
   DOV_BINARY_OPERATION _op;
   tQuenSolverPtr _left;
   tQuenSolverPtr _right;
+  cLeaf _left_leaf;  // solving a leaf runs nothing
+  cLeaf _right_leaf;
   mutable cQuenSiteCache _cache;
 };
 
@@ -212,6 +233,7 @@ class cQuenExpressionSolverConditional : public _cQuenSolver {
         _false(std::move(when_false)) {}
   int get_kind() const override { return QSK_CONDITIONAL; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
 
  private:
@@ -228,8 +250,12 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   std::string describe() const override;
   const std::string& get_name() const { return _name; }
+  // The variable the name reads in a call state with no host, lvalue or hunter, when
+  // a scope binds it; null otherwise (solve then finds what the name gives).
+  cQuenVar* find_plain_variable(cQuenContextStated& context) const;
 
  private:
+  const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const;
   tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
                              cQuenContextStated::FunctionHunter& hunter) const;
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;

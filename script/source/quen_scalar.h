@@ -1,0 +1,54 @@
+// cQuenScalar: a Boolean, Integer or Real result carried between solvers as a
+// plain number, and the operator fast paths that make and read them.
+#pragma once
+
+#include <cstdint>
+
+#include "quen_operators.h"
+#include "quen_types.h"
+
+namespace Ivra {
+
+// type 0: no scalar (the solver gave a value object instead).
+struct cQuenScalar {
+  uint32_t type = 0;
+  union {
+    bool boolean;
+    long long integer;
+    double real;
+  };
+  cQuenScalar() : integer(0) {}
+};
+
+// One solved operand: a value object, or (value empty) a scalar.
+struct cQuenOperand {
+  tQuenVarPtr value;
+  cQuenScalar scalar;
+  // Set by a consumer that drops the result: an assigning fast path may then leave
+  // both empty.
+  bool discard = false;
+  uint32_t type_id() const;
+};
+
+// The scalar as a new temporary value, as a bound operator returns it.
+tQuenVarPtr quen_make_scalar_value(cQuenContextStated& context, const cQuenScalar& scalar);
+// The operand as a value object (a scalar becomes a new temporary).
+const tQuenVarPtr& quen_operand_value(cQuenContextStated& context, cQuenOperand& operand);
+
+// Computes a built-in operator of scalar operands in place of its bound body.
+// True with `result` a scalar, or with `assigned` set to the left operand for an
+// assigning operator; false when the case needs the bound body (a null or
+// immutable operand, a rebinding reference, an integer division that raises).
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const cQuenOperand& right,
+                        cQuenScalar& result, bool& assigned);
+// The same over two values read in place.
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+                        bool& assigned);
+bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result);
+
+// Marks the core library's scalar operators as computable by the kernels above;
+// run right after they are bound, so an operator bound later over the same types
+// is never mistaken for them.
+void quen_mark_scalar_kernels(cQuenContextStated& context);
+
+}  // namespace Ivra

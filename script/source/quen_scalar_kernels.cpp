@@ -1,0 +1,250 @@
+// The operator fast paths over Booleans, Integers and Reals: the same arithmetic
+// as the core library's bound operators, without a call or a result object.
+#include <cmath>
+#include <limits>
+
+#include "quen_context.h"
+#include "quen_core_math.h"
+#include "quen_result_pool.h"
+#include "quen_scalar.h"
+#include "quen_var_scalar.h"
+
+namespace Ivra {
+
+namespace {
+
+template <class V>
+tQuenVarPtr make_value(cQuenContextStated& context, const typename V::tValue& native) {
+  auto value = std::allocate_shared<V>(cQuenPoolAllocator<V>(), context, -1, VF_NONE, tQuenConstraints());
+  *value->get_value_or_null() = native;
+  return value;
+}
+
+template <class V>
+bool read_held(const cQuenVar& value, cQuenScalar& out, typename V::tValue cQuenScalar::*field) {
+  const auto* held = static_cast<const V&>(value).get_value_or_null();
+  if (!held) return false;
+  out.type = V::VarTypeId;
+  out.*field = *held;
+  return true;
+}
+
+// The value's number; false for a null reference or another type.
+bool read(const cQuenVar& value, cQuenScalar& out) {
+  switch (value.get_type_id()) {
+    case quen_type_boolean: return read_held<cQuenVarBoolean>(value, out, &cQuenScalar::boolean);
+    case quen_type_integer: return read_held<cQuenVarInteger>(value, out, &cQuenScalar::integer);
+    case quen_type_real: return read_held<cQuenVarReal>(value, out, &cQuenScalar::real);
+    default: return false;
+  }
+}
+
+bool read(const cQuenOperand& operand, cQuenScalar& out) {
+  if (operand.value) return read(*operand.value, out);
+  out = operand.scalar;
+  return true;
+}
+
+bool set_boolean(cQuenScalar& out, bool value) {
+  out.type = quen_type_boolean;
+  out.boolean = value;
+  return true;
+}
+bool set_integer(cQuenScalar& out, long long value) {
+  out.type = quen_type_integer;
+  out.integer = value;
+  return true;
+}
+bool set_real(cQuenScalar& out, double value) {
+  out.type = quen_type_real;
+  out.real = value;
+  return true;
+}
+
+bool integer_op(DOV_BINARY_OPERATION op, long long a, long long b, cQuenScalar& out) {
+  switch (op) {
+    case DBO_POWER: return set_integer(out, quen_integer_power(a, b));
+    case DBO_DIVIDE:
+      if (b == 0 || (b == -1 && a == std::numeric_limits<long long>::min())) return false;
+      return set_integer(out, a / b);
+    case DBO_MODULUS:
+      if (b == 0) return false;
+      return set_integer(out, b == -1 ? 0 : a % b);
+    case DBO_MULTIPLY: return set_integer(out, quen_wrapping_multiply(a, b));
+    case DBO_ADD: return set_integer(out, quen_wrapping_add(a, b));
+    case DBO_SUBTRACT: return set_integer(out, quen_wrapping_subtract(a, b));
+    case DBO_LESS_THAN: return set_boolean(out, a < b);
+    case DBO_GREATER_THAN: return set_boolean(out, a > b);
+    case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
+    case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
+    case DBO_EQUAL: return set_boolean(out, a == b);
+    case DBO_NOT_EQUAL: return set_boolean(out, a != b);
+    default: return false;
+  }
+}
+
+bool real_op(DOV_BINARY_OPERATION op, double a, double b, cQuenScalar& out) {
+  switch (op) {
+    case DBO_POWER: return set_real(out, std::pow(a, b));
+    case DBO_DIVIDE: return set_real(out, a / b);
+    case DBO_MULTIPLY: return set_real(out, a * b);
+    case DBO_ADD: return set_real(out, a + b);
+    case DBO_SUBTRACT: return set_real(out, a - b);
+    case DBO_LESS_THAN: return set_boolean(out, a < b);
+    case DBO_GREATER_THAN: return set_boolean(out, a > b);
+    case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
+    case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
+    default: return false;
+  }
+}
+
+bool boolean_op(DOV_BINARY_OPERATION op, bool a, bool b, cQuenScalar& out) {
+  switch (op) {
+    case DBO_OR: return set_boolean(out, a || b);
+    case DBO_AND: return set_boolean(out, a && b);
+    case DBO_EQUAL: return set_boolean(out, a == b);
+    case DBO_NOT_EQUAL: return set_boolean(out, a != b);
+    default: return false;
+  }
+}
+
+double as_real(const cQuenScalar& value) {
+  return value.type == quen_type_real ? value.real : static_cast<double>(value.integer);
+}
+
+// The operator without its assignment: "+=" is "+", "=" keeps the right operand.
+DOV_BINARY_OPERATION plain_operator(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_OR_ASSIGN: return DBO_OR;
+    case DBO_AND_ASSIGN: return DBO_AND;
+    case DBO_POWER_ASSIGN: return DBO_POWER;
+    case DBO_DIVIDE_ASSIGN: return DBO_DIVIDE;
+    case DBO_MULTIPLY_ASSIGN: return DBO_MULTIPLY;
+    case DBO_ADD_ASSIGN: return DBO_ADD;
+    case DBO_SUBTRACT_ASSIGN: return DBO_SUBTRACT;
+    case DBO_MODULUS_ASSIGN: return DBO_MODULUS;
+    default: return DBO_COUNT;
+  }
+}
+
+bool is_assigning(DOV_BINARY_OPERATION op) { return op >= DBO_OR_ASSIGN && op <= DBO_ASSIGN; }
+
+bool compute(DOV_BINARY_OPERATION op, const cQuenScalar& a, const cQuenScalar& b, cQuenScalar& out) {
+  if (a.type == quen_type_integer && b.type == quen_type_integer) return integer_op(op, a.integer, b.integer, out);
+  if (a.type == quen_type_boolean && b.type == quen_type_boolean) return boolean_op(op, a.boolean, b.boolean, out);
+  if (a.type == quen_type_boolean || b.type == quen_type_boolean) return false;
+  return real_op(op, as_real(a), as_real(b), out);
+}
+
+// Stores into the left operand as the bound assigning operators do.
+bool assign(DOV_BINARY_OPERATION op, cQuenVar& target, const cQuenScalar& a, const cQuenVar* right,
+            const cQuenScalar& b) {
+  if (!target.is_mutable()) return false;
+  cQuenScalar stored = b;
+  if (op == DBO_ASSIGN) {
+    // A reference takes the storage of a scoped right operand: the bound body does that.
+    if (a.type == b.type && target.is_reference() && !target.is_external() && right &&
+        right->get_scope_depth() != -1) {
+      return false;
+    }
+  } else if (!compute(plain_operator(op), a, b, stored)) {
+    return false;
+  }
+  switch (a.type) {
+    case quen_type_boolean:
+      if (stored.type != quen_type_boolean) return false;
+      static_cast<cQuenVarBoolean&>(target).set_value(stored.boolean);
+      return true;
+    case quen_type_integer:
+      if (stored.type != quen_type_integer) return false;
+      static_cast<cQuenVarInteger&>(target).set_value(stored.integer);
+      return true;
+    case quen_type_real:
+      if (stored.type == quen_type_boolean) return false;
+      static_cast<cQuenVarReal&>(target).set_value(as_real(stored));
+      return true;
+    default: return false;
+  }
+}
+
+// The operators the kernels compute, by operand types, as the core library binds them.
+bool supported(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
+  const bool integers = left == quen_type_integer && right == quen_type_integer;
+  const bool booleans = left == quen_type_boolean && right == quen_type_boolean;
+  const auto numeric = [](uint32_t type) { return type == quen_type_integer || type == quen_type_real; };
+  const bool numbers = numeric(left) && numeric(right);
+  switch (op) {
+    case DBO_POWER: case DBO_DIVIDE: case DBO_MULTIPLY: case DBO_ADD: case DBO_SUBTRACT:
+    case DBO_LESS_THAN: case DBO_GREATER_THAN: case DBO_LESS_OR_EQUAL: case DBO_GREATER_OR_EQUAL:
+      return numbers;
+    case DBO_MODULUS: case DBO_MODULUS_ASSIGN: return integers;
+    case DBO_EQUAL: case DBO_NOT_EQUAL: return integers || booleans;
+    case DBO_OR: case DBO_AND: case DBO_OR_ASSIGN: case DBO_AND_ASSIGN: return booleans;
+    case DBO_POWER_ASSIGN: case DBO_DIVIDE_ASSIGN: case DBO_MULTIPLY_ASSIGN: case DBO_ADD_ASSIGN:
+    case DBO_SUBTRACT_ASSIGN:
+      return numbers && (left == quen_type_real || right == quen_type_integer);
+    case DBO_ASSIGN: return integers || booleans || (left == quen_type_real && numeric(right));
+    default: return false;
+  }
+}
+
+}  // namespace
+
+uint32_t cQuenOperand::type_id() const { return value ? value->get_type_id() : scalar.type; }
+
+tQuenVarPtr quen_make_scalar_value(cQuenContextStated& context, const cQuenScalar& scalar) {
+  switch (scalar.type) {
+    case quen_type_boolean: return make_value<cQuenVarBoolean>(context, scalar.boolean);
+    case quen_type_integer: return make_value<cQuenVarInteger>(context, scalar.integer);
+    default: return make_value<cQuenVarReal>(context, scalar.real);
+  }
+}
+
+const tQuenVarPtr& quen_operand_value(cQuenContextStated& context, cQuenOperand& operand) {
+  if (!operand.value) operand.value = quen_make_scalar_value(context, operand.scalar);
+  return operand.value;
+}
+
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const cQuenOperand& right,
+                        cQuenScalar& result, bool& assigned) {
+  cQuenScalar a, b;
+  if (!read(left, a) || !read(right, b)) return false;
+  if (is_assigning(op)) return left.value && (assigned = assign(op, *left.value, a, right.value.get(), b));
+  return compute(op, a, b, result);
+}
+
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+                        bool& assigned) {
+  cQuenScalar a, b;
+  if (!read(left, a) || !read(right, b)) return false;
+  if (is_assigning(op)) return (assigned = assign(op, left, a, &right, b));
+  return compute(op, a, b, result);
+}
+
+bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result) {
+  cQuenScalar a;
+  if (!read(operand, a)) return false;
+  if (op == DUO_NOT && a.type == quen_type_boolean) return set_boolean(result, !a.boolean);
+  if (op != DUO_NEGATIVE) return false;
+  if (a.type == quen_type_integer) return set_integer(result, quen_wrapping_negate(a.integer));
+  if (a.type == quen_type_real) return set_real(result, -a.real);
+  return false;
+}
+
+void quen_mark_scalar_kernels(cQuenContextStated& context) {
+  const uint32_t types[] = {quen_type_boolean, quen_type_integer, quen_type_real};
+  for (int op = 0; op < DBO_COUNT; ++op) {
+    for (uint32_t left : types) {
+      for (uint32_t right : types) {
+        const auto code = static_cast<DOV_BINARY_OPERATION>(op);
+        if (!supported(code, left, right)) continue;
+        if (auto function = context.find_binary_operator(code, left, right)) function->mark_scalar_kernel();
+      }
+    }
+  }
+  if (auto f = context.find_unary_operator(DUO_NOT, quen_type_boolean)) f->mark_scalar_kernel();
+  if (auto f = context.find_unary_operator(DUO_NEGATIVE, quen_type_integer)) f->mark_scalar_kernel();
+  if (auto f = context.find_unary_operator(DUO_NEGATIVE, quen_type_real)) f->mark_scalar_kernel();
+}
+
+}  // namespace Ivra
