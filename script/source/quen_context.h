@@ -16,6 +16,7 @@
 
 #include "quen_function.h"
 #include "quen_operators.h"
+#include "quen_result_pool.h"
 #include "quen_types.h"
 #include "quen_var.h"
 
@@ -220,6 +221,14 @@ class cQuenContextStated final : public cQuenContext {
   uint64_t take_temporary_id() { return _temporary_counter++; }
   void add_temporary_immutable(uint64_t id, const tQuenVarPtr& variable);
   void freeze_temporaries(uint64_t id);
+  // Drops the newest values of guard `id` that nothing else holds any more: freezing
+  // them later could change nothing (a loop's guard would otherwise keep every one).
+  void drop_unshared_temporaries(uint64_t id) {
+    while (!_temporary_immutables.empty() && _temporary_immutables.back().first == id &&
+           _temporary_immutables.back().second.use_count() == 1) {
+      _temporary_immutables.pop_back();
+    }
+  }
 
   // Type registry.
   const tTypeEntryPtr& get_type_entry(uint32_t type_id) const;
@@ -340,7 +349,9 @@ void cQuenContextStated::add_type() {
   TypeRegistration registration{T::VarTypeId, T::TypeName, T::ConstraintCount,
                                 [](cQuenContextStated& context, int32_t depth, uint32_t flags,
                                    const tQuenConstraints& constraints) -> tQuenVarPtr {
-                                  return std::make_shared<T>(context, depth, flags, constraints);
+                                  // Variables come and go with every declaration and call.
+                                  return std::allocate_shared<T>(cQuenPoolAllocator<T>(), context, depth, flags,
+                                                                 constraints);
                                 },
                                 nullptr, nullptr, nullptr};
   if constexpr (requires { &T::register_properties; }) registration.register_properties = &T::register_properties;

@@ -222,6 +222,7 @@ class cQuenExecutionScope {
         }
         return run_list(*statement.body);
       });
+      _context.drop_unshared_temporaries(guard.get_id());
       if (flow != eFlow::normal) break;
     }
     return flow == eFlow::broke ? eFlow::normal : flow;

@@ -99,7 +99,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   const std::vector<cQuenFunctionParameter>& get_parameters() const { return _parameters; }
   InternalFunctor* get_functor() const { return _functor.get(); }
   bool is_isolated() const { return _isolated; }
-  // A built-in scalar operator: its solver may compute it inline (see quen_scalar.h).
+  // A built-in scalar operator or copy constructor: its solver may produce its
+  // effect inline (see quen_scalar.h).
   bool has_scalar_kernel() const { return _scalar_kernel; }
   void mark_scalar_kernel() { _scalar_kernel = true; }
   std::string get_body_text() const { return _functor ? _functor->get_body_text() : std::string(); }

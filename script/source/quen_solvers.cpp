@@ -337,6 +337,14 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
       _constructor.store(epoch, types);
     }
   }
+  if (caching && constructor->has_scalar_kernel() && arguments.size() == 1 &&
+      arguments[0]->get_type_id() == _type.type_id && !arguments[0]->is_null()) {
+    // The built-in copy of a scalar: the same value without the call and its
+    // temporary copy (the temporary would never make the variable a reference).
+    tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE, _type.constraints);
+    variable->set_from_variable(context, arguments[0]);
+    return variable;
+  }
   const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
   cQuenContextStatedCallStatePush state(context, nullptr, first, nullptr, false);
   const tQuenVarPtr result = constructor->call(context, arguments);

@@ -37,6 +37,9 @@ class _cQuenVarScalar : public cQuenVar_Basic<T> {
     cQuenFunctionTable members;
     quen_add_native(members, context, "_Ctor", Derived::VarTypeId, {Derived::VarTypeId}, {{"Source"}},
                     [](cQuenContextStated& c, tQuenArgs arguments) { return create_from_variable(c, arguments[0], -1); });
+    // A declaration may copy the value itself instead of calling this copy.
+    const uint32_t source[1] = {Derived::VarTypeId};
+    if (auto copy = members.find(context, "_Ctor", source)) copy->mark_scalar_kernel();
     return members;
   }
 };
