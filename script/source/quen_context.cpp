@@ -363,7 +363,7 @@ void cQuenContextStated::add_temporary_immutable(uint64_t id, const tQuenVarPtr&
 // Guards end in the reverse order of their ids, so the values of the guard that ends
 // are at the back: a loop that defines many values under one long-lived guard costs
 // nothing per inner evaluation.
-void cQuenContextStated::freeze_temporaries(uint64_t id) {
+void cQuenContextStated::freeze_temporaries_now(uint64_t id) {
   while (!_temporary_immutables.empty() && _temporary_immutables.back().first >= id) {
     auto& [owner, variable] = _temporary_immutables.back();
     if (owner == id) variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);

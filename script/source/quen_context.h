@@ -220,7 +220,9 @@ class cQuenContextStated final : public cQuenContext {
   // Temporary immutables.
   uint64_t take_temporary_id() { return _temporary_counter++; }
   void add_temporary_immutable(uint64_t id, const tQuenVarPtr& variable);
-  void freeze_temporaries(uint64_t id);
+  void freeze_temporaries(uint64_t id) {
+    if (!_temporary_immutables.empty() && _temporary_immutables.back().first >= id) freeze_temporaries_now(id);
+  }
   // Drops the newest values of guard `id` that nothing else holds any more: freezing
   // them later could change nothing (a loop's guard would otherwise keep every one).
   void drop_unshared_temporaries(uint64_t id) {
@@ -307,6 +309,7 @@ class cQuenContextStated final : public cQuenContext {
   };
   CallStackEntry& next_call_stack_entry();
   [[noreturn]] static void throw_no_call_state();
+  void freeze_temporaries_now(uint64_t id);
   void add_pooled_scope();
   void pop_scope_with_variables();
   void grow_call_states();

@@ -25,9 +25,8 @@ void quen_throw_too_deep(cQuenContextStated& context) {
   throw exQuenOutOfBounds(context, "Maximum call depth exceeded");
 }
 
-void quen_check_deadline() {
+void quen_check_deadline_countdown() {
   const auto& settings = quen_execution_settings();
-  if (!settings.has_deadline) return;
   if (deadline_countdown-- != 0) return;
   deadline_countdown = 255;
   if (std::chrono::steady_clock::now() > settings.deadline) throw exQuenTimeLimit();

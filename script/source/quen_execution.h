@@ -40,8 +40,11 @@ class exQuenTimeLimit : public std::exception {
   const char* what() const noexcept override { return "Script time limit exceeded"; }
 };
 
+void quen_check_deadline_countdown();
 // Checks the deadline now and then; cheap enough for every loop iteration.
-void quen_check_deadline();
+inline void quen_check_deadline() {
+  if (quen_settings_in_force.has_deadline) quen_check_deadline_countdown();
+}
 
 // Counts one nested run of a script body; past the call limit or the stack fence
 // it throws exQuenOutOfBounds "Maximum call depth exceeded".

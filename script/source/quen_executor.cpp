@@ -48,12 +48,9 @@ class cQuenExecutionScope {
  private:
   eFlow run_statement(const cQuenStatementList& list, const cQuenStatement& statement) {
     switch (statement.kind) {
-      case eQuenStatement::expression: {
-        cQuenOperand discarded;
-        discarded.discard = true;
-        solve(statement.first, discarded);
+      case eQuenStatement::expression:
+        run_discarded(statement.first);
         return eFlow::normal;
-      }
       case eQuenStatement::return_value:
         return run_return(statement);
       case eQuenStatement::break_loop:
@@ -98,6 +95,13 @@ class cQuenExecutionScope {
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
     solver.solve_operand(_context, guard.get_id(), result);
+  }
+
+  // An expression run for its effects only.
+  void run_discarded(const cQuenExpressionSlot& slot) {
+    cQuenOperand discarded;
+    discarded.discard = true;
+    solve(slot, discarded);
   }
 
   tQuenVarPtr evaluate(const cQuenExpressionSlot& slot, uint32_t expected) {
@@ -177,14 +181,14 @@ class cQuenExecutionScope {
 
   eFlow run_loop(const cQuenStatement& statement) {
     return in_scope([&] {
-      if (!statement.first.empty()) evaluate(statement.first, quen_type_wildcard);
+      if (!statement.first.empty()) run_discarded(statement.first);
       eFlow flow = eFlow::normal;
       for (;;) {
         quen_check_deadline();
         if (!condition(statement.second)) break;
         flow = run_scoped(*statement.body);
         if (flow != eFlow::normal) break;
-        if (!statement.third.empty()) evaluate(statement.third, quen_type_wildcard);
+        if (!statement.third.empty()) run_discarded(statement.third);
       }
       return flow == eFlow::broke ? eFlow::normal : flow;
     });
