@@ -274,8 +274,12 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
   if (static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_variable(context)) return nullptr;
   const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
   if (!entries) return nullptr;
-  const auto found = entries->find(_key);
-  return found == entries->end() ? nullptr : &found->second;
+  // Among keys of one hash word numbers come first and texts follow in order: the
+  // lower bound is the key if the key is there (one text comparison, not two).
+  const auto found = entries->lower_bound(_key);
+  if (found == entries->end() || found->first.get_hash() != _key.get_hash()) return nullptr;
+  if (!found->first.is_type(cDovValue::STRING) || found->first.as_string() != _key.as_string()) return nullptr;
+  return &found->second;
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
