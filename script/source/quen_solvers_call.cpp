@@ -265,9 +265,8 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextSt
 // not apply or the key is missing: the general path then reads or fails.
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(cQuenContextStated& context,
                                                                                const cQuenVar& dictionary) const {
-  if (!quen_caches_enabled() || _property->get_kind() != QSK_IDENTIFIER) return nullptr;
   // A hunter makes the name a method.
-  if (context.get_call_state().get_function_hunter()) return nullptr;
+  if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
   if (!_key_direct) return nullptr;
@@ -283,12 +282,14 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
+  _key_epoch = epoch;
+  _key_direct = false;
+  if (_property->get_kind() != QSK_IDENTIFIER) return;
   const std::string& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property).get_name();
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
   _key_direct = name != "this" && !context.get_type_entry(quen_type_dictionary)->properties.contains(name) && read &&
                 quen_is_core_dictionary_text_read(*read);
   if (_key_direct && _key.is_nil()) _key = cDovValue(name);
-  _key_epoch = epoch;
 }
 
 }  // namespace Ivra
