@@ -4,11 +4,15 @@
 namespace Ivra {
 
 class cQuenContextStated;
+class cQuenFunction;
 
 // The twelve core value types, in their registration order.
 void register_core_types(cQuenContextStated& context);
 // The whole core library: the core types, then the bound core functions and
 // operators. The context's reset calls it.
 void register_core_library(cQuenContextStated& context);
+// True for the core body of "." over a Dictionary and a String, whose key read a
+// property site may do itself.
+bool quen_is_core_dictionary_text_read(const cQuenFunction& function);
 
 }  // namespace Ivra

@@ -1,6 +1,7 @@
 // Core library steps 3-45: element reading, type queries, Boolean logic, equality
 // and ordering, and the assignments of Types and Booleans.
 #include "dov_value.h"
+#include "quen_core_library.h"
 #include "quen_core_parts.h"
 #include "quen_exception.h"
 #include "quen_var_array.h"
@@ -13,16 +14,25 @@ namespace {
 
 using cBoolean = cQuenVarBoolean;
 
+// The key's text is built only for the error: a found key costs one lookup.
+template <class tKeyText>
 tQuenVarPtr read_dictionary(cQuenContextStated& context, const cQuenVarDictionary& dictionary, const cDovValue& key,
-                            const std::string& key_text) {
+                            tKeyText key_text) {
   const auto& map = *dictionary.get_value(context);
   const auto found = map.find(key);
   if (found == map.end()) {
-    throw exQuenOutOfBounds(context, build_string("Bad key ", key_text, " specified on Dictionary: ",
+    throw exQuenOutOfBounds(context, build_string("Bad key ", key_text(), " specified on Dictionary: ",
                                                   dictionary.to_string()));
   }
   return found->second;
 }
+
+// A named type, so that a property site can tell this body from any other.
+struct cReadDictionaryText {
+  tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarDictionary& a, const std::string& b) const {
+    return read_dictionary(*c, a, cDovValue(b), [&] { return "\"" + b + "\""; });
+  }
+};
 
 void register_read_property(cQuenContextStated& context) {
   const tQuenDescriptors params = {{"A", QUEN_MODE_MAYBE_MUTABLE}, {"B"}};
@@ -37,16 +47,13 @@ void register_read_property(cQuenContextStated& context) {
                        });
   bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
                        [](cQuenContextStated* c, const cQuenVarDictionary& a, long long b) {
-                         return read_dictionary(*c, a, cDovValue(b), build_string(b));
+                         return read_dictionary(*c, a, cDovValue(b), [b] { return build_string(b); });
                        });
   bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
                        [](cQuenContextStated* c, const cQuenVarDictionary& a, double b) {
-                         return read_dictionary(*c, a, cDovValue(b), quen_real_text(b));
+                         return read_dictionary(*c, a, cDovValue(b), [b] { return quen_real_text(b); });
                        });
-  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
-                       [](cQuenContextStated* c, const cQuenVarDictionary& a, const std::string& b) {
-                         return read_dictionary(*c, a, cDovValue(b), "\"" + b + "\"");
-                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadDictionaryText());
 }
 
 void register_queries(cQuenContextStated& context) {
@@ -134,6 +141,11 @@ void register_core_logic(cQuenContextStated& context) {
   register_logic(context);
   register_comparisons(context);
   register_boolean_assignments(context);
+}
+
+bool quen_is_core_dictionary_text_read(const cQuenFunction& function) {
+  return dynamic_cast<const _cQuenFunctionInternalFunctorBindingExplicit<cReadDictionaryText>*>(
+             function.get_functor()) != nullptr;
 }
 
 }  // namespace Ivra

@@ -253,6 +253,8 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   // The variable the name reads in a call state with no host, lvalue or hunter, when
   // a scope binds it; null otherwise (solve then finds what the name gives).
   cQuenVar* find_plain_variable(cQuenContextStated& context) const;
+  // The variable of the name, or null.
+  tQuenVarPtr find_variable(cQuenContextStated& context) const;
 
  private:
   const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const;
@@ -261,7 +263,6 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
   [[noreturn]] void fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
                                      const tQuenVarPtr& found) const;
-  tQuenVarPtr find_variable(cQuenContextStated& context) const;
 
   bool _is_this;
   std::string _name;
@@ -299,10 +300,17 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
                              const cQuenExpressionSolver& property) const;
   tQuenVarPtr read_operator(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                             const tQuenVarPtr* solved_property) const;
+  const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;
+  void check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const;
 
   tQuenSolverPtr _object;
   tQuenSolverPtr _property;
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
+  // Whether a plain name here may be read as a Dictionary key directly, for the
+  // reset epoch recorded; the key is made once.
+  mutable uint64_t _key_epoch = 0;
+  mutable bool _key_direct = false;
+  mutable cDovValue _key;
 };
 
 }  // namespace Ivra

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "quen_context_guards.h"
+#include "quen_core_library.h"
 #include "quen_exception.h"
 #include "quen_execution.h"
 #include "quen_function.h"
@@ -218,10 +219,19 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
 
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenVarPtr object;
-  {
+  if (context.get_call_state().get_function_hunter()) {
     cQuenContextCallStatePush state(context);
     context.get_call_state().set_function_hunter(nullptr);
     object = _object->solve(context, immutables);
+  } else {
+    // Without a hunter the push would copy the state unchanged, and sub-solvers
+    // change only states of their own.
+    object = _object->solve(context, immutables);
+  }
+  if (object && object->get_type_id() == quen_type_dictionary) {
+    if (const tQuenVarPtr* element = find_dictionary_key(context, *object)) {
+      return *element ? *element : get_shared_nil();
+    }
   }
   cQuenContextCallStatePush state(context);
   auto& own = context.get_call_state();
@@ -256,6 +266,39 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextSt
   if (!_read) _read = std::make_shared<cQuenExpressionSolverBinaryOperation>(get_source(), DBO_READ_PROPERTY, _object, _property);
   const auto read = _read;  // alive while a nested solve of this site runs
   return read->solve_with_left(context, immutables, object, solved_property);
+}
+
+// A plain name read off a Dictionary by the core "." body, done here: the same
+// lookups as the general path (no property of the name; a variable of the name
+// would be the key) without its call states and key String. Null when that does
+// not apply or the key is missing: the general path then reads or fails.
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(cQuenContextStated& context,
+                                                                               const cQuenVar& dictionary) const {
+  // A hunter makes the name a method.
+  if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_key_epoch != epoch) check_dictionary_key(context, epoch);
+  if (!_key_direct) return nullptr;
+  if (static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_variable(context)) return nullptr;
+  const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
+  if (!entries) return nullptr;
+  // Among keys of one hash word numbers come first and texts follow in order: the
+  // lower bound is the key if the key is there (one text comparison, not two).
+  const auto found = entries->lower_bound(_key);
+  if (found == entries->end() || found->first.get_hash() != _key.get_hash()) return nullptr;
+  if (!found->first.is_type(cDovValue::STRING) || found->first.as_string() != _key.as_string()) return nullptr;
+  return &found->second;
+}
+
+void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
+  _key_epoch = epoch;
+  _key_direct = false;
+  if (_property->get_kind() != QSK_IDENTIFIER) return;
+  const std::string& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property).get_name();
+  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
+  _key_direct = name != "this" && !context.get_type_entry(quen_type_dictionary)->properties.contains(name) && read &&
+                quen_is_core_dictionary_text_read(*read);
+  if (_key_direct && _key.is_nil()) _key = cDovValue(name);
 }
 
 }  // namespace Ivra
