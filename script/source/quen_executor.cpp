@@ -229,7 +229,15 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   try {
     _context.push_scope();
     scoped = true;
-    flow = run_list(*statement.body);
+    // run_list, with expressions solved right here: a frame less for errors to unwind.
+    for (const auto& inner : statement.body->statements) {
+      if (inner.kind == eQuenStatement::expression) {
+        evaluate(inner.first, quen_type_wildcard);
+        continue;
+      }
+      flow = run_statement(*statement.body, inner);
+      if (flow != eFlow::normal) break;
+    }
     scoped = false;
     _context.pop_scope();
   } catch (const exQuen& exception) {
