@@ -208,7 +208,7 @@ class cQuenExecutionScope {
 
   eFlow run_try(const cQuenStatement& statement);
   void leave_try_scope(const cQuenStatement& statement);
-  static const cQuenCatchClause* find_clause(const cQuenStatement& statement, const std::string* own_kind);
+  const cQuenCatchClause& choose_clause(const cQuenStatement& statement, bool scoped, const std::string* own_kind);
   eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, const exQuen& exception);
   eFlow run_finally(const cQuenStatement& statement, eFlow flow);
   eFlow run_clause(const cQuenCatchClause& clause, const exQuen& exception);
@@ -241,29 +241,13 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
     scoped = false;
     _context.pop_scope();
   } catch (const exQuen& exception) {
-    if (scoped) leave_try_scope(statement);
-    const cQuenCatchClause* chosen = find_clause(statement, &exception.get_name());
-    if (!chosen) {
-      run_finally(statement, eFlow::normal);
-      throw;
-    }
-    flow = run_caught(statement, *chosen, exception);
+    flow = run_caught(statement, choose_clause(statement, scoped, &exception.get_name()), exception);
   } catch (const cDovException& exception) {
-    if (scoped) leave_try_scope(statement);
-    const cQuenCatchClause* chosen = find_clause(statement, nullptr);
-    if (!chosen) {
-      run_finally(statement, eFlow::normal);
-      throw;
-    }
-    flow = run_caught(statement, *chosen, exQuen("Exception_DOV", _context, exception.what()));
+    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
+    flow = run_caught(statement, clause, exQuen("Exception_DOV", _context, exception.what()));
   } catch (const std::runtime_error& exception) {
-    if (scoped) leave_try_scope(statement);
-    const cQuenCatchClause* chosen = find_clause(statement, nullptr);
-    if (!chosen) {
-      run_finally(statement, eFlow::normal);
-      throw;
-    }
-    flow = run_caught(statement, *chosen, exQuen("Exception_ENGINE", _context, exception.what()));
+    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
+    flow = run_caught(statement, clause, exQuen("Exception_ENGINE", _context, exception.what()));
   } catch (...) {
     if (scoped) leave_try_scope(statement);
     run_finally(statement, eFlow::normal);
@@ -286,13 +270,17 @@ void cQuenExecutionScope::leave_try_scope(const cQuenStatement& statement) {
   }
 }
 
-// The first clause for "Exception" or, for a script exception, for its own kind.
-const cQuenCatchClause* cQuenExecutionScope::find_clause(const cQuenStatement& statement,
-                                                         const std::string* own_kind) {
+// Called in a handler: ends the body's scope and picks the first clause for
+// "Exception" or, for a script exception, for its own kind. With none, the
+// finally body runs and the handled exception goes on.
+const cQuenCatchClause& cQuenExecutionScope::choose_clause(const cQuenStatement& statement, bool scoped,
+                                                           const std::string* own_kind) {
+  if (scoped) leave_try_scope(statement);
   for (const auto& clause : statement.catches) {
-    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return &clause;
+    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return clause;
   }
-  return nullptr;
+  run_finally(statement, eFlow::normal);
+  throw;
 }
 
 // Runs the chosen clause; the finally body runs too when the clause raises.
