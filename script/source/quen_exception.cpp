@@ -1,6 +1,7 @@
 // Message composition of the script exception family.
 #include "quen_exception.h"
 
+#include <mutex>
 #include <sstream>
 
 #include "dov_value.h"
@@ -11,9 +12,34 @@
 namespace Ivra {
 
 exQuen::exQuen(std::string display_name, const cQuenContext& context, std::string message)
-    : _name(std::move(display_name)), _message(std::move(message)) {
-  _call_stack = context.get_call_stack_text();
-  _what = _message;
+    : _name(std::move(display_name)), _message(std::move(message)), _call_stack(context.get_call_stack_text()) {}
+
+class exQuen::cPendingMessage {
+ public:
+  virtual ~cPendingMessage() = default;
+
+  const std::string& text() const noexcept {
+    std::call_once(_once, [this] { _text = compose(); });
+    return _text;
+  }
+
+ private:
+  virtual std::string compose() const = 0;
+
+  mutable std::once_flag _once;
+  mutable std::string _text;
+};
+
+// The call stack is taken now: it is the one of the throw, the text can wait.
+exQuen::exQuen(std::string display_name, const cQuenContext& context, std::shared_ptr<const cPendingMessage> pending)
+    : _name(std::move(display_name)), _call_stack(context.get_call_stack_text()), _pending(std::move(pending)) {}
+
+const std::string& exQuen::pending_text() const noexcept { return _pending->text(); }
+
+void exQuen::settle_message() {
+  if (!_pending) return;
+  _message = _pending->text();
+  _pending.reset();
 }
 
 #define IVRA_QUEN_SIMPLE_EXCEPTION(NAME, DISPLAY)                            \
@@ -150,24 +176,41 @@ exQuenExecuteParse::exQuenExecuteParse(const cQuenContext& context, const std::s
 
 static const char* const solver_name = "ExceptionSolverError";
 
-exQuenSolverError::exQuenSolverError(const cQuenContext& context, const std::string& message,
-                                     const cDovValue& source, const std::string& chain)
-    : exQuen(solver_name, context,
-             build_string(message, " SourceCode: `", source, "` SolverChain: ", chain)) {}
+namespace {
+
+// A solver's message with the quoted source list and solver chain appended.
+class cSolverMessage : public exQuen::cPendingMessage {
+ public:
+  cSolverMessage(std::string head, const cDovValue& source, std::string chain)
+      : _head(std::move(head)), _source(source), _chain(std::move(chain)) {}
+
+ private:
+  std::string compose() const override {
+    return build_string(_head, " SourceCode: `", _source, "` SolverChain: ", _chain);
+  }
+
+  std::string _head;
+  cDovValue _source;
+  std::string _chain;
+};
+
+}  // namespace
+
+exQuenSolverError::exQuenSolverError(const cQuenContext& context, std::string message, const cDovValue& source,
+                                     std::string chain)
+    : exQuen(solver_name, context, std::make_shared<const cSolverMessage>(std::move(message), source, std::move(chain))) {}
 
 exQuenSolverError::exQuenSolverError(const cQuenContext& context, const std::string& operator_text,
                                      const std::string& parameters, const cDovValue& source,
                                      const std::string& chain)
-    : exQuen(solver_name, context,
-             build_string("Could not resolve ", operator_text, " Operator with parameter(s): (", parameters,
-                          ") SourceCode: `", source, "` SolverChain: ", chain)) {}
+    : exQuenSolverError(context, "Could not resolve " + operator_text + " Operator with parameter(s): (" + parameters + ")",
+                        source, chain) {}
 
 exQuenSolverError::exQuenSolverError(const cQuenContext& context, const std::string& where,
                                      const std::string& expected, const std::string& received,
                                      const cDovValue& source, const std::string& chain)
-    : exQuen(solver_name, context,
-             build_string("Recieved cQuenVar type ", received, " when type ", expected, " was expected in ",
-                          where, " SourceCode: `", source, "` SolverChain: ", chain)) {}
+    : exQuenSolverError(context, "Recieved cQuenVar type " + received + " when type " + expected + " was expected in " + where,
+                        source, chain) {}
 
 std::string quen_token_text(const cDovValue& token) {
   if (token.is_type(cDovValue::STRING)) return token.as_string();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ class cQuenContextStated;
 class cQuenFunction;
 class cDovValue;
 
-// A script exception: display name (the kind scripts catch by), message, what text
-// and the call-stack text of the context taken when it was made.
+// A script exception: display name (the kind scripts catch by), message (the what
+// text) and the call-stack text of the context taken when it was made.
 class exQuen : public std::exception {
  public:
   exQuen() = default;
@@ -24,17 +25,28 @@ class exQuen : public std::exception {
   exQuen& operator=(const exQuen&) = default;
   ~exQuen() override = default;
 
-  const char* what() const noexcept override { return _what.c_str(); }
+  const char* what() const noexcept override { return get_message().c_str(); }
   virtual const std::string& get_call_stack() const noexcept { return _call_stack; }
   const std::string& get_name() const noexcept { return _name; }
-  const std::string& get_message() const noexcept { return _message; }
+  const std::string& get_message() const noexcept { return _pending ? pending_text() : _message; }
+
+  // Parts a message is composed from on its first read: most script exceptions are
+  // caught without their text ever being asked for. Copies share the parts.
+  class cPendingMessage;
+
+ protected:
+  exQuen(std::string display_name, const cQuenContext& context, std::shared_ptr<const cPendingMessage> pending);
 
  private:
   friend class cQuenVarException;  // exposes the texts as properties
+  const std::string& pending_text() const noexcept;
+  // Moves a pending message into _message, whose address then holds the text.
+  void settle_message();
+
   std::string _name;
   std::string _message;
-  std::string _what;
   std::string _call_stack;
+  std::shared_ptr<const cPendingMessage> _pending;
 };
 
 #define IVRA_QUEN_SIMPLE_EXCEPTION(NAME)                           \
@@ -118,8 +130,7 @@ class exQuenExecuteParse : public exQuen {
 
 class exQuenSolverError : public exQuen {
  public:
-  exQuenSolverError(const cQuenContext& context, const std::string& message, const cDovValue& source,
-                    const std::string& chain);
+  exQuenSolverError(const cQuenContext& context, std::string message, const cDovValue& source, std::string chain);
   // operator form: no overload for the operand types
   exQuenSolverError(const cQuenContext& context, const std::string& operator_text,
                     const std::string& parameters, const cDovValue& source, const std::string& chain);

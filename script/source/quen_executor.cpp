@@ -233,6 +233,9 @@ class cQuenExecutionScope {
   }
 
   eFlow run_try(const cQuenStatement& statement);
+  void leave_try_scope(const cQuenStatement& statement);
+  const cQuenCatchClause& choose_clause(const cQuenStatement& statement, bool scoped, const std::string* own_kind);
+  eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, const exQuen& exception);
   eFlow run_finally(const cQuenStatement& statement, eFlow flow);
   eFlow run_clause(const cQuenCatchClause& clause, const exQuen& exception);
 
@@ -244,50 +247,77 @@ class cQuenExecutionScope {
 
 // Catches what leaves the try body: script exceptions answer to "Exception" and
 // their own kind, data-format and engine errors only to "Exception". Whatever
-// no clause takes goes on after the finally body has run.
+// no clause takes goes on after the finally body has run. The clause runs inside
+// the handler, so the exception is neither copied nor thrown again.
 eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   eFlow flow = eFlow::normal;
-  std::exception_ptr pending;
-  std::optional<exQuen> caught;
-  bool own_kind = false;
+  bool scoped = false;  // the body's scope is to be popped by a handler
   try {
-    flow = run_scoped(*statement.body);
-  } catch (const exQuen& exception) {
-    caught = exception;
-    own_kind = true;
-    pending = std::current_exception();
-  } catch (const cDovException& exception) {
-    caught.emplace("Exception_DOV", _context, exception.what());
-    pending = std::current_exception();
-  } catch (const std::runtime_error& exception) {
-    caught.emplace("Exception_ENGINE", _context, exception.what());
-    pending = std::current_exception();
-  } catch (...) {
-    pending = std::current_exception();
-  }
-  if (pending) {
-    const cQuenCatchClause* chosen = nullptr;
-    if (caught) {
-      for (const auto& clause : statement.catches) {
-        if (clause.type_name == "Exception" || (own_kind && clause.type_name == caught->get_name())) {
-          chosen = &clause;
-          break;
-        }
+    _context.push_scope();
+    scoped = true;
+    // run_list, with expressions solved right here: a frame less for errors to unwind.
+    for (const auto& inner : statement.body->statements) {
+      if (inner.kind == eQuenStatement::expression) {
+        evaluate(inner.first, quen_type_wildcard);
+        continue;
       }
+      flow = run_statement(*statement.body, inner);
+      if (flow != eFlow::normal) break;
     }
-    if (!chosen) {
-      run_finally(statement, eFlow::normal);
-      std::rethrow_exception(pending);
-    }
-    pending = nullptr;
-    try {
-      flow = run_clause(*chosen, *caught);
-    } catch (...) {
-      run_finally(statement, eFlow::normal);
-      throw;
-    }
+    scoped = false;
+    _context.pop_scope();
+  } catch (const exQuen& exception) {
+    flow = run_caught(statement, choose_clause(statement, scoped, &exception.get_name()), exception);
+  } catch (const cDovException& exception) {
+    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
+    flow = run_caught(statement, clause, exQuen("Exception_DOV", _context, exception.what()));
+  } catch (const std::runtime_error& exception) {
+    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
+    flow = run_caught(statement, clause, exQuen("Exception_ENGINE", _context, exception.what()));
+  } catch (...) {
+    if (scoped) leave_try_scope(statement);
+    run_finally(statement, eFlow::normal);
+    throw;
   }
   return run_finally(statement, flow);
+}
+
+// Pops the try body's scope while an error leaves it. As in in_scope, a failing
+// _Dtor is logged and the error goes on; one that is no std::exception takes its
+// place, and no clause can take that.
+void cQuenExecutionScope::leave_try_scope(const cQuenStatement& statement) {
+  try {
+    _context.pop_scope();
+  } catch (const std::exception& error) {
+    LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
+  } catch (...) {
+    run_finally(statement, eFlow::normal);
+    throw;
+  }
+}
+
+// Called in a handler: ends the body's scope and picks the first clause for
+// "Exception" or, for a script exception, for its own kind. With none, the
+// finally body runs and the handled exception goes on.
+const cQuenCatchClause& cQuenExecutionScope::choose_clause(const cQuenStatement& statement, bool scoped,
+                                                           const std::string* own_kind) {
+  if (scoped) leave_try_scope(statement);
+  for (const auto& clause : statement.catches) {
+    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return clause;
+  }
+  run_finally(statement, eFlow::normal);
+  throw;
+}
+
+// Runs the chosen clause; the finally body runs too when the clause raises.
+eFlow cQuenExecutionScope::run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause,
+                                      const exQuen& exception) {
+  try {
+    return run_clause(clause, exception);
+  } catch (...) {
+    run_finally(statement, eFlow::normal);
+    throw;
+  }
 }
 
 // Runs the finally body in full; a break or return it makes itself wins, else the

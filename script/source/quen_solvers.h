@@ -261,8 +261,10 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
                              cQuenContextStated::FunctionHunter& hunter) const;
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
-  [[noreturn]] void fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
-                                     const tQuenVarPtr& found) const;
+  // Inlined into resolve_callee: the throw then has a frame less to unwind.
+  [[noreturn, gnu::always_inline]] inline void fail_no_function(cQuenContextStated& context,
+                                                                std::span<const uint32_t> types,
+                                                                const tQuenVarPtr& found) const;
 
   bool _is_this;
   std::string _name;

@@ -174,9 +174,11 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::read_property(cQuenContextStated& c
   return copy;
 }
 
-void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
-                                                       const tQuenVarPtr& found) const {
-  std::string text = "Could not find a function in the context matching the prototype " + _name + "(";
+namespace {
+
+std::string no_function_message(cQuenContextStated& context, const std::string& name, std::span<const uint32_t> types,
+                                const tQuenVarPtr& found) {
+  std::string text = "Could not find a function in the context matching the prototype " + name + "(";
   for (size_t i = 0; i < types.size(); ++i) {
     if (i) text += ", ";
     text += context.get_type_name(types[i]);
@@ -192,7 +194,16 @@ void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& conte
       text += entry.second->get_prototype_text(context);
     }
   }
-  fail(context, text + " }");
+  text += " }";
+  return text;
+}
+
+}  // namespace
+
+// Throws from here with no locals to clean up, which keeps this frame cheap to unwind.
+void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
+                                                       const tQuenVarPtr& found) const {
+  throw exQuenSolverError(context, no_function_message(context, _name, types, found), get_source(), describe());
 }
 
 tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {

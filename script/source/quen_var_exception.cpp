@@ -15,7 +15,10 @@ cDovValue cQuenVarException::to_dov() const { return cDovValue(to_string()); }
 
 void cQuenVarException::set_from_variable(cQuenContextStated& context, const tQuenVarPtr& rvalue) {
   if (rvalue->get_type_id() != VarTypeId) quen_throw_assign_mismatch(context, *this, *rvalue);
+  // Once "reason" has handed out the address of the text, the text stays there.
+  const bool settled = !_exception._pending;
   _exception = static_cast<const cQuenVarException&>(*rvalue)._exception;
+  if (settled) _exception.settle_message();
 }
 
 void cQuenVarException::bind_to_property(const tQuenVarPtr&, const InternalPropertyDef&) {
@@ -56,7 +59,9 @@ void* cQuenVarException::code_address(cQuenVar& host) {
   return &static_cast<cQuenVarException&>(host)._exception._name;
 }
 void* cQuenVarException::reason_address(cQuenVar& host) {
-  return &static_cast<cQuenVarException&>(host)._exception._message;
+  exQuen& exception = static_cast<cQuenVarException&>(host)._exception;
+  exception.settle_message();
+  return &exception._message;
 }
 void* cQuenVarException::call_stack_address(cQuenVar& host) {
   return &static_cast<cQuenVarException&>(host)._exception._call_stack;

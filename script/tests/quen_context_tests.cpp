@@ -314,6 +314,28 @@ TEST(QuenContext, ScopeEndRunsDestructorsInNameOrder) {
   EXPECT_FALSE(context.find_variable("x"));
 }
 
+// A try body's scope ends before its clause runs: a failing _Dtor there is logged
+// while another error leaves, and is itself the error when the body ended normally.
+TEST(QuenContext, TryBodyScopeEndsBeforeItsClause) {
+  cQuenContextStated context;
+  context.add_type<cQuenVarProbe>();
+  const auto engine_error = quen_make_native_function(context, "engine_error", quen_type_nil, {}, {},
+                                                      [](cQuenContextStated&, tQuenArgs) -> tQuenVarPtr {
+                                                        throw std::runtime_error("engine says no");
+                                                      });
+  context.add_function(engine_error);
+  cDtorLog::failing = {"a"};
+  const auto run = [&](const std::string& code) {
+    return context.execute_string(code, nullptr, quen_type_wildcard)->to_string();
+  };
+  EXPECT_EQ(run("try { Probe a; nosuch(1); } catch (Exception e) { return e.code; }"), "ExceptionSolverError");
+  EXPECT_EQ(run("try { Probe a; } catch (ExceptionOutOfBounds e) { return e.reason; }"), "dtor of a");
+  EXPECT_EQ(run("try { Probe a; engine_error(); } catch (Exception e) { return e.code + \" \" + e.reason; }"),
+            "Exception_ENGINE engine says no");
+  EXPECT_THROW(run("try { engine_error(); } catch (Exception_ENGINE e) { }"), std::runtime_error);
+  cDtorLog::failing.clear();
+}
+
 std::shared_ptr<cQuenFunction> operator_function(cQuenContextStated& context, const std::string& name,
                                                  std::vector<uint32_t> types) {
   std::vector<cQuenFunctionParameterDescriptor> descriptors(types.size(), cQuenFunctionParameterDescriptor("A"));

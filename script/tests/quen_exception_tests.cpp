@@ -1,5 +1,6 @@
 // The exception family: display names, composed messages and the call-stack text.
 #include <functional>
+#include <optional>
 
 #include <set>
 
@@ -103,6 +104,22 @@ TEST(QuenException, CarriesTheCallStackTextJoinedByArrows) {
   const exQuen copy = error;
   EXPECT_EQ(copy.get_call_stack(), "a -> b -> c");
   EXPECT_EQ(copy.get_name(), "ExceptionOutOfBounds");
+}
+
+// A solver message is composed when first read; the call stack is still the one of the throw.
+TEST(QuenException, ASolverMessageReadLaterIsTheOneOfTheThrow) {
+  cQuenContextStated context;
+  std::optional<exQuenSolverError> error;
+  {
+    cQuenContextCallStatePush state(context);
+    context.add_call_stack_entry("f");
+    error.emplace(context, "m", cDovValue("s"), "C");
+  }
+  const exQuen copy = *error;
+  EXPECT_EQ(copy.get_call_stack(), "f");
+  EXPECT_EQ(std::string(copy.what()), "m SourceCode: `\"s\"` SolverChain: C");
+  EXPECT_EQ(error->get_message(), copy.get_message());
+  EXPECT_EQ(copy.get_name(), "ExceptionSolverError");
 }
 
 TEST(QuenException, ExecuteParseListsATokenListValue) {
