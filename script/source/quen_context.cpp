@@ -288,6 +288,15 @@ tQuenVarPtr cQuenContextStated::define_variable(const std::string& name, const t
   return existing;
 }
 
+void cQuenContextStated::define_variable(const Symbol& symbol, const tQuenVarPtr& value) {
+  const bool fresh = symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1;
+  if (_scope_count > 1 && fresh) {
+    bind_in_innermost(const_cast<Symbol&>(symbol), value);
+    return;
+  }
+  define_variable(symbol.name, value);  // the root scope, or a name bound there already
+}
+
 std::map<std::string, tQuenVarPtr> cQuenContextStated::get_all_variables() const {
   std::map<std::string, tQuenVarPtr> all;
   for (uint32_t i = 0; i < _scope_count; ++i) {
