@@ -262,7 +262,8 @@ tQuenVarPtr cQuenContextStated::add_variable(const std::string& name, const tQue
 
 const tQuenVarPtr& cQuenContextStated::bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
   Scope& scope = *_scopes[_scope_count - 1];
-  scope.symbols.reserve(scope.symbols.size() + 1);
+  // Pooled scopes keep their room, so this rarely allocates.
+  if (scope.symbols.size() == scope.symbols.capacity()) scope.symbols.reserve(scope.symbols.size() * 2 + 4);
   symbol.bindings.push_back({_scope_count - 1, variable});
   scope.symbols.push_back(&symbol);  // cannot throw after the reserve
   return variable;
