@@ -204,6 +204,8 @@ class cQuenContextStated final : public cQuenContext {
   // scope is on the stack): an existing same-typed variable there is returned, one
   // of another type refused, else the value is added.
   tQuenVarPtr define_variable(const std::string& name, const tQuenVarPtr& value);
+  // The same through a symbol from get_symbol, for a name that is no reserved word.
+  void define_variable(const Symbol& symbol, const tQuenVarPtr& value);
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);
 

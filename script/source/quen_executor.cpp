@@ -371,13 +371,13 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
                                   const tQuenVarPtr& host) {
   auto& cache = body.get_executor_cache();
-  std::shared_ptr<const cQuenCompiledCode> code;
+  // The body owns its cached code, and the running function is kept alive by its call.
   if (cache && quen_caches_enabled()) {
-    code = std::static_pointer_cast<const cQuenCompiledCode>(cache);
-  } else {
-    code = compile(std::make_shared<const tQuenTokens>(body.get_body()));
-    if (quen_caches_enabled()) cache = code;
+    const auto& code = *static_cast<const cQuenCompiledCode*>(cache.get());
+    return run_code(context, code, host, quen_type_wildcard, body.get_body_list());
   }
+  const auto code = compile(std::make_shared<const tQuenTokens>(body.get_body()));
+  if (quen_caches_enabled()) cache = code;
   return run_code(context, *code, host, quen_type_wildcard, body.get_body_list());
 }
 

@@ -120,7 +120,7 @@ inline cQuenFunction::eArgument cQuenFunction::check_argument(cQuenContextStated
   return eArgument::clone;
 }
 
-tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
+tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
   if (arguments.size() != _parameters.size()) {
     throw exQuenInvalidType(context, build_string("Attempt to call ", get_prototype_text(context), " with ",
                                                   arguments.size(), " arguments where it takes ",
@@ -132,14 +132,14 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
   bool any_null = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::clone) return call_with_clones(context, arguments, lvalue, i, any_null);
+    if (kind == eArgument::clone) return call_with_clones(context, arguments, state, i, any_null);
     any_null |= kind == eArgument::pass_null;
   }
-  return dispatch(context, arguments, lvalue, any_null);
+  return dispatch(context, arguments, state, any_null);
 }
 
 tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenArgs arguments,
-                                            const tQuenVarPtr* lvalue, size_t first, bool any_null) {
+                                            const cCallerState* state, size_t first, bool any_null) {
   std::array<tQuenVarPtr, 8> local;
   std::vector<tQuenVarPtr> many;
   std::span<tQuenVarPtr> prepared(local.data(), arguments.size() <= local.size() ? arguments.size() : 0);
@@ -154,14 +154,14 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
     if (kind == eArgument::clone) prepared[i] = arguments[i]->clone(context, false, true);
     any_null |= kind == eArgument::pass_null;
   }
-  return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), lvalue, any_null);
+  return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), state, any_null);
 }
 
-tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const tQuenVarPtr* lvalue,
+tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state,
                                     bool any_null) {
   // A body that reads no call state and gets no null value (whose read would throw
   // with the call stack) cannot tell whether a state was pushed for it.
-  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, lvalue);
+  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, state);
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -172,14 +172,15 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
   return result;
 }
 
-tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue) {
+tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
   // The function stays alive for the call even if the script drops its last holder
   // (an isolated body runs no script, so nothing can drop it meanwhile).
-  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
+  std::shared_ptr<FunctionParent> keep_alive;
+  if (!state || !state->kept_alive) keep_alive = weak_from_this().lock();
   std::optional<cQuenContextStatedCallStateCopy> copy;
-  std::optional<cQuenContextStatedCallStatePush> operator_state;
-  if (lvalue) {
-    operator_state.emplace(context, nullptr, *lvalue, nullptr, false);
+  std::optional<cQuenContextStatedCallStatePush> named_state;
+  if (state) {
+    named_state.emplace(context, state->host ? *state->host : nullptr, *state->lvalue, nullptr, false);
   } else {
     copy.emplace(context);
   }

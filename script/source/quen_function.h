@@ -83,7 +83,16 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // The same as pushing a call state with no host and this lvalue, then calling:
   // the body runs in that one state (the operator form).
   tQuenVarPtr call_as_operator(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& lvalue) {
-    return call_checked(context, arguments, &lvalue);
+    const cCallerState state{nullptr, &lvalue, false};
+    return call_checked(context, arguments, &state);
+  }
+  // The same as setting host and lvalue on the current call state (no hunter, no
+  // property mode) and calling, for a caller that holds the function alive: the
+  // body runs in one state pushed with them (the form of a call by name).
+  tQuenVarPtr call_as_callee(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                             const tQuenVarPtr& lvalue) {
+    const cCallerState state{&host, &lvalue, true};
+    return call_checked(context, arguments, &state);
   }
 
   std::string get_prototype_text(const cQuenContextStated& context) const;
@@ -121,17 +130,24 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
 
+  // The state a body runs in, when the caller names it; none: a copy of the current one.
+  struct cCallerState {
+    const tQuenVarPtr* host;  // none: no host
+    const tQuenVarPtr* lvalue;
+    bool kept_alive;  // the caller holds a pointer to the function
+  };
+
   void read_functor_traits();
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
                                                               const std::string& received) const;
   eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument) const;
-  tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
-  tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue,
+  tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
+  tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state,
                                size_t first, bool any_null);
-  tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const tQuenVarPtr* lvalue, bool any_null);
-  tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* lvalue);
+  tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state, bool any_null);
+  tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
 };
 
 // Functions keyed by prototype id. Ids are a weak hash of the prototype text, so
@@ -226,12 +242,15 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
 
  private:
+  struct cParameterSymbols;
   void rebuild_list();
+  void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
 
   uint32_t _return_type = quen_type_wildcard;
   std::unique_ptr<std::vector<cDovValue>> _body;
   std::unique_ptr<cDovValue> _body_list;  // the body as one token-list value, built once
   std::shared_ptr<const void> _executor_cache;
+  std::unique_ptr<cParameterSymbols> _parameter_symbols;  // made on the first call with the caches on
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

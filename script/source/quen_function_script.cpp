@@ -1,4 +1,7 @@
 // The body of a function written in script code: its call, body text and stream form.
+#include <glog/logging.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "binary_stream.h"
@@ -7,12 +10,20 @@
 #include "quen_context.h"
 #include "quen_context_guards.h"
 #include "quen_exception.h"
+#include "quen_execution.h"
 #include "quen_executor.h"
 #include "quen_function.h"
 #include "quen_stream_io.h"
 #include "quen_var_nil.h"
 
 namespace Ivra {
+
+// The context's symbols of the parameter names, for one reset epoch; none for a
+// reserved word, which goes by name to get its refusal.
+struct _cQuenFunctionInternalFunctorScript::cParameterSymbols {
+  uint64_t epoch = 0;
+  std::vector<const cQuenContextStated::Symbol*> symbols;
+};
 
 _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript()
     : _body(std::make_unique<std::vector<cDovValue>>()) {
@@ -35,20 +46,57 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   for (const auto& token : *_body) list.insert({cDovValue(index++), token});
   _body_list = std::make_unique<cDovValue>(list.to_value(nullptr));
   _executor_cache.reset();
+  _parameter_symbols.reset();
+}
+
+void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
+  const size_t count = std::min(arguments.size(), _descriptors.size());
+  if (!quen_caches_enabled()) {
+    for (size_t i = 0; i < count; ++i) context.define_variable(_descriptors[i].name, arguments[i]);
+    return;
+  }
+  if (!_parameter_symbols) _parameter_symbols = std::make_unique<cParameterSymbols>();
+  auto& cache = *_parameter_symbols;
+  if (cache.epoch != context.get_reset_epoch()) {
+    cache.symbols.clear();
+    for (const auto& descriptor : _descriptors) {
+      const bool reserved = cQuenContextStated::is_reserved_word(descriptor.name);
+      cache.symbols.push_back(reserved ? nullptr : &context.get_symbol(descriptor.name));
+    }
+    cache.epoch = context.get_reset_epoch();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (const auto* symbol = cache.symbols[i]) {
+      context.define_variable(*symbol, arguments[i]);
+    } else {
+      context.define_variable(_descriptors[i].name, arguments[i]);
+    }
+  }
 }
 
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& context, tQuenArgs arguments) {
-  cQuenContextScopePush scope(context);
-  for (size_t i = 0; i < arguments.size() && i < _descriptors.size(); ++i) {
-    context.define_variable(_descriptors[i].name, arguments[i]);
+  // The scope is popped on every way out; as with the scope guard, a _Dtor failing
+  // while an error leaves is logged and the error goes on.
+  context.push_scope();
+  tQuenVarPtr result;
+  try {
+    bind_parameters(context, arguments);
+    const tQuenVarPtr host = context.get_call_state().get_host();
+    result = execute_function_body(context, *this, host);
+    if (!result) result = get_shared_nil();
+    if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
+      throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type),
+                              result->get_type_name(), *_body_list, "LAMBDA");
+    }
+  } catch (...) {
+    try {
+      context.pop_scope();
+    } catch (const std::exception& error) {
+      LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
+    }
+    throw;
   }
-  const tQuenVarPtr host = context.get_call_state().get_host();
-  tQuenVarPtr result = execute_function_body(context, *this, host);
-  if (!result) result = get_shared_nil();
-  if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
-    throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type), result->get_type_name(),
-                            *_body_list, "LAMBDA");
-  }
+  context.pop_scope();
   return result;
 }
 

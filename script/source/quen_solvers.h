@@ -265,6 +265,9 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   [[noreturn, gnu::always_inline]] inline void fail_no_function(cQuenContextStated& context,
                                                                 std::span<const uint32_t> types,
                                                                 const tQuenVarPtr& found) const;
+  // What a call by this name runs, given the variable the name found (or none).
+  tQuenVarPtr callee_in(cQuenContextStated& context, std::span<const uint32_t> types, const tQuenVarPtr& found) const;
+  friend class cQuenExpressionSolverFunction;  // its call by name looks the name up itself
 
   bool _is_this;
   std::string _name;
@@ -284,6 +287,11 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   std::string describe() const override;
 
  private:
+  tQuenVarPtr solve_by_name(cQuenContextStated& context, uint64_t immutables,
+                            const cQuenExpressionSolverIdentifier& name) const;
+  std::shared_ptr<cQuenFunction> select_function(cQuenContextStated& context, const tQuenVarPtr& callee,
+                                                 std::span<const uint32_t> types) const;
+
   tQuenSolverPtr _callee;
   tQuenArraySolverPtr _arguments;
 };

@@ -1,5 +1,6 @@
 // Solving names, calls and property reads, with the argument hunter a call lends
 // to the solver of its callee.
+#include <optional>
 #include <stdexcept>
 
 #include "quen_context_guards.h"
@@ -21,8 +22,14 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
   explicit ParamBasedFunctionHunter(const cQuenExpressionSolverArray& arguments) : _arguments(arguments) {}
 
   void hunt(cQuenContextStated& context, uint64_t immutables) {
-    const tQuenVarPtr host = context.get_call_state().get_host();
-    cQuenContextStatedCallStatePush state(context, host, nullptr, nullptr, false);
+    const auto& current = context.get_call_state();
+    const tQuenVarPtr host = current.get_host();
+    // A state equal to the current one is not pushed again: nothing the arguments
+    // run changes a state it did not push itself.
+    std::optional<cQuenContextStatedCallStatePush> state;
+    if (current.get_lvalue() || current.get_function_hunter() || current.get_property_mode()) {
+      state.emplace(context, host, nullptr, nullptr, false);
+    }
     if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
     _hunted = true;
     _host = host;
@@ -151,7 +158,11 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
     if (method) return cQuenVarFunction::init_from_value(context, method);
   }
   if (state.get_lvalue()) return nullptr;
-  const tQuenVarPtr found = find_variable(context);
+  return callee_in(context, types, find_variable(context));
+}
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::callee_in(cQuenContextStated& context, std::span<const uint32_t> types,
+                                                       const tQuenVarPtr& found) const {
   tQuenVarPtr result = found ? found->find_function(context, types) : nullptr;
   if (!result) fail_no_function(context, types, found);
   return result;
@@ -206,18 +217,37 @@ void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& conte
   throw exQuenSolverError(context, no_function_message(context, _name, types, found), get_source(), describe());
 }
 
+namespace {
+
+// The overload a Function or FunctionGroup value runs for these argument types,
+// found without making a Function value for it; null for other values and misses.
+std::shared_ptr<cQuenFunction> direct_function(cQuenContextStated& context, const tQuenVarPtr& found,
+                                               std::span<const uint32_t> types) {
+  if (!found) return nullptr;
+  if (found->get_type_id() == quen_type_function) {
+    const auto& function = static_cast<const cQuenVarFunction&>(*found).get_pointer_ref();
+    return function && function->fits(types) ? function : nullptr;
+  }
+  if (found->get_type_id() == quen_type_function_group) {
+    return static_cast<cQuenVarFunctionGroup&>(*found).get_value(context)->find_fitting(types);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {
+  // A plain name called with no host: the same steps as below in fewer call states
+  // and with no Function value made for the overload.
+  if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
+    return solve_by_name(context, immutables, static_cast<const cQuenExpressionSolverIdentifier&>(*_callee));
+  }
   ParamBasedFunctionHunter hunter(*_arguments);
   cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, &hunter, false);
   const tQuenVarPtr callee = _callee->solve(context, immutables);
   if (!callee) fail(context, "Host evaluation in function call did not evaluate to a cQuenVar");
   if (!hunter.is_hunted()) fail(context, "Host evaluation in function call did not complete the param hunter");
-  const tQuenVarPtr selected = callee->find_function(context, hunter.get_types());
-  if (!selected || selected->get_type_id() != quen_type_function) {
-    fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
-  }
-  const std::shared_ptr<cQuenFunction> function = static_cast<const cQuenVarFunction&>(*selected).get_pointer();
-  if (!function) fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
+  const std::shared_ptr<cQuenFunction> function = select_function(context, callee, hunter.get_types());
   auto& own = context.get_call_state();
   own.set_host(hunter.get_host());
   own.set_lvalue(hunter.get_first_argument());
@@ -226,6 +256,32 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
   tQuenVarPtr result = function->call(context, hunter.get_arguments());
   check_result(context, "Function Call", *function, result);
   return result;
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& context, uint64_t immutables,
+                                                         const cQuenExpressionSolverIdentifier& name) const {
+  ParamBasedFunctionHunter hunter(*_arguments);
+  hunter.hunt(context, immutables);
+  const auto types = hunter.get_types();
+  const tQuenVarPtr found = name.find_variable(context);
+  std::shared_ptr<cQuenFunction> function = direct_function(context, found, types);
+  if (!function) function = select_function(context, name.callee_in(context, types, found), types);
+  tQuenVarPtr result = function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(),
+                                                hunter.get_first_argument());
+  check_result(context, "Function Call", *function, result);
+  return result;
+}
+
+std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQuenContextStated& context,
+                                                                              const tQuenVarPtr& callee,
+                                                                              std::span<const uint32_t> types) const {
+  const tQuenVarPtr selected = callee->find_function(context, types);
+  if (!selected || selected->get_type_id() != quen_type_function) {
+    fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
+  }
+  std::shared_ptr<cQuenFunction> function = static_cast<const cQuenVarFunction&>(*selected).get_pointer();
+  if (!function) fail(context, "Host evaluation in function call did not evaluate to a cQuenFunction");
+  return function;
 }
 
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
