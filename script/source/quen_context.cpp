@@ -388,13 +388,17 @@ cQuenContextScopePush::cQuenContextScopePush(cQuenContext& context)
   _context.push_scope();
 }
 
+void quen_pop_scope_unwinding(cQuenContext& context) {
+  try {
+    context.pop_scope();
+  } catch (const std::exception& error) {
+    LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
+  }
+}
+
 cQuenContextScopePush::~cQuenContextScopePush() noexcept(false) {
   if (std::uncaught_exceptions() > _uncaught) {
-    try {
-      _context.pop_scope();
-    } catch (const std::exception& error) {
-      LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
-    }
+    quen_pop_scope_unwinding(_context);
     return;
   }
   _context.pop_scope();

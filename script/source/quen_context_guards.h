@@ -9,6 +9,10 @@
 
 namespace Ivra {
 
+// Pops the innermost scope while another error leaves: a script destructor that
+// fails then is logged and dropped, so the first error goes on.
+void quen_pop_scope_unwinding(cQuenContext& context);
+
 // Pops its scope on every way out. A script destructor that throws while the scope
 // is popped normally is passed on; during unwinding it is logged and dropped.
 class cQuenContextScopePush {

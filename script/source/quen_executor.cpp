@@ -2,8 +2,6 @@
 // loops, break, return and try / catch / finally.
 #include "quen_executor.h"
 
-#include <glog/logging.h>
-
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -142,11 +140,7 @@ class cQuenExecutionScope {
     try {
       flow = body();
     } catch (...) {
-      try {
-        _context.pop_scope();
-      } catch (const std::exception& error) {
-        LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
-      }
+      quen_pop_scope_unwinding(_context);
       throw;
     }
     _context.pop_scope();
@@ -287,9 +281,7 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
 // place, and no clause can take that.
 void cQuenExecutionScope::leave_try_scope(const cQuenStatement& statement) {
   try {
-    _context.pop_scope();
-  } catch (const std::exception& error) {
-    LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
+    quen_pop_scope_unwinding(_context);
   } catch (...) {
     run_finally(statement, eFlow::normal);
     throw;

@@ -1,5 +1,4 @@
 // The body of a function written in script code: its call, body text and stream form.
-#include <glog/logging.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -89,11 +88,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& contex
                               result->get_type_name(), *_body_list, "LAMBDA");
     }
   } catch (...) {
-    try {
-      context.pop_scope();
-    } catch (const std::exception& error) {
-      LOG(WARNING) << "WARNING: a _Dtor failed while unwinding from another error: " << error.what();
-    }
+    quen_pop_scope_unwinding(context);
     throw;
   }
   context.pop_scope();

@@ -23,6 +23,13 @@ bool keeps_host_cleanly(const cQuenContextStated::CallState& state) {
 
 bool is_clean(const cQuenContextStated::CallState& state) { return !state.get_host() && keeps_host_cleanly(state); }
 
+// The value form of a solver whose result may come as a scalar.
+tQuenVarPtr solve_as_value(const cQuenExpressionSolver& solver, cQuenContextStated& context, uint64_t immutables) {
+  cQuenOperand result;
+  solver.solve_operand(context, immutables, result);
+  return std::move(quen_operand_value(context, result));
+}
+
 }  // namespace
 
 void cQuenExpressionSolver::solve_operand(cQuenContextStated& context, uint64_t immutables,
@@ -94,9 +101,7 @@ tQuenVarPtr cQuenExpressionSolverDictionary::solve(cQuenContextStated& context, 
 }
 
 tQuenVarPtr cQuenExpressionSolverConditional::solve(cQuenContextStated& context, uint64_t immutables) const {
-  cQuenOperand result;
-  solve_operand(context, immutables, result);
-  return std::move(quen_operand_value(context, result));
+  return solve_as_value(*this, context, immutables);
 }
 
 void cQuenExpressionSolverConditional::solve_operand(cQuenContextStated& context, uint64_t immutables,
@@ -118,9 +123,7 @@ void cQuenExpressionSolverConditional::solve_operand(cQuenContextStated& context
 }
 
 tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  cQuenOperand result;
-  solve_operand(context, immutables, result);
-  return std::move(quen_operand_value(context, result));
+  return solve_as_value(*this, context, immutables);
 }
 
 void cQuenExpressionSolverUnaryOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
@@ -164,9 +167,7 @@ void cQuenExpressionSolverUnaryOperation::solve_operand(cQuenContextStated& cont
 }
 
 tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  cQuenOperand result;
-  solve_operand(context, immutables, result);
-  return std::move(quen_operand_value(context, result));
+  return solve_as_value(*this, context, immutables);
 }
 
 void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
