@@ -29,15 +29,18 @@ bool read_held(const cQuenVar& value, cQuenScalar& out, typename V::tValue cQuen
   return true;
 }
 
-// The value's number; false for a null reference or another type.
-bool read(const cQuenVar& value, cQuenScalar& out) {
-  switch (value.get_type_id()) {
+// The number a value of the given type id holds; false for a null reference.
+bool read_typed(uint32_t type, const cQuenVar& value, cQuenScalar& out) {
+  switch (type) {
     case quen_type_boolean: return read_held<cQuenVarBoolean>(value, out, &cQuenScalar::boolean);
     case quen_type_integer: return read_held<cQuenVarInteger>(value, out, &cQuenScalar::integer);
     case quen_type_real: return read_held<cQuenVarReal>(value, out, &cQuenScalar::real);
     default: return false;
   }
 }
+
+// The value's number; false for a null reference or another type.
+bool read(const cQuenVar& value, cQuenScalar& out) { return read_typed(value.get_type_id(), value, out); }
 
 bool read(const cQuenOperand& operand, cQuenScalar& out) {
   if (operand.value) return read(*operand.value, out);
@@ -213,10 +216,10 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const
   return compute(op, a, b, result);
 }
 
-bool quen_binary_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
-                        bool& assigned) {
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right,
+                        cQuenScalar& result, bool& assigned) {
   cQuenScalar a, b;
-  if (!read(left, a) || !read(right, b)) return false;
+  if (!read_typed(types[0], left, a) || !read_typed(types[1], right, b)) return false;
   if (is_assigning(op)) return (assigned = assign(op, left, a, &right, b));
   return compute(op, a, b, result);
 }

@@ -224,7 +224,7 @@ bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& c
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
   if (!_cache.hit(context.get_reset_epoch(), types) || !_cache.function->has_scalar_kernel()) return false;
   bool assigned = false;
-  if (!quen_binary_kernel(_op, *left, *right, result.scalar, assigned)) return false;
+  if (!quen_binary_kernel(_op, types, *left, *right, result.scalar, assigned)) return false;
   if (assigned && !result.discard) result.value = left->shared_from_this();
   return true;
 }

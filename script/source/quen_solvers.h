@@ -252,12 +252,20 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   const std::string& get_name() const { return _name; }
   // The variable the name reads in a call state with no host, lvalue or hunter, when
   // a scope binds it; null otherwise (solve then finds what the name gives).
-  cQuenVar* find_plain_variable(cQuenContextStated& context) const;
+  cQuenVar* find_plain_variable(cQuenContextStated& context) const {
+    return _is_this ? nullptr : context.find_scoped_variable(symbol(context));
+  }
   // The variable of the name, or null.
   tQuenVarPtr find_variable(cQuenContextStated& context) const;
 
  private:
-  const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const;
+  const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const {
+    if (_symbol_epoch != context.get_reset_epoch()) {
+      _symbol = &context.get_symbol(_name);
+      _symbol_epoch = context.get_reset_epoch();
+    }
+    return *_symbol;
+  }
   tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
                              cQuenContextStated::FunctionHunter& hunter) const;
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;

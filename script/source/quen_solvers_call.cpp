@@ -102,23 +102,9 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::solve(cQuenContextStated& context, 
   return cQuenVarString::init_from_value(context, _name);
 }
 
-const cQuenContextStated::Symbol& cQuenExpressionSolverIdentifier::symbol(cQuenContextStated& context) const {
-  const uint64_t epoch = context.get_reset_epoch();
-  if (_symbol_epoch != epoch) {
-    _symbol = &context.get_symbol(_name);
-    _symbol_epoch = epoch;
-  }
-  return *_symbol;
-}
-
 tQuenVarPtr cQuenExpressionSolverIdentifier::find_variable(cQuenContextStated& context) const {
   if (!quen_caches_enabled()) return context.find_variable(_name);
   return context.find_variable(symbol(context));
-}
-
-cQuenVar* cQuenExpressionSolverIdentifier::find_plain_variable(cQuenContextStated& context) const {
-  if (_is_this) return nullptr;
-  return context.find_scoped_variable(symbol(context));
 }
 
 tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& context, uint64_t immutables,
