@@ -368,9 +368,26 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::copy_wildcard(cQuenContextState
 
 tQuenVarPtr cQuenExpressionSolverCreateVariable::finish(cQuenContextStated& context, uint64_t immutables,
                                                         tQuenVarPtr variable) const {
-  if (!_type.name.empty()) context.define_variable(_type.name, variable);
+  if (!_type.name.empty()) define(context, variable);
   if (!_type.is_mutable) context.add_temporary_immutable(immutables, variable);
   return variable;
+}
+
+// Binds the declared name; through its symbol, which hashes nothing, when caching.
+void cQuenExpressionSolverCreateVariable::define(cQuenContextStated& context, const tQuenVarPtr& variable) const {
+  if (!quen_caches_enabled()) {
+    context.define_variable(_type.name, variable);
+    return;
+  }
+  if (_symbol_epoch != context.get_reset_epoch()) {
+    _symbol = cQuenContextStated::is_reserved_word(_type.name) ? nullptr : &context.get_symbol(_type.name);
+    _symbol_epoch = context.get_reset_epoch();
+  }
+  if (_symbol) {
+    context.define_variable(*_symbol, variable);
+  } else {
+    context.define_variable(_type.name, variable);
+  }
 }
 
 std::shared_ptr<cQuenExpressionSolverCreateVariable> cQuenExpressionSolverCreateVariable::with_arguments(

@@ -163,9 +163,14 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   tQuenVarPtr finish(cQuenContextStated& context, uint64_t immutables, tQuenVarPtr variable) const;
   int32_t scope_level(const cQuenContextStated& context) const;
 
+  void define(cQuenContextStated& context, const tQuenVarPtr& variable) const;
+
   cQuenLineEvaluateNodeVariableType _type;
   tQuenArraySolverPtr _arguments;
   mutable cQuenSiteCache _constructor;
+  // The symbol of the declared name (null for a reserved word), for the epoch recorded.
+  mutable const cQuenContextStated::Symbol* _symbol = nullptr;
+  mutable uint64_t _symbol_epoch = 0;
 };
 
 class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
