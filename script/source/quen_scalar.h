@@ -44,6 +44,9 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const
 // The same over two values read in place, of the type ids given.
 bool quen_binary_kernel(DOV_BINARY_OPERATION op, const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right,
                         cQuenScalar& result, bool& assigned);
+// The same with only the left operand read in place.
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, uint32_t left_type, cQuenVar& left, const cQuenOperand& right,
+                        cQuenScalar& result, bool& assigned);
 bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result);
 
 // Marks the core library's scalar operators as computable by the kernels above;

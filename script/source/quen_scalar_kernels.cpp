@@ -224,6 +224,14 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const uint32_t (&types)[2], cQu
   return compute(op, a, b, result);
 }
 
+bool quen_binary_kernel(DOV_BINARY_OPERATION op, uint32_t left_type, cQuenVar& left, const cQuenOperand& right,
+                        cQuenScalar& result, bool& assigned) {
+  cQuenScalar a, b;
+  if (!read_typed(left_type, left, a) || !read(right, b)) return false;
+  if (is_assigning(op)) return (assigned = assign(op, left, a, right.value.get(), b));
+  return compute(op, a, b, result);
+}
+
 bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result) {
   cQuenScalar a;
   if (!read(operand, a)) return false;

@@ -179,6 +179,7 @@ void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& con
     const auto& current = context.get_call_state();
     if (!keeps_host_cleanly(current)) state.emplace(context, current.get_host(), nullptr, nullptr, false);
     _right->solve_operand(context, immutables, operands[1]);
+    if (_left_leaf.is_leaf() && apply_to_left_leaf(context, operands[1], result)) return;
     _left->solve_operand(context, immutables, operands[0]);
   }
   apply(context, operands, result);
@@ -214,6 +215,11 @@ inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read(cQuenContextS
   return literal ? literal : name->find_plain_variable(context);
 }
 
+bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& context,
+                                                         const uint32_t (&types)[2]) const {
+  return _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel();
+}
+
 bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
   // The operands are solved in a state with the current host and nothing else: a
   // name then reads a variable only when there is no host.
@@ -222,9 +228,24 @@ bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& c
   cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
-  if (!_cache.hit(context.get_reset_epoch(), types) || !_cache.function->has_scalar_kernel()) return false;
+  if (!kernel_cached(context, types)) return false;
   bool assigned = false;
   if (!quen_binary_kernel(_op, types, *left, *right, result.scalar, assigned)) return false;
+  if (assigned && !result.discard) result.value = left->shared_from_this();
+  return true;
+}
+
+// Reading the left name runs nothing, and nothing runs between the read and the
+// kernel, so the variable is used in place.
+bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,
+                                                              cQuenOperand& result) const {
+  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+  cQuenVar* left = _left_leaf.read(context);
+  if (!left) return false;
+  const uint32_t types[2] = {left->get_type_id(), right.type_id()};
+  if (!kernel_cached(context, types)) return false;
+  bool assigned = false;
+  if (!quen_binary_kernel(_op, types[0], *left, right, result.scalar, assigned)) return false;
   if (assigned && !result.discard) result.value = left->shared_from_this();
   return true;
 }

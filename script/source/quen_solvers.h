@@ -209,6 +209,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // Both operands are names or literals: a built-in scalar operator runs on the
   // values they read without taking a pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  // The same for a name or literal on the left only, once the right is solved.
+  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
+  bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
 
   // A name or literal operand: the literal's value, or the name's solver.
   struct cLeaf {
