@@ -191,6 +191,26 @@ bool supported(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
   }
 }
 
+// Two Integers, the most common case, without the general reads and dispatch.
+bool integer_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+                    bool& assigned) {
+  const long long* a = static_cast<const cQuenVarInteger&>(left).get_value_or_null();
+  const long long* b = static_cast<const cQuenVarInteger&>(right).get_value_or_null();
+  if (!a || !b) return false;
+  if (!is_assigning(op)) return integer_op(op, *a, *b, result);
+  if (!left.is_mutable()) return false;
+  cQuenScalar stored;
+  if (op == DBO_ASSIGN) {
+    if (left.is_reference() && !left.is_external() && right.get_scope_depth() != -1) return false;
+    stored.integer = *b;
+  } else if (!integer_op(plain_operator(op), *a, *b, stored)) {
+    return false;
+  }
+  static_cast<cQuenVarInteger&>(left).set_value(stored.integer);
+  assigned = true;
+  return true;
+}
+
 }  // namespace
 
 uint32_t cQuenOperand::type_id() const { return value ? value->get_type_id() : scalar.type; }
@@ -218,6 +238,9 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const
 
 bool quen_binary_kernel(DOV_BINARY_OPERATION op, const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right,
                         cQuenScalar& result, bool& assigned) {
+  if (types[0] == quen_type_integer && types[1] == quen_type_integer) {
+    return integer_kernel(op, left, right, result, assigned);
+  }
   cQuenScalar a, b;
   if (!read_typed(types[0], left, a) || !read_typed(types[1], right, b)) return false;
   if (is_assigning(op)) return (assigned = assign(op, left, a, &right, b));
