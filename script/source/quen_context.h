@@ -235,7 +235,11 @@ class cQuenContextStated final : public cQuenContext {
   }
 
   // Type registry.
-  const tTypeEntryPtr& get_type_entry(uint32_t type_id) const;
+  const tTypeEntryPtr& get_type_entry(uint32_t type_id) const {
+    const TypeLookaside& seen = _type_lookaside[type_id % std::size(_type_lookaside)];
+    if (seen.entry && seen.type_id == type_id) return *seen.entry;
+    return find_type_entry_or_throw(type_id);
+  }
   const VariableTypeEntry* find_type_entry(uint32_t type_id) const;
   uint32_t find_type_id(std::string_view name) const;
   const std::string& get_type_name(uint32_t type_id) const { return get_type_entry(type_id)->name; }
@@ -311,6 +315,7 @@ class cQuenContextStated final : public cQuenContext {
   };
   CallStackEntry& next_call_stack_entry();
   [[noreturn]] static void throw_no_call_state();
+  const tTypeEntryPtr& find_type_entry_or_throw(uint32_t type_id) const;
   void freeze_temporaries_now(uint64_t id);
   void add_pooled_scope();
   void pop_scope_with_variables();
@@ -338,6 +343,13 @@ class cQuenContextStated final : public cQuenContext {
   uint64_t _temporary_counter = 0;
   std::vector<std::pair<uint64_t, tQuenVarPtr>> _temporary_immutables;
   std::map<uint32_t, tTypeEntryPtr> _types;
+  // Entries found lately: every value and declaration asks for its type's entry.
+  // Entries are only added until a reset, which empties this.
+  struct TypeLookaside {
+    uint32_t type_id = 0;
+    const tTypeEntryPtr* entry = nullptr;
+  };
+  mutable std::array<TypeLookaside, 8> _type_lookaside{};
   std::unordered_map<std::string, uint32_t> _type_ids_by_name;  // the lowest id per name
   size_t _destructor_types = 0;
   std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;

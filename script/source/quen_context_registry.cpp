@@ -29,6 +29,7 @@ void cQuenContextStated::reset() {
   _temporary_counter = 0;
   _module_refs.clear();
   _types.clear();
+  _type_lookaside.fill({});
   _type_ids_by_name.clear();
   _destructor_types = 0;
   for (auto& table : _unary_operators) table.clear();
@@ -58,9 +59,10 @@ void cQuenContextStated::reset() {
 
 // Type registry
 
-const cQuenContextStated::tTypeEntryPtr& cQuenContextStated::get_type_entry(uint32_t type_id) const {
+const cQuenContextStated::tTypeEntryPtr& cQuenContextStated::find_type_entry_or_throw(uint32_t type_id) const {
   auto found = _types.find(type_id);
   if (found == _types.end()) throw exQuenContextTypeNotFound(*this, type_id);
+  _type_lookaside[type_id % _type_lookaside.size()] = {type_id, &found->second};
   return found->second;
 }
 
