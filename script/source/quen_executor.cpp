@@ -80,6 +80,9 @@ class cQuenExecutionScope {
     // A parsed solver stays in its slot for the run (only a reset, which ends what
     // runs, replaces it), so it is used without a copy of its pointer.
     const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
+    // An operator over names and literals defines nothing and calls nothing: with
+    // no host to read them from, it needs neither the call state nor the guard.
+    if (parsed && slot.leaves && !_host && slot.leaves->apply_to_leaves(_context, result)) return;
     tQuenSolverPtr fresh;
     if (!parsed) fresh = quen_slot_solver(_context, _tokens, slot);
     const cQuenExpressionSolver& solver = parsed ? *slot.solver : *fresh;

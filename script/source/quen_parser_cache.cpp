@@ -11,6 +11,7 @@
 #include "quen_executor.h"
 #include "quen_expression_solver.h"
 #include "quen_parser.h"
+#include "quen_solvers.h"
 #include "quen_statements.h"
 #include "strings.h"
 
@@ -62,6 +63,11 @@ tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& 
   tQuenSolverPtr solver = quen_parse_tokens(context, tQuenTokenSpan(tokens.data() + slot.begin, slot.size()));
   slot.solver = solver;
   slot.epoch = epoch;
+  slot.leaves = nullptr;
+  if (solver->get_kind() == QSK_BINARY_OPERATION) {
+    const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
+    if (binary.has_leaf_operands()) slot.leaves = &binary;
+  }
   return solver;
 }
 

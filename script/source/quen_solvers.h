@@ -203,12 +203,14 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   tQuenVarPtr solve_with_left(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& left,
                               const tQuenVarPtr* solved_right) const;
 
- private:
-  // Operands in order left, right.
-  tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
   // Both operands are names or literals: a built-in scalar operator runs on the
   // values they read without taking a pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  bool has_leaf_operands() const { return _left_leaf.is_leaf() && _right_leaf.is_leaf(); }
+
+ private:
+  // Operands in order left, right.
+  tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
   // The same for a name or literal on the left only, once the right is solved.
   bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;

@@ -14,6 +14,7 @@
 namespace Ivra {
 
 class cQuenExpressionSolver;
+class cQuenExpressionSolverBinaryOperation;
 class cQuenContextStated;
 
 // One expression of compiled code: its token run and the solver parsed for it,
@@ -23,6 +24,9 @@ struct cQuenExpressionSlot {
   uint32_t end = 0;
   mutable std::shared_ptr<const cQuenExpressionSolver> solver;
   mutable uint64_t epoch = 0;
+  // The solver again when it is an operator over two names or literals, which the
+  // executor may try on its own before the full solve.
+  mutable const cQuenExpressionSolverBinaryOperation* leaves = nullptr;
 
   bool empty() const { return begin == end; }
   uint32_t size() const { return end - begin; }
