@@ -232,9 +232,9 @@ class cQuenExecutionScope {
   bool run_trying(const cQuenExpressionSlot& slot, std::optional<exQuenSolverError>& failure);
   void leave_try_scope(const cQuenStatement& statement);
   const cQuenCatchClause* choose_clause(const cQuenStatement& statement, bool scoped, const std::string* own_kind);
-  eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, const exQuen& exception);
+  eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, exQuen&& exception);
   eFlow run_finally(const cQuenStatement& statement, eFlow flow);
-  eFlow run_clause(const cQuenCatchClause& clause, const exQuen& exception);
+  eFlow run_clause(const cQuenCatchClause& clause, exQuen&& exception);
 
   cQuenContextStated& _context;
   const tQuenVarPtr& _host;
@@ -245,7 +245,7 @@ class cQuenExecutionScope {
 // Catches what leaves the try body: script exceptions answer to "Exception" and
 // their own kind, data-format and engine errors only to "Exception". Whatever
 // no clause takes goes on after the finally body has run. The clause runs inside
-// the handler, so the exception is neither copied nor thrown again. A call of the
+// the handler, so the exception is not thrown again. A call of the
 // body that finds no function hands its error back unthrown and is caught the
 // same way.
 eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
@@ -271,7 +271,7 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   } catch (const exQuen& exception) {
     const cQuenCatchClause* clause = choose_clause(statement, scoped, &exception.get_name());
     if (!clause) throw;
-    flow = run_caught(statement, *clause, exception);
+    flow = run_caught(statement, *clause, exQuen(exception));
   } catch (const cDovException& exception) {
     const cQuenCatchClause* clause = choose_clause(statement, scoped, nullptr);
     if (!clause) throw;
@@ -289,7 +289,7 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
     // As the exQuen handler above, outside it: the body's scope is still pushed.
     const cQuenCatchClause* clause = choose_clause(statement, true, &failure->get_name());
     if (!clause) throw std::move(*failure);
-    flow = run_caught(statement, *clause, *failure);
+    flow = run_caught(statement, *clause, std::move(*failure));
   }
   return run_finally(statement, flow);
 }
@@ -332,9 +332,9 @@ const cQuenCatchClause* cQuenExecutionScope::choose_clause(const cQuenStatement&
 
 // Runs the chosen clause; the finally body runs too when the clause raises.
 eFlow cQuenExecutionScope::run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause,
-                                      const exQuen& exception) {
+                                      exQuen&& exception) {
   try {
-    return run_clause(clause, exception);
+    return run_clause(clause, std::move(exception));
   } catch (...) {
     run_finally(statement, eFlow::normal);
     throw;
@@ -352,9 +352,9 @@ eFlow cQuenExecutionScope::run_finally(const cQuenStatement& statement, eFlow fl
   return flow;
 }
 
-eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, const exQuen& exception) {
+eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& exception) {
   return in_scope([&] {
-    _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, exception));
+    _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, std::move(exception)));
     return run_list(*clause.body);
   });
 }

@@ -182,7 +182,12 @@ namespace {
 
 std::string no_function_message(cQuenContextStated& context, const std::string& name, std::span<const uint32_t> types,
                                 const tQuenVarPtr& found) {
-  std::string text = "Could not find a function in the context matching the prototype " + name + "(";
+  // Room for the usual text at once: it is made for every miss, most never read.
+  std::string text;
+  text.reserve(128 + name.size());
+  text += "Could not find a function in the context matching the prototype ";
+  text += name;
+  text += '(';
   for (size_t i = 0; i < types.size(); ++i) {
     if (i) text += ", ";
     text += context.get_type_name(types[i]);
