@@ -245,9 +245,8 @@ class cQuenExecutionScope {
 // Catches what leaves the try body: script exceptions answer to "Exception" and
 // their own kind, data-format and engine errors only to "Exception". Whatever
 // no clause takes goes on after the finally body has run. The clause runs inside
-// the handler, so the exception is not thrown again. A call of the
-// body that finds no function hands its error back unthrown and is caught the
-// same way.
+// the handler, so the exception is not thrown again. A call of the body that
+// finds no function hands its error back unthrown, and it is caught the same way.
 eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   eFlow flow = eFlow::normal;
   bool scoped = false;  // the body's scope is to be popped by a handler
