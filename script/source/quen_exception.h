@@ -22,7 +22,9 @@ class exQuen : public std::exception {
   exQuen() = default;
   exQuen(std::string display_name, const cQuenContext& context, std::string message);
   exQuen(const exQuen&) = default;
+  exQuen(exQuen&&) noexcept = default;
   exQuen& operator=(const exQuen&) = default;
+  exQuen& operator=(exQuen&&) noexcept = default;
   ~exQuen() override = default;
 
   const char* what() const noexcept override { return get_message().c_str(); }

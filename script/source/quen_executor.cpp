@@ -95,6 +95,8 @@ class cQuenExecutionScope {
       state.emplace(_context, _host, nullptr, nullptr, false);
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
+    // Only a call at the top may hand back its miss: no other solver is between.
+    if (result.failure && solver.get_kind() != QSK_FUNCTION) result.failure = nullptr;
     solver.solve_operand(_context, guard.get_id(), result);
   }
 
@@ -230,11 +232,12 @@ class cQuenExecutionScope {
   }
 
   eFlow run_try(const cQuenStatement& statement);
+  bool run_trying(const cQuenExpressionSlot& slot, std::optional<exQuenSolverError>& failure);
   void leave_try_scope(const cQuenStatement& statement);
-  const cQuenCatchClause& choose_clause(const cQuenStatement& statement, bool scoped, const std::string* own_kind);
-  eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, const exQuen& exception);
+  const cQuenCatchClause* choose_clause(const cQuenStatement& statement, bool scoped, const std::string* own_kind);
+  eFlow run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause, exQuen&& exception);
   eFlow run_finally(const cQuenStatement& statement, eFlow flow);
-  eFlow run_clause(const cQuenCatchClause& clause, const exQuen& exception);
+  eFlow run_clause(const cQuenCatchClause& clause, exQuen&& exception);
 
   cQuenContextStated& _context;
   const tQuenVarPtr& _host;
@@ -245,38 +248,63 @@ class cQuenExecutionScope {
 // Catches what leaves the try body: script exceptions answer to "Exception" and
 // their own kind, data-format and engine errors only to "Exception". Whatever
 // no clause takes goes on after the finally body has run. The clause runs inside
-// the handler, so the exception is neither copied nor thrown again.
+// the handler, so the exception is not thrown again. A call of the body that
+// finds no function hands its error back unthrown, and it is caught the same way.
 eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   eFlow flow = eFlow::normal;
   bool scoped = false;  // the body's scope is to be popped by a handler
+  std::optional<exQuenSolverError> failure;
   try {
     _context.push_scope();
     scoped = true;
     // run_list, with expressions solved right here: a frame less for errors to unwind.
     for (const auto& inner : statement.body->statements) {
       if (inner.kind == eQuenStatement::expression) {
-        evaluate(inner.first, quen_type_wildcard);
+        if (!run_trying(inner.first, failure)) break;
         continue;
       }
       flow = run_statement(*statement.body, inner);
       if (flow != eFlow::normal) break;
     }
-    scoped = false;
-    _context.pop_scope();
+    if (!failure) {
+      scoped = false;
+      _context.pop_scope();
+    }
   } catch (const exQuen& exception) {
-    flow = run_caught(statement, choose_clause(statement, scoped, &exception.get_name()), exception);
+    const cQuenCatchClause* clause = choose_clause(statement, scoped, &exception.get_name());
+    if (!clause) throw;
+    flow = run_caught(statement, *clause, exQuen(exception));
   } catch (const cDovException& exception) {
-    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
-    flow = run_caught(statement, clause, exQuen("Exception_DOV", _context, exception.what()));
+    const cQuenCatchClause* clause = choose_clause(statement, scoped, nullptr);
+    if (!clause) throw;
+    flow = run_caught(statement, *clause, exQuen("Exception_DOV", _context, exception.what()));
   } catch (const std::runtime_error& exception) {
-    const cQuenCatchClause& clause = choose_clause(statement, scoped, nullptr);
-    flow = run_caught(statement, clause, exQuen("Exception_ENGINE", _context, exception.what()));
+    const cQuenCatchClause* clause = choose_clause(statement, scoped, nullptr);
+    if (!clause) throw;
+    flow = run_caught(statement, *clause, exQuen("Exception_ENGINE", _context, exception.what()));
   } catch (...) {
     if (scoped) leave_try_scope(statement);
     run_finally(statement, eFlow::normal);
     throw;
   }
+  if (failure) {
+    // As the exQuen handler above, outside it: the body's scope is still pushed.
+    const cQuenCatchClause* clause = choose_clause(statement, true, &failure->get_name());
+    if (!clause) throw std::move(*failure);
+    flow = run_caught(statement, *clause, std::move(*failure));
+  }
   return run_finally(statement, flow);
+}
+
+// One expression statement of a try body, as evaluate; false when its call stored
+// a miss in `failure` in place of throwing it.
+bool cQuenExecutionScope::run_trying(const cQuenExpressionSlot& slot, std::optional<exQuenSolverError>& failure) {
+  cQuenOperand solved;
+  solved.failure = &failure;
+  solve(slot, solved);
+  if (failure) return false;
+  checked(slot, solved, quen_type_wildcard);
+  return true;
 }
 
 // Pops the try body's scope while an error leaves it. As in in_scope, a failing
@@ -291,24 +319,24 @@ void cQuenExecutionScope::leave_try_scope(const cQuenStatement& statement) {
   }
 }
 
-// Called in a handler: ends the body's scope and picks the first clause for
+// Called for a caught error: ends the body's scope and picks the first clause for
 // "Exception" or, for a script exception, for its own kind. With none, the
-// finally body runs and the handled exception goes on.
-const cQuenCatchClause& cQuenExecutionScope::choose_clause(const cQuenStatement& statement, bool scoped,
+// finally body runs and null tells the caller to raise the error again.
+const cQuenCatchClause* cQuenExecutionScope::choose_clause(const cQuenStatement& statement, bool scoped,
                                                            const std::string* own_kind) {
   if (scoped) leave_try_scope(statement);
   for (const auto& clause : statement.catches) {
-    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return clause;
+    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return &clause;
   }
   run_finally(statement, eFlow::normal);
-  throw;
+  return nullptr;
 }
 
 // Runs the chosen clause; the finally body runs too when the clause raises.
 eFlow cQuenExecutionScope::run_caught(const cQuenStatement& statement, const cQuenCatchClause& clause,
-                                      const exQuen& exception) {
+                                      exQuen&& exception) {
   try {
-    return run_clause(clause, exception);
+    return run_clause(clause, std::move(exception));
   } catch (...) {
     run_finally(statement, eFlow::normal);
     throw;
@@ -326,9 +354,9 @@ eFlow cQuenExecutionScope::run_finally(const cQuenStatement& statement, eFlow fl
   return flow;
 }
 
-eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, const exQuen& exception) {
+eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& exception) {
   return in_scope([&] {
-    _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, exception));
+    _context.define_variable(clause.variable_name, cQuenVarException::init_from_value(_context, std::move(exception)));
     return run_list(*clause.body);
   });
 }

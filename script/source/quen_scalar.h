@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "quen_operators.h"
 #include "quen_types.h"
 
 namespace Ivra {
+
+class exQuenSolverError;
 
 // type 0: no scalar (the solver gave a value object instead).
 struct cQuenScalar {
@@ -27,6 +30,10 @@ struct cQuenOperand {
   // Set by a consumer that drops the result: an assigning fast path may then leave
   // both empty.
   bool discard = false;
+  // Set by the executor for a call that is a whole statement of a try body: a call
+  // by name that finds no function stores its error here and returns no value, so
+  // the try catches it without a C++ throw. Other failures still throw.
+  std::optional<exQuenSolverError>* failure = nullptr;
   uint32_t type_id() const;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,7 +285,9 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
                                                                 std::span<const uint32_t> types,
                                                                 const tQuenVarPtr& found) const;
   // What a call by this name runs, given the variable the name found (or none).
-  tQuenVarPtr callee_in(cQuenContextStated& context, std::span<const uint32_t> types, const tQuenVarPtr& found) const;
+  // With `failure` given, a miss stores its error there and gives null.
+  tQuenVarPtr callee_in(cQuenContextStated& context, std::span<const uint32_t> types, const tQuenVarPtr& found,
+                        std::optional<exQuenSolverError>* failure = nullptr) const;
   friend class cQuenExpressionSolverFunction;  // its call by name looks the name up itself
 
   bool _is_this;
@@ -302,11 +305,14 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
       : _cQuenSolver(std::move(source)), _callee(std::move(callee)), _arguments(std::move(arguments)) {}
   int get_kind() const override { return QSK_FUNCTION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  // Honours the operand's failure slot for a call by plain name.
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
 
  private:
   tQuenVarPtr solve_by_name(cQuenContextStated& context, uint64_t immutables,
-                            const cQuenExpressionSolverIdentifier& name) const;
+                            const cQuenExpressionSolverIdentifier& name,
+                            std::optional<exQuenSolverError>* failure = nullptr) const;
   std::shared_ptr<cQuenFunction> select_function(cQuenContextStated& context, const tQuenVarPtr& callee,
                                                  std::span<const uint32_t> types) const;
 

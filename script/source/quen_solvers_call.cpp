@@ -147,13 +147,6 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
   return callee_in(context, types, find_variable(context));
 }
 
-tQuenVarPtr cQuenExpressionSolverIdentifier::callee_in(cQuenContextStated& context, std::span<const uint32_t> types,
-                                                       const tQuenVarPtr& found) const {
-  tQuenVarPtr result = found ? found->find_function(context, types) : nullptr;
-  if (!result) fail_no_function(context, types, found);
-  return result;
-}
-
 tQuenVarPtr cQuenExpressionSolverIdentifier::read_property(cQuenContextStated& context, const tQuenVarPtr& host) const {
   if (host->get_type_id() == quen_type_wildcard) {
     fail(context, "Extracted a this variable for wildcard type in identifier solver");
@@ -175,7 +168,12 @@ namespace {
 
 std::string no_function_message(cQuenContextStated& context, const std::string& name, std::span<const uint32_t> types,
                                 const tQuenVarPtr& found) {
-  std::string text = "Could not find a function in the context matching the prototype " + name + "(";
+  // Room for the usual text at once: it is made for every miss, most never read.
+  std::string text;
+  text.reserve(128 + name.size());
+  text += "Could not find a function in the context matching the prototype ";
+  text += name;
+  text += '(';
   for (size_t i = 0; i < types.size(); ++i) {
     if (i) text += ", ";
     text += context.get_type_name(types[i]);
@@ -201,6 +199,17 @@ std::string no_function_message(cQuenContextStated& context, const std::string& 
 void cQuenExpressionSolverIdentifier::fail_no_function(cQuenContextStated& context, std::span<const uint32_t> types,
                                                        const tQuenVarPtr& found) const {
   throw exQuenSolverError(context, no_function_message(context, _name, types, found), get_source(), describe());
+}
+
+tQuenVarPtr cQuenExpressionSolverIdentifier::callee_in(cQuenContextStated& context, std::span<const uint32_t> types,
+                                                       const tQuenVarPtr& found,
+                                                       std::optional<exQuenSolverError>* failure) const {
+  tQuenVarPtr result = found ? found->find_function(context, types) : nullptr;
+  if (result) return result;
+  if (!failure) fail_no_function(context, types, found);
+  // The same error the throw would carry, made at the same point.
+  failure->emplace(context, no_function_message(context, _name, types, found), get_source(), describe());
+  return nullptr;
 }
 
 namespace {
@@ -244,14 +253,32 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
   return result;
 }
 
+// Between a miss stored in `failure` and the executor every frame only returns:
+// nothing on the way catches, logs or asks whether an error is leaving.
+void cQuenExpressionSolverFunction::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                  cQuenOperand& result) const {
+  if (result.failure && quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER &&
+      !context.get_call_state().get_host()) {
+    const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_callee);
+    result.value = solve_by_name(context, immutables, name, result.failure);
+    return;
+  }
+  result.value = solve(context, immutables);
+}
+
 tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& context, uint64_t immutables,
-                                                         const cQuenExpressionSolverIdentifier& name) const {
+                                                         const cQuenExpressionSolverIdentifier& name,
+                                                         std::optional<exQuenSolverError>* failure) const {
   ParamBasedFunctionHunter hunter(*_arguments);
   hunter.hunt(context, immutables);
   const auto types = hunter.get_types();
   const tQuenVarPtr found = name.find_variable(context);
   std::shared_ptr<cQuenFunction> function = direct_function(context, found, types);
-  if (!function) function = select_function(context, name.callee_in(context, types, found), types);
+  if (!function) {
+    const tQuenVarPtr callee = name.callee_in(context, types, found, failure);
+    if (!callee) return nullptr;  // the miss is in `failure`
+    function = select_function(context, callee, types);
+  }
   tQuenVarPtr result = function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(),
                                                 hunter.get_first_argument());
   check_result(context, "Function Call", *function, result);

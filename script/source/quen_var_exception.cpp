@@ -44,12 +44,12 @@ void cQuenVarException::deserialize(cQuenContextStated& context, std::istream&) 
 }
 
 std::shared_ptr<cQuenVarException> cQuenVarException::init_from_value(cQuenContextStated& context,
-                                                                      const exQuen& exception, int32_t scope_depth,
+                                                                      exQuen exception, int32_t scope_depth,
                                                                       uint32_t flags,
                                                                       const tQuenConstraints& constraints) {
   quen_check_init_flags(context, flags, TypeName);
   auto value = std::make_shared<cQuenVarException>(context, scope_depth, flags, constraints);
-  value->_exception = exception;
+  value->_exception = std::move(exception);
   return value;
 }
 

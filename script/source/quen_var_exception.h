@@ -31,7 +31,7 @@ class cQuenVarException : public cQuenVar {
 
   const exQuen& get_exception() const { return _exception; }
 
-  static std::shared_ptr<cQuenVarException> init_from_value(cQuenContextStated& context, const exQuen& exception,
+  static std::shared_ptr<cQuenVarException> init_from_value(cQuenContextStated& context, exQuen exception,
                                                             int32_t scope_depth = -1, uint32_t flags = VF_NONE,
                                                             const tQuenConstraints& constraints = {});
   static std::map<std::string, InternalPropertyDef, std::less<>> register_properties(cQuenContextStated& context);

@@ -6,6 +6,7 @@
 
 #include "dov_reader.h"
 #include "dov_value.h"
+#include "quen_execution.h"
 #include "quen_function.h"
 #include "quen_test_helpers.h"
 
@@ -120,6 +121,27 @@ TEST(QuenException, ASolverMessageReadLaterIsTheOneOfTheThrow) {
   EXPECT_EQ(std::string(copy.what()), "m SourceCode: `\"s\"` SolverChain: C");
   EXPECT_EQ(error->get_message(), copy.get_message());
   EXPECT_EQ(copy.get_name(), "ExceptionSolverError");
+}
+
+// A miss a try hands on unthrown leaves the run as the same kind of C++ exception
+// as a thrown one, with the same message.
+TEST(QuenException, AMissNoClauseTakesLeavesAsASolverError) {
+  const char* code = "try { nosuch(1); } catch (ExceptionOutOfBounds e) { }";
+  std::string messages[2];
+  for (const bool caches : {true, false}) {
+    const bool saved = quen_execution_settings().caches;
+    quen_execution_settings().caches = caches;
+    cQuenContextStated context;
+    try {
+      context.execute_string(code, nullptr, quen_type_wildcard);
+      ADD_FAILURE() << "no error left the run";
+    } catch (const exQuenSolverError& error) {
+      messages[caches] = error.what();
+    }
+    quen_execution_settings().caches = saved;
+  }
+  EXPECT_NE(messages[1].find("nosuch(Integer)"), std::string::npos);
+  EXPECT_EQ(messages[0], messages[1]);
 }
 
 TEST(QuenException, ExecuteParseListsATokenListValue) {
