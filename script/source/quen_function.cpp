@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
 #include <stdexcept>
 
 #include "binary_stream.h"
@@ -50,6 +49,7 @@ cQuenFunction::cQuenFunction(const cQuenContextStated& context, std::string name
 
 void cQuenFunction::read_functor_traits() {
   _isolated = _functor && _functor->is_isolated();
+  _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
 }
 
@@ -173,17 +173,25 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
 }
 
 tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
-  // The function stays alive for the call even if the script drops its last holder
-  // (an isolated body runs no script, so nothing can drop it meanwhile).
+  if (!state) return call_in_copied_state(context, arguments);
+  // The function stays alive for the call even if the script drops its last holder.
   std::shared_ptr<FunctionParent> keep_alive;
-  if (!state || !state->kept_alive) keep_alive = weak_from_this().lock();
-  std::optional<cQuenContextStatedCallStateCopy> copy;
-  std::optional<cQuenContextStatedCallStatePush> named_state;
-  if (state) {
-    named_state.emplace(context, state->host ? *state->host : nullptr, *state->lvalue, nullptr, false);
-  } else {
-    copy.emplace(context);
-  }
+  if (!state->kept_alive) keep_alive = weak_from_this().lock();
+  // An lvalue the body cannot read is left out, which also leaves its statements
+  // a state they need not push again.
+  cQuenContextStatedCallStatePush named_state(context, state->host ? *state->host : nullptr,
+                                              _reads_only_host ? nullptr : *state->lvalue, nullptr, false);
+  return call_functor(context, arguments);
+}
+
+tQuenVarPtr cQuenFunction::call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments) {
+  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
+  cQuenContextStatedCallStateCopy copy(context);
+  return call_functor(context, arguments);
+}
+
+// Runs the body in the state just pushed for it, under the function's name.
+tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQuenArgs arguments) {
   if (!_name.empty()) context.add_call_stack_name(_name);
   try {
     return _functor->call(context, arguments);
