@@ -61,12 +61,6 @@ cQuenContextStated::CallStackEntry& cQuenContextStated::next_call_stack_entry() 
   return _call_stack_entries[index];
 }
 
-void cQuenContextStated::add_call_stack_name(const std::string& stable_name) {
-  CallStackEntry& entry = next_call_stack_entry();
-  entry.name = &stable_name;
-  entry.text.clear();
-}
-
 void cQuenContextStated::add_call_stack_entry(std::string text) {
   CallStackEntry& entry = next_call_stack_entry();
   entry.name = nullptr;
@@ -109,8 +103,7 @@ void cQuenContextStated::pop_scope_with_variables() {
   }
   // The scope always goes, whatever its destructors did.
   --_scope_count;
-  for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
-  scope.symbols.clear();
+  unbind_scope(scope);
   if (first_error) std::rethrow_exception(first_error);
 }
 

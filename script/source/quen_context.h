@@ -134,6 +134,11 @@ class cQuenContextStated final : public cQuenContext {
       --_scope_count;
       return;
     }
+    // With no type that has a _Dtor, popping a scope only unbinds its names.
+    if (_scope_count > 0 && _destructor_types == 0) {
+      unbind_scope(*_scopes[--_scope_count]);
+      return;
+    }
     pop_scope_with_variables();
   }
 
@@ -172,7 +177,13 @@ class cQuenContextStated final : public cQuenContext {
   }
   size_t get_call_state_count() const { return _call_state_count; }
   // Appends a name that outlives the call state (a function's own name).
-  void add_call_stack_name(const std::string& stable_name);
+  void add_call_stack_name(const std::string& stable_name) {
+    CallState& state = get_call_state();
+    if (state._call_stack_size >= _call_stack_entries.size()) [[unlikely]] _call_stack_entries.resize(state._call_stack_size + 1);
+    CallStackEntry& entry = _call_stack_entries[state._call_stack_size++];
+    entry.name = &stable_name;
+    entry.text.clear();
+  }
   // Appends a text of its own.
   void add_call_stack_entry(std::string text);
   std::vector<std::string> get_call_stack_entries() const;
@@ -314,6 +325,10 @@ class cQuenContextStated final : public cQuenContext {
   void freeze_temporaries_now(uint64_t id);
   void add_pooled_scope();
   void pop_scope_with_variables();
+  static void unbind_scope(Scope& scope) {
+    for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
+    scope.symbols.clear();
+  }
   void grow_call_states();
   [[noreturn]] static void throw_no_call_state_to_pop();
   cQuenVar* current_root_dictionary() const;

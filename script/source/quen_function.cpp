@@ -157,22 +157,18 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
   return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), state, any_null);
 }
 
-tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state,
-                                    bool any_null) {
-  // A body that reads no call state and gets no null value (whose read would throw
-  // with the call stack) cannot tell whether a state was pushed for it.
-  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, state);
-  if (!result) {
-    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
+// Runs the body in the state just pushed for it, under the function's name.
+inline tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQuenArgs arguments) {
+  if (!_name.empty()) context.add_call_stack_name(_name);
+  try {
+    return _functor->call(context, arguments);
+  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                         error.get_received());
   }
-  if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
-    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type),
-                                          result->get_type_name());
-  }
-  return result;
 }
 
-tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
+inline tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
   if (!state) return call_in_copied_state(context, arguments);
   // The function stays alive for the call even if the script drops its last holder.
   std::shared_ptr<FunctionParent> keep_alive;
@@ -190,15 +186,19 @@ tQuenVarPtr cQuenFunction::call_in_copied_state(cQuenContextStated& context, tQu
   return call_functor(context, arguments);
 }
 
-// Runs the body in the state just pushed for it, under the function's name.
-tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQuenArgs arguments) {
-  if (!_name.empty()) context.add_call_stack_name(_name);
-  try {
-    return _functor->call(context, arguments);
-  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                         error.get_received());
+tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state,
+                                    bool any_null) {
+  // A body that reads no call state and gets no null value (whose read would throw
+  // with the call stack) cannot tell whether a state was pushed for it.
+  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, state);
+  if (!result) {
+    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
+  if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
+    throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type),
+                                          result->get_type_name());
+  }
+  return result;
 }
 
 tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs arguments) {
