@@ -216,7 +216,14 @@ class cQuenContextStated final : public cQuenContext {
   // of another type refused, else the value is added.
   tQuenVarPtr define_variable(const std::string& name, const tQuenVarPtr& value);
   // The same through a symbol from get_symbol, for a name that is no reserved word.
-  void define_variable(const Symbol& symbol, const tQuenVarPtr& value);
+  void define_variable(const Symbol& symbol, const tQuenVarPtr& value) {
+    const bool fresh = symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1;
+    if (_scope_count > 1 && fresh) {
+      bind_in_innermost(const_cast<Symbol&>(symbol), value);
+      return;
+    }
+    define_variable(symbol.name, value);  // the root scope, or a name bound there already
+  }
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);
 
@@ -338,7 +345,15 @@ class cQuenContextStated final : public cQuenContext {
   tQuenVarPtr walk_scopes(std::string_view name) const;
   const tQuenVarPtr* find_in_innermost(std::string_view name) const;
   static const tQuenVarPtr& binding_in(const Symbol& symbol, uint32_t scope);
-  const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable);
+  const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
+    Scope& scope = *_scopes[_scope_count - 1];
+    // Pooled scopes keep their room, so this rarely allocates.
+    if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
+    symbol.bindings.push_back({_scope_count - 1, variable});
+    scope.symbols.push_back(&symbol);  // cannot throw after the reserve
+    return variable;
+  }
+  static void grow_scope(Scope& scope);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);
 
   // Call states and scopes are kept in pools and reused: a push allocates nothing
