@@ -61,12 +61,6 @@ cQuenContextStated::CallStackEntry& cQuenContextStated::next_call_stack_entry() 
   return _call_stack_entries[index];
 }
 
-void cQuenContextStated::add_call_stack_name(const std::string& stable_name) {
-  CallStackEntry& entry = next_call_stack_entry();
-  entry.name = &stable_name;
-  entry.text.clear();
-}
-
 void cQuenContextStated::add_call_stack_entry(std::string text) {
   CallStackEntry& entry = next_call_stack_entry();
   entry.name = nullptr;
@@ -109,8 +103,7 @@ void cQuenContextStated::pop_scope_with_variables() {
   }
   // The scope always goes, whatever its destructors did.
   --_scope_count;
-  for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
-  scope.symbols.clear();
+  unbind_scope(scope);
   if (first_error) std::rethrow_exception(first_error);
 }
 
@@ -260,14 +253,7 @@ tQuenVarPtr cQuenContextStated::add_variable(const std::string& name, const tQue
   return variable;
 }
 
-const tQuenVarPtr& cQuenContextStated::bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
-  Scope& scope = *_scopes[_scope_count - 1];
-  // Pooled scopes keep their room, so this rarely allocates.
-  if (scope.symbols.size() == scope.symbols.capacity()) scope.symbols.reserve(scope.symbols.size() * 2 + 4);
-  symbol.bindings.push_back({_scope_count - 1, variable});
-  scope.symbols.push_back(&symbol);  // cannot throw after the reserve
-  return variable;
-}
+void cQuenContextStated::grow_scope(Scope& scope) { scope.symbols.reserve(scope.symbols.size() * 2 + 4); }
 
 tQuenVarPtr cQuenContextStated::define_variable(const std::string& name, const tQuenVarPtr& value) {
   if (_scope_count == 0) throw std::runtime_error(no_scope_text);
@@ -287,15 +273,6 @@ tQuenVarPtr cQuenContextStated::define_variable(const std::string& name, const t
   if (!existing) return add_variable(name, value);
   if (existing->get_type_id() != value->get_type_id()) throw_fetch_type(*this, name, *value);
   return existing;
-}
-
-void cQuenContextStated::define_variable(const Symbol& symbol, const tQuenVarPtr& value) {
-  const bool fresh = symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1;
-  if (_scope_count > 1 && fresh) {
-    bind_in_innermost(const_cast<Symbol&>(symbol), value);
-    return;
-  }
-  define_variable(symbol.name, value);  // the root scope, or a name bound there already
 }
 
 std::map<std::string, tQuenVarPtr> cQuenContextStated::get_all_variables() const {

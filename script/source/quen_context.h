@@ -134,6 +134,11 @@ class cQuenContextStated final : public cQuenContext {
       --_scope_count;
       return;
     }
+    // With no type that has a _Dtor, popping a scope only unbinds its names.
+    if (_scope_count > 0 && _destructor_types == 0) {
+      unbind_scope(*_scopes[--_scope_count]);
+      return;
+    }
     pop_scope_with_variables();
   }
 
@@ -172,7 +177,13 @@ class cQuenContextStated final : public cQuenContext {
   }
   size_t get_call_state_count() const { return _call_state_count; }
   // Appends a name that outlives the call state (a function's own name).
-  void add_call_stack_name(const std::string& stable_name);
+  void add_call_stack_name(const std::string& stable_name) {
+    CallState& state = get_call_state();
+    if (state._call_stack_size >= _call_stack_entries.size()) [[unlikely]] _call_stack_entries.resize(state._call_stack_size + 1);
+    CallStackEntry& entry = _call_stack_entries[state._call_stack_size++];
+    entry.name = &stable_name;
+    entry.text.clear();
+  }
   // Appends a text of its own.
   void add_call_stack_entry(std::string text);
   std::vector<std::string> get_call_stack_entries() const;
@@ -205,7 +216,14 @@ class cQuenContextStated final : public cQuenContext {
   // of another type refused, else the value is added.
   tQuenVarPtr define_variable(const std::string& name, const tQuenVarPtr& value);
   // The same through a symbol from get_symbol, for a name that is no reserved word.
-  void define_variable(const Symbol& symbol, const tQuenVarPtr& value);
+  void define_variable(const Symbol& symbol, const tQuenVarPtr& value) {
+    const bool fresh = symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1;
+    if (_scope_count > 1 && fresh) {
+      bind_in_innermost(const_cast<Symbol&>(symbol), value);
+      return;
+    }
+    define_variable(symbol.name, value);  // the root scope, or a name bound there already
+  }
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);
 
@@ -319,6 +337,10 @@ class cQuenContextStated final : public cQuenContext {
   void freeze_temporaries_now(uint64_t id);
   void add_pooled_scope();
   void pop_scope_with_variables();
+  static void unbind_scope(Scope& scope) {
+    for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
+    scope.symbols.clear();
+  }
   void grow_call_states();
   [[noreturn]] static void throw_no_call_state_to_pop();
   cQuenVar* current_root_dictionary() const;
@@ -328,7 +350,15 @@ class cQuenContextStated final : public cQuenContext {
   tQuenVarPtr walk_scopes(std::string_view name) const;
   const tQuenVarPtr* find_in_innermost(std::string_view name) const;
   static const tQuenVarPtr& binding_in(const Symbol& symbol, uint32_t scope);
-  const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable);
+  const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
+    Scope& scope = *_scopes[_scope_count - 1];
+    // Pooled scopes keep their room, so this rarely allocates.
+    if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
+    symbol.bindings.push_back({_scope_count - 1, variable});
+    scope.symbols.push_back(&symbol);  // cannot throw after the reserve
+    return variable;
+  }
+  static void grow_scope(Scope& scope);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);
 
   // Call states and scopes are kept in pools and reused: a push allocates nothing

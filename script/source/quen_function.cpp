@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
 #include <stdexcept>
 
 #include "binary_stream.h"
@@ -50,6 +49,7 @@ cQuenFunction::cQuenFunction(const cQuenContextStated& context, std::string name
 
 void cQuenFunction::read_functor_traits() {
   _isolated = _functor && _functor->is_isolated();
+  _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
 }
 
@@ -157,6 +157,35 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
   return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), state, any_null);
 }
 
+// Runs the body in the state just pushed for it, under the function's name.
+inline tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQuenArgs arguments) {
+  if (!_name.empty()) context.add_call_stack_name(_name);
+  try {
+    return _functor->call(context, arguments);
+  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                         error.get_received());
+  }
+}
+
+inline tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
+  if (!state) return call_in_copied_state(context, arguments);
+  // The function stays alive for the call even if the script drops its last holder.
+  std::shared_ptr<FunctionParent> keep_alive;
+  if (!state->kept_alive) keep_alive = weak_from_this().lock();
+  // An lvalue the body cannot read is left out, which also leaves its statements
+  // a state they need not push again.
+  cQuenContextStatedCallStatePush named_state(context, state->host ? *state->host : nullptr,
+                                              _reads_only_host ? nullptr : *state->lvalue, nullptr, false);
+  return call_functor(context, arguments);
+}
+
+tQuenVarPtr cQuenFunction::call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments) {
+  const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
+  cQuenContextStatedCallStateCopy copy(context);
+  return call_functor(context, arguments);
+}
+
 tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state,
                                     bool any_null) {
   // A body that reads no call state and gets no null value (whose read would throw
@@ -170,27 +199,6 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
                                           result->get_type_name());
   }
   return result;
-}
-
-tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state) {
-  // The function stays alive for the call even if the script drops its last holder
-  // (an isolated body runs no script, so nothing can drop it meanwhile).
-  std::shared_ptr<FunctionParent> keep_alive;
-  if (!state || !state->kept_alive) keep_alive = weak_from_this().lock();
-  std::optional<cQuenContextStatedCallStateCopy> copy;
-  std::optional<cQuenContextStatedCallStatePush> named_state;
-  if (state) {
-    named_state.emplace(context, state->host ? *state->host : nullptr, *state->lvalue, nullptr, false);
-  } else {
-    copy.emplace(context);
-  }
-  if (!_name.empty()) context.add_call_stack_name(_name);
-  try {
-    return _functor->call(context, arguments);
-  } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                         error.get_received());
-  }
 }
 
 tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs arguments) {

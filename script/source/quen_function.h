@@ -63,6 +63,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     // Bit i set: parameter i is read as a copy of its value, so a by-value clone
     // of a mutable argument would never be seen.
     virtual uint64_t get_copied_parameters() const { return 0; }
+    // True when the body reads no lvalue, hunter or property mode off the state
+    // it runs in (each statement of a script body solves in a plain state), so
+    // that state need not carry them.
+    virtual bool reads_only_host() const { return false; }
 
     const std::vector<cQuenFunctionParameterDescriptor>& get_descriptors() const { return _descriptors; }
 
@@ -127,6 +131,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   std::vector<cQuenFunctionParameter> _parameters;
   std::unique_ptr<InternalFunctor> _functor;
   bool _isolated = false;        // the functor's is_isolated, read once
+  bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
 
@@ -148,6 +153,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
                                size_t first, bool any_null);
   tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state, bool any_null);
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
+  tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
 };
 
 // Functions keyed by prototype id. Ids are a weak hash of the prototype text, so
@@ -234,6 +241,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string get_body_text() const override;
+  bool reads_only_host() const override { return true; }
 
   uint32_t get_return_type() const { return _return_type; }
   const std::vector<cDovValue>& get_body() const { return *_body; }

@@ -22,17 +22,16 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
   explicit ParamBasedFunctionHunter(const cQuenExpressionSolverArray& arguments) : _arguments(arguments) {}
 
   void hunt(cQuenContextStated& context, uint64_t immutables) {
+    if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
+    _hunted = true;
     const auto& current = context.get_call_state();
-    const tQuenVarPtr host = current.get_host();
+    _host = current.get_host();
     // A state equal to the current one is not pushed again: nothing the arguments
     // run changes a state it did not push itself.
     std::optional<cQuenContextStatedCallStatePush> state;
     if (current.get_lvalue() || current.get_function_hunter() || current.get_property_mode()) {
-      state.emplace(context, host, nullptr, nullptr, false);
+      state.emplace(context, _host, nullptr, nullptr, false);
     }
-    if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
-    _hunted = true;
-    _host = host;
     const auto& solvers = _arguments.get_elements();
     const size_t count = solvers.size();
     if (count > inline_count) {
@@ -216,15 +215,14 @@ namespace {
 
 // The overload a Function or FunctionGroup value runs for these argument types,
 // found without making a Function value for it; null for other values and misses.
-std::shared_ptr<cQuenFunction> direct_function(cQuenContextStated& context, const tQuenVarPtr& found,
+std::shared_ptr<cQuenFunction> direct_function(cQuenContextStated& context, const cQuenVar& found,
                                                std::span<const uint32_t> types) {
-  if (!found) return nullptr;
-  if (found->get_type_id() == quen_type_function) {
-    const auto& function = static_cast<const cQuenVarFunction&>(*found).get_pointer_ref();
+  if (found.get_type_id() == quen_type_function) {
+    const auto& function = static_cast<const cQuenVarFunction&>(found).get_pointer_ref();
     return function && function->fits(types) ? function : nullptr;
   }
-  if (found->get_type_id() == quen_type_function_group) {
-    return static_cast<cQuenVarFunctionGroup&>(*found).get_value(context)->find_fitting(types);
+  if (found.get_type_id() == quen_type_function_group) {
+    return static_cast<const cQuenVarFunctionGroup&>(found).get_value(context)->find_fitting(types);
   }
   return nullptr;
 }
@@ -272,17 +270,20 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& con
   ParamBasedFunctionHunter hunter(*_arguments);
   hunter.hunt(context, immutables);
   const auto types = hunter.get_types();
-  const tQuenVarPtr found = name.find_variable(context);
-  std::shared_ptr<cQuenFunction> function = direct_function(context, found, types);
+  // A variable bound in a scope is read in place: it is not used past the lookup.
+  std::shared_ptr<cQuenFunction> function;
+  if (const cQuenVar* bound = name.find_plain_variable(context)) function = direct_function(context, *bound, types);
   if (!function) {
-    const tQuenVarPtr callee = name.callee_in(context, types, found, failure);
-    if (!callee) return nullptr;  // the miss is in `failure`
-    function = select_function(context, callee, types);
+    const tQuenVarPtr found = name.find_variable(context);
+    if (found) function = direct_function(context, *found, types);
+    if (!function) {
+      const tQuenVarPtr callee = name.callee_in(context, types, found, failure);
+      if (!callee) return nullptr;  // the miss is in `failure`
+      function = select_function(context, callee, types);
+    }
   }
-  tQuenVarPtr result = function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(),
-                                                hunter.get_first_argument());
-  check_result(context, "Function Call", *function, result);
-  return result;
+  // The call checks the result type as the Function Call check would.
+  return function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(), hunter.get_first_argument());
 }
 
 std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQuenContextStated& context,
