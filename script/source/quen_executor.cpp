@@ -361,8 +361,8 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
   });
 }
 
-tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
-                     uint32_t expected, const cDovValue& body) {
+[[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
+                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body) {
   cQuenCallDepthGuard depth(context);
   cQuenExecutionScope scope(context, host, *code.tokens);
   if (scope.run_list(code.root) == eFlow::broke) {

@@ -48,6 +48,7 @@ cQuenFunction::cQuenFunction(const cQuenContextStated& context, std::string name
 }
 
 void cQuenFunction::read_functor_traits() {
+  _script = dynamic_cast<_cQuenFunctionInternalFunctorScript*>(_functor.get());
   _isolated = _functor && _functor->is_isolated();
   _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
@@ -191,6 +192,11 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
   // A body that reads no call state and gets no null value (whose read would throw
   // with the call stack) cannot tell whether a state was pushed for it.
   tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, state);
+  check_result(context, result);
+  return result;
+}
+
+inline void cQuenFunction::check_result(cQuenContextStated& context, const tQuenVarPtr& result) const {
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -198,6 +204,28 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type),
                                           result->get_type_name());
   }
+}
+
+// call_checked, dispatch, call_in_state and call_functor in one frame for a
+// script body (never isolated, reads only the host, kept alive by the caller).
+// A clone goes the general way, which checks the arguments before it again.
+tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state) {
+  if (arguments.size() != _parameters.size()) return call_checked(context, arguments, &state);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (check_argument(context, i, arguments[i]) == eArgument::clone) return call_checked(context, arguments, &state);
+  }
+  tQuenVarPtr result;
+  {
+    cQuenContextStatedCallStatePush named_state(context, *state.host, nullptr, nullptr, false);
+    if (!_name.empty()) context.add_call_stack_name(_name);
+    try {
+      result = _script->run(context, arguments, state.host);
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
+                                           error.get_received());
+    }
+  }
+  check_result(context, result);
   return result;
 }
 

@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "quen_execution.h"
 #include "quen_types.h"
 #include "quen_var.h"
 
 namespace Ivra {
+
+class _cQuenFunctionInternalFunctorScript;
 
 // Passing modes of a parameter.
 enum : int32_t {
@@ -96,6 +99,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_as_callee(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                              const tQuenVarPtr& lvalue) {
     const cCallerState state{&host, &lvalue, true};
+    if (_script && quen_caches_enabled()) return call_script(context, arguments, state);
     return call_checked(context, arguments, &state);
   }
 
@@ -130,6 +134,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   uint32_t _return_type = quen_type_wildcard;
   std::vector<cQuenFunctionParameter> _parameters;
   std::unique_ptr<InternalFunctor> _functor;
+  _cQuenFunctionInternalFunctorScript* _script = nullptr;  // the functor, when written in script code
   bool _isolated = false;        // the functor's is_isolated, read once
   bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
@@ -155,6 +160,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
+  void check_result(cQuenContextStated& context, const tQuenVarPtr& result) const;
 };
 
 // Functions keyed by prototype id. Ids are a weak hash of the prototype text, so
@@ -238,6 +245,9 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   ~_cQuenFunctionInternalFunctorScript() override;
 
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override;
+  // The call in the state just pushed for it, whose host is given: none reads it
+  // off that state once the parameters are bound.
+  tQuenVarPtr run(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr* host);
   void serialize(cQuenContextStated& context, std::ostream& stream) override;
   void deserialize(cQuenContextStated& context, std::istream& stream) override;
   std::string get_body_text() const override;

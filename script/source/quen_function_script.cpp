@@ -48,7 +48,7 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _parameter_symbols.reset();
 }
 
-void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
+inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
   const size_t count = std::min(arguments.size(), _descriptors.size());
   if (!quen_caches_enabled()) {
     for (size_t i = 0; i < count; ++i) context.define_variable(_descriptors[i].name, arguments[i]);
@@ -74,14 +74,23 @@ void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& co
 }
 
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& context, tQuenArgs arguments) {
+  return run(context, arguments, nullptr);
+}
+
+tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context, tQuenArgs arguments,
+                                                     const tQuenVarPtr* host) {
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
   // while an error leaves is logged and the error goes on.
   context.push_scope();
   tQuenVarPtr result;
   try {
     bind_parameters(context, arguments);
-    const tQuenVarPtr host = context.get_call_state().get_host();
-    result = execute_function_body(context, *this, host);
+    if (host) {
+      result = execute_function_body(context, *this, *host);
+    } else {
+      const tQuenVarPtr own_host = context.get_call_state().get_host();
+      result = execute_function_body(context, *this, own_host);
+    }
     if (!result) result = get_shared_nil();
     if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
       throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type),

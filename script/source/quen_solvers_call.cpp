@@ -15,24 +15,22 @@
 
 namespace Ivra {
 
-// Solves the arguments of one call, once, in the call state where the callee's
-// name is resolved. Lives on the stack of the Function solve.
-class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenContextStated::FunctionHunter {
- public:
-  explicit ParamBasedFunctionHunter(const cQuenExpressionSolverArray& arguments) : _arguments(arguments) {}
+namespace {
 
-  void hunt(cQuenContextStated& context, uint64_t immutables) {
-    if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
-    _hunted = true;
+// The values of a call's arguments and their type ids, solved once in order; a
+// few live inline.
+class cSolvedArguments {
+ public:
+  // Solves in the current call state, or in a plain one with its host when the
+  // current one carries more: nothing the arguments run changes a state it did
+  // not push itself.
+  void solve(cQuenContextStated& context, uint64_t immutables, const cQuenExpressionSolverArray& arguments) {
     const auto& current = context.get_call_state();
-    _host = current.get_host();
-    // A state equal to the current one is not pushed again: nothing the arguments
-    // run changes a state it did not push itself.
     std::optional<cQuenContextStatedCallStatePush> state;
     if (current.get_lvalue() || current.get_function_hunter() || current.get_property_mode()) {
-      state.emplace(context, _host, nullptr, nullptr, false);
+      state.emplace(context, current.get_host(), nullptr, nullptr, false);
     }
-    const auto& solvers = _arguments.get_elements();
+    const auto& solvers = arguments.get_elements();
     const size_t count = solvers.size();
     if (count > inline_count) {
       _many_values.reserve(count);
@@ -52,27 +50,48 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
     _count = count;
   }
 
-  bool is_hunted() const { return _hunted; }
-  const tQuenVarPtr& get_host() const { return _host; }
   std::span<const uint32_t> get_types() const {
     return _count > inline_count ? std::span<const uint32_t>(_many_types) : std::span<const uint32_t>(_types, _count);
   }
   tQuenArgs get_arguments() const {
     return _count > inline_count ? tQuenArgs(_many_values) : tQuenArgs(_values, _count);
   }
-  const tQuenVarPtr& get_first_argument() const {
-    return _count == 0 ? get_shared_nil() : get_arguments()[0];
-  }
+  const tQuenVarPtr& get_first_argument() const { return _count == 0 ? get_shared_nil() : get_arguments()[0]; }
 
  private:
   static constexpr size_t inline_count = 4;
-  const cQuenExpressionSolverArray& _arguments;
-  bool _hunted = false;
   size_t _count = 0;
   tQuenVarPtr _values[inline_count];
   uint32_t _types[inline_count] = {0, 0, 0, 0};
   std::vector<tQuenVarPtr> _many_values;
   std::vector<uint32_t> _many_types;
+};
+
+}  // namespace
+
+// Solves the arguments of one call, once, in the call state where the callee's
+// name is resolved. Lives on the stack of the Function solve.
+class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenContextStated::FunctionHunter {
+ public:
+  explicit ParamBasedFunctionHunter(const cQuenExpressionSolverArray& arguments) : _arguments(arguments) {}
+
+  void hunt(cQuenContextStated& context, uint64_t immutables) {
+    if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
+    _hunted = true;
+    _host = context.get_call_state().get_host();
+    _solved.solve(context, immutables, _arguments);
+  }
+
+  bool is_hunted() const { return _hunted; }
+  const tQuenVarPtr& get_host() const { return _host; }
+  std::span<const uint32_t> get_types() const { return _solved.get_types(); }
+  tQuenArgs get_arguments() const { return _solved.get_arguments(); }
+  const tQuenVarPtr& get_first_argument() const { return _solved.get_first_argument(); }
+
+ private:
+  const cQuenExpressionSolverArray& _arguments;
+  bool _hunted = false;
+  cSolvedArguments _solved;
   tQuenVarPtr _host;
 };
 
@@ -267,9 +286,10 @@ void cQuenExpressionSolverFunction::solve_operand(cQuenContextStated& context, u
 tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& context, uint64_t immutables,
                                                          const cQuenExpressionSolverIdentifier& name,
                                                          std::optional<exQuenSolverError>* failure) const {
-  ParamBasedFunctionHunter hunter(*_arguments);
-  hunter.hunt(context, immutables);
-  const auto types = hunter.get_types();
+  // No hunter: the caller has no host, so neither has the state the arguments solve in.
+  cSolvedArguments solved;
+  solved.solve(context, immutables, *_arguments);
+  const auto types = solved.get_types();
   // A variable bound in a scope is read in place: it is not used past the lookup.
   std::shared_ptr<cQuenFunction> function;
   if (const cQuenVar* bound = name.find_plain_variable(context)) function = direct_function(context, *bound, types);
@@ -283,7 +303,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& con
     }
   }
   // The call checks the result type as the Function Call check would.
-  return function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(), hunter.get_first_argument());
+  return function->call_as_callee(context, solved.get_arguments(), nullptr, solved.get_first_argument());
 }
 
 std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQuenContextStated& context,
