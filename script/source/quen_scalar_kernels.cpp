@@ -64,7 +64,8 @@ bool set_real(cQuenScalar& out, double value) {
   return true;
 }
 
-bool integer_op(DOV_BINARY_OPERATION op, long long a, long long b, cQuenScalar& out) {
+// Inlined into each caller: it is the whole work of most operator sites.
+[[gnu::always_inline]] inline bool integer_op(DOV_BINARY_OPERATION op, long long a, long long b, cQuenScalar& out) {
   switch (op) {
     case DBO_POWER: return set_integer(out, quen_integer_power(a, b));
     case DBO_DIVIDE:
