@@ -103,6 +103,9 @@ class cQuenContextStated final : public cQuenContext {
     };
     std::string name;
     std::vector<Binding> bindings;
+    // Counts every change of the bindings: what a site read through the symbol is
+    // still what it reads while the count is unchanged.
+    uint64_t version = 0;
   };
 
   // A scope's variables are the innermost bindings of its symbols.
@@ -231,6 +234,7 @@ class cQuenContextStated final : public cQuenContext {
   void advance_root(const std::string& key);
   void retreat_root();
   const tQuenVarPtr* get_current_root() const { return _roots.empty() ? nullptr : &_roots.back(); }
+  bool has_roots() const { return !_roots.empty(); }
 
   // Checks of member functions.
   void require_mutable_lvalue();
@@ -338,7 +342,10 @@ class cQuenContextStated final : public cQuenContext {
   void add_pooled_scope();
   void pop_scope_with_variables();
   static void unbind_scope(Scope& scope) {
-    for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) (*symbol)->bindings.pop_back();
+    for (auto symbol = scope.symbols.rbegin(); symbol != scope.symbols.rend(); ++symbol) {
+      (*symbol)->bindings.pop_back();
+      ++(*symbol)->version;
+    }
     scope.symbols.clear();
   }
   void grow_call_states();
@@ -355,6 +362,7 @@ class cQuenContextStated final : public cQuenContext {
     // Pooled scopes keep their room, so this rarely allocates.
     if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
     symbol.bindings.push_back({_scope_count - 1, variable});
+    ++symbol.version;
     scope.symbols.push_back(&symbol);  // cannot throw after the reserve
     return variable;
   }

@@ -75,14 +75,29 @@ class cQuenExecutionScope {
 
   // Solves one expression with its own call state and immutables guard; a scalar
   // result may stay a scalar.
-  void solve(const cQuenExpressionSlot& slot, cQuenOperand& result) {
+  [[gnu::always_inline]] void solve(const cQuenExpressionSlot& slot, cQuenOperand& result) {
     // The parsed solver of the slot, checked here before asking the parser.
     // A parsed solver stays in its slot for the run (only a reset, which ends what
     // runs, replaces it), so it is used without a copy of its pointer.
-    const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
     // An operator over names and literals defines nothing and calls nothing: with
     // no host to read them from, it needs neither the call state nor the guard.
-    if (parsed && slot.leaves && !_host && slot.leaves->apply_to_leaves(_context, result)) return;
+    if (slot.leaves && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled() && !_host &&
+        slot.leaves->apply_to_leaves(_context, result)) {
+      return;
+    }
+    solve_in_state(slot, slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled(), result);
+  }
+
+  // True when the slot was run as an operator over names and literals, for effect,
+  // by a caller that checked leaves_allowed() since anything else last ran.
+  bool run_leaf(const cQuenExpressionSlot& slot) {
+    return slot.leaves && slot.epoch == _context.get_reset_epoch() &&
+           slot.leaves->apply_to_leaves_for_effect(_context);
+  }
+  bool leaves_allowed() { return !_host && quen_caches_enabled() && !_context.get_call_state().get_host(); }
+
+  // The rest of solve, apart so that the common case above sets up no frame for it.
+  [[gnu::noinline]] void solve_in_state(const cQuenExpressionSlot& slot, bool parsed, cQuenOperand& result) {
     tQuenSolverPtr fresh;
     if (!parsed) fresh = quen_slot_solver(_context, _tokens, slot);
     const cQuenExpressionSolver& solver = parsed ? *slot.solver : *fresh;
@@ -135,6 +150,28 @@ class cQuenExecutionScope {
     return in_scope([&] { return run_list(list); });
   }
 
+  // A loop body: its first statements that are operators over names and literals
+  // run as they are, since they bind nothing and its scope is empty until then;
+  // the rest runs in the scope as usual.
+  eFlow run_body(const cQuenStatementList& list) {
+    const auto& statements = list.statements;
+    size_t done = 0;
+    if (leaves_allowed()) {
+      while (done < statements.size() && statements[done].kind == eQuenStatement::expression &&
+             run_leaf(statements[done].first)) {
+        ++done;
+      }
+      if (done == statements.size()) return eFlow::normal;
+    }
+    return in_scope([&] {
+      for (size_t i = done; i < statements.size(); ++i) {
+        const eFlow flow = run_statement(list, statements[i]);
+        if (flow != eFlow::normal) return flow;
+      }
+      return eFlow::normal;
+    });
+  }
+
   // Runs `body` in a scope of its own, popped on every way out; as with the scope
   // guard, a _Dtor failing while an error leaves is logged and the error goes on.
   // (Cheaper than the guard: the normal path asks nothing about exceptions.)
@@ -185,9 +222,11 @@ class cQuenExecutionScope {
       for (;;) {
         quen_check_deadline();
         if (!condition(statement.second)) break;
-        flow = run_scoped(*statement.body);
+        flow = run_body(*statement.body);
         if (flow != eFlow::normal) break;
-        if (!statement.third.empty()) run_discarded(statement.third);
+        if (!statement.third.empty() && !(leaves_allowed() && run_leaf(statement.third))) {
+          run_discarded(statement.third);
+        }
       }
       return flow == eFlow::broke ? eFlow::normal : flow;
     });

@@ -56,6 +56,13 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, uint32_t left_type, cQuenVar& l
                         cQuenScalar& result, bool& assigned);
 bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result);
 
+// The kernel above for operands known to be of one pair of types, chosen once by a
+// site that has checked them: it skips the type dispatch.
+using tQuenTypedKernel = bool (*)(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right,
+                                  cQuenScalar& result, bool& assigned);
+// Null for types the kernels do not compute.
+tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right);
+
 // Marks the core library's scalar operators as computable by the kernels above;
 // run right after they are bound, so an operator bound later over the same types
 // is never mistaken for them.

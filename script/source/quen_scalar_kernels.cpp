@@ -1,6 +1,8 @@
 // The operator fast paths over Booleans, Integers and Reals: the same arithmetic
 // as the core library's bound operators, without a call or a result object.
+#include <array>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 #include "quen_context.h"
@@ -193,7 +195,7 @@ bool supported(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
 }
 
 // Two Integers, the most common case, without the general reads and dispatch.
-bool integer_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+[[gnu::always_inline]] inline bool integer_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
                     bool& assigned) {
   const long long* a = static_cast<const cQuenVarInteger&>(left).get_value_or_null();
   const long long* b = static_cast<const cQuenVarInteger&>(right).get_value_or_null();
@@ -207,12 +209,53 @@ bool integer_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& rig
   } else if (!integer_op(plain_operator(op), *a, *b, stored)) {
     return false;
   }
-  static_cast<cQuenVarInteger&>(left).set_value(stored.integer);
+  static_cast<cQuenVarInteger&>(left).cQuenVar_Basic<long long>::set_value(stored.integer);
   assigned = true;
   return true;
 }
 
+// integer_kernel with the operator fixed, so its switches fold away.
+template <int tOp>
+bool integer_kernel_of(DOV_BINARY_OPERATION, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+                       bool& assigned) {
+  return integer_kernel(static_cast<DOV_BINARY_OPERATION>(tOp), left, right, result, assigned);
+}
+
+template <int... tOps>
+constexpr std::array<tQuenTypedKernel, DBO_COUNT> integer_kernels(std::integer_sequence<int, tOps...>) {
+  return {&integer_kernel_of<tOps>...};
+}
+
+template <uint32_t tLeft, uint32_t tRight>
+bool typed_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
+                  bool& assigned) {
+  static constexpr uint32_t types[2] = {tLeft, tRight};
+  return quen_binary_kernel(op, types, left, right, result, assigned);
+}
+
+template <uint32_t tLeft>
+tQuenTypedKernel typed_kernel_for(uint32_t right) {
+  switch (right) {
+    case quen_type_boolean: return &typed_kernel<tLeft, quen_type_boolean>;
+    case quen_type_integer: return &typed_kernel<tLeft, quen_type_integer>;
+    case quen_type_real: return &typed_kernel<tLeft, quen_type_real>;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
+  static constexpr auto integers = integer_kernels(std::make_integer_sequence<int, DBO_COUNT>());
+  if (!supported(op, left, right)) return nullptr;
+  if (left == quen_type_integer && right == quen_type_integer) return integers[op];
+  switch (left) {
+    case quen_type_boolean: return typed_kernel_for<quen_type_boolean>(right);
+    case quen_type_integer: return typed_kernel_for<quen_type_integer>(right);
+    case quen_type_real: return typed_kernel_for<quen_type_real>(right);
+    default: return nullptr;
+  }
+}
 
 uint32_t cQuenOperand::type_id() const { return value ? value->get_type_id() : scalar.type; }
 

@@ -220,18 +220,46 @@ bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& con
   return _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel();
 }
 
-bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
-  // The operands are solved in a state with the current host and nothing else: a
-  // name then reads a variable only when there is no host.
-  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+// apply_to_leaves without a plan that holds: reads the leaves and renews the plan
+// (a name bound anew, as a parameter at each call, mostly keeps its type).
+bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& context, cQuenOperand& result) const {
   cQuenVar* right = _right_leaf.read(context);
   cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
-  if (!kernel_cached(context, types)) return false;
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_plan.symbols_epoch != epoch || types[0] != _plan.types[0] || types[1] != _plan.types[1]) {
+    _plan.epoch = 0;
+    if (!kernel_cached(context, types)) return false;
+    _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
+    if (!_plan.kernel) return run_kernel(types, *left, *right, result);
+    _plan.types[0] = types[0];
+    _plan.types[1] = types[1];
+    const cLeaf* leaves[2] = {&_left_leaf, &_right_leaf};
+    for (int i = 0; i < 2; ++i) _plan.symbols[i] = leaves[i]->name ? &leaves[i]->name->symbol(context) : nullptr;
+    _plan.symbols_epoch = epoch;
+  }
+  _plan.rootless = false;
+  for (int i = 0; i < 2; ++i) {
+    const auto* symbol = _plan.symbols[i];
+    if (!symbol) continue;
+    _plan.versions[i] = symbol->version;
+    if (symbol->bindings.back().scope == 0) _plan.rootless = true;
+  }
+  _plan.operands[0] = left;
+  _plan.operands[1] = right;
+  _plan.epoch = epoch;
   bool assigned = false;
-  if (!quen_binary_kernel(_op, types, *left, *right, result.scalar, assigned)) return false;
+  if (!_plan.kernel(_op, *left, *right, result.scalar, assigned)) return false;
   if (assigned && !result.discard) result.value = left->shared_from_this();
+  return true;
+}
+
+bool cQuenExpressionSolverBinaryOperation::run_kernel(const uint32_t (&types)[2], cQuenVar& left,
+                                                      const cQuenVar& right, cQuenOperand& result) const {
+  bool assigned = false;
+  if (!quen_binary_kernel(_op, types, left, right, result.scalar, assigned)) return false;
+  if (assigned && !result.discard) result.value = left.shared_from_this();
   return true;
 }
 

@@ -206,8 +206,29 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
 
   // Both operands are names or literals: a built-in scalar operator runs on the
   // values they read without taking a pointer to them. False: nothing was solved.
-  bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
+    // The operands are solved in a state with the current host and nothing else: a
+    // name then reads a variable only when there is no host.
+    if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+    if (!_plan.holds(context)) return plan_leaves(context, result);
+    bool assigned = false;
+    if (!_plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result.scalar, assigned)) return false;
+    if (assigned && !result.discard) result.value = _plan.operands[0]->shared_from_this();
+    return true;
+  }
   bool has_leaf_operands() const { return _left_leaf.is_leaf() && _right_leaf.is_leaf(); }
+  // apply_to_leaves for a result nobody reads, by a caller that has checked that the
+  // caches are on and the call state has no host.
+  bool apply_to_leaves_for_effect(cQuenContextStated& context) const {
+    if (!_plan.holds(context)) {
+      cQuenOperand discarded;
+      discarded.discard = true;
+      return plan_leaves(context, discarded);
+    }
+    cQuenScalar ignored;
+    bool assigned = false;
+    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], ignored, assigned);
+  }
 
  private:
   // Operands in order left, right.
@@ -224,6 +245,27 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     cQuenVar* read(cQuenContextStated& context) const;
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
+  bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  bool run_kernel(const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right, cQuenOperand& result) const;
+
+  // What the leaf operands read last time and the kernel for their types: still
+  // what they read while no binding of their names changed (a variable's type never
+  // changes), so a repeated run skips the lookups and the type dispatch.
+  struct cLeafPlan {
+    uint64_t epoch = 0;  // 0 while the plan is not to be used
+    // The kernel for these operand types and the leaves' symbols, for symbols_epoch.
+    uint32_t types[2] = {0, 0};
+    tQuenTypedKernel kernel = nullptr;
+    const cQuenContextStated::Symbol* symbols[2] = {nullptr, nullptr};  // null for a literal
+    uint64_t symbols_epoch = 0;
+    uint64_t versions[2] = {0, 0};
+    cQuenVar* operands[2] = {nullptr, nullptr};
+    bool rootless = false;  // a name read the bottom scope, hidden while a root is current
+    bool holds(const cQuenContextStated& context) const {
+      return epoch == context.get_reset_epoch() && (!symbols[0] || symbols[0]->version == versions[0]) &&
+             (!symbols[1] || symbols[1]->version == versions[1]) && !(rootless && context.has_roots());
+    }
+  };
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
   DOV_BINARY_OPERATION _op;
@@ -232,6 +274,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   cLeaf _left_leaf;  // solving a leaf runs nothing
   cLeaf _right_leaf;
   mutable cQuenSiteCache _cache;
+  mutable cLeafPlan _plan;
 };
 
 class cQuenExpressionSolverConditional : public _cQuenSolver {
@@ -268,8 +311,6 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   }
   // The variable of the name, or null.
   tQuenVarPtr find_variable(cQuenContextStated& context) const;
-
- private:
   const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const {
     if (_symbol_epoch != context.get_reset_epoch()) {
       _symbol = &context.get_symbol(_name);
@@ -277,6 +318,8 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
     }
     return *_symbol;
   }
+
+ private:
   tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
                              cQuenContextStated::FunctionHunter& hunter) const;
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
