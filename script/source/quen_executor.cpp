@@ -13,6 +13,7 @@
 #include "quen_exception.h"
 #include "quen_execution.h"
 #include "quen_function.h"
+#include "quen_leaf_loop.h"
 #include "quen_parser.h"
 #include "quen_scalar.h"
 #include "quen_solvers.h"
@@ -153,9 +154,8 @@ class cQuenExecutionScope {
   // A loop body: its first statements that are operators over names and literals
   // run as they are, since they bind nothing and its scope is empty until then;
   // the rest runs in the scope as usual.
-  eFlow run_body(const cQuenStatementList& list) {
+  eFlow run_body(const cQuenStatementList& list, size_t done = 0) {
     const auto& statements = list.statements;
-    size_t done = 0;
     if (leaves_allowed()) {
       while (done < statements.size() && statements[done].kind == eQuenStatement::expression &&
              run_leaf(statements[done].first)) {
@@ -215,18 +215,30 @@ class cQuenExecutionScope {
     return eFlow::normal;
   }
 
+  void run_step(const cQuenExpressionSlot& step) {
+    if (!step.empty() && !(leaves_allowed() && run_leaf(step))) run_discarded(step);
+  }
+
   eFlow run_loop(const cQuenStatement& statement) {
     return in_scope([&] {
       if (!statement.first.empty()) run_discarded(statement.first);
       eFlow flow = eFlow::normal;
+      // Cleared when a pass shows that some part is no operator over names and literals.
+      bool leafy = true;
       for (;;) {
         quen_check_deadline();
         if (!condition(statement.second)) break;
         flow = run_body(*statement.body);
         if (flow != eFlow::normal) break;
-        if (!statement.third.empty() && !(leaves_allowed() && run_leaf(statement.third))) {
-          run_discarded(statement.third);
+        run_step(statement.third);
+        if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) continue;
+        const cQuenLeafStop stop = quen_run_leaf_passes(_context, statement);
+        if (stop.phase == cQuenLeafStop::ePhase::finished) break;
+        if (stop.phase == cQuenLeafStop::ePhase::body) {
+          flow = run_body(*statement.body, stop.index);
+          if (flow != eFlow::normal) break;
         }
+        if (stop.phase != cQuenLeafStop::ePhase::condition) run_step(statement.third);
       }
       return flow == eFlow::broke ? eFlow::normal : flow;
     });

@@ -229,6 +229,18 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], ignored, assigned);
   }
+  // The same for the scalar result of an operator that does not assign.
+  bool apply_to_leaves_scalar(cQuenContextStated& context, cQuenScalar& result) const {
+    if (!_plan.holds(context)) {
+      cQuenOperand solved;
+      if (!plan_leaves(context, solved)) return false;
+      result = solved.scalar;
+      return true;
+    }
+    bool assigned = false;
+    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+  }
+  bool assigns() const { return _op >= DBO_OR_ASSIGN && _op <= DBO_ASSIGN; }
 
  private:
   // Operands in order left, right.

@@ -2,6 +2,8 @@
 // the solver chain texts and the statement executor's entry.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "dov_value.h"
 #include "quen_context.h"
 #include "quen_exception.h"
+#include "quen_execution.h"
 #include "quen_executor.h"
 #include "quen_expression_solver.h"
 #include "quen_parser.h"
@@ -153,6 +156,17 @@ TEST(QuenParser, NestingIsBounded) {
   std::string chain = "1";
   for (int i = 0; i < 5000; ++i) chain += " + 1";
   EXPECT_THROW(parse_expression(context, words(chain), nullptr), exQuenOutOfBounds);
+}
+
+TEST(QuenExecutor, DeadlineStopsALoopOfPlainOperators) {
+  cQuenContextStated context;
+  auto& settings = quen_execution_settings();
+  const cQuenExecutionSettings saved = settings;
+  settings.has_deadline = true;
+  settings.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  EXPECT_THROW(context.execute_string("mutable Integer i = 1; while (i > 0) { i *= 1; }", nullptr, quen_type_wildcard),
+               exQuenTimeLimit);
+  settings = saved;
 }
 
 TEST(QuenExecutor, EntryChecksItsInput) {
