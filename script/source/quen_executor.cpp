@@ -267,19 +267,72 @@ class cQuenExecutionScope {
     cQuenContextTemporaryImmutablesPush guard(_context);
     const tQuenVarList children = container.get_elements(_context);
     eFlow flow = eFlow::normal;
-    for (const auto& child : children) {
+    bool leafy = true;  // cleared when the first pass shows a body that is not plain
+    for (size_t i = 0; i < children.size(); ++i) {
       quen_check_deadline();
-      flow = in_scope([&] {
-        {
-          cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
-          definition.solve_from_value(_context, guard.get_id(), child);
-        }
-        return run_list(*statement.body);
-      });
+      if (i > 0 && leafy && (leafy = plain_each(statement, definition))) {
+        flow = in_scope([&] { return run_plain_children(statement, definition, guard.get_id(), children, i); });
+      } else {
+        flow = in_scope([&] { return run_child(statement, definition, guard.get_id(), children[i]); });
+      }
       _context.drop_unshared_temporaries(guard.get_id());
       if (flow != eFlow::normal) break;
     }
     return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  eFlow run_child(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition,
+                  uint64_t immutables, const tQuenVarPtr& child) {
+    {
+      cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+      definition.solve_from_value(_context, immutables, child);
+    }
+    return run_list(*statement.body);
+  }
+
+  // A for-each over scalars whose body is only operators over names and literals:
+  // nothing can keep or rebind the declared variable, so one variable takes each
+  // element in turn in one scope. Stops (with `i` at the last element run) before
+  // an element that the variable cannot take in place.
+  bool plain_each(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition) {
+    if (!definition.plain_scalar_type() || !leaves_allowed()) return false;
+    const uint64_t epoch = _context.get_reset_epoch();
+    for (const auto& inner : statement.body->statements) {
+      if (inner.kind != eQuenStatement::expression || !inner.first.leaves || inner.first.epoch != epoch) return false;
+    }
+    const auto* entry = _context.find_type_entry(definition.plain_scalar_type());
+    return entry && !entry->destructor;
+  }
+
+  eFlow run_plain_children(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition,
+                           uint64_t immutables, const tQuenVarList& children, size_t& i) {
+    tQuenVarPtr variable;
+    {
+      cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
+      variable = definition.solve_from_value(_context, immutables, children[i]);
+    }
+    const uint32_t type = definition.plain_scalar_type();
+    for (;;) {
+      const eFlow flow = run_plain_body(*statement.body);
+      if (flow != eFlow::normal || i + 1 == children.size()) return flow;
+      if (!quen_copy_scalar(type, *variable, *children[i + 1])) return eFlow::normal;
+      ++i;
+      quen_check_deadline();
+    }
+  }
+
+  // Runs the body's operators in place, and the rest of the body as usual from the
+  // first one that needs its bound operator; all in the current scope.
+  eFlow run_plain_body(const cQuenStatementList& list) {
+    const auto& statements = list.statements;
+    for (size_t i = 0; i < statements.size(); ++i) {
+      if (statements[i].first.leaves->apply_to_leaves_for_effect(_context)) continue;
+      for (; i < statements.size(); ++i) {
+        const eFlow flow = run_statement(list, statements[i]);
+        if (flow != eFlow::normal) return flow;
+      }
+    }
+    return eFlow::normal;
   }
 
   eFlow run_try(const cQuenStatement& statement);

@@ -56,6 +56,11 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, uint32_t left_type, cQuenVar& l
                         cQuenScalar& result, bool& assigned);
 bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQuenScalar& result);
 
+// Copies the value of `source` into `target`, both of the scalar type given, as
+// set_from_variable does for values that are no references; false (nothing done)
+// for another type of source or a null reference.
+bool quen_copy_scalar(uint32_t type, cQuenVar& target, const cQuenVar& source);
+
 // The kernel above for operands known to be of one pair of types, chosen once by a
 // site that has checked them: it skips the type dispatch.
 using tQuenTypedKernel = bool (*)(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right,

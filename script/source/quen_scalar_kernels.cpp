@@ -243,7 +243,26 @@ tQuenTypedKernel typed_kernel_for(uint32_t right) {
   }
 }
 
+template <class V>
+bool copy_held(cQuenVar& target, const cQuenVar& source) {
+  const auto* from = static_cast<const V&>(source).get_value_or_null();
+  auto* to = static_cast<V&>(target).get_value_or_null();
+  if (!from || !to) return false;
+  *to = *from;
+  return true;
+}
+
 }  // namespace
+
+bool quen_copy_scalar(uint32_t type, cQuenVar& target, const cQuenVar& source) {
+  if (source.get_type_id() != type) return false;
+  switch (type) {
+    case quen_type_boolean: return copy_held<cQuenVarBoolean>(target, source);
+    case quen_type_integer: return copy_held<cQuenVarInteger>(target, source);
+    case quen_type_real: return copy_held<cQuenVarReal>(target, source);
+    default: return false;
+  }
+}
 
 tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
   static constexpr auto integers = integer_kernels(std::make_integer_sequence<int, DBO_COUNT>());

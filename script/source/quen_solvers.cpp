@@ -360,6 +360,12 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::solve_from_value(cQuenContextSt
   return finish(context, immutables, construct(context, entry, values));
 }
 
+uint32_t cQuenExpressionSolverCreateVariable::plain_scalar_type() const {
+  const uint32_t type = _type.type_id;
+  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
+  return scalar && !_type.is_ref && !_type.name.empty() && _type.constraints.empty() ? type : 0;
+}
+
 tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& context,
                                                            const cQuenContextStated::VariableTypeEntry& entry,
                                                            std::span<const tQuenVarPtr> arguments) const {

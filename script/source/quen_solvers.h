@@ -156,6 +156,10 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   std::shared_ptr<cQuenExpressionSolverCreateVariable> with_arguments(tQuenArraySolverPtr arguments) const;
   // Solves the definition as with_arguments of one value solver holding `value`.
   tQuenVarPtr solve_from_value(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& value) const;
+  // The type of a named, unconstrained, non-reference Boolean, Integer or Real
+  // declaration, else 0: a variable it made from a value can take another value of
+  // that type in place.
+  uint32_t plain_scalar_type() const;
 
  private:
   tQuenVarPtr construct(cQuenContextStated& context, const cQuenContextStated::VariableTypeEntry& entry,
