@@ -225,7 +225,9 @@ tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs ar
                                            error.get_received());
     }
   }
-  check_result(context, result);
+  // The body gives a value and checked it against its own return type: the same
+  // check when that type is this function's.
+  if (_script->get_return_type() != _return_type) check_result(context, result);
   return result;
 }
 

@@ -274,8 +274,9 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
 // nothing on the way catches, logs or asks whether an error is leaving.
 void cQuenExpressionSolverFunction::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                   cQuenOperand& result) const {
-  if (result.failure && quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER &&
-      !context.get_call_state().get_host()) {
+  // The by-name call of solve, taken here without its frame; with no `failure` a
+  // miss throws there as it would from solve.
+  if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_callee);
     result.value = solve_by_name(context, immutables, name, result.failure);
     return;

@@ -17,6 +17,7 @@
 namespace Ivra {
 
 const std::string cQuenVar::TypeName = "Wildcard";
+const std::string cQuenVar::no_description;
 
 void* cQuenVar::InternalPropertyDef::get_pvalue(cQuenVar& host) const {
   if (accessor) return accessor(host);

@@ -45,8 +45,11 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   static constexpr uint32_t VarTypeId = quen_type_wildcard;
   static const std::string TypeName;
 
+  // Most values have no constraints: an empty list is not copied.
   cQuenVar(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
-      : _scope_depth(scope_depth), _flags(flags), _constraints(constraints) {}
+      : _scope_depth(scope_depth), _flags(flags) {
+    if (!constraints.empty()) _constraints = constraints;
+  }
   cQuenVar(const cQuenVar&) = delete;
   cQuenVar& operator=(const cQuenVar&) = delete;
   virtual ~cQuenVar() = default;
@@ -83,8 +86,8 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   int32_t& get_scope_depth() { return _scope_depth; }
   int32_t get_scope_depth() const { return _scope_depth; }
   const tQuenConstraints& get_constraints() const { return _constraints; }
-  const std::string& get_description() const { return _description; }
-  void set_description(const std::string& text) { _description = text; }
+  const std::string& get_description() const { return _description ? *_description : no_description; }
+  void set_description(const std::string& text) { _description = std::make_unique<std::string>(text); }
   bool is_mutable() const { return (_flags & VF_MUTABLE) != 0; }
   bool is_reference() const { return (_flags & VF_REFERENCE) != 0; }
   bool is_external() const { return (_flags & VF_EXTERNAL) != 0; }
@@ -103,7 +106,9 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
  private:
   int32_t _scope_depth;
   uint32_t _flags;
-  std::string _description;
+  static const std::string no_description;
+  // Few values have one: a pointer keeps the many short-lived ones light.
+  std::unique_ptr<std::string> _description;
   tQuenConstraints _constraints;
   tQuenVarPtr _owner;  // keeps borrowed storage (reference, property) alive
 };
