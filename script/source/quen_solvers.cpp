@@ -223,12 +223,12 @@ bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& con
 // apply_to_leaves without a plan that holds: reads the leaves and renews the plan
 // (a name bound anew, as a parameter at each call, mostly keeps its type).
 bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& context, cQuenOperand& result) const {
-  cQuenVar* right = _right_leaf.read(context);
-  cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
-  if (!left) return false;
-  const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
-  const uint64_t epoch = context.get_reset_epoch();
-  if (_plan.symbols_epoch != epoch || types[0] != _plan.types[0] || types[1] != _plan.types[1]) {
+  cQuenVar* operands[2];
+  if (!reread_planned(context, operands)) {
+    cQuenVar* right = _right_leaf.read(context);
+    cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
+    if (!left) return false;
+    const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
     _plan.epoch = 0;
     if (!kernel_cached(context, types)) return false;
     _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
@@ -237,7 +237,9 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
     _plan.types[1] = types[1];
     const cLeaf* leaves[2] = {&_left_leaf, &_right_leaf};
     for (int i = 0; i < 2; ++i) _plan.symbols[i] = leaves[i]->name ? &leaves[i]->name->symbol(context) : nullptr;
-    _plan.symbols_epoch = epoch;
+    _plan.symbols_epoch = context.get_reset_epoch();
+    operands[0] = left;
+    operands[1] = right;
   }
   _plan.rootless = false;
   for (int i = 0; i < 2; ++i) {
@@ -246,12 +248,29 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
     _plan.versions[i] = symbol->version;
     if (symbol->bindings.back().scope == 0) _plan.rootless = true;
   }
-  _plan.operands[0] = left;
-  _plan.operands[1] = right;
-  _plan.epoch = epoch;
+  _plan.operands[0] = operands[0];
+  _plan.operands[1] = operands[1];
+  _plan.epoch = context.get_reset_epoch();
   bool assigned = false;
-  if (!_plan.kernel(_op, *left, *right, result.scalar, assigned)) return false;
-  if (assigned && !result.discard) result.value = left->shared_from_this();
+  if (!_plan.kernel(_op, *operands[0], *operands[1], result.scalar, assigned)) return false;
+  if (assigned && !result.discard) result.value = operands[0]->shared_from_this();
+  return true;
+}
+
+// The leaves read again through the plan's symbols, right first as they are
+// solved; false unless each reads a variable of the planned type.
+bool cQuenExpressionSolverBinaryOperation::reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const {
+  if (_plan.symbols_epoch != context.get_reset_epoch()) return false;
+  for (int i = 1; i >= 0; --i) {
+    const cLeaf& leaf = i ? _right_leaf : _left_leaf;
+    if (leaf.literal) {
+      operands[i] = leaf.literal;
+      continue;
+    }
+    cQuenVar* variable = context.find_scoped_variable(*_plan.symbols[i]);
+    if (!variable || variable->get_type_id() != _plan.types[i]) return false;
+    operands[i] = variable;
+  }
   return true;
 }
 

@@ -262,6 +262,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
   bool run_kernel(const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right, cQuenOperand& result) const;
 
   // What the leaf operands read last time and the kernel for their types: still
