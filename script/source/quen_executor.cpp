@@ -233,6 +233,7 @@ class cQuenExecutionScope {
         run_step(statement.third);
         if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) continue;
         const cQuenLeafStop stop = quen_run_leaf_passes(_context, statement);
+        leafy = !stop.unplanned;
         if (stop.phase == cQuenLeafStop::ePhase::finished) break;
         if (stop.phase == cQuenLeafStop::ePhase::body) {
           flow = run_body(*statement.body, stop.index);

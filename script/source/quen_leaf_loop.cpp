@@ -25,24 +25,28 @@ bool quen_leaf_loop_ready(const cQuenContextStated& context, const cQuenStatemen
   return true;
 }
 
+// The plans of all parts must hold on entry (the general pass before made them);
+// the kernels the passes run rebind no name, so they hold throughout.
 cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenStatement& loop) {
   using ePhase = cQuenLeafStop::ePhase;
   const cQuenExpressionSolverBinaryOperation* condition = loop.second.empty() ? nullptr : loop.second.leaves;
   const cQuenExpressionSolverBinaryOperation* step = loop.third.empty() ? nullptr : loop.third.leaves;
   const auto& body = loop.body->statements;
+  bool planned = (!condition || condition->plan_holds(context)) && (!step || step->plan_holds(context));
+  for (size_t i = 0; planned && i < body.size(); ++i) planned = body[i].first.leaves->plan_holds(context);
+  if (!planned) return {ePhase::condition, 0, true};
+  cQuenScalar ignored;
   for (;;) {
     quen_check_deadline();
     if (condition) {
       cQuenScalar value;
-      if (!condition->apply_to_leaves_scalar(context, value) || value.type != quen_type_boolean) {
-        return {ePhase::condition};
-      }
+      if (!condition->run_plan(value) || value.type != quen_type_boolean) return {ePhase::condition};
       if (!value.boolean) return {ePhase::finished};
     }
     for (size_t i = 0; i < body.size(); ++i) {
-      if (!body[i].first.leaves->apply_to_leaves_for_effect(context)) return {ePhase::body, i};
+      if (!body[i].first.leaves->run_plan(ignored)) return {ePhase::body, i};
     }
-    if (step && !step->apply_to_leaves_for_effect(context)) return {ePhase::step};
+    if (step && !step->run_plan(ignored)) return {ePhase::step};
   }
 }
 

@@ -16,6 +16,7 @@ struct cQuenLeafStop {
   enum class ePhase { finished, condition, body, step };
   ePhase phase = ePhase::finished;
   size_t index = 0;  // the body statement, for ePhase::body
+  bool unplanned = false;  // nothing ran: some part's plan did not hold
 };
 
 // True when every part of the loop (statement kind `loop`) has been parsed into an
@@ -23,7 +24,8 @@ struct cQuenLeafStop {
 bool quen_leaf_loop_ready(const cQuenContextStated& context, const cQuenStatement& loop);
 
 // Runs passes of a ready loop while every operator computes inline, for a caller
-// that has checked that the caches are on and no host is in the call state.
+// that has checked that the caches are on and no host is in the call state, and
+// that has just run a pass in full (which planned every part).
 cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenStatement& loop);
 
 }  // namespace Ivra

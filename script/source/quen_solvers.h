@@ -245,6 +245,13 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
   }
   bool assigns() const { return _op >= DBO_OR_ASSIGN && _op <= DBO_ASSIGN; }
+  // The kernel on what the plan read, for a caller that saw the plan hold and let
+  // nothing but such kernels run since.
+  bool plan_holds(const cQuenContextStated& context) const { return _plan.holds(context); }
+  bool run_plan(cQuenScalar& result) const {
+    bool assigned = false;
+    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+  }
 
  private:
   // Operands in order left, right.
