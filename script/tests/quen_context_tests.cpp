@@ -262,6 +262,21 @@ class cQuenVarProbe : public cQuenVarInteger {
   }
 };
 
+// An operator site that read a bottom-scope variable before a root dictionary
+// stood in for that scope reads the root's variable afterwards.
+TEST(QuenContext, OperatorSitesSeeARootReplaceTheBottomScope) {
+  cQuenContextStated context;
+  context.execute_string("mutable Integer a = 1;", nullptr, quen_type_wildcard);
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass finds the operator, the second keeps what it read
+    EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 1);
+  }
+  context.advance_root("unit");
+  context.execute_string("mutable Integer a = 50;", nullptr, quen_type_wildcard);
+  EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 50);
+  context.retreat_root();
+  EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 1);
+}
+
 TEST(QuenContext, ScopeEndRunsDestructorsInNameOrder) {
   cQuenContextStated context;
   context.add_type<cQuenVarProbe>();
