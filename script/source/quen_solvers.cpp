@@ -209,9 +209,22 @@ cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation
   return leaf;
 }
 
+cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation::right_leaf_of(
+    const cQuenExpressionSolver& solver) {
+  cLeaf leaf = leaf_of(solver);
+  if (solver.get_kind() == QSK_PROPERTY_OPERATION) {
+    leaf.property = static_cast<const cQuenExpressionSolverPropertyOperation*>(&solver);
+  }
+  return leaf;
+}
+
 // What a name or literal operand solves to, read in place; null when the name does
 // not plainly read a scoped variable.
 inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read(cQuenContextStated& context) const {
+  if (property) {
+    const tQuenVarPtr* element = property->read_in_place(context);
+    return element ? element->get() : nullptr;
+  }
   return literal ? literal : name->find_plain_variable(context);
 }
 

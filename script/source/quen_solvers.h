@@ -37,6 +37,7 @@ enum eQuenSolverKind : int {
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
 class cQuenExpressionSolverIdentifier;
+class cQuenExpressionSolverPropertyOperation;
 
 // The common base: the source list the solver was parsed from, quoted by its errors.
 class _cQuenSolver : public cQuenExpressionSolver {
@@ -194,7 +195,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   cQuenExpressionSolverBinaryOperation(cDovValue source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
                                        tQuenSolverPtr right)
       : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)),
-        _left_leaf(leaf_of(*_left)), _right_leaf(leaf_of(*_right)) {}
+        _left_leaf(leaf_of(*_left)), _right_leaf(right_leaf_of(*_right)) {}
   int get_kind() const override { return QSK_BINARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
@@ -216,14 +217,17 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
 
-  // A name or literal operand: the literal's value, or the name's solver.
+  // A name or literal operand: the literal's value, or the name's solver; on the
+  // right also a Dictionary key read (a left one may be a write).
   struct cLeaf {
     cQuenVar* literal = nullptr;
     const cQuenExpressionSolverIdentifier* name = nullptr;
-    bool is_leaf() const { return literal || name; }
+    const cQuenExpressionSolverPropertyOperation* property = nullptr;
+    bool is_leaf() const { return literal || name || property; }
     cQuenVar* read(cQuenContextStated& context) const;
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
+  static cLeaf right_leaf_of(const cQuenExpressionSolver& solver);
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
   DOV_BINARY_OPERATION _op;
@@ -326,9 +330,14 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
       : _cQuenSolver(std::move(source)), _object(std::move(object)), _property(std::move(property)) {}
   int get_kind() const override { return QSK_PROPERTY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
+  // The element when the object is a plain name of a Dictionary and the property a
+  // key read found there, looked up in place; null when that does not apply.
+  const tQuenVarPtr* read_in_place(cQuenContextStated& context) const;
 
  private:
+  tQuenVarPtr solve_object_first(cQuenContextStated& context, uint64_t immutables) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;

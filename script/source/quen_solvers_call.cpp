@@ -319,6 +319,32 @@ std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQ
 }
 
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
+  if (const tQuenVarPtr* element = read_in_place(context)) return *element ? *element : get_shared_nil();
+  return solve_object_first(context, immutables);
+}
+
+void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                           cQuenOperand& result) const {
+  if (const tQuenVarPtr* element = read_in_place(context)) {
+    result.value = *element ? *element : get_shared_nil();
+    return;
+  }
+  result.value = solve_object_first(context, immutables);
+}
+
+// A key read off a Dictionary a plain name holds, with neither read copied: reading
+// a scoped variable runs nothing, so the general path may still follow a miss.
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_in_place(cQuenContextStated& context) const {
+  if (_object->get_kind() != QSK_IDENTIFIER) return nullptr;
+  const auto& state = context.get_call_state();
+  if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
+  const cQuenVar* object = static_cast<const cQuenExpressionSolverIdentifier&>(*_object).find_plain_variable(context);
+  if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
+  return find_dictionary_key(context, *object);
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_object_first(cQuenContextStated& context,
+                                                                       uint64_t immutables) const {
   tQuenVarPtr object;
   if (context.get_call_state().get_function_hunter()) {
     cQuenContextCallStatePush state(context);
@@ -383,12 +409,7 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
   if (static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_variable(context)) return nullptr;
   const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
   if (!entries) return nullptr;
-  // Among keys of one hash word numbers come first and texts follow in order: the
-  // lower bound is the key if the key is there (one text comparison, not two).
-  const auto found = entries->lower_bound(_key);
-  if (found == entries->end() || found->first.get_hash() != _key.get_hash()) return nullptr;
-  if (!found->first.is_type(cDovValue::STRING) || found->first.as_string() != _key.as_string()) return nullptr;
-  return &found->second;
+  return quen_find_text_key(*entries, _key.get_hash(), _key.as_string());
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
