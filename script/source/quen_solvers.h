@@ -344,16 +344,18 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   tQuenVarPtr read_operator(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                             const tQuenVarPtr* solved_property) const;
   const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;
+  const tQuenVarPtr* find_key(cQuenContextStated& context, const cQuenVarDictionary& dictionary) const;
   void check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const;
 
   tQuenSolverPtr _object;
   tQuenSolverPtr _property;
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
-  // Whether a plain name here may be read as a Dictionary key directly, for the
-  // reset epoch recorded; the key is made once.
+  // The symbol of the name when a plain name here may be read as a Dictionary key
+  // directly, for the reset epoch recorded; the key is made once.
   mutable uint64_t _key_epoch = 0;
-  mutable bool _key_direct = false;
+  mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
   mutable cDovValue _key;
+  mutable std::string _key_text;
 };
 
 }  // namespace Ivra

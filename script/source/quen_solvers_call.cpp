@@ -335,12 +335,12 @@ void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& c
 // A key read off a Dictionary a plain name holds, with neither read copied: reading
 // a scoped variable runs nothing, so the general path may still follow a miss.
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_in_place(cQuenContextStated& context) const {
-  if (_object->get_kind() != QSK_IDENTIFIER) return nullptr;
+  if (_object->get_kind() != QSK_IDENTIFIER || !quen_caches_enabled()) return nullptr;
   const auto& state = context.get_call_state();
   if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
   const cQuenVar* object = static_cast<const cQuenExpressionSolverIdentifier&>(*_object).find_plain_variable(context);
   if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
-  return find_dictionary_key(context, *object);
+  return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
 }
 
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_object_first(cQuenContextStated& context,
@@ -403,24 +403,33 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
                                                                                const cQuenVar& dictionary) const {
   // A hunter makes the name a method.
   if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
+  return find_key(context, static_cast<const cQuenVarDictionary&>(dictionary));
+}
+
+inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuenContextStated& context,
+                                                                           const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_direct) return nullptr;
-  if (static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_variable(context)) return nullptr;
-  const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
-  if (!entries) return nullptr;
-  return quen_find_text_key(*entries, _key.get_hash(), _key.as_string());
+  if (!_key_symbol || context.find_variable(*_key_symbol)) return nullptr;
+  const auto* entries = dictionary.get_value_or_null();
+  return entries ? quen_find_text_key(*entries, _key.get_hash(), _key_text) : nullptr;
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
   _key_epoch = epoch;
-  _key_direct = false;
+  _key_symbol = nullptr;
   if (_property->get_kind() != QSK_IDENTIFIER) return;
   const std::string& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property).get_name();
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
-  _key_direct = name != "this" && !context.get_type_entry(quen_type_dictionary)->properties.contains(name) && read &&
-                quen_is_core_dictionary_text_read(*read);
-  if (_key_direct && _key.is_nil()) _key = cDovValue(name);
+  if (name == "this" || context.get_type_entry(quen_type_dictionary)->properties.contains(name) || !read ||
+      !quen_is_core_dictionary_text_read(*read)) {
+    return;
+  }
+  _key_symbol = &context.get_symbol(name);
+  if (_key.is_nil()) {
+    _key = cDovValue(name);
+    _key_text = name;
+  }
 }
 
 }  // namespace Ivra
