@@ -327,7 +327,12 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
 class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
  public:
   cQuenExpressionSolverPropertyOperation(cDovValue source, tQuenSolverPtr object, tQuenSolverPtr property)
-      : _cQuenSolver(std::move(source)), _object(std::move(object)), _property(std::move(property)) {}
+      : _cQuenSolver(std::move(source)),
+        _object(std::move(object)),
+        _property(std::move(property)),
+        _object_name(_object->get_kind() == QSK_IDENTIFIER
+                         ? static_cast<const cQuenExpressionSolverIdentifier*>(_object.get())
+                         : nullptr) {}
   int get_kind() const override { return QSK_PROPERTY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
@@ -349,6 +354,7 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
 
   tQuenSolverPtr _object;
   tQuenSolverPtr _property;
+  const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
   // directly, for the reset epoch recorded; the key is made once.

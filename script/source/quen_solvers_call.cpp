@@ -335,10 +335,10 @@ void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& c
 // A key read off a Dictionary a plain name holds, with neither read copied: reading
 // a scoped variable runs nothing, so the general path may still follow a miss.
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_in_place(cQuenContextStated& context) const {
-  if (_object->get_kind() != QSK_IDENTIFIER || !quen_caches_enabled()) return nullptr;
+  if (!_object_name || !quen_caches_enabled()) return nullptr;
   const auto& state = context.get_call_state();
   if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
-  const cQuenVar* object = static_cast<const cQuenExpressionSolverIdentifier&>(*_object).find_plain_variable(context);
+  const cQuenVar* object = _object_name->find_plain_variable(context);
   if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
   return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
 }
