@@ -357,11 +357,11 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
-  // directly, for the reset epoch recorded; the key is made once.
+  // directly, for the reset epoch recorded; the key's text and hash word are made once.
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
-  mutable cDovValue _key;
   mutable std::string _key_text;
+  mutable int32_t _key_hash = 0;
 };
 
 }  // namespace Ivra

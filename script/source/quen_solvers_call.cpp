@@ -406,13 +406,14 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
   return find_key(context, static_cast<const cQuenVarDictionary&>(dictionary));
 }
 
+// The same past the hunter check.
 inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuenContextStated& context,
                                                                            const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
   if (!_key_symbol || context.find_variable(*_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
-  return entries ? quen_find_text_key(*entries, _key.get_hash(), _key_text) : nullptr;
+  return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
@@ -426,9 +427,9 @@ void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextSt
     return;
   }
   _key_symbol = &context.get_symbol(name);
-  if (_key.is_nil()) {
-    _key = cDovValue(name);
+  if (_key_text.empty()) {
     _key_text = name;
+    _key_hash = cDovValue(name).get_hash();
   }
 }
 
