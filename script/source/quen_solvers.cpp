@@ -221,11 +221,13 @@ cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation
 // What a name or literal operand solves to, read in place; null when the name does
 // not plainly read a scoped variable.
 inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read(cQuenContextStated& context) const {
-  if (property) {
-    const tQuenVarPtr* element = property->read_in_place(context);
-    return element ? element->get() : nullptr;
-  }
   return literal ? literal : name->find_plain_variable(context);
+}
+
+// The same for the right operand, which may also be a Dictionary key read.
+inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read_right(cQuenContextStated& context) const {
+  if (literal) return literal;
+  return name ? name->find_plain_variable(context) : property->read_leaf(context);
 }
 
 bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& context,
@@ -237,7 +239,7 @@ bool cQuenExpressionSolverBinaryOperation::apply_to_leaves(cQuenContextStated& c
   // The operands are solved in a state with the current host and nothing else: a
   // name then reads a variable only when there is no host.
   if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
-  cQuenVar* right = _right_leaf.read(context);
+  cQuenVar* right = _right_leaf.read_right(context);
   cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};

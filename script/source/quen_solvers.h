@@ -225,6 +225,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     const cQuenExpressionSolverPropertyOperation* property = nullptr;
     bool is_leaf() const { return literal || name || property; }
     cQuenVar* read(cQuenContextStated& context) const;
+    cQuenVar* read_right(cQuenContextStated& context) const;
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   static cLeaf right_leaf_of(const cQuenExpressionSolver& solver);
@@ -338,11 +339,19 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
   // The element when the object is a plain name of a Dictionary and the property a
-  // key read found there, looked up in place; null when that does not apply.
-  const tQuenVarPtr* read_in_place(cQuenContextStated& context) const;
+  // key read found there, looked up in place; null when that does not apply. The
+  // refusals most sites meet come first, without a call.
+  const tQuenVarPtr* read_in_place(cQuenContextStated& context) const {
+    if (!_object_name) return nullptr;
+    const auto& state = context.get_call_state();
+    if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
+    return read_plain_key(context);
+  }
+  // The same as a right operand leaf reads it (kept out of line there).
+  cQuenVar* read_leaf(cQuenContextStated& context) const;
 
  private:
-  tQuenVarPtr solve_object_first(cQuenContextStated& context, uint64_t immutables) const;
+  const tQuenVarPtr* read_plain_key(cQuenContextStated& context) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;

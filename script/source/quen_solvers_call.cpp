@@ -318,33 +318,31 @@ std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQ
   return function;
 }
 
-tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
-  if (const tQuenVarPtr* element = read_in_place(context)) return *element ? *element : get_shared_nil();
-  return solve_object_first(context, immutables);
-}
-
 void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                            cQuenOperand& result) const {
   if (const tQuenVarPtr* element = read_in_place(context)) {
     result.value = *element ? *element : get_shared_nil();
     return;
   }
-  result.value = solve_object_first(context, immutables);
+  result.value = solve(context, immutables);
+}
+
+cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& context) const {
+  const tQuenVarPtr* element = read_in_place(context);
+  return element ? element->get() : nullptr;
 }
 
 // A key read off a Dictionary a plain name holds, with neither read copied: reading
 // a scoped variable runs nothing, so the general path may still follow a miss.
-const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_in_place(cQuenContextStated& context) const {
-  if (!_object_name || !quen_caches_enabled()) return nullptr;
-  const auto& state = context.get_call_state();
-  if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_plain_key(cQuenContextStated& context) const {
+  if (!quen_caches_enabled()) return nullptr;
   const cQuenVar* object = _object_name->find_plain_variable(context);
   if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
   return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
 }
 
-tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_object_first(cQuenContextStated& context,
-                                                                       uint64_t immutables) const {
+// Method calls come here with a hunter; operands take solve_operand.
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenVarPtr object;
   if (context.get_call_state().get_function_hunter()) {
     cQuenContextCallStatePush state(context);
