@@ -209,10 +209,25 @@ cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation
   return leaf;
 }
 
+cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation::right_leaf_of(
+    const cQuenExpressionSolver& solver) {
+  cLeaf leaf = leaf_of(solver);
+  if (solver.get_kind() == QSK_PROPERTY_OPERATION) {
+    leaf.property = static_cast<const cQuenExpressionSolverPropertyOperation*>(&solver);
+  }
+  return leaf;
+}
+
 // What a name or literal operand solves to, read in place; null when the name does
 // not plainly read a scoped variable.
 inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read(cQuenContextStated& context) const {
   return literal ? literal : name->find_plain_variable(context);
+}
+
+// The same for the right operand, which may also be a Dictionary key read.
+inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read_right(cQuenContextStated& context) const {
+  if (literal) return literal;
+  return name ? name->find_plain_variable(context) : property->read_leaf(context);
 }
 
 bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& context,
@@ -225,12 +240,14 @@ bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& con
 bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& context, cQuenOperand& result) const {
   cQuenVar* operands[2];
   if (!reread_planned(context, operands)) {
-    cQuenVar* right = _right_leaf.read(context);
+    cQuenVar* right = _right_leaf.read_right(context);
     cQuenVar* left = right ? _left_leaf.read(context) : nullptr;
     if (!left) return false;
     const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
     _plan.epoch = 0;
     if (!kernel_cached(context, types)) return false;
+    // A key read is no name: what it finds may change with no binding changing.
+    if (_right_leaf.property) return run_kernel(types, *left, *right, result);
     _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
     if (!_plan.kernel) return run_kernel(types, *left, *right, result);
     _plan.types[0] = types[0];
@@ -263,6 +280,7 @@ bool cQuenExpressionSolverBinaryOperation::reread_planned(cQuenContextStated& co
   if (_plan.symbols_epoch != context.get_reset_epoch()) return false;
   for (int i = 1; i >= 0; --i) {
     const cLeaf& leaf = i ? _right_leaf : _left_leaf;
+    if (leaf.property) return false;
     if (leaf.literal) {
       operands[i] = leaf.literal;
       continue;

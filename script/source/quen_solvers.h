@@ -37,6 +37,7 @@ enum eQuenSolverKind : int {
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
 class cQuenExpressionSolverIdentifier;
+class cQuenExpressionSolverPropertyOperation;
 
 // The common base: the source list the solver was parsed from, quoted by its errors.
 class _cQuenSolver : public cQuenExpressionSolver {
@@ -198,7 +199,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   cQuenExpressionSolverBinaryOperation(cDovValue source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
                                        tQuenSolverPtr right)
       : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)),
-        _left_leaf(leaf_of(*_left)), _right_leaf(leaf_of(*_right)) {}
+        _left_leaf(leaf_of(*_left)), _right_leaf(right_leaf_of(*_right)) {}
   int get_kind() const override { return QSK_BINARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
@@ -260,12 +261,15 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
 
-  // A name or literal operand: the literal's value, or the name's solver.
+  // A name or literal operand: the literal's value, or the name's solver; on the
+  // right also a Dictionary key read (a left one may be a write).
   struct cLeaf {
     cQuenVar* literal = nullptr;
     const cQuenExpressionSolverIdentifier* name = nullptr;
-    bool is_leaf() const { return literal || name; }
+    const cQuenExpressionSolverPropertyOperation* property = nullptr;
+    bool is_leaf() const { return literal || name || property; }
     cQuenVar* read(cQuenContextStated& context) const;
+    cQuenVar* read_right(cQuenContextStated& context) const;
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
@@ -290,6 +294,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
              (!symbols[1] || symbols[1]->version == versions[1]) && !(rootless && context.has_roots());
     }
   };
+  static cLeaf right_leaf_of(const cQuenExpressionSolver& solver);
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
   DOV_BINARY_OPERATION _op;
@@ -390,28 +395,49 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
 class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
  public:
   cQuenExpressionSolverPropertyOperation(cDovValue source, tQuenSolverPtr object, tQuenSolverPtr property)
-      : _cQuenSolver(std::move(source)), _object(std::move(object)), _property(std::move(property)) {}
+      : _cQuenSolver(std::move(source)),
+        _object(std::move(object)),
+        _property(std::move(property)),
+        _object_name(_object->get_kind() == QSK_IDENTIFIER
+                         ? static_cast<const cQuenExpressionSolverIdentifier*>(_object.get())
+                         : nullptr) {}
   int get_kind() const override { return QSK_PROPERTY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
+  void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
+  // The element when the object is a plain name of a Dictionary and the property a
+  // key read found there, looked up in place; null when that does not apply. The
+  // refusals most sites meet come first, without a call.
+  const tQuenVarPtr* read_in_place(cQuenContextStated& context) const {
+    if (!_object_name) return nullptr;
+    const auto& state = context.get_call_state();
+    if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
+    return read_plain_key(context);
+  }
+  // The same as a right operand leaf reads it (kept out of line there).
+  cQuenVar* read_leaf(cQuenContextStated& context) const;
 
  private:
+  const tQuenVarPtr* read_plain_key(cQuenContextStated& context) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;
   tQuenVarPtr read_operator(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                             const tQuenVarPtr* solved_property) const;
   const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;
+  const tQuenVarPtr* find_key(cQuenContextStated& context, const cQuenVarDictionary& dictionary) const;
   void check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const;
 
   tQuenSolverPtr _object;
   tQuenSolverPtr _property;
+  const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
-  // Whether a plain name here may be read as a Dictionary key directly, for the
-  // reset epoch recorded; the key is made once.
+  // The symbol of the name when a plain name here may be read as a Dictionary key
+  // directly, for the reset epoch recorded; the key's text and hash word are made once.
   mutable uint64_t _key_epoch = 0;
-  mutable bool _key_direct = false;
-  mutable cDovValue _key;
+  mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
+  mutable std::string _key_text;
+  mutable int32_t _key_hash = 0;
 };
 
 }  // namespace Ivra

@@ -319,6 +319,30 @@ std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQ
   return function;
 }
 
+void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
+                                                           cQuenOperand& result) const {
+  if (const tQuenVarPtr* element = read_in_place(context)) {
+    result.value = *element ? *element : get_shared_nil();
+    return;
+  }
+  result.value = solve(context, immutables);
+}
+
+cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& context) const {
+  const tQuenVarPtr* element = read_in_place(context);
+  return element ? element->get() : nullptr;
+}
+
+// A key read off a Dictionary a plain name holds, with neither read copied: reading
+// a scoped variable runs nothing, so the general path may still follow a miss.
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_plain_key(cQuenContextStated& context) const {
+  if (!quen_caches_enabled()) return nullptr;
+  const cQuenVar* object = _object_name->find_plain_variable(context);
+  if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
+  return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
+}
+
+// Method calls come here with a hunter; operands take solve_operand.
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& context, uint64_t immutables) const {
   tQuenVarPtr object;
   if (context.get_call_state().get_function_hunter()) {
@@ -378,29 +402,34 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
                                                                                const cQuenVar& dictionary) const {
   // A hunter makes the name a method.
   if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
+  return find_key(context, static_cast<const cQuenVarDictionary&>(dictionary));
+}
+
+// The same past the hunter check.
+inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuenContextStated& context,
+                                                                           const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_direct) return nullptr;
-  if (static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_variable(context)) return nullptr;
-  const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
-  if (!entries) return nullptr;
-  // Among keys of one hash word numbers come first and texts follow in order: the
-  // lower bound is the key if the key is there (one text comparison, not two).
-  const auto found = entries->lower_bound(_key);
-  if (found == entries->end() || found->first.get_hash() != _key.get_hash()) return nullptr;
-  if (!found->first.is_type(cDovValue::STRING) || found->first.as_string() != _key.as_string()) return nullptr;
-  return &found->second;
+  if (!_key_symbol || context.find_variable(*_key_symbol)) return nullptr;
+  const auto* entries = dictionary.get_value_or_null();
+  return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
   _key_epoch = epoch;
-  _key_direct = false;
+  _key_symbol = nullptr;
   if (_property->get_kind() != QSK_IDENTIFIER) return;
   const std::string& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property).get_name();
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
-  _key_direct = name != "this" && !context.get_type_entry(quen_type_dictionary)->properties.contains(name) && read &&
-                quen_is_core_dictionary_text_read(*read);
-  if (_key_direct && _key.is_nil()) _key = cDovValue(name);
+  if (name == "this" || context.get_type_entry(quen_type_dictionary)->properties.contains(name) || !read ||
+      !quen_is_core_dictionary_text_read(*read)) {
+    return;
+  }
+  _key_symbol = &context.get_symbol(name);
+  if (_key_text.empty()) {
+    _key_text = name;
+    _key_hash = cDovValue(name).get_hash();
+  }
 }
 
 }  // namespace Ivra

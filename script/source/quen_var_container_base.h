@@ -29,8 +29,9 @@ inline void quen_store(tQuenVarList& target, const tQuenVarPtr&, tQuenVarPtr val
 inline void quen_store(std::set<tQuenVarPtr>& target, const tQuenVarPtr&, tQuenVarPtr value) {
   target.insert(std::move(value));
 }
-template <class K>
-void quen_store(std::map<K, tQuenVarPtr>& target, const std::pair<const K, tQuenVarPtr>& entry, tQuenVarPtr value) {
+template <class K, class tLess>
+void quen_store(std::map<K, tQuenVarPtr, tLess>& target, const std::pair<const K, tQuenVarPtr>& entry,
+                tQuenVarPtr value) {
   target.emplace(entry.first, std::move(value));
 }
 

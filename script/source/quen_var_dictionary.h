@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <string_view>
 
 #include "dov_value.h"
 #include "quen_function.h"
@@ -12,7 +13,31 @@ namespace Ivra {
 // Keys are ordered by the data values' own order: by the 32-bit hash word; among
 // equal hash words the numbers are one key and come before texts, and two
 // different texts stay two keys, ordered by their bytes.
-using tQuenDictionaryMap = std::map<cDovValue, tQuenVarPtr>;
+struct cQuenDictionaryKeyLess {
+  using is_transparent = void;
+  // A place between the numbers and the texts of one hash word: a lower bound there
+  // reaches the texts of the word without comparing any text.
+  struct TextsOf {
+    int32_t hash;
+  };
+  bool operator()(const cDovValue& a, const cDovValue& b) const { return a < b; }
+  bool operator()(const cDovValue& key, TextsOf place) const {
+    return key.get_hash() != place.hash ? key.get_hash() < place.hash : !key.is_type(cDovValue::STRING);
+  }
+  bool operator()(TextsOf place, const cDovValue& key) const {
+    return key.get_hash() != place.hash ? place.hash < key.get_hash() : key.is_type(cDovValue::STRING);
+  }
+};
+using tQuenDictionaryMap = std::map<cDovValue, tQuenVarPtr, cQuenDictionaryKeyLess>;
+
+// The element of the text key `text` whose hash word is `hash`, or null.
+inline const tQuenVarPtr* quen_find_text_key(const tQuenDictionaryMap& entries, int32_t hash, std::string_view text) {
+  for (auto it = entries.lower_bound(cQuenDictionaryKeyLess::TextsOf{hash});
+       it != entries.end() && it->first.get_hash() == hash; ++it) {
+    if (it->first.as_string() == text) return &it->second;
+  }
+  return nullptr;
+}
 
 class cQuenVarDictionary : public _cQuenVarContainer<tQuenDictionaryMap> {
  public:
