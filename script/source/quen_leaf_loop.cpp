@@ -40,13 +40,13 @@ cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenState
     quen_check_deadline();
     if (condition) {
       cQuenScalar value;
-      if (!condition->run_plan(value) || value.type != quen_type_boolean) return {ePhase::condition};
+      if (!condition->run_plan(context, value) || value.type != quen_type_boolean) return {ePhase::condition};
       if (!value.boolean) return {ePhase::finished};
     }
     for (size_t i = 0; i < body.size(); ++i) {
-      if (!body[i].first.leaves->run_plan(ignored)) return {ePhase::body, i};
+      if (!body[i].first.leaves->run_plan(context, ignored)) return {ePhase::body, i};
     }
-    if (step && !step->run_plan(ignored)) return {ePhase::step};
+    if (step && !step->run_plan(context, ignored)) return {ePhase::step};
   }
 }
 

@@ -246,14 +246,13 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
     const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
     _plan.epoch = 0;
     if (!kernel_cached(context, types)) return false;
-    // A key read is no name: what it finds may change with no binding changing.
-    if (_right_leaf.property) return run_kernel(types, *left, *right, result);
     _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
     if (!_plan.kernel) return run_kernel(types, *left, *right, result);
     _plan.types[0] = types[0];
     _plan.types[1] = types[1];
     const cLeaf* leaves[2] = {&_left_leaf, &_right_leaf};
     for (int i = 0; i < 2; ++i) _plan.symbols[i] = leaves[i]->name ? &leaves[i]->name->symbol(context) : nullptr;
+    _plan.reads_key = _right_leaf.property != nullptr;
     _plan.symbols_epoch = context.get_reset_epoch();
     operands[0] = left;
     operands[1] = right;
@@ -280,12 +279,12 @@ bool cQuenExpressionSolverBinaryOperation::reread_planned(cQuenContextStated& co
   if (_plan.symbols_epoch != context.get_reset_epoch()) return false;
   for (int i = 1; i >= 0; --i) {
     const cLeaf& leaf = i ? _right_leaf : _left_leaf;
-    if (leaf.property) return false;
     if (leaf.literal) {
       operands[i] = leaf.literal;
       continue;
     }
-    cQuenVar* variable = context.find_scoped_variable(*_plan.symbols[i]);
+    cQuenVar* variable = leaf.property ? leaf.property->read_leaf(context)
+                                       : context.find_scoped_variable(*_plan.symbols[i]);
     if (!variable || variable->get_type_id() != _plan.types[i]) return false;
     operands[i] = variable;
   }

@@ -209,15 +209,16 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   tQuenVarPtr solve_with_left(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& left,
                               const tQuenVarPtr* solved_right) const;
 
-  // Both operands are names or literals: a built-in scalar operator runs on the
-  // values they read without taking a pointer to them. False: nothing was solved.
+  // Both operands are names or literals (or, on the right, a Dictionary key read):
+  // a built-in scalar operator runs on the values they read without taking a
+  // pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
     // The operands are solved in a state with the current host and nothing else: a
     // name then reads a variable only when there is no host.
     if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
     if (!_plan.holds(context)) return plan_leaves(context, result);
     bool assigned = false;
-    if (!_plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result.scalar, assigned)) return false;
+    if (!run_planned(context, result.scalar, assigned)) return false;
     if (assigned && !result.discard) result.value = _plan.operands[0]->shared_from_this();
     return true;
   }
@@ -232,26 +233,15 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     }
     cQuenScalar ignored;
     bool assigned = false;
-    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], ignored, assigned);
-  }
-  // The same for the scalar result of an operator that does not assign.
-  bool apply_to_leaves_scalar(cQuenContextStated& context, cQuenScalar& result) const {
-    if (!_plan.holds(context)) {
-      cQuenOperand solved;
-      if (!plan_leaves(context, solved)) return false;
-      result = solved.scalar;
-      return true;
-    }
-    bool assigned = false;
-    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+    return run_planned(context, ignored, assigned);
   }
   bool assigns() const { return _op >= DBO_OR_ASSIGN && _op <= DBO_ASSIGN; }
   // The kernel on what the plan read, for a caller that saw the plan hold and let
   // nothing but such kernels run since.
   bool plan_holds(const cQuenContextStated& context) const { return _plan.holds(context); }
-  bool run_plan(cQuenScalar& result) const {
+  bool run_plan(cQuenContextStated& context, cQuenScalar& result) const {
     bool assigned = false;
-    return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+    return run_planned(context, result, assigned);
   }
 
  private:
@@ -273,6 +263,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
   bool run_kernel(const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right, cQuenOperand& result) const;
 
@@ -289,6 +280,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     uint64_t versions[2] = {0, 0};
     cQuenVar* operands[2] = {nullptr, nullptr};
     bool rootless = false;  // a name read the bottom scope, hidden while a root is current
+    // The right operand is a key read, made anew each time: what it finds may
+    // change with no binding changing. Only its type is planned.
+    bool reads_key = false;
     bool holds(const cQuenContextStated& context) const {
       return epoch == context.get_reset_epoch() && (!symbols[0] || symbols[0]->version == versions[0]) &&
              (!symbols[1] || symbols[1]->version == versions[1]) && !(rootless && context.has_roots());
@@ -439,5 +433,15 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
 };
+
+inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,
+                                                              bool& assigned) const {
+  const cQuenVar* right = _plan.operands[1];
+  if (_plan.reads_key) {
+    right = _right_leaf.property->read_leaf(context);
+    if (!right || right->get_type_id() != _plan.types[1]) return false;
+  }
+  return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
+}
 
 }  // namespace Ivra
