@@ -86,7 +86,22 @@ class cQuenExecutionScope {
         slot.leaves->apply_to_leaves(_context, result)) {
       return;
     }
+    if (slot.name && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled() && !_host &&
+        read_name(*slot.name, result)) {
+      return;
+    }
     solve_in_state(slot, slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled(), result);
+  }
+
+  // A name that reads a variable, in a state with no host, lvalue or hunter: the
+  // variable itself, as the name's solve gives it; reading it runs nothing.
+  bool read_name(const cQuenExpressionSolverIdentifier& name, cQuenOperand& result) {
+    const auto& state = _context.get_call_state();
+    if (state.get_host() || state.get_lvalue() || state.get_function_hunter() || name.is_this()) {
+      return false;
+    }
+    result.value = name.find_variable(_context);
+    return result.value != nullptr;
   }
 
   // True when the slot was run as an operator over names and literals, for effect,

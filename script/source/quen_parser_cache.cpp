@@ -64,6 +64,8 @@ tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& 
   slot.solver = solver;
   slot.epoch = epoch;
   slot.leaves = nullptr;
+  slot.name = solver->get_kind() == QSK_IDENTIFIER ? static_cast<const cQuenExpressionSolverIdentifier*>(solver.get())
+                                                  : nullptr;
   if (solver->get_kind() == QSK_BINARY_OPERATION) {
     const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
     if (binary.has_leaf_operands()) slot.leaves = &binary;

@@ -327,6 +327,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   std::string describe() const override;
   const std::string& get_name() const { return _name; }
+  bool is_this() const { return _is_this; }
   // The variable the name reads in a call state with no host, lvalue or hunter, when
   // a scope binds it; null otherwise (solve then finds what the name gives).
   cQuenVar* find_plain_variable(cQuenContextStated& context) const {

@@ -15,6 +15,7 @@ namespace Ivra {
 
 class cQuenExpressionSolver;
 class cQuenExpressionSolverBinaryOperation;
+class cQuenExpressionSolverIdentifier;
 class cQuenContextStated;
 
 // One expression of compiled code: its token run and the solver parsed for it,
@@ -27,6 +28,8 @@ struct cQuenExpressionSlot {
   // The solver again when it is an operator over two names or literals, which the
   // executor may try on its own before the full solve.
   mutable const cQuenExpressionSolverBinaryOperation* leaves = nullptr;
+  // The solver again when it is a plain name, which reads its variable directly.
+  mutable const cQuenExpressionSolverIdentifier* name = nullptr;
 
   bool empty() const { return begin == end; }
   uint32_t size() const { return end - begin; }
