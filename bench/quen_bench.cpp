@@ -2,10 +2,12 @@
 // (when lua5.4 is installed) in the same run; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,25 +67,25 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
     state.SkipWithError(error.what());
     return;
   }
-  double total = 0;
-  int64_t runs = 0;
+  // The best run on each side: a shared machine only ever adds time.
+  double best = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  quen_seconds()[workload->name] = total / static_cast<double>(runs);
+  quen_seconds()[workload->name] = best;
 }
 
-// One Lua process per benchmark: it times its own repetitions with os.clock.
+// One Lua process per benchmark: it times its own repetitions with os.clock and
+// reports the best.
 void run_lua(benchmark::State& state, const cWorkload* workload) {
   const std::string path = std::string("/tmp/quen_bench_") + workload->name + ".lua";
   {
     std::ofstream script(path);
     script << workload->lua_setup << "\nlocal function work() " << workload->lua_code << " end\n"
-           << "work()\nlocal runs = 5\nlocal start = os.clock()\nfor r = 1, runs do work() end\n"
-           << "print((os.clock() - start) / runs)\n";
+           << "work()\nlocal best = math.huge\nfor r = 1, 10 do\n  local start = os.clock()\n  work()\n"
+           << "  best = math.min(best, os.clock() - start)\nend\nprint(best)\n";
   }
   for (auto _ : state) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("lua5.4 " + path + " 2>/dev/null").c_str(), "r"), pclose);
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::cout << "\nworkload                      quen ms     lua ms   ratio\n";
+  std::cout << "\nbest run of each              quen ms     lua ms   ratio\n";
   for (const auto& [name, seconds] : quen_seconds()) {
     const auto lua = lua_seconds().find(name);
     char line[160];
