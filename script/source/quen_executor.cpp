@@ -238,8 +238,10 @@ class cQuenExecutionScope {
     return in_scope([&] {
       if (!statement.first.empty()) run_discarded(statement.first);
       eFlow flow = eFlow::normal;
-      // Cleared when a pass shows that some part is no operator over names and literals.
+      // Cleared when a pass shows that some part is no operator over names and literals,
+      // or when plans still do not hold after the passes that find the operators.
       bool leafy = true;
+      int unplanned = 0;
       for (;;) {
         quen_check_deadline();
         if (!condition(statement.second)) break;
@@ -248,7 +250,7 @@ class cQuenExecutionScope {
         run_step(statement.third);
         if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) continue;
         const cQuenLeafStop stop = quen_run_leaf_passes(_context, statement);
-        leafy = !stop.unplanned;
+        if (stop.unplanned) leafy = ++unplanned < 3;
         if (stop.phase == cQuenLeafStop::ePhase::finished) break;
         if (stop.phase == cQuenLeafStop::ePhase::body) {
           flow = run_body(*statement.body, stop.index);

@@ -291,6 +291,13 @@ bool cQuenExpressionSolverBinaryOperation::reread_planned(cQuenContextStated& co
   return true;
 }
 
+bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& context, cQuenScalar& result,
+                                                           bool& assigned) const {
+  const cQuenVar* right = _right_leaf.property->read_leaf(context);
+  if (!right || right->get_type_id() != _plan.types[1]) return false;
+  return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
+}
+
 bool cQuenExpressionSolverBinaryOperation::run_kernel(const uint32_t (&types)[2], cQuenVar& left,
                                                       const cQuenVar& right, cQuenOperand& result) const {
   bool assigned = false;

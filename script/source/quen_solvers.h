@@ -264,6 +264,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
   inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
+  bool run_planned_key(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
   bool run_kernel(const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right, cQuenOperand& result) const;
 
@@ -437,12 +438,8 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,
                                                               bool& assigned) const {
-  const cQuenVar* right = _plan.operands[1];
-  if (_plan.reads_key) {
-    right = _right_leaf.property->read_leaf(context);
-    if (!right || right->get_type_id() != _plan.types[1]) return false;
-  }
-  return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
+  if (_plan.reads_key) [[unlikely]] return run_planned_key(context, result, assigned);
+  return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
 }
 
 }  // namespace Ivra
