@@ -75,7 +75,12 @@ tQuenVarPtr cQuenExpressionSolverArbitraryInitializer::solve(cQuenContextStated&
   int index = _start;
   tQuenVarPtr value = _initializer(context, index, _tokens, _type->is_mutable, _type->is_ref, _type->constraints);
   if (!value) value = get_shared_nil();
-  if (!_type->name.empty()) context.define_variable(_type->name, value);
+  if (_type->name.empty()) return value;
+  // A named value lives in its scope as a declared one does: references bind to it.
+  const tQuenVarPtr& defined = context.define_variable(_type->name, value);
+  if (defined == value && value->get_scope_depth() == -1 && value != get_shared_nil()) {
+    value->get_scope_depth() = static_cast<int32_t>(context.get_scope_depth());
+  }
   return value;
 }
 
