@@ -54,13 +54,6 @@ void cQuenContextStated::throw_no_call_state_to_pop() {
   throw std::runtime_error("Attempt to pop callstate from constext when there are none!");
 }
 
-cQuenContextStated::CallStackEntry& cQuenContextStated::next_call_stack_entry() {
-  CallState& state = get_call_state();
-  const size_t index = state._call_stack_size++;
-  if (index >= _call_stack_entries.size()) _call_stack_entries.resize(index + 1);
-  return _call_stack_entries[index];
-}
-
 void cQuenContextStated::add_call_stack_entry(std::string text) {
   CallStackEntry& entry = next_call_stack_entry();
   entry.name = nullptr;

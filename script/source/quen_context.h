@@ -181,9 +181,7 @@ class cQuenContextStated final : public cQuenContext {
   size_t get_call_state_count() const { return _call_state_count; }
   // Appends a name that outlives the call state (a function's own name).
   void add_call_stack_name(const std::string& stable_name) {
-    CallState& state = get_call_state();
-    if (state._call_stack_size >= _call_stack_entries.size()) [[unlikely]] _call_stack_entries.resize(state._call_stack_size + 1);
-    CallStackEntry& entry = _call_stack_entries[state._call_stack_size++];
+    CallStackEntry& entry = next_call_stack_entry();
     entry.name = &stable_name;
     entry.text.clear();
   }
@@ -335,7 +333,12 @@ class cQuenContextStated final : public cQuenContext {
     std::string text;
     const std::string& get() const { return name ? *name : text; }
   };
-  CallStackEntry& next_call_stack_entry();
+  CallStackEntry& next_call_stack_entry() {
+    CallState& state = get_call_state();
+    const size_t index = state._call_stack_size++;
+    if (index >= _call_stack_entries.size()) [[unlikely]] _call_stack_entries.resize(index + 1);
+    return _call_stack_entries[index];
+  }
   [[noreturn]] static void throw_no_call_state();
   const tTypeEntryPtr& find_type_entry_or_throw(uint32_t type_id) const;
   void freeze_temporaries_now(uint64_t id);

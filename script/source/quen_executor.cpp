@@ -34,9 +34,10 @@ class cQuenExecutionScope {
   cQuenExecutionScope(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenTokens& tokens)
       : _context(context), _host(host), _tokens(tokens) {}
 
-  eFlow run_list(const cQuenStatementList& list) {
-    for (const auto& statement : list.statements) {
-      const eFlow flow = run_statement(list, statement);
+  // The list's statements from `from` on.
+  eFlow run_list(const cQuenStatementList& list, size_t from = 0) {
+    for (size_t i = from; i < list.statements.size(); ++i) {
+      const eFlow flow = run_statement(list, list.statements[i]);
       if (flow != eFlow::normal) return flow;
     }
     return eFlow::normal;
@@ -82,15 +83,12 @@ class cQuenExecutionScope {
     // runs, replaces it), so it is used without a copy of its pointer.
     // An operator over names and literals defines nothing and calls nothing: with
     // no host to read them from, it needs neither the call state nor the guard.
-    if (slot.leaves && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled() && !_host &&
-        slot.leaves->apply_to_leaves(_context, result)) {
-      return;
+    const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
+    if (parsed && !_host) {
+      if (slot.leaves && slot.leaves->apply_to_leaves(_context, result)) return;
+      if (slot.name && read_name(*slot.name, result)) return;
     }
-    if (slot.name && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled() && !_host &&
-        read_name(*slot.name, result)) {
-      return;
-    }
-    solve_in_state(slot, slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled(), result);
+    solve_in_state(slot, parsed, result);
   }
 
   // A name that reads a variable, in a state with no host, lvalue or hunter: the
@@ -178,13 +176,7 @@ class cQuenExecutionScope {
       }
       if (done == statements.size()) return eFlow::normal;
     }
-    return in_scope([&] {
-      for (size_t i = done; i < statements.size(); ++i) {
-        const eFlow flow = run_statement(list, statements[i]);
-        if (flow != eFlow::normal) return flow;
-      }
-      return eFlow::normal;
-    });
+    return in_scope([&] { return run_list(list, done); });
   }
 
   // Runs `body` in a scope of its own, popped on every way out; as with the scope
@@ -313,11 +305,7 @@ class cQuenExecutionScope {
   // element in turn in one scope. Stops (with `i` at the last element run) before
   // an element that the variable cannot take in place.
   bool plain_each(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition) {
-    if (!definition.plain_scalar_type() || !leaves_allowed()) return false;
-    const uint64_t epoch = _context.get_reset_epoch();
-    for (const auto& inner : statement.body->statements) {
-      if (inner.kind != eQuenStatement::expression || !inner.first.leaves || inner.first.epoch != epoch) return false;
-    }
+    if (!definition.plain_scalar_type() || !leaves_allowed() || !quen_plain_body(_context, *statement.body)) return false;
     const auto* entry = _context.find_type_entry(definition.plain_scalar_type());
     return entry && !entry->destructor;
   }
@@ -344,11 +332,7 @@ class cQuenExecutionScope {
   eFlow run_plain_body(const cQuenStatementList& list) {
     const auto& statements = list.statements;
     for (size_t i = 0; i < statements.size(); ++i) {
-      if (statements[i].first.leaves->apply_to_leaves_for_effect(_context)) continue;
-      for (; i < statements.size(); ++i) {
-        const eFlow flow = run_statement(list, statements[i]);
-        if (flow != eFlow::normal) return flow;
-      }
+      if (!statements[i].first.leaves->apply_to_leaves_for_effect(_context)) return run_list(list, i);
     }
     return eFlow::normal;
   }

@@ -18,8 +18,12 @@ bool quen_leaf_loop_ready(const cQuenContextStated& context, const cQuenStatemen
   const uint64_t epoch = context.get_reset_epoch();
   // A failing condition is solved again by the general path, so it must change nothing.
   if (!loop.second.empty() && (!parsed_leaves(loop.second, epoch) || loop.second.leaves->assigns())) return false;
-  if (!loop.third.empty() && !parsed_leaves(loop.third, epoch)) return false;
-  for (const auto& statement : loop.body->statements) {
+  return (loop.third.empty() || parsed_leaves(loop.third, epoch)) && quen_plain_body(context, *loop.body);
+}
+
+bool quen_plain_body(const cQuenContextStated& context, const cQuenStatementList& body) {
+  const uint64_t epoch = context.get_reset_epoch();
+  for (const auto& statement : body.statements) {
     if (statement.kind != eQuenStatement::expression || !parsed_leaves(statement.first, epoch)) return false;
   }
   return true;

@@ -8,6 +8,7 @@ namespace Ivra {
 
 class cQuenContextStated;
 struct cQuenStatement;
+struct cQuenStatementList;
 
 // Where leaf passes of a loop stopped: the loop ended (its condition was false), or
 // the general path must go on from the condition, from a body statement (the ones
@@ -18,6 +19,10 @@ struct cQuenLeafStop {
   size_t index = 0;  // the body statement, for ePhase::body
   bool unplanned = false;  // nothing ran: some part's plan did not hold
 };
+
+// True when every statement of the list is an expression parsed into an operator
+// over names and literals.
+bool quen_plain_body(const cQuenContextStated& context, const cQuenStatementList& body);
 
 // True when every part of the loop (statement kind `loop`) has been parsed into an
 // operator over names and literals; the condition must not assign.

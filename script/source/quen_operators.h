@@ -37,6 +37,9 @@ enum DOV_UNARY_OPERATION : int {
   DUO_COUNT
 };
 
+// "=" and the compound assignments, which store into their left operand.
+inline bool quen_is_assigning(DOV_BINARY_OPERATION op) { return op >= DBO_OR_ASSIGN && op <= DBO_ASSIGN; }
+
 // The spelling of an operator code; "?" for a code out of range.
 const char* get_binary_operator_text(DOV_BINARY_OPERATION op);
 const char* get_unary_operator_text(DOV_UNARY_OPERATION op);

@@ -133,8 +133,6 @@ DOV_BINARY_OPERATION plain_operator(DOV_BINARY_OPERATION op) {
   }
 }
 
-bool is_assigning(DOV_BINARY_OPERATION op) { return op >= DBO_OR_ASSIGN && op <= DBO_ASSIGN; }
-
 bool compute(DOV_BINARY_OPERATION op, const cQuenScalar& a, const cQuenScalar& b, cQuenScalar& out) {
   if (a.type == quen_type_integer && b.type == quen_type_integer) return integer_op(op, a.integer, b.integer, out);
   if (a.type == quen_type_boolean && b.type == quen_type_boolean) return boolean_op(op, a.boolean, b.boolean, out);
@@ -200,7 +198,7 @@ bool supported(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
   const long long* a = static_cast<const cQuenVarInteger&>(left).get_value_or_null();
   const long long* b = static_cast<const cQuenVarInteger&>(right).get_value_or_null();
   if (!a || !b) return false;
-  if (!is_assigning(op)) return integer_op(op, *a, *b, result);
+  if (!quen_is_assigning(op)) return integer_op(op, *a, *b, result);
   if (!left.is_mutable()) return false;
   cQuenScalar stored;
   if (op == DBO_ASSIGN) {
@@ -295,7 +293,7 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const cQuenOperand& left, const
                         cQuenScalar& result, bool& assigned) {
   cQuenScalar a, b;
   if (!read(left, a) || !read(right, b)) return false;
-  if (is_assigning(op)) return left.value && (assigned = assign(op, *left.value, a, right.value.get(), b));
+  if (quen_is_assigning(op)) return left.value && (assigned = assign(op, *left.value, a, right.value.get(), b));
   return compute(op, a, b, result);
 }
 
@@ -306,7 +304,7 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, const uint32_t (&types)[2], cQu
   }
   cQuenScalar a, b;
   if (!read_typed(types[0], left, a) || !read_typed(types[1], right, b)) return false;
-  if (is_assigning(op)) return (assigned = assign(op, left, a, &right, b));
+  if (quen_is_assigning(op)) return (assigned = assign(op, left, a, &right, b));
   return compute(op, a, b, result);
 }
 
@@ -314,7 +312,7 @@ bool quen_binary_kernel(DOV_BINARY_OPERATION op, uint32_t left_type, cQuenVar& l
                         cQuenScalar& result, bool& assigned) {
   cQuenScalar a, b;
   if (!read_typed(left_type, left, a) || !read(right, b)) return false;
-  if (is_assigning(op)) return (assigned = assign(op, left, a, right.value.get(), b));
+  if (quen_is_assigning(op)) return (assigned = assign(op, left, a, right.value.get(), b));
   return compute(op, a, b, result);
 }
 

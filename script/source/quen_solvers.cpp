@@ -252,7 +252,7 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
     _plan.epoch = 0;
     if (!kernel_cached(context, types)) return false;
     _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
-    if (!_plan.kernel) return run_kernel(types, *left, *right, result);
+    if (!_plan.kernel) return false;  // not marked by the kernels' own table: the bound body runs
     _plan.types[0] = types[0];
     _plan.types[1] = types[1];
     const cLeaf* leaves[2] = {&_left_leaf, &_right_leaf};
@@ -301,14 +301,6 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
   const cQuenVar* right = _right_leaf.property->read_leaf(context);
   if (!right || right->get_type_id() != _plan.types[1]) return false;
   return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
-}
-
-bool cQuenExpressionSolverBinaryOperation::run_kernel(const uint32_t (&types)[2], cQuenVar& left,
-                                                      const cQuenVar& right, cQuenOperand& result) const {
-  bool assigned = false;
-  if (!quen_binary_kernel(_op, types, left, right, result.scalar, assigned)) return false;
-  if (assigned && !result.discard) result.value = left.shared_from_this();
-  return true;
 }
 
 // Reading the left name runs nothing, and nothing runs between the read and the

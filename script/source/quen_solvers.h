@@ -235,7 +235,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return run_planned(context, ignored, assigned);
   }
-  bool assigns() const { return _op >= DBO_OR_ASSIGN && _op <= DBO_ASSIGN; }
+  bool assigns() const { return quen_is_assigning(_op); }
   // The kernel on what the plan read, for a caller that saw the plan hold and let
   // nothing but such kernels run since.
   bool plan_holds(const cQuenContextStated& context) const { return _plan.holds(context); }
@@ -266,7 +266,6 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool run_planned_key(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
-  bool run_kernel(const uint32_t (&types)[2], cQuenVar& left, const cQuenVar& right, cQuenOperand& result) const;
 
   // What the leaf operands read last time and the kernel for their types: still
   // what they read while no binding of their names changed (a variable's type never
