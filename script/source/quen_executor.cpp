@@ -145,8 +145,7 @@ class cQuenExecutionScope {
   tQuenVarPtr checked(const cQuenExpressionSlot& slot, cQuenOperand& solved, uint32_t expected) {
     tQuenVarPtr result = solved.value || solved.scalar.type ? quen_operand_value(_context, solved) : get_shared_nil();
     if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
-      throw exQuenEvalBadReturnType(_context, result->get_type_name(), _context.get_type_name(expected),
-                                    list_of(slot));
+      quen_throw_bad_result(_context, _tokens, slot, *result, expected);
     }
     return result;
   }
@@ -202,15 +201,7 @@ class cQuenExecutionScope {
       return eFlow::returned;
     }
     tQuenVarPtr value = evaluate(statement.first, quen_type_wildcard);
-    if ((value->get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == VF_REFERENCE) {
-      // A returned reference leaves as a copy.
-      const auto* entry = _context.find_type_entry(value->get_type_id());
-      if (entry && entry->create) {
-        tQuenVarPtr copy = entry->create(_context, -1, VF_NONE, {});
-        copy->set_from_variable(_context, value);
-        value = std::move(copy);
-      }
-    }
+    if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *value)) value = std::move(copy);
     _return_value = std::move(value);
     return eFlow::returned;
   }
@@ -487,6 +478,21 @@ std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens) {
 }
 
 }  // namespace
+
+tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, const cQuenVar& value) {
+  if ((value.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) != VF_REFERENCE) return nullptr;
+  const auto* entry = context.find_type_entry(value.get_type_id());
+  if (!entry || !entry->create) return nullptr;
+  tQuenVarPtr copy = entry->create(context, -1, VF_NONE, {});
+  copy->set_from_variable(context, const_cast<cQuenVar&>(value).shared_from_this());
+  return copy;
+}
+
+void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& tokens, const cQuenExpressionSlot& slot,
+                           const cQuenVar& value, uint32_t expected) {
+  throw exQuenEvalBadReturnType(context, value.get_type_name(), context.get_type_name(expected),
+                                quen_make_list(tQuenTokenSpan(tokens.data() + slot.begin, slot.size())));
+}
 
 tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
                            uint32_t expected_type) {

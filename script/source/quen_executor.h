@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "quen_syntax.h"
 #include "quen_types.h"
 
 namespace Ivra {
 
 class cQuenExpressionSolver;
 class _cQuenFunctionInternalFunctorScript;
+struct cQuenExpressionSlot;
 
 // Parses one expression given as a token list.
 std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& context, const cDovValue& tokens,
@@ -22,5 +24,11 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 // form in the body's executor cache.
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
                                   const tQuenVarPtr& host);
+
+// A returned reference leaves as a copy: the copy, or null when the value leaves as it is.
+tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, const cQuenVar& value);
+// The error of an expression whose value is not of the type its statement expects.
+[[noreturn]] void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& tokens,
+                                        const cQuenExpressionSlot& slot, const cQuenVar& value, uint32_t expected);
 
 }  // namespace Ivra

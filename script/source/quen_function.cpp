@@ -13,6 +13,7 @@
 #include "quen_context_guards.h"
 #include "quen_exception.h"
 #include "quen_executor.h"
+#include "quen_frame.h"
 #include "quen_stream_io.h"
 #include "quen_var_nil.h"
 #include "strings.h"
@@ -52,6 +53,9 @@ void cQuenFunction::read_functor_traits() {
   _isolated = _functor && _functor->is_isolated();
   _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
+  _frame_modes = _script && std::none_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
+    return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
+  });
 }
 
 cQuenFunction::~cQuenFunction() = default;
@@ -164,8 +168,7 @@ inline tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQue
   try {
     return _functor->call(context, arguments);
   } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                         error.get_received());
+    throw_param_type(context, error);
   }
 }
 
@@ -221,14 +224,39 @@ tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs ar
     try {
       result = _script->run(context, arguments, state.host);
     } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-      throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                           error.get_received());
+      throw_param_type(context, error);
     }
   }
   // The body gives a value and checked it against its own return type: the same
   // check when that type is this function's.
   if (_script->get_return_type() != _return_type) check_result(context, result);
   return result;
+}
+
+bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                               std::span<const uint32_t> types, cQuenFrameOperand& result) {
+  if (!_frame_modes || !_script->frame_ready(context) || !fits(types)) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
+  // immutable value.
+  for (const auto& argument : arguments) {
+    if (argument.object && argument.object->is_mutable()) return false;
+  }
+  {
+    cQuenContextStatedCallStatePush named_state(context, nullptr, nullptr, nullptr, false);
+    if (!_name.empty()) context.add_call_stack_name(_name);
+    try {
+      _script->run_frame(context, arguments, result);
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      throw_param_type(context, error);
+    }
+  }
+  if (_script->get_return_type() != _return_type) check_result(context, result.to_value(context));
+  return true;
+}
+
+void cQuenFunction::throw_param_type(cQuenContextStated& context,
+                                     const exDovScriptFunctionInvalidParamTypeInternal& error) const {
+  throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(), error.get_received());
 }
 
 tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs arguments) {
@@ -238,8 +266,7 @@ tQuenVarPtr cQuenFunction::call_isolated(cQuenContextStated& context, tQuenArgs 
     // The text carries the call stack the body would have run in.
     cQuenContextStatedCallStateCopy call_state(context);
     if (!_name.empty()) context.add_call_stack_name(_name);
-    throw exQuenFunctionInvalidParamType(context, *this, error.get_index(), error.get_expected(),
-                                         error.get_received());
+    throw_param_type(context, error);
   }
 }
 

@@ -17,6 +17,9 @@
 namespace Ivra {
 
 class _cQuenFunctionInternalFunctorScript;
+class cQuenFrameCode;
+class exDovScriptFunctionInvalidParamTypeInternal;
+struct cQuenFrameOperand;
 
 // Passing modes of a parameter.
 enum : int32_t {
@@ -103,6 +106,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     return call_checked(context, arguments, &state);
   }
 
+  // A call by name from a frame (quen_frame.h), in the frame's state: runs this
+  // function as a frame when it is one and passes the arguments as they are; false
+  // (nothing done) when the call must go the general way.
+  bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                  std::span<const uint32_t> types, cQuenFrameOperand& result);
+
   std::string get_prototype_text(const cQuenContextStated& context) const;
   std::string get_html_signature(const cQuenContextStated& context) const;
   void serialize(cQuenContextStated& context, std::ostream& stream) const;
@@ -139,6 +148,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
+  bool _frame_modes = false;  // a script body with no mutable parameter: frames may call it
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
   struct cCallerState {
@@ -161,6 +171,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
+  [[noreturn]] void throw_param_type(cQuenContextStated& context,
+                                     const exDovScriptFunctionInvalidParamTypeInternal& error) const;
   void check_result(cQuenContextStated& context, const tQuenVarPtr& result) const;
 };
 
@@ -258,17 +270,33 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   const cDovValue& get_body_list() const { return *_body_list; }
   // A slot for the executor's compiled form of the body, built on first use.
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
+  // True when the body runs as a frame in the context's reset epoch.
+  bool frame_ready(const cQuenContextStated& context) const;
+  // The body run as a frame in the state just pushed for it, with no host.
+  void run_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result);
 
  private:
   struct cParameterSymbols;
   void rebuild_list();
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr run_as_frame(cQuenContextStated& context, tQuenArgs arguments);
+  void try_build_frame(cQuenContextStated& context);
+  void bind_frame_parameters(cQuenContextStated& context, std::span<const cQuenFrameOperand> arguments,
+                             uint32_t level);
 
   uint32_t _return_type = quen_type_wildcard;
   std::unique_ptr<std::vector<cDovValue>> _body;
   std::unique_ptr<cDovValue> _body_list;  // the body as one token-list value, built once
   std::shared_ptr<const void> _executor_cache;
   std::unique_ptr<cParameterSymbols> _parameter_symbols;  // made on the first call with the caches on
+  // The frame form of the body, tried once its expressions are parsed.
+  std::shared_ptr<const cQuenFrameCode> _frame;
+  uint64_t _frame_epoch = 0;
+  uint32_t _frame_tries = 0;
+  uint32_t _frame_level = 0;  // frames of this body running
+  // Parameter values of scalar arguments by level and parameter: one nothing else
+  // holds any more is a new temporary in all but its address.
+  std::vector<tQuenVarPtr> _frame_pool;
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

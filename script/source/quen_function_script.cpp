@@ -11,8 +11,10 @@
 #include "quen_exception.h"
 #include "quen_execution.h"
 #include "quen_executor.h"
+#include "quen_frame.h"
 #include "quen_function.h"
 #include "quen_stream_io.h"
+#include "quen_var_scalar.h"
 #include "quen_var_nil.h"
 
 namespace Ivra {
@@ -46,6 +48,8 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _body_list = std::make_unique<cDovValue>(list.to_value(nullptr));
   _executor_cache.reset();
   _parameter_symbols.reset();
+  _frame.reset();
+  _frame_tries = 0;
 }
 
 inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
@@ -79,6 +83,14 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& contex
 
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context, tQuenArgs arguments,
                                                      const tQuenVarPtr* host) {
+  const auto given = [](const tQuenVarPtr& argument) { return argument != nullptr; };
+  if (frame_ready(context) && !(host && *host) && arguments.size() == _descriptors.size() &&
+      std::all_of(arguments.begin(), arguments.end(), given)) {
+    const auto& state = context.get_call_state();
+    if (!state.get_host() && !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode()) {
+      return run_as_frame(context, arguments);
+    }
+  }
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
   // while an error leaves is logged and the error goes on.
   context.push_scope();
@@ -101,7 +113,112 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     throw;
   }
   context.pop_scope();
+  if (quen_caches_enabled() && !frame_ready(context)) try_build_frame(context);
   return result;
+}
+
+bool _cQuenFunctionInternalFunctorScript::frame_ready(const cQuenContextStated& context) const {
+  return _frame && _frame_epoch == context.get_reset_epoch() && quen_caches_enabled();
+}
+
+// Tried after general runs, since a frame needs every expression parsed; a body
+// that cannot be one stops the tries.
+void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
+  constexpr uint32_t max_tries = 16;
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_frame_epoch != epoch) {
+    _frame_epoch = epoch;
+    _frame.reset();
+    _frame_tries = 0;
+  }
+  if (_frame || _frame_tries >= max_tries || !_executor_cache) return;
+  ++_frame_tries;
+  std::vector<std::string> names;
+  for (const auto& descriptor : _descriptors) names.push_back(descriptor.name);
+  bool retry = false;
+  _frame = quen_build_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache), names,
+                            retry);
+  if (!_frame && !retry) _frame_tries = max_tries;
+}
+
+// The general arguments, checked and passed by the call, run as frame operands.
+tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated& context, tQuenArgs arguments) {
+  cQuenFrameOperand operands[quen_frame_max_parameters];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    operands[i].object = arguments[i].get();
+    operands[i].shared = &arguments[i];
+  }
+  cQuenFrameOperand result;
+  run_frame(context, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
+  return result.held ? std::move(result.held) : result.to_value(context);
+}
+
+void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context,
+                                                    std::span<cQuenFrameOperand> arguments,
+                                                    cQuenFrameOperand& result) {
+  const cQuenFrameCode& frame = *_frame;  // replaced only by a reset, which ends what runs
+  context.push_scope();
+  const uint32_t level = _frame_level++;
+  try {
+    bind_frame_parameters(context, arguments, level);
+    {
+      cQuenCallDepthGuard depth(context);
+      quen_run_frame(context, frame, result);
+    }
+    if (result.type_id() != _return_type && _return_type != quen_type_wildcard) {
+      const tQuenVarPtr value = result.to_value(context);
+      throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type), value->get_type_name(),
+                              *_body_list, "LAMBDA");
+    }
+  } catch (...) {
+    --_frame_level;
+    quen_pop_scope_unwinding(context);
+    throw;
+  }
+  --_frame_level;
+  context.pop_scope();
+}
+
+namespace {
+
+// A parameter value left from an earlier call that nothing else holds and that is
+// still a plain temporary of the type.
+bool reusable(const tQuenVarPtr& value, uint32_t type) {
+  return value && value.use_count() == 1 && value->get_type_id() == type && value->get_flags() == VF_NONE &&
+         value->get_scope_depth() == -1 && !value->get_owner() && !value->is_null() &&
+         value->get_description().empty();
+}
+
+}  // namespace
+
+// As bind_parameters does with the values of a general call: a scalar argument is
+// bound as the new temporary the general call would make for it.
+void _cQuenFunctionInternalFunctorScript::bind_frame_parameters(cQuenContextStated& context,
+                                                                std::span<const cQuenFrameOperand> arguments,
+                                                                uint32_t level) {
+  const auto symbols = quen_frame_parameters(*_frame);
+  const size_t count = std::min(arguments.size(), symbols.size());
+  if (_frame_pool.size() < (level + 1) * symbols.size()) _frame_pool.resize((level + 1) * symbols.size());
+  for (size_t i = 0; i < count; ++i) {
+    const cQuenFrameOperand& argument = arguments[i];
+    if (argument.object) {
+      if (argument.held) {
+        context.define_variable(*symbols[i], argument.held);
+      } else if (argument.shared) {
+        context.define_variable(*symbols[i], *argument.shared);
+      } else {
+        context.define_variable(*symbols[i], argument.object->shared_from_this());
+      }
+      continue;
+    }
+    tQuenVarPtr& pooled = _frame_pool[level * symbols.size() + i];
+    if (reusable(pooled, argument.scalar.type)) {
+      quen_store_scalar(*pooled, argument.scalar);
+    } else {
+      pooled = quen_make_scalar_value(context, argument.scalar);
+    }
+    context.define_variable(*symbols[i], pooled);
+  }
 }
 
 std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {

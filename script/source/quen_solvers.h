@@ -243,13 +243,20 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return run_planned(context, result, assigned);
   }
+  DOV_BINARY_OPERATION get_op() const { return _op; }
+  const cQuenExpressionSolver& get_left() const { return *_left; }
+  const cQuenExpressionSolver& get_right() const { return *_right; }
+  // True when the operator this site found for these operand types is a built-in
+  // scalar one, whose effect the kernels compute.
+  bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
+  // The operator over solved operands, as a solve ends.
+  void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
   // The same for a name or literal on the left only, once the right is solved.
   bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
-  bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
 
   // A name or literal operand: the literal's value, or the name's solver; on the
   // right also a Dictionary key read (a left one may be a write).
@@ -289,7 +296,6 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     }
   };
   static cLeaf right_leaf_of(const cQuenExpressionSolver& solver);
-  void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
 
   DOV_BINARY_OPERATION _op;
   tQuenSolverPtr _left;
@@ -375,10 +381,16 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   // Honours the operand's failure slot for a call by plain name.
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
+  const cQuenExpressionSolver& get_callee() const { return *_callee; }
+  const cQuenExpressionSolverArray& get_arguments() const { return *_arguments; }
+  // The overload a call by name (the callee is a name, the state has no host) runs
+  // for these argument types. A miss throws, or with `failure` given is stored
+  // there and gives null.
+  std::shared_ptr<cQuenFunction> callee_by_name(cQuenContextStated& context, std::span<const uint32_t> types,
+                                                std::optional<exQuenSolverError>* failure = nullptr) const;
 
  private:
   tQuenVarPtr solve_by_name(cQuenContextStated& context, uint64_t immutables,
-                            const cQuenExpressionSolverIdentifier& name,
                             std::optional<exQuenSolverError>* failure = nullptr) const;
   std::shared_ptr<cQuenFunction> select_function(cQuenContextStated& context, const tQuenVarPtr& callee,
                                                  std::span<const uint32_t> types) const;

@@ -252,7 +252,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
   // A plain name called with no host: the same steps as below in fewer call states
   // and with no Function value made for the overload.
   if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
-    return solve_by_name(context, immutables, static_cast<const cQuenExpressionSolverIdentifier&>(*_callee));
+    return solve_by_name(context, immutables);
   }
   ParamBasedFunctionHunter hunter(*_arguments);
   cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, &hunter, false);
@@ -277,34 +277,36 @@ void cQuenExpressionSolverFunction::solve_operand(cQuenContextStated& context, u
   // The by-name call of solve, taken here without its frame; with no `failure` a
   // miss throws there as it would from solve.
   if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
-    const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_callee);
-    result.value = solve_by_name(context, immutables, name, result.failure);
+    result.value = solve_by_name(context, immutables, result.failure);
     return;
   }
   result.value = solve(context, immutables);
 }
 
 tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& context, uint64_t immutables,
-                                                         const cQuenExpressionSolverIdentifier& name,
                                                          std::optional<exQuenSolverError>* failure) const {
   // No hunter: the caller has no host, so neither has the state the arguments solve in.
   cSolvedArguments solved;
   solved.solve(context, immutables, *_arguments);
-  const auto types = solved.get_types();
-  // A variable bound in a scope is read in place: it is not used past the lookup.
-  std::shared_ptr<cQuenFunction> function;
-  if (const cQuenVar* bound = name.find_plain_variable(context)) function = direct_function(context, *bound, types);
-  if (!function) {
-    const tQuenVarPtr found = name.find_variable(context);
-    if (found) function = direct_function(context, *found, types);
-    if (!function) {
-      const tQuenVarPtr callee = name.callee_in(context, types, found, failure);
-      if (!callee) return nullptr;  // the miss is in `failure`
-      function = select_function(context, callee, types);
-    }
-  }
+  const std::shared_ptr<cQuenFunction> function = callee_by_name(context, solved.get_types(), failure);
+  if (!function) return nullptr;  // the miss is in `failure`
   // The call checks the result type as the Function Call check would.
   return function->call_as_callee(context, solved.get_arguments(), nullptr, solved.get_first_argument());
+}
+
+std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::callee_by_name(
+    cQuenContextStated& context, std::span<const uint32_t> types, std::optional<exQuenSolverError>* failure) const {
+  const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_callee);
+  // A variable bound in a scope is read in place: it is not used past the lookup.
+  if (const cQuenVar* bound = name.find_plain_variable(context)) {
+    if (auto function = direct_function(context, *bound, types)) return function;
+  }
+  const tQuenVarPtr found = name.find_variable(context);
+  if (found) {
+    if (auto function = direct_function(context, *found, types)) return function;
+  }
+  const tQuenVarPtr callee = name.callee_in(context, types, found, failure);
+  return callee ? select_function(context, callee, types) : nullptr;
 }
 
 std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQuenContextStated& context,

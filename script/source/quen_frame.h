@@ -1,0 +1,60 @@
+// Frames: script function bodies made of blocks, if chains, returns and expressions
+// over names, literals, operators and calls by name, run straight off their parsed
+// solvers. Scopes, bindings and call states are the real ones; what a frame saves
+// is the executor's set-up per statement and, between frames, the value objects of
+// scalar arguments and results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "quen_context.h"
+#include "quen_scalar.h"
+
+namespace Ivra {
+
+struct cQuenCompiledCode;
+class cQuenFrameCode;
+
+// The most parameters (and call arguments) a frame takes.
+inline constexpr size_t quen_frame_max_parameters = 8;
+
+// A value met while a frame runs: a scalar (object null), or a value object read in
+// place and kept alive by whoever binds or holds it, or by `held`.
+struct cQuenFrameOperand {
+  cQuenScalar scalar;
+  cQuenVar* object = nullptr;
+  tQuenVarPtr held;
+  const tQuenVarPtr* shared = nullptr;  // a holder of `object` that outlives this operand
+
+  uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
+  tQuenVarPtr share() const {
+    if (held) return held;
+    return shared ? *shared : object->shared_from_this();
+  }
+  // The operand as a value object, as a solver gives it (a scalar becomes a new temporary).
+  tQuenVarPtr to_value(cQuenContextStated& context) const {
+    return object ? share() : quen_make_scalar_value(context, scalar);
+  }
+  // Keeps the operand valid past code that may unbind what it read: an immutable
+  // scalar temporary (whose identity nothing can tell) becomes its number, anything
+  // else is held.
+  void hold();
+};
+
+// The frame form of a compiled body whose expressions are all parsed for the current
+// reset epoch; null when the body does not qualify. `retry` tells whether a later
+// try may succeed (some expression is not parsed yet).
+std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
+                                                       std::shared_ptr<const cQuenCompiledCode> code,
+                                                       std::span<const std::string> parameter_names, bool& retry);
+
+// The symbols of the parameter names, in order.
+std::span<const cQuenContextStated::Symbol* const> quen_frame_parameters(const cQuenFrameCode& frame);
+
+// Runs the body in the scope its parameters are bound in; `result` is what it
+// returned, empty for none.
+void quen_run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, cQuenFrameOperand& result);
+
+}  // namespace Ivra
