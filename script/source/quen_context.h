@@ -225,6 +225,24 @@ class cQuenContextStated final : public cQuenContext {
     }
     define_variable(symbol.name, value);  // the root scope, or a name bound there already
   }
+  // Binds the value, taken from `value`, when the innermost scope is not the root
+  // scope and does not bind the name yet; false, with `value` untouched, otherwise.
+  bool bind_fresh(const Symbol& symbol, tQuenVarPtr& value) {
+    if (_scope_count <= 1 || (!symbol.bindings.empty() && symbol.bindings.back().scope == _scope_count - 1)) {
+      return false;
+    }
+    bind_in_innermost(const_cast<Symbol&>(symbol), std::move(value));
+    return true;
+  }
+  // Takes back the variable of the symbol's binding in the innermost scope when it
+  // is `expected`; the binding stays, empty, until the scope is popped, and nothing
+  // may look the name up meanwhile.
+  tQuenVarPtr take_innermost(const Symbol& symbol, const cQuenVar* expected) {
+    if (symbol.bindings.empty()) return nullptr;
+    auto& binding = const_cast<Symbol&>(symbol).bindings.back();
+    if (binding.scope != _scope_count - 1 || binding.variable.get() != expected) return nullptr;
+    return std::move(binding.variable);
+  }
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);
 
@@ -333,7 +351,7 @@ class cQuenContextStated final : public cQuenContext {
     std::string text;
     const std::string& get() const { return name ? *name : text; }
   };
-  CallStackEntry& next_call_stack_entry() {
+  [[gnu::always_inline]] CallStackEntry& next_call_stack_entry() {
     CallState& state = get_call_state();
     const size_t index = state._call_stack_size++;
     if (index >= _call_stack_entries.size()) [[unlikely]] _call_stack_entries.resize(index + 1);
@@ -361,13 +379,16 @@ class cQuenContextStated final : public cQuenContext {
   const tQuenVarPtr* find_in_innermost(std::string_view name) const;
   static const tQuenVarPtr& binding_in(const Symbol& symbol, uint32_t scope);
   const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
+    bind_in_innermost(symbol, tQuenVarPtr(variable));
+    return variable;
+  }
+  void bind_in_innermost(Symbol& symbol, tQuenVarPtr&& variable) {
     Scope& scope = *_scopes[_scope_count - 1];
     // Pooled scopes keep their room, so this rarely allocates.
     if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
-    symbol.bindings.push_back({_scope_count - 1, variable});
+    symbol.bindings.push_back({_scope_count - 1, std::move(variable)});
     ++symbol.version;
     scope.symbols.push_back(&symbol);  // cannot throw after the reserve
-    return variable;
   }
   static void grow_scope(Scope& scope);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);

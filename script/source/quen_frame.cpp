@@ -1,6 +1,7 @@
 // Frames: building the frame form of a compiled body and running it.
 #include "quen_frame.h"
 
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "quen_function.h"
 #include "quen_solvers.h"
 #include "quen_statements.h"
+#include "quen_var_function.h"
 #include "quen_var_nil.h"
 #include "quen_var_scalar.h"
 
@@ -28,9 +30,21 @@ struct cNode {
   bool has_call = false;  // running the node may run a call, and so any code
   uint32_t first = 0;
   uint32_t count = 0;
+  bool leaves = false;     // binary: both operands are literals or names
   cQuenVar* literal = nullptr;
   const cQuenContextStated::Symbol* symbol = nullptr;
   const cQuenExpressionSolver* solver = nullptr;
+  // Binary: the kernels of a built-in scalar operator for the operand types met
+  // last, for the reset epoch recorded.
+  mutable uint64_t kernel_epoch = 0;
+  mutable uint32_t kernel_types[2] = {0, 0};
+  mutable tQuenTypedKernel object_kernel = nullptr;
+  mutable tQuenScalarKernel scalar_kernel = nullptr;
+  // Call: the Function variable the callee's name read last, the function it held
+  // and the argument types it fit (no reset epoch: a variable keeps its type).
+  mutable const cQuenVar* callee_variable = nullptr;
+  mutable cQuenFunction* callee = nullptr;
+  mutable uint32_t callee_types[quen_frame_max_parameters] = {};
 };
 
 struct cList;
@@ -56,13 +70,14 @@ struct cList {
 
 }  // namespace
 
-class cQuenFrameCode {
+class cQuenFrameBody {
  public:
-  std::shared_ptr<const cQuenCompiledCode> code;  // owns the solvers the nodes point at
-  std::vector<const cQuenContextStated::Symbol*> parameters;
   std::vector<cNode> nodes;
   cList root;
 };
+
+cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
+cQuenFrameCode::~cQuenFrameCode() = default;
 
 void cQuenFrameOperand::hold() {
   if (!object || held) return;
@@ -81,7 +96,7 @@ namespace {
 
 class cBuilder {
  public:
-  cBuilder(cQuenContextStated& context, cQuenFrameCode& frame) : _context(context), _frame(frame) {}
+  cBuilder(cQuenContextStated& context, cQuenFrameBody& body) : _context(context), _body(body) {}
 
   bool list(const cQuenStatementList& from, cList& to) {
     to.statements.reserve(from.statements.size());
@@ -126,32 +141,36 @@ class cBuilder {
       retry = true;  // not reached yet: parsing it here could parse it otherwise
       return -1;
     }
-    const auto index = static_cast<int32_t>(_frame.nodes.size());
-    _frame.nodes.emplace_back();
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    _body.nodes.emplace_back();
     return node(*slot.solver, static_cast<uint32_t>(index)) ? index : -1;
   }
 
   // Fills node `index` and, after the nodes there are, its children.
   bool node(const cQuenExpressionSolver& solver, uint32_t index) {
-    _frame.nodes[index].solver = &solver;
+    _body.nodes[index].solver = &solver;
     switch (solver.get_kind()) {
       case QSK_VALUE: {
         cQuenVar* literal = static_cast<const cQuenExpressionSolverValue&>(solver).get_value().get();
-        _frame.nodes[index].literal = literal;
+        _body.nodes[index].literal = literal;
         return literal != nullptr;
       }
       case QSK_IDENTIFIER: {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
         if (name.is_this()) return false;
-        _frame.nodes[index].kind = eNode::name;
-        _frame.nodes[index].symbol = &name.symbol(_context);
+        _body.nodes[index].kind = eNode::name;
+        _body.nodes[index].symbol = &name.symbol(_context);
         return true;
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
         if (quen_is_assigning(binary.get_op())) return false;
         const cQuenExpressionSolver* children[2] = {&binary.get_left(), &binary.get_right()};
-        return children_of(index, eNode::binary, children);
+        if (!children_of(index, eNode::binary, children)) return false;
+        const auto is_leaf = [&](uint32_t child) { return _body.nodes[child].kind <= eNode::name; };
+        cNode& made = _body.nodes[index];
+        made.leaves = is_leaf(made.first) && is_leaf(made.first + 1);
+        return true;
       }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
@@ -165,7 +184,8 @@ class cBuilder {
         std::vector<const cQuenExpressionSolver*> children;
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
-        _frame.nodes[index].has_call = true;
+        _body.nodes[index].has_call = true;
+        _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
         return true;
       }
       default: return false;
@@ -173,14 +193,14 @@ class cBuilder {
   }
 
   bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
-    const auto first = static_cast<uint32_t>(_frame.nodes.size());
-    _frame.nodes.resize(first + children.size());
+    const auto first = static_cast<uint32_t>(_body.nodes.size());
+    _body.nodes.resize(first + children.size());
     bool has_call = false;
     for (size_t i = 0; i < children.size(); ++i) {
       if (!node(*children[i], first + static_cast<uint32_t>(i))) return false;
-      has_call |= _frame.nodes[first + i].has_call;
+      has_call |= _body.nodes[first + i].has_call;
     }
-    cNode& made = _frame.nodes[index];
+    cNode& made = _body.nodes[index];
     made.kind = kind;
     made.first = first;
     made.count = static_cast<uint32_t>(children.size());
@@ -189,7 +209,7 @@ class cBuilder {
   }
 
   cQuenContextStated& _context;
-  cQuenFrameCode& _frame;
+  cQuenFrameBody& _body;
 };
 
 // Runs a frame's statements. Every case does what the executor and the solvers do
@@ -197,7 +217,8 @@ class cBuilder {
 // hands to the solver it stands for.
 class cRunner {
  public:
-  cRunner(cQuenContextStated& context, const cQuenFrameCode& frame) : _context(context), _frame(frame) {}
+  cRunner(cQuenContextStated& context, const cQuenFrameCode& frame)
+      : _context(context), _frame(frame), _body(*frame.body) {}
 
   // True when a return statement ran.
   bool run_list(const cList& list, cQuenFrameOperand& result) {
@@ -268,7 +289,7 @@ class cRunner {
   }
 
   void eval(uint32_t index, cQuenFrameOperand& out) {
-    const cNode& node = _frame.nodes[index];
+    const cNode& node = _body.nodes[index];
     switch (node.kind) {
       case eNode::literal: out.object = node.literal; return;
       case eNode::name:
@@ -285,21 +306,76 @@ class cRunner {
     out.object = out.held.get();
   }
 
-  // Right operand first; what it read stays valid while the left runs a call.
+  // What a literal or name operand reads, in place; null for a name no scope binds.
+  cQuenVar* leaf(const cNode& node) const {
+    return node.kind == eNode::literal ? node.literal : _context.find_scoped_variable(*node.symbol);
+  }
+
   void binary(const cNode& node, cQuenFrameOperand& out) {
+    if (node.leaves && leaf_binary(node, out)) return;
+    operand_binary(node, out);
+  }
+
+  // A literal or name on each side, read in place: the whole work of most sites.
+  [[gnu::always_inline]] bool leaf_binary(const cNode& node, cQuenFrameOperand& out) {
+    cQuenVar* right = leaf(_body.nodes[node.first + 1]);
+    if (!right) return false;
+    cQuenVar* left = leaf(_body.nodes[node.first]);
+    if (!left) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
+    bool assigned = false;
+    if (!kernels(node, solver, types) || !node.object_kernel(solver.get_op(), *left, *right, out.scalar, assigned)) {
+      object_binary(solver, *left, *right, out);
+    }
+    return true;
+  }
+
+  [[gnu::noinline]] void object_binary(const cQuenExpressionSolverBinaryOperation& solver, cQuenVar& left,
+                                       cQuenVar& right, cQuenFrameOperand& out) {
+    cQuenFrameOperand operands[2];
+    operands[0].object = &left;
+    operands[1].object = &right;
+    general_binary(solver, operands, out);
+  }
+
+  // Right operand first; what it read stays valid while the left runs a call.
+  [[gnu::noinline]] void operand_binary(const cNode& node, cQuenFrameOperand& out) {
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
-    if (_frame.nodes[node.first].has_call) operands[1].hold();
+    if (_body.nodes[node.first].has_call) operands[1].hold();
     eval(node.first, operands[0]);
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
-    if (solver.kernel_cached(_context, types)) {
+    if (kernels(node, solver, types)) {
       cQuenScalar left, right;
       if (read(operands[0], left) && read(operands[1], right) &&
-          quen_scalar_kernel(solver.get_op(), left, right, out.scalar)) {
+          node.scalar_kernel(solver.get_op(), left, right, out.scalar)) {
         return;
       }
     }
+    general_binary(solver, operands, out);
+  }
+
+  // True with the node's kernels set when the site's operator for these types is a
+  // built-in scalar one (known once the site has run it).
+  bool kernels(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
+    const uint64_t epoch = _context.get_reset_epoch();
+    if (node.kernel_epoch == epoch && node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) {
+      return node.object_kernel != nullptr;
+    }
+    if (!solver.kernel_cached(_context, types)) return false;
+    node.object_kernel = quen_typed_kernel(solver.get_op(), types[0], types[1]);
+    node.scalar_kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
+    if (!node.scalar_kernel) node.object_kernel = nullptr;
+    node.kernel_epoch = epoch;
+    node.kernel_types[0] = types[0];
+    node.kernel_types[1] = types[1];
+    return node.object_kernel != nullptr;
+  }
+
+  [[gnu::noinline]] void general_binary(const cQuenExpressionSolverBinaryOperation& solver,
+                                        cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
     cQuenOperand solved[2];
     for (int i = 0; i < 2; ++i) {
       if (operands[i].object) solved[i].value = operands[i].share();
@@ -322,30 +398,94 @@ class cRunner {
     return quen_read_scalar(*operand.object, out);
   }
 
+  // The arguments of one call, made only as many as there are.
+  class cArguments {
+   public:
+    explicit cArguments(uint32_t count) : _count(count) {
+      for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) cQuenFrameOperand();
+    }
+    ~cArguments() {
+      for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameOperand();
+    }
+    cArguments(const cArguments&) = delete;
+    cArguments& operator=(const cArguments&) = delete;
+    cQuenFrameOperand& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&_storage[i])); }
+    std::span<cQuenFrameOperand> all() { return {&(*this)[0], _count}; }
+
+   private:
+    struct alignas(cQuenFrameOperand) cRoom {
+      unsigned char bytes[sizeof(cQuenFrameOperand)];
+    };
+    uint32_t _count;
+    cRoom _storage[max_arguments];
+  };
+
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   void call(const cNode& node, cQuenFrameOperand& out) {
-    cQuenFrameOperand arguments[max_arguments];
+    cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (_frame.nodes[node.first + i].has_call) {
+      if (_body.nodes[node.first + i].has_call) {
         for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
       }
       eval(node.first + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
-    const auto& solver = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const std::span<const uint32_t> argument_types(types, node.count);
-    const std::shared_ptr<cQuenFunction> function = solver.callee_by_name(_context, argument_types);
-    const std::span<cQuenFrameOperand> passed(arguments, node.count);
-    if (function->call_frame(_context, passed, argument_types, out)) return;
+    // call_frame keeps the callee alive for the call; the general call is given a holder.
+    cQuenFunction* function = cached_callee(node, argument_types);
+    if (function && function->call_frame(_context, arguments.all(), argument_types, true, out)) return;
+    bool fitting = true;
+    const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
+                                                          : find_callee(node, argument_types, fitting);
+    if (!function && found->call_frame(_context, arguments.all(), argument_types, fitting, out)) return;
+    call_general(*found, arguments.all(), out);
+  }
+
+  static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
+    return std::static_pointer_cast<cQuenFunction>(function.shared_from_this());
+  }
+
+  // The function the call's name found last, while the name reads the same Function
+  // variable holding the same function and the argument types are the same.
+  cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (!variable || variable != node.callee_variable || variable->get_type_id() != quen_type_function) return nullptr;
+    const auto& function = static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref();
+    if (function.get() != node.callee) return nullptr;
+    for (size_t i = 0; i < types.size(); ++i) {
+      if (types[i] != node.callee_types[i]) return nullptr;
+    }
+    return function.get();
+  }
+
+  // The lookup of a call by name; one that read a scoped Function variable is kept.
+  std::shared_ptr<cQuenFunction> find_callee(const cNode& node, std::span<const uint32_t> types, bool& fitting) {
+    const auto& solver = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    std::shared_ptr<cQuenFunction> function = solver.callee_by_name(_context, types);
+    fitting = function->fits(types);
+    node.callee_variable = nullptr;
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (fitting && variable && variable->get_type_id() == quen_type_function &&
+        static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref() == function) {
+      node.callee_variable = variable;
+      node.callee = function.get();
+      std::copy(types.begin(), types.end(), node.callee_types);
+    }
+    return function;
+  }
+
+  [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                                      cQuenFrameOperand& out) {
     tQuenVarPtr values[max_arguments];
-    for (uint32_t i = 0; i < node.count; ++i) values[i] = arguments[i].to_value(_context);
-    const tQuenArgs general(values, node.count);
-    set(out, function->call_as_callee(_context, general, nullptr, node.count ? values[0] : get_shared_nil()));
+    for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs general(values, arguments.size());
+    set(out, function.call_as_callee(_context, general, nullptr, general.empty() ? get_shared_nil() : values[0]));
   }
 
   cQuenContextStated& _context;
   const cQuenFrameCode& _frame;
+  const cQuenFrameBody& _body;
 };
 
 bool has_usable_names(std::span<const std::string> names) {
@@ -366,21 +506,17 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
-  cBuilder builder(context, *frame);
-  const bool built = builder.list(code->root, frame->root);
+  cBuilder builder(context, *frame->body);
+  const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
   frame->code = std::move(code);
   return frame;
 }
 
-std::span<const cQuenContextStated::Symbol* const> quen_frame_parameters(const cQuenFrameCode& frame) {
-  return frame.parameters;
-}
-
 void quen_run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, cQuenFrameOperand& result) {
   cRunner runner(context, frame);
-  if (!runner.run_list(frame.root, result)) {
+  if (!runner.run_list(frame.body->root, result)) {
     result.shared = &get_shared_nil();
     result.object = result.shared->get();
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "quen_context.h"
 #include "quen_scalar.h"
@@ -15,7 +16,7 @@
 namespace Ivra {
 
 struct cQuenCompiledCode;
-class cQuenFrameCode;
+class cQuenFrameBody;
 
 // The most parameters (and call arguments) a frame takes.
 inline constexpr size_t quen_frame_max_parameters = 8;
@@ -43,15 +44,21 @@ struct cQuenFrameOperand {
   void hold();
 };
 
+// The frame form of a compiled body: its parameters' symbols and its statements.
+struct cQuenFrameCode {
+  cQuenFrameCode();
+  ~cQuenFrameCode();
+  std::vector<const cQuenContextStated::Symbol*> parameters;
+  std::shared_ptr<const cQuenCompiledCode> code;  // owns the solvers the body runs
+  std::unique_ptr<cQuenFrameBody> body;
+};
+
 // The frame form of a compiled body whose expressions are all parsed for the current
 // reset epoch; null when the body does not qualify. `retry` tells whether a later
 // try may succeed (some expression is not parsed yet).
 std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
                                                        std::shared_ptr<const cQuenCompiledCode> code,
                                                        std::span<const std::string> parameter_names, bool& retry);
-
-// The symbols of the parameter names, in order.
-std::span<const cQuenContextStated::Symbol* const> quen_frame_parameters(const cQuenFrameCode& frame);
 
 // Runs the body in the scope its parameters are bound in; `result` is what it
 // returned, empty for none.

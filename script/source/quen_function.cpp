@@ -13,7 +13,6 @@
 #include "quen_context_guards.h"
 #include "quen_exception.h"
 #include "quen_executor.h"
-#include "quen_frame.h"
 #include "quen_stream_io.h"
 #include "quen_var_nil.h"
 #include "strings.h"
@@ -199,7 +198,7 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
   return result;
 }
 
-inline void cQuenFunction::check_result(cQuenContextStated& context, const tQuenVarPtr& result) const {
+void cQuenFunction::check_result(cQuenContextStated& context, const tQuenVarPtr& result) const {
   if (!result) {
     throw exQuenFunctionInvalidReturnType(context, *this, context.get_type_name(_return_type), "(no value)");
   }
@@ -231,27 +230,6 @@ tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs ar
   // check when that type is this function's.
   if (_script->get_return_type() != _return_type) check_result(context, result);
   return result;
-}
-
-bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                               std::span<const uint32_t> types, cQuenFrameOperand& result) {
-  if (!_frame_modes || !_script->frame_ready(context) || !fits(types)) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
-  // immutable value.
-  for (const auto& argument : arguments) {
-    if (argument.object && argument.object->is_mutable()) return false;
-  }
-  {
-    cQuenContextStatedCallStatePush named_state(context, nullptr, nullptr, nullptr, false);
-    if (!_name.empty()) context.add_call_stack_name(_name);
-    try {
-      _script->run_frame(context, arguments, result);
-    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-      throw_param_type(context, error);
-    }
-  }
-  if (_script->get_return_type() != _return_type) check_result(context, result.to_value(context));
-  return true;
 }
 
 void cQuenFunction::throw_param_type(cQuenContextStated& context,

@@ -17,7 +17,7 @@
 namespace Ivra {
 
 class _cQuenFunctionInternalFunctorScript;
-class cQuenFrameCode;
+struct cQuenFrameCode;
 class exDovScriptFunctionInvalidParamTypeInternal;
 struct cQuenFrameOperand;
 
@@ -109,8 +109,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // A call by name from a frame (quen_frame.h), in the frame's state: runs this
   // function as a frame when it is one and passes the arguments as they are; false
   // (nothing done) when the call must go the general way.
+  // `fitting`: the caller knows that these argument types fit.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> types, cQuenFrameOperand& result);
+                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result);
 
   std::string get_prototype_text(const cQuenContextStated& context) const;
   std::string get_html_signature(const cQuenContextStated& context) const;
@@ -271,9 +272,12 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   // A slot for the executor's compiled form of the body, built on first use.
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
   // True when the body runs as a frame in the context's reset epoch.
-  bool frame_ready(const cQuenContextStated& context) const;
+  inline bool frame_ready(const cQuenContextStated& context) const;
   // The body run as a frame in the state just pushed for it, with no host.
-  void run_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result);
+  inline void run_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                        cQuenFrameOperand& result);
+  // Frames of this body running now.
+  uint32_t get_frame_level() const { return _frame_level; }
 
  private:
   struct cParameterSymbols;
@@ -281,8 +285,8 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, tQuenArgs arguments);
   void try_build_frame(cQuenContextStated& context);
-  void bind_frame_parameters(cQuenContextStated& context, std::span<const cQuenFrameOperand> arguments,
-                             uint32_t level);
+  inline void bind_frame_parameters(cQuenContextStated& context, std::span<const cQuenFrameOperand> arguments,
+                                    uint32_t level);
 
   uint32_t _return_type = quen_type_wildcard;
   std::unique_ptr<std::vector<cDovValue>> _body;
@@ -295,8 +299,14 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   uint32_t _frame_tries = 0;
   uint32_t _frame_level = 0;  // frames of this body running
   // Parameter values of scalar arguments by level and parameter: one nothing else
-  // holds any more is a new temporary in all but its address.
-  std::vector<tQuenVarPtr> _frame_pool;
+  // holds any more is a new temporary in all but its address. While bound, the
+  // binding owns it and `lent` names it.
+  struct cPooledParameter {
+    tQuenVarPtr value;
+    const cQuenVar* lent = nullptr;
+  };
+  std::vector<cPooledParameter> _frame_pool;
+  inline void reclaim_frame_parameters(cQuenContextStated& context, uint32_t level);
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

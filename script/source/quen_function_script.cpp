@@ -77,6 +77,10 @@ inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextSta
   }
 }
 
+inline bool _cQuenFunctionInternalFunctorScript::frame_ready(const cQuenContextStated& context) const {
+  return _frame && _frame_epoch == context.get_reset_epoch() && quen_caches_enabled();
+}
+
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& context, tQuenArgs arguments) {
   return run(context, arguments, nullptr);
 }
@@ -117,10 +121,6 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
   return result;
 }
 
-bool _cQuenFunctionInternalFunctorScript::frame_ready(const cQuenContextStated& context) const {
-  return _frame && _frame_epoch == context.get_reset_epoch() && quen_caches_enabled();
-}
-
 // Tried after general runs, since a frame needs every expression parsed; a body
 // that cannot be one stops the tries.
 void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
@@ -153,9 +153,20 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
   return result.held ? std::move(result.held) : result.to_value(context);
 }
 
-void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context,
-                                                    std::span<cQuenFrameOperand> arguments,
-                                                    cQuenFrameOperand& result) {
+namespace {
+
+// A parameter value left from an earlier call that nothing else holds and that is
+// still a plain temporary of the type.
+bool reusable(const tQuenVarPtr& value, uint32_t type) {
+  return value && value.use_count() == 1 && value->get_type_id() == type && value->get_flags() == VF_NONE &&
+         value->get_scope_depth() == -1 && !value->get_owner() && value->get_description().empty();
+}
+
+}  // namespace
+
+inline void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context,
+                                                           std::span<cQuenFrameOperand> arguments,
+                                                           cQuenFrameOperand& result) {
   const cQuenFrameCode& frame = *_frame;  // replaced only by a reset, which ends what runs
   context.push_scope();
   const uint32_t level = _frame_level++;
@@ -176,31 +187,23 @@ void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context,
     throw;
   }
   --_frame_level;
+  reclaim_frame_parameters(context, level);
   context.pop_scope();
 }
 
-namespace {
-
-// A parameter value left from an earlier call that nothing else holds and that is
-// still a plain temporary of the type.
-bool reusable(const tQuenVarPtr& value, uint32_t type) {
-  return value && value.use_count() == 1 && value->get_type_id() == type && value->get_flags() == VF_NONE &&
-         value->get_scope_depth() == -1 && !value->get_owner() && !value->is_null() &&
-         value->get_description().empty();
-}
-
-}  // namespace
-
 // As bind_parameters does with the values of a general call: a scalar argument is
 // bound as the new temporary the general call would make for it.
-void _cQuenFunctionInternalFunctorScript::bind_frame_parameters(cQuenContextStated& context,
-                                                                std::span<const cQuenFrameOperand> arguments,
-                                                                uint32_t level) {
-  const auto symbols = quen_frame_parameters(*_frame);
-  const size_t count = std::min(arguments.size(), symbols.size());
-  if (_frame_pool.size() < (level + 1) * symbols.size()) _frame_pool.resize((level + 1) * symbols.size());
+inline void _cQuenFunctionInternalFunctorScript::bind_frame_parameters(cQuenContextStated& context,
+                                                                       std::span<const cQuenFrameOperand> arguments,
+                                                                       uint32_t level) {
+  const auto& symbols = _frame->parameters;
+  const size_t count = symbols.size();
+  if (_frame_pool.size() < (level + 1) * count) [[unlikely]] _frame_pool.resize((level + 1) * count);
+  cPooledParameter* pool = _frame_pool.data() + level * count;
   for (size_t i = 0; i < count; ++i) {
     const cQuenFrameOperand& argument = arguments[i];
+    cPooledParameter& pooled = pool[i];
+    pooled.lent = nullptr;
     if (argument.object) {
       if (argument.held) {
         context.define_variable(*symbols[i], argument.held);
@@ -211,14 +214,57 @@ void _cQuenFunctionInternalFunctorScript::bind_frame_parameters(cQuenContextStat
       }
       continue;
     }
-    tQuenVarPtr& pooled = _frame_pool[level * symbols.size() + i];
-    if (reusable(pooled, argument.scalar.type)) {
-      quen_store_scalar(*pooled, argument.scalar);
+    if (reusable(pooled.value, argument.scalar.type)) {
+      quen_store_scalar(*pooled.value, argument.scalar);
     } else {
-      pooled = quen_make_scalar_value(context, argument.scalar);
+      pooled.value = quen_make_scalar_value(context, argument.scalar);
     }
-    context.define_variable(*symbols[i], pooled);
+    // Lent to the binding rather than shared with it: no count changes hands.
+    const cQuenVar* lent = pooled.value.get();
+    if (context.bind_fresh(*symbols[i], pooled.value)) {
+      pooled.lent = lent;
+    } else {
+      context.define_variable(*symbols[i], pooled.value);
+    }
   }
+}
+
+// Takes the lent parameter values back from their bindings just before the scope
+// goes; one a binding no longer holds stays with it.
+inline void _cQuenFunctionInternalFunctorScript::reclaim_frame_parameters(cQuenContextStated& context,
+                                                                          uint32_t level) {
+  const auto& symbols = _frame->parameters;
+  cPooledParameter* pool = _frame_pool.data() + level * symbols.size();
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    if (!pool[i].lent) continue;
+    pool[i].value = context.take_innermost(*symbols[i], pool[i].lent);
+    pool[i].lent = nullptr;
+  }
+}
+
+bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                               std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result) {
+  if (!_frame_modes || !_script->frame_ready(context) || !(fitting || fits(types))) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
+  // immutable value.
+  for (const auto& argument : arguments) {
+    if (argument.object && argument.object->is_mutable()) return false;
+  }
+  // A frame caller does not hold its callee: the outermost frame of a body keeps the
+  // function alive for the frames inside it.
+  std::shared_ptr<FunctionParent> keep_alive;
+  if (_script->get_frame_level() == 0) keep_alive = weak_from_this().lock();
+  {
+    cQuenContextStatedCallStatePush named_state(context, nullptr, nullptr, nullptr, false);
+    if (!_name.empty()) context.add_call_stack_name(_name);
+    try {
+      _script->run_frame(context, arguments, result);
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      throw_param_type(context, error);
+    }
+  }
+  if (_script->get_return_type() != _return_type) check_result(context, result.to_value(context));
+  return true;
 }
 
 std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {

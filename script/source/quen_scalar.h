@@ -78,6 +78,12 @@ using tQuenTypedKernel = bool (*)(DOV_BINARY_OPERATION op, cQuenVar& left, const
 // Null for types the kernels do not compute.
 tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right);
 
+// The same over two scalars known to be of one pair of types.
+using tQuenScalarKernel = bool (*)(DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
+                                   cQuenScalar& result);
+// Null for assigning operators and for types the kernels do not compute.
+tQuenScalarKernel quen_scalar_kernel_for(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right);
+
 // Marks the core library's scalar operators as computable by the kernels above;
 // run right after they are bound, so an operator bound later over the same types
 // is never mistaken for them.

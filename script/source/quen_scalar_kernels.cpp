@@ -224,6 +224,22 @@ constexpr std::array<tQuenTypedKernel, DBO_COUNT> integer_kernels(std::integer_s
   return {&integer_kernel_of<tOps>...};
 }
 
+template <int tOp>
+bool integer_scalar_kernel_of(DOV_BINARY_OPERATION, const cQuenScalar& left, const cQuenScalar& right,
+                              cQuenScalar& result) {
+  return integer_op(static_cast<DOV_BINARY_OPERATION>(tOp), left.integer, right.integer, result);
+}
+
+template <int... tOps>
+constexpr std::array<tQuenScalarKernel, DBO_COUNT> integer_scalar_kernels(std::integer_sequence<int, tOps...>) {
+  return {&integer_scalar_kernel_of<tOps>...};
+}
+
+bool general_scalar_kernel(DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
+                           cQuenScalar& result) {
+  return compute(op, left, right, result);
+}
+
 template <uint32_t tLeft, uint32_t tRight>
 bool typed_kernel(DOV_BINARY_OPERATION op, cQuenVar& left, const cQuenVar& right, cQuenScalar& result,
                   bool& assigned) {
@@ -290,6 +306,13 @@ void quen_store_scalar(cQuenVar& target, const cQuenScalar& scalar) {
     case quen_type_integer: *static_cast<cQuenVarInteger&>(target).get_value_or_null() = scalar.integer; break;
     default: *static_cast<cQuenVarReal&>(target).get_value_or_null() = scalar.real; break;
   }
+}
+
+tQuenScalarKernel quen_scalar_kernel_for(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
+  static constexpr auto integers = integer_scalar_kernels(std::make_integer_sequence<int, DBO_COUNT>());
+  if (quen_is_assigning(op) || !supported(op, left, right)) return nullptr;
+  if (left == quen_type_integer && right == quen_type_integer) return integers[op];
+  return &general_scalar_kernel;
 }
 
 uint32_t cQuenOperand::type_id() const { return value ? value->get_type_id() : scalar.type; }
