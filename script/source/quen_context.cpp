@@ -106,7 +106,6 @@ void cQuenContextStated::run_destructors(Scope& scope) {
   std::vector<std::pair<std::string, tQuenVarPtr>> doomed;
   for (const Symbol* symbol : scope.symbols) {
     const tQuenVarPtr& variable = symbol->bindings.back().variable;
-    if (!variable) continue;  // taken back by its binder just before the pop
     const VariableTypeEntry* entry = find_type_entry(variable->get_type_id());
     if (entry && entry->destructor) doomed.emplace_back(symbol->name, variable);
   }

@@ -23,6 +23,7 @@
 namespace Ivra {
 
 class cQuenExpressionSolver;
+struct cQuenFrameRecord;
 
 class cQuenContext {
  public:
@@ -106,6 +107,9 @@ class cQuenContextStated final : public cQuenContext {
     // Counts every change of the bindings: what a site read through the symbol is
     // still what it reads while the count is unchanged.
     uint64_t version = 0;
+    // Running frames that have yet to bind the name (see quen_frame.h): while any
+    // has, a lookup must first have them bind for real.
+    uint32_t deferred = 0;
   };
 
   // A scope's variables are the innermost bindings of its symbols.
@@ -225,26 +229,12 @@ class cQuenContextStated final : public cQuenContext {
     }
     define_variable(symbol.name, value);  // the root scope, or a name bound there already
   }
-  // Binds the value, taken from `value`, when the innermost scope is not the root
-  // scope and does not bind the name yet; false, with `value` untouched, otherwise.
-  bool bind_fresh(const Symbol& symbol, tQuenVarPtr& value) {
-    if (_scope_count <= 1 || (!symbol.bindings.empty() && symbol.bindings.back().scope == _scope_count - 1)) {
-      return false;
-    }
-    bind_in_innermost(const_cast<Symbol&>(symbol), std::move(value));
-    return true;
-  }
-  // Takes back the variable of the symbol's binding in the innermost scope when it
-  // is `expected`; the binding stays, empty, until the scope is popped, and nothing
-  // may look the name up meanwhile.
-  tQuenVarPtr take_innermost(const Symbol& symbol, const cQuenVar* expected) {
-    if (symbol.bindings.empty()) return nullptr;
-    auto& binding = const_cast<Symbol&>(symbol).bindings.back();
-    if (binding.scope != _scope_count - 1 || binding.variable.get() != expected) return nullptr;
-    return std::move(binding.variable);
-  }
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);
+
+  // The innermost running frame (quen_frame.h), or null.
+  cQuenFrameRecord* get_frame_chain() const { return _frame_chain; }
+  void set_frame_chain(cQuenFrameRecord* frame) { _frame_chain = frame; }
 
   // Roots.
   void advance_root(const std::string& key);
@@ -419,6 +409,7 @@ class cQuenContextStated final : public cQuenContext {
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::unordered_map<std::string_view, std::unique_ptr<Symbol>> _symbols;  // keys view the symbols' names
   uint32_t _scope_count = 0;
+  cQuenFrameRecord* _frame_chain = nullptr;
   int _stream_depth = 0;
   bool _stream_trusted = true;
 };

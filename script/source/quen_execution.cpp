@@ -32,12 +32,16 @@ void quen_check_deadline_countdown() {
   if (std::chrono::steady_clock::now() > settings.deadline) throw exQuenTimeLimit();
 }
 
-cQuenCallDepthGuard::cQuenCallDepthGuard(cQuenContextStated& context) {
+cQuenCallDepthGuard::cQuenCallDepthGuard(cQuenContextStated& context,
+                                         void (*before_throw)(cQuenContextStated& context)) {
   const auto& settings = quen_execution_settings();
   const char* here = current_stack_address();
   if (call_depth == 0) stack_base = here;
   const uint64_t used = stack_base > here ? static_cast<uint64_t>(stack_base - here) : 0;
-  if (call_depth >= settings.max_call_depth || used > settings.max_stack_bytes) quen_throw_too_deep(context);
+  if (call_depth >= settings.max_call_depth || used > settings.max_stack_bytes) {
+    if (before_throw) before_throw(context);
+    quen_throw_too_deep(context);
+  }
   quen_check_deadline();
   ++call_depth;
 }

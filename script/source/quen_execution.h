@@ -50,7 +50,9 @@ inline void quen_check_deadline() {
 // it throws exQuenOutOfBounds "Maximum call depth exceeded".
 class cQuenCallDepthGuard {
  public:
-  explicit cQuenCallDepthGuard(cQuenContextStated& context);
+  explicit cQuenCallDepthGuard(cQuenContextStated& context) : cQuenCallDepthGuard(context, nullptr) {}
+  // `before_throw` runs first when the limit is met, to set up what the error reports.
+  cQuenCallDepthGuard(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context));
   ~cQuenCallDepthGuard();
   cQuenCallDepthGuard(const cQuenCallDepthGuard&) = delete;
   cQuenCallDepthGuard& operator=(const cQuenCallDepthGuard&) = delete;

@@ -21,25 +21,24 @@ namespace {
 
 constexpr uint32_t max_arguments = quen_frame_max_parameters;
 
-enum class eNode : uint8_t { literal, name, binary, call };
+enum class eNode : uint8_t { literal, parameter, name, binary, call };
 
 // One solver of a frame: children are `count` nodes from `first` (binary: left,
 // right; call: the arguments in order).
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
-  uint32_t first = 0;
+  uint32_t first = 0;     // parameter: its index
   uint32_t count = 0;
-  bool leaves = false;     // binary: both operands are literals or names
   cQuenVar* literal = nullptr;
-  const cQuenContextStated::Symbol* symbol = nullptr;
+  cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
+  const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
-  // Binary: the kernels of a built-in scalar operator for the operand types met
+  // Binary: the kernel of a built-in scalar operator for the operand types met
   // last, for the reset epoch recorded.
   mutable uint64_t kernel_epoch = 0;
   mutable uint32_t kernel_types[2] = {0, 0};
-  mutable tQuenTypedKernel object_kernel = nullptr;
-  mutable tQuenScalarKernel scalar_kernel = nullptr;
+  mutable tQuenScalarKernel kernel = nullptr;
   // Call: the Function variable the callee's name read last, the function it held
   // and the argument types it fit (no reset epoch: a variable keeps its type).
   mutable const cQuenVar* callee_variable = nullptr;
@@ -96,7 +95,8 @@ namespace {
 
 class cBuilder {
  public:
-  cBuilder(cQuenContextStated& context, cQuenFrameBody& body) : _context(context), _body(body) {}
+  cBuilder(cQuenContextStated& context, cQuenFrameBody& body, std::span<const std::string> parameters)
+      : _context(context), _body(body), _parameters(parameters) {}
 
   bool list(const cQuenStatementList& from, cList& to) {
     to.statements.reserve(from.statements.size());
@@ -152,25 +152,32 @@ class cBuilder {
     switch (solver.get_kind()) {
       case QSK_VALUE: {
         cQuenVar* literal = static_cast<const cQuenExpressionSolverValue&>(solver).get_value().get();
+        if (!literal) return false;
         _body.nodes[index].literal = literal;
-        return literal != nullptr;
+        // An immutable plain value never changes: its number is read once.
+        if (!literal->is_mutable() && !literal->is_reference()) {
+          quen_read_scalar(*literal, _body.nodes[index].literal_scalar);
+        }
+        return true;
       }
       case QSK_IDENTIFIER: {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
         if (name.is_this()) return false;
-        _body.nodes[index].kind = eNode::name;
-        _body.nodes[index].symbol = &name.symbol(_context);
+        cNode& made = _body.nodes[index];
+        made.kind = eNode::name;
+        made.symbol = &name.symbol(_context);
+        for (size_t i = 0; i < _parameters.size(); ++i) {
+          if (_parameters[i] != name.get_name()) continue;
+          made.kind = eNode::parameter;
+          made.first = static_cast<uint32_t>(i);
+        }
         return true;
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
         if (quen_is_assigning(binary.get_op())) return false;
         const cQuenExpressionSolver* children[2] = {&binary.get_left(), &binary.get_right()};
-        if (!children_of(index, eNode::binary, children)) return false;
-        const auto is_leaf = [&](uint32_t child) { return _body.nodes[child].kind <= eNode::name; };
-        cNode& made = _body.nodes[index];
-        made.leaves = is_leaf(made.first) && is_leaf(made.first + 1);
-        return true;
+        return children_of(index, eNode::binary, children);
       }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
@@ -210,15 +217,96 @@ class cBuilder {
 
   cQuenContextStated& _context;
   cQuenFrameBody& _body;
+  std::span<const std::string> _parameters;
 };
+
+}  // namespace
+
+// What a running frame has deferred, and the chain of running frames of a context.
+struct cQuenFrameRecord {
+  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments)
+      : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
+        state_real(call.function == nullptr) {
+    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    context.set_frame_chain(this);
+  }
+  // Reached only while an error leaves the frame.
+  ~cQuenFrameRecord() {
+    if (left) return;
+    unlink();
+    if (scope_real) quen_pop_scope_unwinding(context);
+    if (state_owned) context.pop_call_state_now();
+  }
+  cQuenFrameRecord(const cQuenFrameRecord&) = delete;
+  cQuenFrameRecord& operator=(const cQuenFrameRecord&) = delete;
+
+  // The normal end, as the general call ends: the scope first, then the state.
+  void leave() {
+    unlink();
+    left = true;
+    if (scope_real) {
+      scope_real = false;
+      try {
+        context.pop_scope();
+      } catch (...) {
+        if (state_owned) context.pop_call_state_now();
+        throw;
+      }
+    }
+    if (state_owned) context.pop_call_state_now();
+  }
+
+  void realize() {
+    if (!state_real) {
+      context.push_call_state_with(nullptr, nullptr, nullptr, false);
+      state_real = state_owned = true;
+      if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
+    }
+    if (scope_real) return;
+    const auto& symbols = call.frame->parameters;
+    for (const auto* symbol : symbols) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    context.push_scope();
+    scope_real = true;
+    for (size_t i = 0; i < symbols.size(); ++i) context.define_variable(*symbols[i], arguments[i].to_value(context));
+    for (; open_blocks > 0; --open_blocks) context.push_scope();
+  }
+
+  bool is_real() const { return state_real && scope_real; }
+
+  cQuenContextStated& context;
+  const cQuenFrameCall& call;
+  std::span<cQuenFrameOperand> arguments;  // the parameters' values while the scope is deferred
+  cQuenFrameRecord* parent;
+  uint32_t open_blocks = 0;  // block scopes deferred
+  bool state_real;           // the call state and call-stack entry are pushed
+  bool state_owned = false;  // pushed by realize, so popped at the end
+  bool scope_real = false;   // the scope is pushed and the parameters bound
+  bool left = false;
+
+ private:
+  void unlink() {
+    context.set_frame_chain(parent);
+    if (scope_real) return;
+    for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+  }
+};
+
+namespace {
+
+// Realizes the frames that defer anything: the innermost ones, outermost first.
+void realize_chain(cQuenFrameRecord* record) {
+  if (!record || record->is_real()) return;
+  realize_chain(record->parent);
+  record->realize();
+}
 
 // Runs a frame's statements. Every case does what the executor and the solvers do
 // in a call state with no host, lvalue or hunter; what it cannot do inline it
-// hands to the solver it stands for.
+// hands, with the frames realized, to the solver it stands for.
 class cRunner {
  public:
-  cRunner(cQuenContextStated& context, const cQuenFrameCode& frame)
-      : _context(context), _frame(frame), _body(*frame.body) {}
+  cRunner(cQuenContextStated& context, cQuenFrameRecord& record)
+      : _context(context), _record(record), _body(*record.call.frame->body) {}
 
   // True when a return statement ran.
   bool run_list(const cList& list, cQuenFrameOperand& result) {
@@ -248,17 +336,36 @@ class cRunner {
   }
 
  private:
+  void realize() { realize_chain(_context.get_frame_chain()); }
+
+  // A block's scope, deferred with the frame's.
   bool run_scoped(const cList& list, cQuenFrameOperand& result) {
-    _context.push_scope();
+    open_block();
     bool returned;
     try {
       returned = run_list(list, result);
     } catch (...) {
-      quen_pop_scope_unwinding(_context);
+      if (_record.scope_real) {
+        quen_pop_scope_unwinding(_context);
+      } else {
+        --_record.open_blocks;
+      }
       throw;
     }
-    _context.pop_scope();
+    if (_record.scope_real) {
+      _context.pop_scope();
+    } else {
+      --_record.open_blocks;
+    }
     return returned;
+  }
+
+  void open_block() {
+    if (_record.scope_real) {
+      _context.push_scope();
+    } else {
+      ++_record.open_blocks;
+    }
   }
 
   void run_return(const cStatement& statement, cQuenFrameOperand& result) {
@@ -268,11 +375,11 @@ class cRunner {
       return;
     }
     eval(static_cast<uint32_t>(statement.node), result);
-    if (result.object) {
+    if (result.object && result.object->is_reference()) {
+      realize();
       if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *result.object)) {
         result = cQuenFrameOperand();
-        result.held = std::move(copy);
-        result.object = result.held.get();
+        set(result, std::move(copy));
       }
     }
     result.hold();  // the scopes it may have read go next
@@ -282,23 +389,44 @@ class cRunner {
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(branch.condition), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
+    realize();
     if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
       return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
     }
-    quen_throw_bad_result(_context, *_frame.code->tokens, *branch.slot, *solved.to_value(_context), quen_type_boolean);
+    quen_throw_bad_result(_context, *_record.call.frame->code->tokens, *branch.slot, *solved.to_value(_context),
+                          quen_type_boolean);
   }
 
   void eval(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     switch (node.kind) {
-      case eNode::literal: out.object = node.literal; return;
-      case eNode::name:
-        out.object = _context.find_scoped_variable(*node.symbol);
-        if (!out.object) set(out, node.solver->solve(_context, 0));  // a root, or a bare word
+      case eNode::literal:
+        if (node.literal_scalar.type) {
+          out.scalar = node.literal_scalar;
+        } else {
+          out.object = node.literal;
+        }
         return;
-      case eNode::binary: binary(node, out); return;
-      case eNode::call: call(node, out); return;
+      case eNode::parameter:
+        if (!_record.scope_real) {
+          const cQuenFrameOperand& value = _record.arguments[node.first];
+          out.scalar = value.scalar;
+          out.object = value.object;
+          return;
+        }
+        return name(node, out);
+      case eNode::name: return name(node, out);
+      case eNode::binary: return binary(node, out);
+      case eNode::call: return call(node, out);
     }
+  }
+
+  void name(const cNode& node, cQuenFrameOperand& out) {
+    if (node.symbol->deferred) realize();
+    out.object = _context.find_scoped_variable(*node.symbol);
+    if (out.object) return;
+    realize();
+    set(out, node.solver->solve(_context, 0));  // a root, or a bare word
   }
 
   static void set(cQuenFrameOperand& out, tQuenVarPtr value) {
@@ -306,76 +434,41 @@ class cRunner {
     out.object = out.held.get();
   }
 
-  // What a literal or name operand reads, in place; null for a name no scope binds.
-  cQuenVar* leaf(const cNode& node) const {
-    return node.kind == eNode::literal ? node.literal : _context.find_scoped_variable(*node.symbol);
-  }
-
-  void binary(const cNode& node, cQuenFrameOperand& out) {
-    if (node.leaves && leaf_binary(node, out)) return;
-    operand_binary(node, out);
-  }
-
-  // A literal or name on each side, read in place: the whole work of most sites.
-  [[gnu::always_inline]] bool leaf_binary(const cNode& node, cQuenFrameOperand& out) {
-    cQuenVar* right = leaf(_body.nodes[node.first + 1]);
-    if (!right) return false;
-    cQuenVar* left = leaf(_body.nodes[node.first]);
-    if (!left) return false;
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-    const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
-    bool assigned = false;
-    if (!kernels(node, solver, types) || !node.object_kernel(solver.get_op(), *left, *right, out.scalar, assigned)) {
-      object_binary(solver, *left, *right, out);
-    }
-    return true;
-  }
-
-  [[gnu::noinline]] void object_binary(const cQuenExpressionSolverBinaryOperation& solver, cQuenVar& left,
-                                       cQuenVar& right, cQuenFrameOperand& out) {
-    cQuenFrameOperand operands[2];
-    operands[0].object = &left;
-    operands[1].object = &right;
-    general_binary(solver, operands, out);
-  }
-
   // Right operand first; what it read stays valid while the left runs a call.
-  [[gnu::noinline]] void operand_binary(const cNode& node, cQuenFrameOperand& out) {
+  void binary(const cNode& node, cQuenFrameOperand& out) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     if (_body.nodes[node.first].has_call) operands[1].hold();
     eval(node.first, operands[0]);
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
-    if (kernels(node, solver, types)) {
+    if (has_kernel(node, solver, types)) {
       cQuenScalar left, right;
-      if (read(operands[0], left) && read(operands[1], right) &&
-          node.scalar_kernel(solver.get_op(), left, right, out.scalar)) {
+      if (read(operands[0], left) && read(operands[1], right) && node.kernel(solver.get_op(), left, right, out.scalar)) {
         return;
       }
     }
     general_binary(solver, operands, out);
   }
 
-  // True with the node's kernels set when the site's operator for these types is a
+  // True with the node's kernel set when the site's operator for these types is a
   // built-in scalar one (known once the site has run it).
-  bool kernels(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
+  bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
     const uint64_t epoch = _context.get_reset_epoch();
     if (node.kernel_epoch == epoch && node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) {
-      return node.object_kernel != nullptr;
+      return node.kernel != nullptr;
     }
     if (!solver.kernel_cached(_context, types)) return false;
-    node.object_kernel = quen_typed_kernel(solver.get_op(), types[0], types[1]);
-    node.scalar_kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
-    if (!node.scalar_kernel) node.object_kernel = nullptr;
+    node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
     node.kernel_epoch = epoch;
     node.kernel_types[0] = types[0];
     node.kernel_types[1] = types[1];
-    return node.object_kernel != nullptr;
+    return node.kernel != nullptr;
   }
 
   [[gnu::noinline]] void general_binary(const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
+    realize();
     cQuenOperand solved[2];
     for (int i = 0; i < 2; ++i) {
       if (operands[i].object) solved[i].value = operands[i].share();
@@ -432,9 +525,11 @@ class cRunner {
       types[i] = arguments[i].type_id();
     }
     const std::span<const uint32_t> argument_types(types, node.count);
+    if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (function && function->call_frame(_context, arguments.all(), argument_types, true, out)) return;
+    realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
@@ -484,7 +579,7 @@ class cRunner {
   }
 
   cQuenContextStated& _context;
-  const cQuenFrameCode& _frame;
+  cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
 };
 
@@ -506,7 +601,7 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
-  cBuilder builder(context, *frame->body);
+  cBuilder builder(context, *frame->body, parameter_names);
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
@@ -514,12 +609,32 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   return frame;
 }
 
-void quen_run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, cQuenFrameOperand& result) {
-  cRunner runner(context, frame);
-  if (!runner.run_list(frame.body->root, result)) {
-    result.shared = &get_shared_nil();
-    result.object = result.shared->get();
+void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }
+
+void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                     cQuenFrameOperand& result) {
+  cQuenFrameRecord record(context, call, arguments);
+  {
+    cQuenCallDepthGuard depth(context, &quen_realize_frames);
+    try {
+      cRunner runner(context, record);
+      if (!runner.run_list(call.frame->body->root, result)) {
+        result.shared = &get_shared_nil();
+        result.object = result.shared->get();
+      }
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      // Raised by general code, so the frames are real; a general caller translates its own.
+      if (!call.function) throw;
+      call.function->throw_param_type(context, error);
+    }
   }
+  if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
+    quen_realize_frames(context);
+    const tQuenVarPtr value = result.to_value(context);
+    throw exQuenSolverError(context, "Function Call", context.get_type_name(call.return_type), value->get_type_name(),
+                            *call.body_list, "LAMBDA");
+  }
+  record.leave();
 }
 
 }  // namespace Ivra

@@ -1,13 +1,18 @@
 // Frames: script function bodies made of blocks, if chains, returns and expressions
 // over names, literals, operators and calls by name, run straight off their parsed
-// solvers. Scopes, bindings and call states are the real ones; what a frame saves
-// is the executor's set-up per statement and, between frames, the value objects of
-// scalar arguments and results.
+// solvers.
+//
+// A frame defers what nothing can see yet: its call state and call-stack entry,
+// its scopes and the bindings of its parameters, whose values it keeps as scalars.
+// Before anything could see them (general code, a lookup of a name a deferred
+// parameter would hide, an error) every running frame makes them real, exactly
+// as the general path would have them at that point.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "quen_context.h"
@@ -60,8 +65,21 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
                                                        std::shared_ptr<const cQuenCompiledCode> code,
                                                        std::span<const std::string> parameter_names, bool& retry);
 
-// Runs the body in the scope its parameters are bound in; `result` is what it
-// returned, empty for none.
-void quen_run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, cQuenFrameOperand& result);
+// One call of a frame.
+struct cQuenFrameCall {
+  const cQuenFrameCode* frame = nullptr;
+  // The function called, when its call state is still to be pushed (a call from a
+  // frame); null when the caller pushed it.
+  const cQuenFunction* function = nullptr;
+  uint32_t return_type = 0;
+  const cDovValue* body_list = nullptr;  // quoted by a return type error
+};
+
+// Runs the call: the parameters take the arguments, `result` what the body returned.
+void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                     cQuenFrameOperand& result);
+
+// Makes real what the running frames of the context have deferred.
+void quen_realize_frames(cQuenContextStated& context);
 
 }  // namespace Ivra

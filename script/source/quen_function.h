@@ -113,6 +113,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                   std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result);
 
+  // The refusal of an argument a native body reports, as this function's error.
+  [[noreturn]] void throw_param_type(cQuenContextStated& context,
+                                     const exDovScriptFunctionInvalidParamTypeInternal& error) const;
+
   std::string get_prototype_text(const cQuenContextStated& context) const;
   std::string get_html_signature(const cQuenContextStated& context) const;
   void serialize(cQuenContextStated& context, std::ostream& stream) const;
@@ -172,8 +176,6 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
-  [[noreturn]] void throw_param_type(cQuenContextStated& context,
-                                     const exDovScriptFunctionInvalidParamTypeInternal& error) const;
   void check_result(cQuenContextStated& context, const tQuenVarPtr& result) const;
 };
 
@@ -273,9 +275,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
   // True when the body runs as a frame in the context's reset epoch.
   inline bool frame_ready(const cQuenContextStated& context) const;
-  // The body run as a frame in the state just pushed for it, with no host.
-  inline void run_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                        cQuenFrameOperand& result);
+  // The body run as a frame (see quen_frame.h); `function` is the one called
+  // when its call state is still to be pushed.
+  inline void run_frame(cQuenContextStated& context, const cQuenFunction* function,
+                        std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result);
   // Frames of this body running now.
   uint32_t get_frame_level() const { return _frame_level; }
 
@@ -285,8 +288,6 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, tQuenArgs arguments);
   void try_build_frame(cQuenContextStated& context);
-  inline void bind_frame_parameters(cQuenContextStated& context, std::span<const cQuenFrameOperand> arguments,
-                                    uint32_t level);
 
   uint32_t _return_type = quen_type_wildcard;
   std::unique_ptr<std::vector<cDovValue>> _body;
@@ -298,15 +299,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   uint64_t _frame_epoch = 0;
   uint32_t _frame_tries = 0;
   uint32_t _frame_level = 0;  // frames of this body running
-  // Parameter values of scalar arguments by level and parameter: one nothing else
-  // holds any more is a new temporary in all but its address. While bound, the
-  // binding owns it and `lent` names it.
-  struct cPooledParameter {
-    tQuenVarPtr value;
-    const cQuenVar* lent = nullptr;
-  };
-  std::vector<cPooledParameter> _frame_pool;
-  inline void reclaim_frame_parameters(cQuenContextStated& context, uint32_t level);
+
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

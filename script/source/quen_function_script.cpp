@@ -149,97 +149,23 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  run_frame(context, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
+  run_frame(context, nullptr, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
   return result.held ? std::move(result.held) : result.to_value(context);
 }
 
-namespace {
-
-// A parameter value left from an earlier call that nothing else holds and that is
-// still a plain temporary of the type.
-bool reusable(const tQuenVarPtr& value, uint32_t type) {
-  return value && value.use_count() == 1 && value->get_type_id() == type && value->get_flags() == VF_NONE &&
-         value->get_scope_depth() == -1 && !value->get_owner() && value->get_description().empty();
-}
-
-}  // namespace
-
-inline void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context,
+inline void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context, const cQuenFunction* function,
                                                            std::span<cQuenFrameOperand> arguments,
                                                            cQuenFrameOperand& result) {
-  const cQuenFrameCode& frame = *_frame;  // replaced only by a reset, which ends what runs
-  context.push_scope();
-  const uint32_t level = _frame_level++;
+  // The frame code is replaced only by a reset, which ends what runs.
+  const cQuenFrameCall call{_frame.get(), function, _return_type, _body_list.get()};
+  ++_frame_level;
   try {
-    bind_frame_parameters(context, arguments, level);
-    {
-      cQuenCallDepthGuard depth(context);
-      quen_run_frame(context, frame, result);
-    }
-    if (result.type_id() != _return_type && _return_type != quen_type_wildcard) {
-      const tQuenVarPtr value = result.to_value(context);
-      throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type), value->get_type_name(),
-                              *_body_list, "LAMBDA");
-    }
+    quen_call_frame(context, call, arguments, result);
   } catch (...) {
     --_frame_level;
-    quen_pop_scope_unwinding(context);
     throw;
   }
   --_frame_level;
-  reclaim_frame_parameters(context, level);
-  context.pop_scope();
-}
-
-// As bind_parameters does with the values of a general call: a scalar argument is
-// bound as the new temporary the general call would make for it.
-inline void _cQuenFunctionInternalFunctorScript::bind_frame_parameters(cQuenContextStated& context,
-                                                                       std::span<const cQuenFrameOperand> arguments,
-                                                                       uint32_t level) {
-  const auto& symbols = _frame->parameters;
-  const size_t count = symbols.size();
-  if (_frame_pool.size() < (level + 1) * count) [[unlikely]] _frame_pool.resize((level + 1) * count);
-  cPooledParameter* pool = _frame_pool.data() + level * count;
-  for (size_t i = 0; i < count; ++i) {
-    const cQuenFrameOperand& argument = arguments[i];
-    cPooledParameter& pooled = pool[i];
-    pooled.lent = nullptr;
-    if (argument.object) {
-      if (argument.held) {
-        context.define_variable(*symbols[i], argument.held);
-      } else if (argument.shared) {
-        context.define_variable(*symbols[i], *argument.shared);
-      } else {
-        context.define_variable(*symbols[i], argument.object->shared_from_this());
-      }
-      continue;
-    }
-    if (reusable(pooled.value, argument.scalar.type)) {
-      quen_store_scalar(*pooled.value, argument.scalar);
-    } else {
-      pooled.value = quen_make_scalar_value(context, argument.scalar);
-    }
-    // Lent to the binding rather than shared with it: no count changes hands.
-    const cQuenVar* lent = pooled.value.get();
-    if (context.bind_fresh(*symbols[i], pooled.value)) {
-      pooled.lent = lent;
-    } else {
-      context.define_variable(*symbols[i], pooled.value);
-    }
-  }
-}
-
-// Takes the lent parameter values back from their bindings just before the scope
-// goes; one a binding no longer holds stays with it.
-inline void _cQuenFunctionInternalFunctorScript::reclaim_frame_parameters(cQuenContextStated& context,
-                                                                          uint32_t level) {
-  const auto& symbols = _frame->parameters;
-  cPooledParameter* pool = _frame_pool.data() + level * symbols.size();
-  for (size_t i = 0; i < symbols.size(); ++i) {
-    if (!pool[i].lent) continue;
-    pool[i].value = context.take_innermost(*symbols[i], pool[i].lent);
-    pool[i].lent = nullptr;
-  }
 }
 
 bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
@@ -254,16 +180,12 @@ bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrame
   // function alive for the frames inside it.
   std::shared_ptr<FunctionParent> keep_alive;
   if (_script->get_frame_level() == 0) keep_alive = weak_from_this().lock();
-  {
-    cQuenContextStatedCallStatePush named_state(context, nullptr, nullptr, nullptr, false);
-    if (!_name.empty()) context.add_call_stack_name(_name);
-    try {
-      _script->run_frame(context, arguments, result);
-    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-      throw_param_type(context, error);
-    }
+  _script->run_frame(context, this, arguments, result);
+  if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
+      result.type_id() != _return_type) {
+    quen_realize_frames(context);
+    check_result(context, result.to_value(context));
   }
-  if (_script->get_return_type() != _return_type) check_result(context, result.to_value(context));
   return true;
 }
 
