@@ -421,7 +421,7 @@ class cRunner {
     }
   }
 
-  void name(const cNode& node, cQuenFrameOperand& out) {
+  [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
@@ -435,7 +435,7 @@ class cRunner {
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
-  void binary(const cNode& node, cQuenFrameOperand& out) {
+  [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
@@ -514,7 +514,7 @@ class cRunner {
   };
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
-  void call(const cNode& node, cQuenFrameOperand& out) {
+  [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
