@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quen_context_guards.h"
+#include "quen_core_math.h"
 #include "quen_exception.h"
 #include "quen_executor.h"
 #include "quen_function.h"
@@ -34,9 +35,8 @@ struct cNode {
   cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
-  // Binary: the kernel of a built-in scalar operator for the operand types met
-  // last, for the reset epoch recorded.
-  mutable uint64_t kernel_epoch = 0;
+  // Binary: the kernel of a built-in scalar operator for the operand types met last
+  // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
   mutable tQuenScalarKernel kernel = nullptr;
   // Call: the Function variable the callee's name read last, the function it held
@@ -311,25 +311,16 @@ class cRunner {
   // True when a return statement ran.
   bool run_list(const cList& list, cQuenFrameOperand& result) {
     for (const auto& statement : list.statements) {
-      switch (statement.kind) {
-        case eStatement::expression: {
-          cQuenFrameOperand dropped;
-          eval(static_cast<uint32_t>(statement.node), dropped);
-          break;
-        }
-        case eStatement::return_value:
-          run_return(statement, result);
-          return true;
-        case eStatement::block:
-          if (run_scoped(*statement.body, result)) return true;
-          break;
-        case eStatement::if_chain:
-          for (const auto& branch : statement.branches) {
-            if (branch.condition >= 0 && !condition(branch)) continue;
-            if (run_scoped(*branch.body, result)) return true;
-            break;
-          }
-          break;
+      if (statement.kind == eStatement::if_chain) {
+        if (run_if(statement, result)) return true;
+      } else if (statement.kind == eStatement::return_value) {
+        run_return(statement, result);
+        return true;
+      } else if (statement.kind == eStatement::expression) {
+        cQuenFrameOperand dropped;
+        eval(static_cast<uint32_t>(statement.node), dropped);
+      } else if (run_scoped(*statement.body, result)) {
+        return true;
       }
     }
     return false;
@@ -337,6 +328,14 @@ class cRunner {
 
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
+
+  bool run_if(const cStatement& statement, cQuenFrameOperand& result) {
+    for (const auto& branch : statement.branches) {
+      if (branch.condition >= 0 && !condition(branch)) continue;
+      return run_scoped(*branch.body, result);
+    }
+    return false;
+  }
 
   // A block's scope, deferred with the frame's.
   bool run_scoped(const cList& list, cQuenFrameOperand& result) {
@@ -397,27 +396,23 @@ class cRunner {
                           quen_type_boolean);
   }
 
+  // Tests in order of how often each kind comes, rather than a jump table: each
+  // test is a branch the processor learns per site.
   void eval(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
-    switch (node.kind) {
-      case eNode::literal:
-        if (node.literal_scalar.type) {
-          out.scalar = node.literal_scalar;
-        } else {
-          out.object = node.literal;
-        }
-        return;
-      case eNode::parameter:
-        if (!_record.scope_real) {
-          const cQuenFrameOperand& value = _record.arguments[node.first];
-          out.scalar = value.scalar;
-          out.object = value.object;
-          return;
-        }
-        return name(node, out);
-      case eNode::name: return name(node, out);
-      case eNode::binary: return binary(node, out);
-      case eNode::call: return call(node, out);
+    if (node.kind == eNode::binary) return binary(node, out);
+    if (node.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      out.scalar = value.scalar;
+      out.object = value.object;
+      return;
+    }
+    if (node.kind == eNode::call) return call(node, out);
+    if (node.kind != eNode::literal) return name(node, out);
+    if (node.literal_scalar.type) {
+      out.scalar = node.literal_scalar;
+    } else {
+      out.object = node.literal;
     }
   }
 
@@ -434,9 +429,54 @@ class cRunner {
     out.object = out.held.get();
   }
 
+  // The number a literal or a deferred parameter holds, read in place; false for
+  // anything else.
+  bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
+    if (node.kind == eNode::literal) {
+      out = node.literal_scalar;
+      return out.type != 0;
+    }
+    if (node.kind != eNode::parameter || _record.scope_real) return false;
+    const cQuenFrameOperand& value = _record.arguments[node.first];
+    out = value.scalar;
+    return !value.object;
+  }
+
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    cQuenScalar left, right;
+    if (leaf_scalar(_body.nodes[node.first + 1], right) && leaf_scalar(_body.nodes[node.first], left)) {
+      const uint32_t types[2] = {left.type, right.type};
+      if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
+    }
+    operand_binary(node, solver, out);
+  }
+
+  // The commonest Integer operators are tested here, each a branch learnt per site,
+  // before the kernel's indirect call.
+  static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
+                      cQuenScalar& out) {
+    if (left.type == quen_type_integer && right.type == quen_type_integer) {
+      if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
+      if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
+      if (op == DBO_LESS_THAN) return set_boolean(out, left.integer < right.integer);
+    }
+    return node.kernel(op, left, right, out);
+  }
+  static bool set_integer(cQuenScalar& out, long long value) {
+    out.type = quen_type_integer;
+    out.integer = value;
+    return true;
+  }
+  static bool set_boolean(cQuenScalar& out, bool value) {
+    out.type = quen_type_boolean;
+    out.boolean = value;
+    return true;
+  }
+
+  [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                        cQuenFrameOperand& out) {
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     if (_body.nodes[node.first].has_call) operands[1].hold();
@@ -444,7 +484,7 @@ class cRunner {
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
     if (has_kernel(node, solver, types)) {
       cQuenScalar left, right;
-      if (read(operands[0], left) && read(operands[1], right) && node.kernel(solver.get_op(), left, right, out.scalar)) {
+      if (read(operands[0], left) && read(operands[1], right) && compute(node, solver.get_op(), left, right, out.scalar)) {
         return;
       }
     }
@@ -454,13 +494,9 @@ class cRunner {
   // True with the node's kernel set when the site's operator for these types is a
   // built-in scalar one (known once the site has run it).
   bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
-    const uint64_t epoch = _context.get_reset_epoch();
-    if (node.kernel_epoch == epoch && node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) {
-      return node.kernel != nullptr;
-    }
+    if (node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) return node.kernel != nullptr;
     if (!solver.kernel_cached(_context, types)) return false;
     node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
-    node.kernel_epoch = epoch;
     node.kernel_types[0] = types[0];
     node.kernel_types[1] = types[1];
     return node.kernel != nullptr;
@@ -583,6 +619,32 @@ class cRunner {
   const cQuenFrameBody& _body;
 };
 
+[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
+                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  cQuenFrameRecord record(context, call, arguments);
+  {
+    cQuenCallDepthGuard depth(context, &quen_realize_frames);
+    try {
+      cRunner runner(context, record);
+      if (!runner.run_list(call.frame->body->root, result)) {
+        result.shared = &get_shared_nil();
+        result.object = result.shared->get();
+      }
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      // Raised by general code, so the frames are real; a general caller translates its own.
+      if (!call.function) throw;
+      call.function->throw_param_type(context, error);
+    }
+  }
+  if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
+    quen_realize_frames(context);
+    const tQuenVarPtr value = result.to_value(context);
+    throw exQuenSolverError(context, "Function Call", context.get_type_name(call.return_type), value->get_type_name(),
+                            *call.body_list, "LAMBDA");
+  }
+  record.leave();
+}
+
 bool has_usable_names(std::span<const std::string> names) {
   if (names.size() > max_arguments) return false;
   std::unordered_set<std::string_view> seen;
@@ -613,28 +675,41 @@ void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.ge
 
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result) {
-  cQuenFrameRecord record(context, call, arguments);
-  {
-    cQuenCallDepthGuard depth(context, &quen_realize_frames);
-    try {
-      cRunner runner(context, record);
-      if (!runner.run_list(call.frame->body->root, result)) {
-        result.shared = &get_shared_nil();
-        result.object = result.shared->get();
-      }
-    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
-      // Raised by general code, so the frames are real; a general caller translates its own.
-      if (!call.function) throw;
-      call.function->throw_param_type(context, error);
-    }
+  run_call(context, call, arguments, result);
+}
+
+[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
+                                                            std::span<cQuenFrameOperand> arguments,
+                                                            std::span<const uint32_t> types, bool fitting,
+                                                            cQuenFrameOperand& result) {
+  if (!_frame_modes) return false;
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  if (!frame || !(fitting || fits(types))) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
+  // immutable value.
+  for (const auto& argument : arguments) {
+    if (argument.object && argument.object->is_mutable()) return false;
   }
-  if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
+  // A frame caller does not hold its callee: the outermost frame of a body keeps the
+  // function alive for the frames inside it.
+  uint32_t& level = _script->frame_level();
+  std::shared_ptr<FunctionParent> keep_alive;
+  if (level == 0) keep_alive = weak_from_this().lock();
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list()};
+  ++level;
+  try {
+    run_call(context, call, arguments, result);
+  } catch (...) {
+    --level;
+    throw;
+  }
+  --level;
+  if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
+      result.type_id() != _return_type) {
     quen_realize_frames(context);
-    const tQuenVarPtr value = result.to_value(context);
-    throw exQuenSolverError(context, "Function Call", context.get_type_name(call.return_type), value->get_type_name(),
-                            *call.body_list, "LAMBDA");
+    check_result(context, result.to_value(context));
   }
-  record.leave();
+  return true;
 }
 
 }  // namespace Ivra

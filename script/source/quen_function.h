@@ -273,14 +273,12 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   const cDovValue& get_body_list() const { return *_body_list; }
   // A slot for the executor's compiled form of the body, built on first use.
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
-  // True when the body runs as a frame in the context's reset epoch.
-  inline bool frame_ready(const cQuenContextStated& context) const;
-  // The body run as a frame (see quen_frame.h); `function` is the one called
-  // when its call state is still to be pushed.
-  inline void run_frame(cQuenContextStated& context, const cQuenFunction* function,
-                        std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result);
+  // The frame form of the body for this reset epoch, or null.
+  const cQuenFrameCode* get_frame(uint64_t epoch) const {
+    return _frame && _frame_epoch == epoch && quen_caches_enabled() ? _frame.get() : nullptr;
+  }
   // Frames of this body running now.
-  uint32_t get_frame_level() const { return _frame_level; }
+  uint32_t& frame_level() { return _frame_level; }
 
  private:
   struct cParameterSymbols;

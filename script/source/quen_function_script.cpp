@@ -77,10 +77,6 @@ inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextSta
   }
 }
 
-inline bool _cQuenFunctionInternalFunctorScript::frame_ready(const cQuenContextStated& context) const {
-  return _frame && _frame_epoch == context.get_reset_epoch() && quen_caches_enabled();
-}
-
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& context, tQuenArgs arguments) {
   return run(context, arguments, nullptr);
 }
@@ -88,7 +84,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& contex
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context, tQuenArgs arguments,
                                                      const tQuenVarPtr* host) {
   const auto given = [](const tQuenVarPtr& argument) { return argument != nullptr; };
-  if (frame_ready(context) && !(host && *host) && arguments.size() == _descriptors.size() &&
+  if (get_frame(context.get_reset_epoch()) && !(host && *host) && arguments.size() == _descriptors.size() &&
       std::all_of(arguments.begin(), arguments.end(), given)) {
     const auto& state = context.get_call_state();
     if (!state.get_host() && !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode()) {
@@ -117,7 +113,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     throw;
   }
   context.pop_scope();
-  if (quen_caches_enabled() && !frame_ready(context)) try_build_frame(context);
+  if (quen_caches_enabled() && !get_frame(context.get_reset_epoch())) try_build_frame(context);
   return result;
 }
 
@@ -149,44 +145,16 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  run_frame(context, nullptr, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
-  return result.held ? std::move(result.held) : result.to_value(context);
-}
-
-inline void _cQuenFunctionInternalFunctorScript::run_frame(cQuenContextStated& context, const cQuenFunction* function,
-                                                           std::span<cQuenFrameOperand> arguments,
-                                                           cQuenFrameOperand& result) {
-  // The frame code is replaced only by a reset, which ends what runs.
-  const cQuenFrameCall call{_frame.get(), function, _return_type, _body_list.get()};
+  const cQuenFrameCall call{_frame.get(), nullptr, _return_type, _body_list.get()};
   ++_frame_level;
   try {
-    quen_call_frame(context, call, arguments, result);
+    quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
   } catch (...) {
     --_frame_level;
     throw;
   }
   --_frame_level;
-}
-
-bool cQuenFunction::call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                               std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result) {
-  if (!_frame_modes || !_script->frame_ready(context) || !(fitting || fits(types))) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
-  // immutable value.
-  for (const auto& argument : arguments) {
-    if (argument.object && argument.object->is_mutable()) return false;
-  }
-  // A frame caller does not hold its callee: the outermost frame of a body keeps the
-  // function alive for the frames inside it.
-  std::shared_ptr<FunctionParent> keep_alive;
-  if (_script->get_frame_level() == 0) keep_alive = weak_from_this().lock();
-  _script->run_frame(context, this, arguments, result);
-  if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
-      result.type_id() != _return_type) {
-    quen_realize_frames(context);
-    check_result(context, result.to_value(context));
-  }
-  return true;
+  return result.held ? std::move(result.held) : result.to_value(context);
 }
 
 std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {
