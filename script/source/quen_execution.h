@@ -48,12 +48,29 @@ inline void quen_check_deadline() {
 
 // Counts one nested run of a script body; past the call limit or the stack fence
 // it throws exQuenOutOfBounds "Maximum call depth exceeded".
+inline thread_local uint32_t quen_call_depth = 0;
+inline thread_local const char* quen_call_stack_base = nullptr;  // the outermost run's frame
+
+// Past the limit: runs `before_throw` (when given) and throws.
+[[noreturn, gnu::cold]] void quen_throw_call_too_deep(cQuenContextStated& context,
+                                                      void (*before_throw)(cQuenContextStated& context));
+
 class cQuenCallDepthGuard {
  public:
   explicit cQuenCallDepthGuard(cQuenContextStated& context) : cQuenCallDepthGuard(context, nullptr) {}
   // `before_throw` runs first when the limit is met, to set up what the error reports.
-  cQuenCallDepthGuard(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context));
-  ~cQuenCallDepthGuard();
+  cQuenCallDepthGuard(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context)) {
+    const auto& settings = quen_settings_in_force;
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (quen_call_depth == 0) quen_call_stack_base = here;
+    const uint64_t used = quen_call_stack_base > here ? static_cast<uint64_t>(quen_call_stack_base - here) : 0;
+    if (quen_call_depth >= settings.max_call_depth || used > settings.max_stack_bytes) [[unlikely]] {
+      quen_throw_call_too_deep(context, before_throw);
+    }
+    quen_check_deadline();
+    ++quen_call_depth;
+  }
+  ~cQuenCallDepthGuard() { --quen_call_depth; }
   cQuenCallDepthGuard(const cQuenCallDepthGuard&) = delete;
   cQuenCallDepthGuard& operator=(const cQuenCallDepthGuard&) = delete;
 };

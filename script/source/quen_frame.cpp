@@ -551,6 +551,12 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    if (node.count == 1) {  // the commonest call, without the array
+      cQuenFrameOperand argument;
+      eval(node.first, argument);
+      const uint32_t type = argument.type_id();
+      return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out);
+    }
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
@@ -560,17 +566,21 @@ class cRunner {
       eval(node.first + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
-    const std::span<const uint32_t> argument_types(types, node.count);
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+  }
+
+  [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments.all(), argument_types, true, out)) return;
+    if (function && function->call_frame(_context, arguments, argument_types, true, out)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments.all(), argument_types, fitting, out)) return;
-    call_general(*found, arguments.all(), out);
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out)) return;
+    call_general(*found, arguments, out);
   }
 
   static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
