@@ -39,9 +39,11 @@ struct cNode {
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
   mutable tQuenScalarKernel kernel = nullptr;
-  // Call: the Function variable the callee's name read last, the function it held
-  // and the argument types it fit (no reset epoch: a variable keeps its type).
+  // Call: the Function variable the callee's name read last, the binding count of
+  // the name then, the function it held and the argument types it fit.
   mutable const cQuenVar* callee_variable = nullptr;
+  mutable uint64_t callee_version = 0;
+  mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
 };
@@ -589,10 +591,13 @@ class cRunner {
 
   // The function the call's name found last, while the name reads the same Function
   // variable holding the same function and the argument types are the same.
+  // While the name's bindings are unchanged it reads the same variable, still bound.
   cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
-    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-    if (!variable || variable != node.callee_variable || variable->get_type_id() != quen_type_function) return nullptr;
-    const auto& function = static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref();
+    if (!node.callee_variable || node.symbol->version != node.callee_version ||
+        (node.callee_at_bottom && _context.has_roots())) {
+      return nullptr;
+    }
+    const auto& function = static_cast<const cQuenVarFunction&>(*node.callee_variable).get_pointer_ref();
     if (function.get() != node.callee) return nullptr;
     for (size_t i = 0; i < types.size(); ++i) {
       if (types[i] != node.callee_types[i]) return nullptr;
@@ -610,6 +615,8 @@ class cRunner {
     if (fitting && variable && variable->get_type_id() == quen_type_function &&
         static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref() == function) {
       node.callee_variable = variable;
+      node.callee_version = node.symbol->version;
+      node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
       node.callee = function.get();
       std::copy(types.begin(), types.end(), node.callee_types);
     }
