@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // Script errors, data-format errors, the time bound and refused allocations
       // all end the run with their message; the context must still be whole.
     }
-    if (context.get_scope_depth() != 1 || context.get_call_state_count() != 1) std::abort();
+    if (context.get_scope_depth() != 1 || context.get_call_state_count() != 1 || context.get_frame_chain()) {
+      std::abort();
+    }
   } catch (const std::bad_alloc&) {
   }
   return 0;

@@ -169,6 +169,25 @@ TEST(QuenExecutor, DeadlineStopsALoopOfPlainOperators) {
   settings = saved;
 }
 
+// Calls that run fast defer their scopes and call states: a stop deep inside them
+// still leaves the context as it was.
+TEST(QuenExecutor, DeadlineStopsDeepFastCallsAndLeavesTheContextWhole) {
+  cQuenContextStated context;
+  context.execute_string("Function<Integer> fib(Integer n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); };"
+                         "fib(5);",
+                         nullptr, quen_type_wildcard);
+  auto& settings = quen_execution_settings();
+  const cQuenExecutionSettings saved = settings;
+  settings.has_deadline = true;
+  settings.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+  EXPECT_THROW(context.execute_string("fib(40);", nullptr, quen_type_wildcard), exQuenTimeLimit);
+  settings = saved;
+  EXPECT_EQ(context.get_scope_depth(), 1u);
+  EXPECT_EQ(context.get_call_state_count(), 1u);
+  EXPECT_EQ(context.get_frame_chain(), nullptr);
+  EXPECT_EQ(context.execute_string("return fib(10);", nullptr, quen_type_integer)->to_string(), "55");
+}
+
 TEST(QuenExecutor, EntryChecksItsInput) {
   cQuenContextStated context;
   EXPECT_THROW(execute_script(context, cDovValue(5), nullptr, quen_type_wildcard), exQuenExecuteParse);
