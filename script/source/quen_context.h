@@ -369,16 +369,13 @@ class cQuenContextStated final : public cQuenContext {
   const tQuenVarPtr* find_in_innermost(std::string_view name) const;
   static const tQuenVarPtr& binding_in(const Symbol& symbol, uint32_t scope);
   const tQuenVarPtr& bind_in_innermost(Symbol& symbol, const tQuenVarPtr& variable) {
-    bind_in_innermost(symbol, tQuenVarPtr(variable));
-    return variable;
-  }
-  void bind_in_innermost(Symbol& symbol, tQuenVarPtr&& variable) {
     Scope& scope = *_scopes[_scope_count - 1];
     // Pooled scopes keep their room, so this rarely allocates.
     if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
-    symbol.bindings.push_back({_scope_count - 1, std::move(variable)});
+    symbol.bindings.push_back({_scope_count - 1, variable});
     ++symbol.version;
     scope.symbols.push_back(&symbol);  // cannot throw after the reserve
+    return variable;
   }
   static void grow_scope(Scope& scope);
   tQuenVarPtr read_entry(std::istream& stream, bool nil_as_value);

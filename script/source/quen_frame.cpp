@@ -713,14 +713,10 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   std::shared_ptr<FunctionParent> keep_alive;
   if (level == 0) keep_alive = weak_from_this().lock();
   const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list()};
-  ++level;
-  try {
+  {
+    const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);
-  } catch (...) {
-    --level;
-    throw;
   }
-  --level;
   if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
       result.type_id() != _return_type) {
     quen_realize_frames(context);

@@ -75,6 +75,18 @@ struct cQuenFrameCall {
   const cDovValue* body_list = nullptr;  // quoted by a return type error
 };
 
+// Counts a body's running frames while it lives.
+class cQuenFrameCount {
+ public:
+  explicit cQuenFrameCount(uint32_t& count) : _count(count) { ++_count; }
+  ~cQuenFrameCount() { --_count; }
+  cQuenFrameCount(const cQuenFrameCount&) = delete;
+  cQuenFrameCount& operator=(const cQuenFrameCount&) = delete;
+
+ private:
+  uint32_t& _count;
+};
+
 // Runs the call: the parameters take the arguments, `result` what the body returned.
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result);

@@ -14,7 +14,6 @@
 #include "quen_frame.h"
 #include "quen_function.h"
 #include "quen_stream_io.h"
-#include "quen_var_scalar.h"
 #include "quen_var_nil.h"
 
 namespace Ivra {
@@ -146,14 +145,10 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
   }
   cQuenFrameOperand result;
   const cQuenFrameCall call{_frame.get(), nullptr, _return_type, _body_list.get()};
-  ++_frame_level;
-  try {
+  {
+    const cQuenFrameCount running(_frame_level);
     quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
-  } catch (...) {
-    --_frame_level;
-    throw;
   }
-  --_frame_level;
   return result.held ? std::move(result.held) : result.to_value(context);
 }
 

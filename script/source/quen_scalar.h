@@ -59,12 +59,6 @@ bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQue
 // The number a Boolean, Integer or Real value holds; false for a null reference or
 // a value of another type.
 bool quen_read_scalar(const cQuenVar& value, cQuenScalar& out);
-// A non-assigning built-in operator over two scalars; false where its bound body
-// must run (an integer division that raises, a type pair it does not compute).
-bool quen_scalar_kernel(DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                        cQuenScalar& result);
-// Stores the scalar into a value of the scalar's type that holds its own storage.
-void quen_store_scalar(cQuenVar& target, const cQuenScalar& scalar);
 
 // Copies the value of `source` into `target`, both of the scalar type given, as
 // set_from_variable does for values that are no references; false (nothing done)

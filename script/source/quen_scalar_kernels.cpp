@@ -292,22 +292,6 @@ tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint3
 
 bool quen_read_scalar(const cQuenVar& value, cQuenScalar& out) { return read(value, out); }
 
-bool quen_scalar_kernel(DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                        cQuenScalar& result) {
-  if (left.type == quen_type_integer && right.type == quen_type_integer) {
-    return integer_op(op, left.integer, right.integer, result);
-  }
-  return compute(op, left, right, result);
-}
-
-void quen_store_scalar(cQuenVar& target, const cQuenScalar& scalar) {
-  switch (scalar.type) {
-    case quen_type_boolean: *static_cast<cQuenVarBoolean&>(target).get_value_or_null() = scalar.boolean; break;
-    case quen_type_integer: *static_cast<cQuenVarInteger&>(target).get_value_or_null() = scalar.integer; break;
-    default: *static_cast<cQuenVarReal&>(target).get_value_or_null() = scalar.real; break;
-  }
-}
-
 tQuenScalarKernel quen_scalar_kernel_for(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
   static constexpr auto integers = integer_scalar_kernels(std::make_integer_sequence<int, DBO_COUNT>());
   if (quen_is_assigning(op) || !supported(op, left, right)) return nullptr;
