@@ -120,6 +120,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
 // that cannot be one stops the tries.
 void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
   constexpr uint32_t max_tries = 16;
+  if (_frame_level > 0) return;  // a frame of another context runs this code
   const uint64_t epoch = context.get_reset_epoch();
   if (_frame_epoch != epoch) {
     _frame_epoch = epoch;
