@@ -59,7 +59,8 @@ class cQuenCallDepthGuard {
  public:
   explicit cQuenCallDepthGuard(cQuenContextStated& context) : cQuenCallDepthGuard(context, nullptr) {}
   // `before_throw` runs first when the limit is met, to set up what the error reports.
-  cQuenCallDepthGuard(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context)) {
+  [[gnu::always_inline]] cQuenCallDepthGuard(cQuenContextStated& context,
+                                             void (*before_throw)(cQuenContextStated& context)) {
     const auto& settings = quen_settings_in_force;
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
     if (quen_call_depth == 0) quen_call_stack_base = here;
