@@ -259,6 +259,7 @@ struct cQuenFrameRecord {
   }
 
   void realize() {
+    note_realized();
     if (!state_real) {
       context.push_call_state_with(nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
@@ -274,6 +275,12 @@ struct cQuenFrameRecord {
   }
 
   bool is_real() const { return state_real && scope_real; }
+
+  void note_realized() const {
+    const cQuenFrameCode& frame = *call.frame;
+    ++frame.realized;
+    if (frame.realized >= 32 && frame.realized * 2 > frame.calls) frame.declined = true;
+  }
 
   cQuenContextStated& context;
   const cQuenFrameCall& call;
@@ -638,6 +645,7 @@ class cRunner {
 
 [[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
                                             std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  ++call.frame->calls;
   cQuenFrameRecord record(context, call, arguments);
   {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
@@ -701,7 +709,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                             cQuenFrameOperand& result) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || !(fitting || fits(types))) return false;
+  if (!frame || frame->declined || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary) or an
   // immutable value.
   for (const auto& argument : arguments) {

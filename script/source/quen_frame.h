@@ -56,6 +56,12 @@ struct cQuenFrameCode {
   std::vector<const cQuenContextStated::Symbol*> parameters;
   std::shared_ptr<const cQuenCompiledCode> code;  // owns the solvers the body runs
   std::unique_ptr<cQuenFrameBody> body;
+  // Calls and how many of them had to be realized. A body that mostly is (its
+  // calls reach general code each time) runs faster the general way, and is
+  // declined from then on.
+  mutable uint64_t calls = 0;
+  mutable uint64_t realized = 0;
+  mutable bool declined = false;
 };
 
 // The frame form of a compiled body whose expressions are all parsed for the current

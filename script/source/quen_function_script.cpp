@@ -83,7 +83,8 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::call(cQuenContextStated& contex
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context, tQuenArgs arguments,
                                                      const tQuenVarPtr* host) {
   const auto given = [](const tQuenVarPtr& argument) { return argument != nullptr; };
-  if (get_frame(context.get_reset_epoch()) && !(host && *host) && arguments.size() == _descriptors.size() &&
+  const cQuenFrameCode* frame = get_frame(context.get_reset_epoch());
+  if (frame && !frame->declined && !(host && *host) && arguments.size() == _descriptors.size() &&
       std::all_of(arguments.begin(), arguments.end(), given)) {
     const auto& state = context.get_call_state();
     if (!state.get_host() && !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode()) {
