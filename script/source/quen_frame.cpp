@@ -596,9 +596,9 @@ class cRunner {
     return std::static_pointer_cast<cQuenFunction>(function.shared_from_this());
   }
 
-  // The function the call's name found last, while the name reads the same Function
-  // variable holding the same function and the argument types are the same.
-  // While the name's bindings are unchanged it reads the same variable, still bound.
+  // The function the call's name found last, while the name's bindings are unchanged
+  // (so it reads the same variable, still bound), that variable holds the same
+  // function and the argument types are the same.
   cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
     if (!node.callee_variable || node.symbol->version != node.callee_version ||
         (node.callee_at_bottom && _context.has_roots())) {
