@@ -479,12 +479,12 @@ std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens) {
 
 }  // namespace
 
-tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, const cQuenVar& value) {
+tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, cQuenVar& value) {
   if ((value.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) != VF_REFERENCE) return nullptr;
   const auto* entry = context.find_type_entry(value.get_type_id());
   if (!entry || !entry->create) return nullptr;
   tQuenVarPtr copy = entry->create(context, -1, VF_NONE, {});
-  copy->set_from_variable(context, const_cast<cQuenVar&>(value).shared_from_this());
+  copy->set_from_variable(context, value.shared_from_this());
   return copy;
 }
 

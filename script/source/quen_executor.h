@@ -26,7 +26,7 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
                                   const tQuenVarPtr& host);
 
 // A returned reference leaves as a copy: the copy, or null when the value leaves as it is.
-tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, const cQuenVar& value);
+tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, cQuenVar& value);
 // The error of an expression whose value is not of the type its statement expects.
 [[noreturn]] void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& tokens,
                                         const cQuenExpressionSlot& slot, const cQuenVar& value, uint32_t expected);
