@@ -22,10 +22,10 @@ namespace {
 
 constexpr uint32_t max_arguments = quen_frame_max_parameters;
 
-enum class eNode : uint8_t { literal, parameter, name, binary, call };
+enum class eNode : uint8_t { literal, parameter, name, unary, binary, call };
 
-// One solver of a frame: children are `count` nodes from `first` (binary: left,
-// right; call: the arguments in order).
+// One solver of a frame: children are `count` nodes from `first` (unary: the
+// operand; binary: left, right; call: the arguments in order).
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
@@ -174,6 +174,11 @@ class cBuilder {
           made.first = static_cast<uint32_t>(i);
         }
         return true;
+      }
+      case QSK_UNARY_OPERATION: {
+        const cQuenExpressionSolver* operand[1] = {
+            &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
+        return children_of(index, eNode::unary, operand);
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
@@ -417,6 +422,7 @@ class cRunner {
       return;
     }
     if (node.kind == eNode::call) return call(node, out);
+    if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -436,6 +442,24 @@ class cRunner {
   static void set(cQuenFrameOperand& out, tQuenVarPtr value) {
     out.held = std::move(value);
     out.object = out.held.get();
+  }
+
+  [[gnu::noinline]] void unary(const cNode& node, cQuenFrameOperand& out) {
+    const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+    cQuenFrameOperand operand;
+    eval(node.first, operand);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
+    if (operand.object) solved.value = operand.share();
+    if (solver.apply_kernel(_context, solved, out.scalar)) return;
+    realize();
+    cQuenOperand result;
+    solver.apply(_context, solved, result);
+    if (result.value) {
+      set(out, std::move(result.value));
+    } else {
+      out.scalar = result.scalar;
+    }
   }
 
   // The number a literal or a deferred parameter holds, read in place; false for

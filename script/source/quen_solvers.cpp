@@ -139,11 +139,23 @@ void cQuenExpressionSolverUnaryOperation::solve_operand(cQuenContextStated& cont
     if (!is_clean(context.get_call_state())) clean.emplace(context, nullptr, nullptr, nullptr, false);
     _operand->solve_operand(context, immutables, solved);
   }
+  apply(context, solved, result);
+}
+
+bool cQuenExpressionSolverUnaryOperation::apply_kernel(const cQuenContextStated& context, const cQuenOperand& solved,
+                                                       cQuenScalar& result) const {
+  const uint32_t types[1] = {solved.type_id()};
+  return quen_caches_enabled() && _cache.hit(context.get_reset_epoch(), types) &&
+         _cache.function->has_scalar_kernel() && quen_unary_kernel(_op, solved, result);
+}
+
+void cQuenExpressionSolverUnaryOperation::apply(cQuenContextStated& context, cQuenOperand& solved,
+                                                cQuenOperand& result) const {
+  if (apply_kernel(context, solved, result.scalar)) return;
   const uint32_t types[1] = {solved.type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
   const bool hit = caching && _cache.hit(epoch, types);
-  if (hit && _cache.function->has_scalar_kernel() && quen_unary_kernel(_op, solved, result.scalar)) return;
   const tQuenVarPtr& operand = quen_operand_value(context, solved);
   // The cached function is used in place only by an isolated call: no nested solve
   // of this site can replace it meanwhile.

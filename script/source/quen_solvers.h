@@ -187,6 +187,13 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
+  DOV_UNARY_OPERATION get_op() const { return _op; }
+  const cQuenExpressionSolver& get_operand() const { return *_operand; }
+  // The operator over its solved operand, as a solve ends.
+  void apply(cQuenContextStated& context, cQuenOperand& solved, cQuenOperand& result) const;
+  // The first step of apply: a built-in scalar operator this site found before,
+  // computed inline; false when the operator must be called.
+  bool apply_kernel(const cQuenContextStated& context, const cQuenOperand& solved, cQuenScalar& result) const;
 
  private:
   DOV_UNARY_OPERATION _op;
