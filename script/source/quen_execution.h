@@ -46,8 +46,7 @@ inline void quen_check_deadline() {
   if (quen_settings_in_force.has_deadline) quen_check_deadline_countdown();
 }
 
-// Counts one nested run of a script body; past the call limit or the stack fence
-// it throws exQuenOutOfBounds "Maximum call depth exceeded".
+// Nested runs of script bodies on this thread.
 inline thread_local uint32_t quen_call_depth = 0;
 inline thread_local const char* quen_call_stack_base = nullptr;  // the outermost run's frame
 
@@ -55,6 +54,8 @@ inline thread_local const char* quen_call_stack_base = nullptr;  // the outermos
 [[noreturn, gnu::cold]] void quen_throw_call_too_deep(cQuenContextStated& context,
                                                       void (*before_throw)(cQuenContextStated& context));
 
+// Counts one nested run of a script body; past the call limit or the stack fence
+// it throws exQuenOutOfBounds "Maximum call depth exceeded".
 class cQuenCallDepthGuard {
  public:
   explicit cQuenCallDepthGuard(cQuenContextStated& context) : cQuenCallDepthGuard(context, nullptr) {}

@@ -488,6 +488,12 @@ tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, cQuenVar& 
   return copy;
 }
 
+void quen_throw_body_result(cQuenContextStated& context, uint32_t return_type, const cQuenVar& result,
+                            const cDovValue& body) {
+  throw exQuenSolverError(context, "Function Call", context.get_type_name(return_type), result.get_type_name(), body,
+                          "LAMBDA");
+}
+
 void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& tokens, const cQuenExpressionSlot& slot,
                            const cQuenVar& value, uint32_t expected) {
   throw exQuenEvalBadReturnType(context, value.get_type_name(), context.get_type_name(expected),

@@ -27,6 +27,9 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
 
 // A returned reference leaves as a copy: the copy, or null when the value leaves as it is.
 tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, cQuenVar& value);
+// The error of a script body whose result is not of its function's return type.
+[[noreturn]] void quen_throw_body_result(cQuenContextStated& context, uint32_t return_type, const cQuenVar& result,
+                                         const cDovValue& body);
 // The error of an expression whose value is not of the type its statement expects.
 [[noreturn]] void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& tokens,
                                         const cQuenExpressionSlot& slot, const cQuenVar& value, uint32_t expected);

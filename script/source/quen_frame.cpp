@@ -448,13 +448,22 @@ class cRunner {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
-    cQuenOperand solved;
-    solved.scalar = operand.scalar;
-    if (operand.object) solved.value = operand.share();
+    cQuenOperand solved = solved_of(operand);
     if (solver.apply_kernel(_context, solved, out.scalar)) return;
     realize();
     cQuenOperand result;
     solver.apply(_context, solved, result);
+    take(out, result);
+  }
+
+  // The operand as the solvers take it, and what they give back as an operand.
+  static cQuenOperand solved_of(const cQuenFrameOperand& operand) {
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
+    if (operand.object) solved.value = operand.share();
+    return solved;
+  }
+  static void take(cQuenFrameOperand& out, cQuenOperand& result) {
     if (result.value) {
       set(out, std::move(result.value));
     } else {
@@ -538,18 +547,10 @@ class cRunner {
   [[gnu::noinline]] void general_binary(const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
     realize();
-    cQuenOperand solved[2];
-    for (int i = 0; i < 2; ++i) {
-      if (operands[i].object) solved[i].value = operands[i].share();
-      solved[i].scalar = operands[i].scalar;
-    }
+    cQuenOperand solved[2] = {solved_of(operands[0]), solved_of(operands[1])};
     cQuenOperand result;
     solver.apply(_context, solved, result);
-    if (result.value) {
-      set(out, std::move(result.value));
-    } else {
-      out.scalar = result.scalar;
-    }
+    take(out, result);
   }
 
   static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
@@ -687,9 +688,7 @@ class cRunner {
   }
   if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
     quen_realize_frames(context);
-    const tQuenVarPtr value = result.to_value(context);
-    throw exQuenSolverError(context, "Function Call", context.get_type_name(call.return_type), value->get_type_name(),
-                            *call.body_list, "LAMBDA");
+    quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
   }
   record.leave();
 }

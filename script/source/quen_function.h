@@ -284,7 +284,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   struct cParameterSymbols;
   void rebuild_list();
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
-  tQuenVarPtr run_as_frame(cQuenContextStated& context, tQuenArgs arguments);
+  tQuenVarPtr run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
   void try_build_frame(cQuenContextStated& context);
 
   uint32_t _return_type = quen_type_wildcard;
@@ -297,7 +297,6 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   uint64_t _frame_epoch = 0;
   uint32_t _frame_tries = 0;
   uint32_t _frame_level = 0;  // frames of this body running
-
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

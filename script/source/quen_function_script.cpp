@@ -88,7 +88,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
       std::all_of(arguments.begin(), arguments.end(), given)) {
     const auto& state = context.get_call_state();
     if (!state.get_host() && !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode()) {
-      return run_as_frame(context, arguments);
+      return run_as_frame(context, *frame, arguments);
     }
   }
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
@@ -105,8 +105,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     }
     if (!result) result = get_shared_nil();
     if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
-      throw exQuenSolverError(context, "Function Call", context.get_type_name(_return_type),
-                              result->get_type_name(), *_body_list, "LAMBDA");
+      quen_throw_body_result(context, _return_type, *result, *_body_list);
     }
   } catch (...) {
     quen_pop_scope_unwinding(context);
@@ -139,14 +138,15 @@ void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& co
 }
 
 // The general arguments, checked and passed by the call, run as frame operands.
-tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated& context, tQuenArgs arguments) {
+tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                              tQuenArgs arguments) {
   cQuenFrameOperand operands[quen_frame_max_parameters];
   for (size_t i = 0; i < arguments.size(); ++i) {
     operands[i].object = arguments[i].get();
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  const cQuenFrameCall call{_frame.get(), nullptr, _return_type, _body_list.get()};
+  const cQuenFrameCall call{&frame, nullptr, _return_type, _body_list.get()};
   {
     const cQuenFrameCount running(_frame_level);
     quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
