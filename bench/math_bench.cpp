@@ -1,10 +1,10 @@
 // Vector, matrix and quaternion arithmetic on the paths every frame takes.
 #include <benchmark/benchmark.h>
 
-#include "matrix.h"
-#include "quaternion.h"
-#include "trig_tables.h"
-#include "vector.h"
+#include "classes/matrix.h"
+#include "classes/quaternion.h"
+#include "util/trig_tables.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "quen_context.h"
+#include "context/quen_context.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "quen_binding.h"
-#include "quen_context.h"
-#include "quen_var_scalar.h"
+#include "binding/quen_binding.h"
+#include "context/quen_context.h"
+#include "values/quen_var_scalar.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // (which registers the core library) followed by the mathematics library.
 #include <benchmark/benchmark.h>
 
-#include "application.h"
-#include "quen_context.h"
-#include "quen_math_library.h"
+#include "app/application.h"
+#include "context/quen_context.h"
+#include "mathematics/quen_math_library.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Table sine and cosine against the standard library's.
-#include "trig_tables.h"
+#include "util/trig_tables.h"
 
 #include <benchmark/benchmark.h>
 

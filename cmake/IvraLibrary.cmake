@@ -1,19 +1,22 @@
 # ivra_library(name DEPS ...): one static library from the source/ folder beside this
 # CMakeLists.txt, with its tests from tests/ as one GoogleTest program.
-# Sources are globbed so that a new file needs no edit here.
+# Sources are globbed, subfolders included, so that a new file needs no edit here;
+# includes name a file by its path below source/ ("values/quen_var.h").
 function(ivra_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/source/*.cpp)
-  file(GLOB hdrs CONFIGURE_DEPENDS ${dir}/source/*.h)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/source/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/source/*.h)
   add_library(${name} STATIC ${srcs} ${hdrs})
   # Quote-only search path: our "strings.h" must not shadow the system <strings.h>.
   target_compile_options(${name} PUBLIC "-iquote${dir}/source")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(IVRA_TESTS AND EXISTS ${dir}/tests)
-    file(GLOB tsrcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tsrcs)
       add_executable(${name}_tests ${tsrcs})
+      # Test support headers sit at the top of tests/, beside the grouped tests.
+      target_compile_options(${name}_tests PRIVATE "-iquote${dir}/tests")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE IVRA_TEST_DATA_DIR="${dir}/tests/data")
       set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

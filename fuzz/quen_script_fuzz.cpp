@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string>
 
-#include "quen_context.h"
-#include "quen_execution.h"
+#include "context/quen_context.h"
+#include "context/quen_execution.h"
 
 // Allocations over 64 MiB fail with std::bad_alloc instead of ending the run, so
 // scripts that double a value in a loop stay bounded.

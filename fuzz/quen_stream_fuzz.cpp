@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "quen_context.h"
-#include "quen_engine_types.h"
-#include "quen_exception.h"
-#include "quen_var.h"
+#include "context/quen_context.h"
+#include "engine/quen_engine_types.h"
+#include "values/quen_exception.h"
+#include "values/quen_var.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Ivra;

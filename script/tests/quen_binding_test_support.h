@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_function.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 #include "quen_test_helpers.h"
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra::testing_support {
 

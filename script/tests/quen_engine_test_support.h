@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_engine_types.h"
-#include "quen_function.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "engine/quen_engine_types.h"
+#include "context/quen_function.h"
 #include "quen_test_helpers.h"
-#include "quen_var_camera.h"
-#include "quen_var_color.h"
-#include "quen_var_vector.h"
-#include "quen_var_zone.h"
+#include "engine/quen_var_camera.h"
+#include "engine/quen_var_color.h"
+#include "engine/quen_var_vector.h"
+#include "engine/quen_var_zone.h"
 
 namespace Ivra::test {
 

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "dov_value.h"
-#include "quen_exception.h"
-#include "quen_operators.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_function.h"
-#include "quen_var_scalar.h"
-#include "strings.h"
+#include "values/quen_exception.h"
+#include "language/quen_operators.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_scalar.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 

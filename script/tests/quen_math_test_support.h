@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "quen_context.h"
-#include "quen_math_library.h"
+#include "app/application.h"
+#include "context/quen_context.h"
+#include "mathematics/quen_math_library.h"
 
 namespace Ivra::test {
 

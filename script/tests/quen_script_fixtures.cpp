@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "quen_context.h"
-#include "quen_exception.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
 
 namespace Ivra::test {
 

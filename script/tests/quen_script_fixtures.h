@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "quen_execution.h"
+#include "context/quen_execution.h"
 
 namespace Ivra {
 class cQuenContextStated;

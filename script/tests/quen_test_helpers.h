@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
-#include "quen_var_set.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+#include "values/quen_var_set.h"
 
 namespace Ivra::test {
 

@@ -6,7 +6,7 @@
 
 #include <glog/logging.h>
 
-#include "application.h"
+#include "app/application.h"
 #include "ivracfg_module_config.h"
 #include "standins/standin_harness.h"
 #include "standins/standin_hobbin.h"

@@ -1,15 +1,15 @@
 // The non-template halves of the binding template: creating bound functions,
 // adding them to function groups and type tables, and calling members by name.
-#include "quen_binding.h"
+#include "binding/quen_binding.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_function.h"
-#include "strings.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

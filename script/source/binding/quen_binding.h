@@ -26,12 +26,12 @@
 #include <utility>
 #include <vector>
 
-#include "quen_binding_traits.h"
-#include "quen_context.h"
-#include "quen_function.h"
-#include "quen_result_pool.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "binding/quen_binding_traits.h"
+#include "context/quen_context.h"
+#include "context/quen_function.h"
+#include "binding/quen_result_pool.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "quen_types.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

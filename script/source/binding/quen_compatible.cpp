@@ -1,12 +1,12 @@
 // Argument-compatibility readers over the number and vector value types.
-#include "quen_compatible.h"
+#include "binding/quen_compatible.h"
 
 #include <string>
 
-#include "quen_core_math.h"
-#include "quen_exception.h"
-#include "quen_var_basic.h"
-#include "quen_var_scalar.h"
+#include "values/quen_core_math.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_basic.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 namespace {

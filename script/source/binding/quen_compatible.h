@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "quen_types.h"
-#include "vector.h"
+#include "values/quen_types.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // The per-thread free lists of the result pool.
-#include "quen_result_pool.h"
+#include "binding/quen_result_pool.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // cQuenContextStated: call states, scopes and their destructors, variables, roots,
 // the member checks, temporary immutables, and the guards.
-#include "quen_context.h"
+#include "context/quen_context.h"
 
 #include <glog/logging.h>
 
@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_var_dictionary.h"
-#include "strings.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "values/quen_var_dictionary.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "quen_function.h"
-#include "quen_operators.h"
-#include "quen_result_pool.h"
-#include "quen_types.h"
-#include "quen_var.h"
+#include "context/quen_function.h"
+#include "language/quen_operators.h"
+#include "binding/quen_result_pool.h"
+#include "values/quen_types.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

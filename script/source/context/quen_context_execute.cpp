@@ -1,11 +1,11 @@
 // Code execution: evaluate and execute token lists, and the same from text.
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_executor.h"
-#include "quen_expression_solver.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "language/quen_executor.h"
+#include "language/quen_expression_solver.h"
 
 namespace Ivra {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "quen_context.h"
+#include "context/quen_context.h"
 
 namespace Ivra {
 

@@ -5,12 +5,12 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "quen_context.h"
-#include "quen_core_library.h"
-#include "quen_exception.h"
-#include "quen_expression_solver.h"
-#include "quen_var_function.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "library/quen_core_library.h"
+#include "values/quen_exception.h"
+#include "language/quen_expression_solver.h"
+#include "values/quen_var_function.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -3,12 +3,12 @@
 // data, refuses functions.
 #include <stdexcept>
 
-#include "binary_stream.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
-#include "quen_var_nil.h"
-#include "strings.h"
+#include "util/binary_stream.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_nil.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // Execution limits: call and nesting depth, the stack fence and the deadline.
-#include "quen_execution.h"
+#include "context/quen_execution.h"
 
-#include "quen_context.h"
-#include "quen_exception.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 

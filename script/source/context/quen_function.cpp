@@ -1,21 +1,21 @@
 // cQuenFunction: prototype ids, the call rules, text and HTML forms and the stream
 // form; the function table; native and script-written bodies.
-#include "quen_function.h"
+#include "context/quen_function.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <stdexcept>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_executor.h"
-#include "quen_stream_io.h"
-#include "quen_var_nil.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "language/quen_executor.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_nil.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "quen_execution.h"
-#include "quen_types.h"
-#include "quen_var.h"
+#include "context/quen_execution.h"
+#include "values/quen_types.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

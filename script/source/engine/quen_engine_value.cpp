@@ -1,12 +1,12 @@
 // The non-template parts of the engine value types' common shape.
-#include "quen_engine_value.h"
+#include "engine/quen_engine_value.h"
 
 #include <istream>
 
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "quen_binding_traits.h"
-#include "quen_var_basic.h"
+#include "binding/quen_binding_traits.h"
+#include "values/quen_var_basic.h"
 
 namespace Ivra {
 

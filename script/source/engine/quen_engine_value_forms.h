@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "quen_var_basic.h"
+#include "values/quen_var_basic.h"
 
 namespace Ivra {
 

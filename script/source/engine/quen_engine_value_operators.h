@@ -2,8 +2,8 @@
 // mathematics library, one line per type (include only where they are bound).
 #pragma once
 
-#include "quen_core_parts.h"
-#include "quen_engine_value.h"
+#include "library/quen_core_parts.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

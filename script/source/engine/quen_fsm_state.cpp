@@ -1,13 +1,13 @@
 // Script-written machine states: callbacks, their result rules, and the
 // FSMState script type through which the callbacks read their state.
-#include "quen_fsm_state.h"
+#include "engine/quen_fsm_state.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_var_function.h"
-#include "strings.h"
+#include "binding/quen_binding.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_function.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "fsm_state.h"
-#include "quen_engine_value.h"
+#include "classes/fsm_state.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -5,10 +5,10 @@
 
 #include <utility>
 
-#include "quen_binding.h"
-#include "quen_var_color.h"
-#include "quen_var_light.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_var_color.h"
+#include "engine/quen_var_light.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 namespace quen_light_detail {

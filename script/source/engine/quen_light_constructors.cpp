@@ -1,9 +1,9 @@
 // The Light type's binding catalogue: names, parameter names and classes of its
 // 155 bound functions in their order of creation.
-#include "quen_light_constructors.h"
+#include "engine/quen_light_constructors.h"
 
-#include "quen_engine_value.h"
-#include "quen_types.h"
+#include "engine/quen_engine_value.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

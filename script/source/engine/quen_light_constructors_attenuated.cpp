@@ -1,5 +1,5 @@
 // The Light type's attenuated point constructors (places 14-77).
-#include "quen_light_constructor_bind.h"
+#include "engine/quen_light_constructor_bind.h"
 
 namespace Ivra {
 

@@ -1,6 +1,6 @@
 // The Light type's ambient, directional and point constructors (places 0-13),
 // and the parameter descriptions every shape shares.
-#include "quen_light_constructor_bind.h"
+#include "engine/quen_light_constructor_bind.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // The Light type's spot constructors with a Real QuadraticAttenuation (places 110-141).
-#include "quen_light_constructor_bind.h"
+#include "engine/quen_light_constructor_bind.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // The Light type's spot constructors with an Integer QuadraticAttenuation (places 78-109).
-#include "quen_light_constructor_bind.h"
+#include "engine/quen_light_constructor_bind.h"
 
 namespace Ivra {
 

@@ -1,7 +1,7 @@
 // The 48 Transform2D constructor overloads, generated from the form data, and the
 // pieces of their bodies shared with Transform3D.
-#include "quen_transform_constructors.h"
-#include "quen_transform_overload_bind.h"
+#include "engine/quen_transform_constructors.h"
+#include "engine/quen_transform_overload_bind.h"
 
 namespace Ivra {
 namespace quen_transform_bind {

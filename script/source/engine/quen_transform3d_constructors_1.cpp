@@ -1,7 +1,7 @@
 // Transform3D constructor overloads of position forms 0 to 4 (counted from
 // 0), generated from the form data.
-#include "quen_transform_constructors.h"
-#include "quen_transform_overload_bind.h"
+#include "engine/quen_transform_constructors.h"
+#include "engine/quen_transform_overload_bind.h"
 
 namespace Ivra {
 namespace {

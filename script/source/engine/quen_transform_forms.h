@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "quen_engine_value.h"
-#include "quen_types.h"
+#include "engine/quen_engine_value.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

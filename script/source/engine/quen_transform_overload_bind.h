@@ -6,13 +6,13 @@
 #include <memory>
 #include <utility>
 
-#include "quen_angles.h"
-#include "quen_binding.h"
-#include "quen_transform_forms.h"
-#include "quen_var_matrix.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_transform.h"
-#include "quen_var_vector.h"
+#include "engine/quen_angles.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_transform_forms.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_transform.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra::quen_transform_bind {
 

@@ -1,10 +1,10 @@
 // The camera script types: fixed text labels, properties over the camera's
 // position and orientation, and the zoom members.
-#include "quen_var_camera.h"
+#include "engine/quen_var_camera.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "camera.h"
-#include "quen_engine_value.h"
+#include "classes/camera.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,9 +1,9 @@
 // The colour script type: text and data forms and its eighteen members.
-#include "quen_var_color.h"
+#include "engine/quen_var_color.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_engine_value_forms.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_engine_value_forms.h"
 
 namespace Ivra {
 

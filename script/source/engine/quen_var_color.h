@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "color.h"
-#include "quen_engine_value.h"
+#include "classes/color.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // The state machine script type: its members, its current-name properties and
 // its literal of script-written states.
-#include "quen_var_fsm.h"
+#include "engine/quen_var_fsm.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_exception.h"
-#include "quen_fsm_state.h"
-#include "quen_syntax.h"
-#include "quen_var_dictionary.h"
+#include "binding/quen_binding.h"
+#include "values/quen_exception.h"
+#include "engine/quen_fsm_state.h"
+#include "language/quen_syntax.h"
+#include "values/quen_var_dictionary.h"
 
 namespace Ivra {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fsm.h"
-#include "quen_context.h"
-#include "quen_engine_value.h"
+#include "classes/fsm.h"
+#include "context/quen_context.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

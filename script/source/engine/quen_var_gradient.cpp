@@ -1,10 +1,10 @@
 // The gradient script type: presets by name and evaluation to colours.
-#include "quen_var_gradient.h"
+#include "engine/quen_var_gradient.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_exception.h"
-#include "quen_var_color.h"
+#include "binding/quen_binding.h"
+#include "values/quen_exception.h"
+#include "engine/quen_var_color.h"
 
 namespace Ivra {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "gradient.h"
-#include "quen_engine_value.h"
+#include "classes/gradient.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // The members of the integer vector script types IntegerVector2D and
 // IntegerVector3D, in their registration order. Integer arguments keep their
 // full 64 bits; products wrap around.
-#include "quen_binding.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 namespace {

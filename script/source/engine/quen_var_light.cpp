@@ -1,12 +1,12 @@
 // The light script type: kind tests, properties, its twelve members and the copy
 // constructor, the argument readers and the named-parameter constructor body.
-#include "quen_var_light.h"
+#include "engine/quen_var_light.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_exception.h"
-#include "quen_var_color.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "values/quen_exception.h"
+#include "engine/quen_var_color.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "light.h"
-#include "quen_engine_value.h"
-#include "quen_light_constructors.h"
+#include "classes/light.h"
+#include "engine/quen_engine_value.h"
+#include "engine/quen_light_constructors.h"
 
 namespace Ivra {
 

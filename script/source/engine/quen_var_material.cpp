@@ -1,11 +1,11 @@
 // The material script type: presets by name, colour properties and the members
 // that change shininess, alphas and brightness of all four colours.
-#include "quen_var_material.h"
+#include "engine/quen_var_material.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_exception.h"
-#include "quen_var_color.h"
+#include "binding/quen_binding.h"
+#include "values/quen_exception.h"
+#include "engine/quen_var_color.h"
 
 namespace Ivra {
 

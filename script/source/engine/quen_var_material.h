@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "material.h"
-#include "quen_engine_value.h"
+#include "classes/material.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // The Matrix script type: text and data forms and its 21 members, in their
 // registration order.
-#include "quen_var_matrix.h"
+#include "engine/quen_var_matrix.h"
 
 #include "dov_value.h"
-#include "quen_angles.h"
-#include "quen_binding.h"
-#include "quen_engine_value_forms.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_vector.h"
+#include "engine/quen_angles.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_engine_value_forms.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

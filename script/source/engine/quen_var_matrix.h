@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "matrix.h"
-#include "quen_engine_value.h"
+#include "classes/matrix.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,12 +1,12 @@
 // The Quaternion script type: text and data forms, the x, y, z, w properties and
 // its 18 members, in their registration order.
-#include "quen_var_quaternion.h"
+#include "engine/quen_var_quaternion.h"
 
 #include "dov_value.h"
-#include "quen_angles.h"
-#include "quen_binding.h"
-#include "quen_engine_value_forms.h"
-#include "quen_var_vector.h"
+#include "engine/quen_angles.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_engine_value_forms.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "quaternion.h"
-#include "quen_engine_value.h"
+#include "classes/quaternion.h"
+#include "engine/quen_engine_value.h"
 
 namespace Ivra {
 

@@ -1,15 +1,15 @@
 // The Spline3D script type: text and data forms, the checked stream read and its
 // 18 members, in their registration order.
-#include "quen_var_spline.h"
+#include "engine/quen_var_spline.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_engine_value_forms.h"
-#include "quen_exception.h"
-#include "quen_var_vector.h"
-#include "strings.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_engine_value_forms.h"
+#include "values/quen_exception.h"
+#include "engine/quen_var_vector.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "quen_engine_value.h"
-#include "spline.h"
+#include "engine/quen_engine_value.h"
+#include "classes/spline.h"
 
 namespace Ivra {
 

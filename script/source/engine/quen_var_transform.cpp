@@ -1,16 +1,16 @@
 // The transform script types: fixed text labels, the d, r, s properties, the
 // value-stream payloads and the copy constructors ahead of the overloads.
-#include "quen_var_transform.h"
+#include "engine/quen_var_transform.h"
 
 #include <istream>
 #include <ostream>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_transform_constructors.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_transform_constructors.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "quen_engine_value.h"
-#include "transform.h"
+#include "engine/quen_engine_value.h"
+#include "classes/transform.h"
 
 namespace Ivra {
 

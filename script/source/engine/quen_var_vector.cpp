@@ -1,9 +1,9 @@
 // The vector script types: names, text and data forms, and properties.
-#include "quen_var_vector.h"
+#include "engine/quen_var_vector.h"
 
 #include "dov_value.h"
-#include "quen_engine_value_forms.h"
-#include "quen_var_scalar.h"
+#include "engine/quen_engine_value_forms.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "quen_engine_value.h"
-#include "vector.h"
+#include "engine/quen_engine_value.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

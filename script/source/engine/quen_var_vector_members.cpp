@@ -1,7 +1,7 @@
 // The members of the real vector script types Vector2D and Vector3D, in their
 // registration order.
-#include "quen_binding.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 namespace {

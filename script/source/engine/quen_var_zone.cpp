@@ -1,10 +1,10 @@
 // The zone script types: names, text and data forms, properties and members.
-#include "quen_var_zone.h"
+#include "engine/quen_var_zone.h"
 
 #include "dov_value.h"
-#include "quen_binding.h"
-#include "quen_engine_value_forms.h"
-#include "quen_var_vector.h"
+#include "binding/quen_binding.h"
+#include "engine/quen_engine_value_forms.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

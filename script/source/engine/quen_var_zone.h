@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "quen_engine_value.h"
-#include "zone.h"
+#include "engine/quen_engine_value.h"
+#include "classes/zone.h"
 
 namespace Ivra {
 

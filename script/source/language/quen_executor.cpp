@@ -1,6 +1,6 @@
 // The statement executor: runs compiled statement lists with blocks, branches,
 // loops, break, return and try / catch / finally.
-#include "quen_executor.h"
+#include "language/quen_executor.h"
 
 #include <exception>
 #include <optional>
@@ -8,19 +8,19 @@
 
 #include "dov_exception.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_function.h"
-#include "quen_leaf_loop.h"
-#include "quen_parser.h"
-#include "quen_scalar.h"
-#include "quen_solvers.h"
-#include "quen_statements.h"
-#include "quen_var_exception.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
+#include "language/quen_leaf_loop.h"
+#include "language/quen_parser.h"
+#include "language/quen_scalar.h"
+#include "language/quen_solvers.h"
+#include "language/quen_statements.h"
+#include "values/quen_var_exception.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

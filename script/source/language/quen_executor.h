@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "quen_syntax.h"
-#include "quen_types.h"
+#include "language/quen_syntax.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

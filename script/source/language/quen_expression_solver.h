@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quen_types.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

@@ -1,20 +1,20 @@
 // Frames: building the frame form of a compiled body and running it.
-#include "quen_frame.h"
+#include "language/quen_frame.h"
 
 #include <new>
 #include <unordered_set>
 #include <vector>
 
-#include "quen_context_guards.h"
-#include "quen_core_math.h"
-#include "quen_exception.h"
-#include "quen_executor.h"
-#include "quen_function.h"
-#include "quen_solvers.h"
-#include "quen_statements.h"
-#include "quen_var_function.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_core_math.h"
+#include "values/quen_exception.h"
+#include "language/quen_executor.h"
+#include "context/quen_function.h"
+#include "language/quen_solvers.h"
+#include "language/quen_statements.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

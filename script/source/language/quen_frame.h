@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "quen_context.h"
-#include "quen_scalar.h"
+#include "context/quen_context.h"
+#include "language/quen_scalar.h"
 
 namespace Ivra {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 #include "dov_aggregate.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_executor.h"
-#include "quen_frame.h"
-#include "quen_function.h"
-#include "quen_stream_io.h"
-#include "quen_var_nil.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "language/quen_executor.h"
+#include "language/quen_frame.h"
+#include "context/quen_function.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_nil.h"
 
 namespace Ivra {
 

@@ -4,16 +4,16 @@
 #include <sstream>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_expression_solver.h"
-#include "quen_function.h"
-#include "quen_parser.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_function.h"
-#include "quen_var_set.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "language/quen_expression_solver.h"
+#include "context/quen_function.h"
+#include "language/quen_parser.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_set.h"
 
 namespace Ivra {
 

@@ -1,10 +1,10 @@
 // Leaf passes of loops: each operator is a planned kernel over the variables its
 // names read, which nothing between them can rebind.
-#include "quen_leaf_loop.h"
+#include "language/quen_leaf_loop.h"
 
-#include "quen_execution.h"
-#include "quen_solvers.h"
-#include "quen_statements.h"
+#include "context/quen_execution.h"
+#include "language/quen_solvers.h"
+#include "language/quen_statements.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Spellings of the operator codes.
-#include "quen_operators.h"
+#include "language/quen_operators.h"
 
 namespace Ivra {
 

@@ -1,20 +1,20 @@
 // The expression parser: a left-to-right scan into parse nodes, then the folding
 // passes (calls and properties, unary, one level per binary operator) and the
 // export of the single remaining node to a solver tree.
-#include "quen_parser.h"
+#include "language/quen_parser.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_parser_nodes.h"
-#include "quen_solvers.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "language/quen_parser_nodes.h"
+#include "language/quen_solvers.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

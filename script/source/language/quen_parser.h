@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "quen_syntax.h"
+#include "language/quen_syntax.h"
 
 namespace Ivra {
 

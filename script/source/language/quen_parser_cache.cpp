@@ -5,15 +5,15 @@
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_executor.h"
-#include "quen_expression_solver.h"
-#include "quen_parser.h"
-#include "quen_solvers.h"
-#include "quen_statements.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "language/quen_executor.h"
+#include "language/quen_expression_solver.h"
+#include "language/quen_parser.h"
+#include "language/quen_solvers.h"
+#include "language/quen_statements.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "dov_value.h"
-#include "quen_exception.h"
-#include "quen_parser_nodes.h"
+#include "values/quen_exception.h"
+#include "language/quen_parser_nodes.h"
 
 namespace Ivra {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "quen_context.h"
-#include "quen_solvers.h"
-#include "quen_syntax.h"
+#include "context/quen_context.h"
+#include "language/quen_solvers.h"
+#include "language/quen_syntax.h"
 
 namespace Ivra {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "dov_value.h"
-#include "quen_exception.h"
-#include "quen_operators.h"
-#include "quen_parser_nodes.h"
+#include "values/quen_exception.h"
+#include "language/quen_operators.h"
+#include "language/quen_parser_nodes.h"
 
 namespace Ivra {
 

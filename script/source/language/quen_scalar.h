@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "quen_operators.h"
-#include "quen_types.h"
+#include "language/quen_operators.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <limits>
 
-#include "quen_context.h"
-#include "quen_core_math.h"
-#include "quen_result_pool.h"
-#include "quen_scalar.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context.h"
+#include "values/quen_core_math.h"
+#include "binding/quen_result_pool.h"
+#include "language/quen_scalar.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

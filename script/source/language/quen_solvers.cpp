@@ -1,15 +1,15 @@
 // Solving literals, containers, declarations, operators and the conditional.
-#include "quen_solvers.h"
+#include "language/quen_solvers.h"
 
 #include <optional>
 
-#include "quen_context_guards.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_function.h"
-#include "quen_var_array.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

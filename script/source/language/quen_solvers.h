@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_expression_solver.h"
-#include "quen_operators.h"
-#include "quen_scalar.h"
-#include "quen_var_dictionary.h"
+#include "context/quen_context.h"
+#include "language/quen_expression_solver.h"
+#include "language/quen_operators.h"
+#include "language/quen_scalar.h"
+#include "values/quen_var_dictionary.h"
 
 namespace Ivra {
 

@@ -3,15 +3,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "quen_context_guards.h"
-#include "quen_core_library.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_function.h"
-#include "quen_solvers.h"
-#include "quen_var_function.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context_guards.h"
+#include "library/quen_core_library.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
+#include "language/quen_solvers.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // The solver chain texts that every solver error carries.
 #include <sstream>
 
-#include "quen_solvers.h"
-#include "quen_syntax.h"
+#include "language/quen_solvers.h"
+#include "language/quen_syntax.h"
 
 namespace Ivra {
 

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_statements.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "language/quen_statements.h"
 
 namespace Ivra {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "quen_syntax.h"
+#include "language/quen_syntax.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Token texts, operator spellings and keywords of the script language.
-#include "quen_syntax.h"
+#include "language/quen_syntax.h"
 
 #include <array>
 #include <sstream>

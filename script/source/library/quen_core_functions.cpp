@@ -1,14 +1,14 @@
 // The core library's bound functions and operators: the 127 bindings in the order
 // of the binding table, after the core types.
-#include "quen_core_functions.h"
+#include "library/quen_core_functions.h"
 
 #include <iostream>
 
-#include "quen_core_math.h"
-#include "quen_core_parts.h"
-#include "quen_exception.h"
-#include "quen_scalar.h"
-#include "strings.h"
+#include "values/quen_core_math.h"
+#include "library/quen_core_parts.h"
+#include "values/quen_exception.h"
+#include "language/quen_scalar.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -1,17 +1,17 @@
 // The core library: the twelve core types; the bound functions and operators of
 // the core library are registered after them.
-#include "quen_core_library.h"
+#include "library/quen_core_library.h"
 
-#include "quen_context.h"
-#include "quen_core_functions.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_exception.h"
-#include "quen_var_function.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
-#include "quen_var_set.h"
-#include "quen_var_type.h"
+#include "context/quen_context.h"
+#include "library/quen_core_functions.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_exception.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+#include "values/quen_var_set.h"
+#include "values/quen_var_type.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // Core library steps 3-45: element reading, type queries, Boolean logic, equality
 // and ordering, and the assignments of Types and Booleans.
 #include "dov_value.h"
-#include "quen_core_library.h"
-#include "quen_core_parts.h"
-#include "quen_exception.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_type.h"
-#include "strings.h"
+#include "library/quen_core_library.h"
+#include "library/quen_core_parts.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_type.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

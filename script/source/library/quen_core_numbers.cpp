@@ -2,8 +2,8 @@
 // rounding, power, log and the numeric assignments.
 #include <cmath>
 
-#include "quen_core_math.h"
-#include "quen_core_parts.h"
+#include "values/quen_core_math.h"
+#include "library/quen_core_parts.h"
 
 namespace Ivra {
 namespace {

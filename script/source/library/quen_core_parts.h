@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "quen_binding.h"
+#include "binding/quen_binding.h"
 
 namespace Ivra {
 

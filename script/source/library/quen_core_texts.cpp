@@ -1,13 +1,13 @@
 // Core library steps 101-127: to_string, character_wrap, joining texts, and the
 // assignment and merging of Strings, Functions and the three containers.
 #include "dov_value.h"
-#include "quen_core_math.h"
-#include "quen_core_parts.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_function.h"
-#include "quen_var_set.h"
-#include "quen_var_type.h"
+#include "values/quen_core_math.h"
+#include "library/quen_core_parts.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_set.h"
+#include "values/quen_var_type.h"
 
 namespace Ivra {
 namespace {

@@ -1,14 +1,14 @@
 // Mathematics library rows 53, 181-188 and 243-276: the state property read,
 // zones, cameras, colours, gradients, materials and lights.
-#include "quen_fsm_state.h"
-#include "quen_math_parts.h"
-#include "quen_var_camera.h"
-#include "quen_var_color.h"
-#include "quen_var_gradient.h"
-#include "quen_var_light.h"
-#include "quen_var_material.h"
-#include "quen_var_scalar.h"
-#include "quen_var_zone.h"
+#include "engine/quen_fsm_state.h"
+#include "mathematics/quen_math_parts.h"
+#include "engine/quen_var_camera.h"
+#include "engine/quen_var_color.h"
+#include "engine/quen_var_gradient.h"
+#include "engine/quen_var_light.h"
+#include "engine/quen_var_material.h"
+#include "values/quen_var_scalar.h"
+#include "engine/quen_var_zone.h"
 
 namespace Ivra {
 namespace {

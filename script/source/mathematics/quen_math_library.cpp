@@ -1,16 +1,16 @@
 // The mathematics library's entry: the value types, the families of bound
 // functions in their fixed order, the named constants and the time queries.
-#include "quen_math_library.h"
+#include "mathematics/quen_math_library.h"
 
-#include "application.h"
-#include "quen_context.h"
-#include "quen_engine_types.h"
-#include "quen_math_registrar.h"
-#include "quen_math_rules.h"
-#include "quen_var_scalar.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_transform.h"
-#include "quen_var_vector.h"
+#include "app/application.h"
+#include "context/quen_context.h"
+#include "engine/quen_engine_types.h"
+#include "mathematics/quen_math_registrar.h"
+#include "mathematics/quen_math_rules.h"
+#include "values/quen_var_scalar.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_transform.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -2,12 +2,12 @@
 // compound assignment into the call's lvalue, and vector helpers.
 #pragma once
 
-#include "numeric.h"
-#include "quen_core_parts.h"
-#include "quen_engine_value_operators.h"
-#include "quen_math_registrar.h"
-#include "quen_math_rules.h"
-#include "vector.h"
+#include "util/numeric.h"
+#include "library/quen_core_parts.h"
+#include "engine/quen_engine_value_operators.h"
+#include "mathematics/quen_math_registrar.h"
+#include "mathematics/quen_math_rules.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "quen_binding.h"
-#include "quen_math_library.h"
+#include "binding/quen_binding.h"
+#include "mathematics/quen_math_library.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // Mathematics library rows 155-158, 173-176 and 193-242: rotation of a Vector3D
 // by a Matrix or a Quaternion, and the Quaternion and Matrix families.
-#include "matrix.h"
-#include "quaternion.h"
-#include "quen_math_parts.h"
-#include "quen_var_array.h"
-#include "quen_var_matrix.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_scalar.h"
-#include "quen_var_vector.h"
+#include "classes/matrix.h"
+#include "classes/quaternion.h"
+#include "mathematics/quen_math_parts.h"
+#include "values/quen_var_array.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_quaternion.h"
+#include "values/quen_var_scalar.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 namespace {

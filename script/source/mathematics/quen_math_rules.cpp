@@ -1,5 +1,5 @@
 // The fixed conversions and text forms of the mathematics library.
-#include "quen_math_rules.h"
+#include "mathematics/quen_math_rules.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <iostream>
 #include <limits>
 
-#include "matrix.h"
-#include "quaternion.h"
-#include "quen_context.h"
-#include "quen_core_math.h"
-#include "quen_exception.h"
-#include "strings.h"
+#include "classes/matrix.h"
+#include "classes/quaternion.h"
+#include "context/quen_context.h"
+#include "values/quen_core_math.h"
+#include "values/quen_exception.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

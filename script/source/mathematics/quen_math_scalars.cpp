@@ -3,12 +3,12 @@
 // console_clear.
 #include <cmath>
 
-#include "numeric.h"
-#include "quen_core_math.h"
-#include "quen_math_registrar.h"
-#include "quen_math_rules.h"
-#include "strings.h"
-#include "trig_tables.h"
+#include "util/numeric.h"
+#include "values/quen_core_math.h"
+#include "mathematics/quen_math_registrar.h"
+#include "mathematics/quen_math_rules.h"
+#include "util/strings.h"
+#include "util/trig_tables.h"
 
 namespace Ivra {
 namespace {

@@ -1,11 +1,11 @@
 // Mathematics library rows 189-192: comparison, control-point reading and
 // assignment of Spline3D.
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_math_parts.h"
-#include "quen_var_spline.h"
-#include "quen_var_vector.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "mathematics/quen_math_parts.h"
+#include "engine/quen_var_spline.h"
+#include "engine/quen_var_vector.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

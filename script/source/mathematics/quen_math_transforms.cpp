@@ -1,12 +1,12 @@
 // Mathematics library rows 277-300: Transform2D and Transform3D moved by
 // vectors, scaled by numbers and turned by quaternions and matrices.
-#include "matrix.h"
-#include "quaternion.h"
-#include "quen_math_parts.h"
-#include "quen_var_matrix.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_transform.h"
-#include "quen_var_vector.h"
+#include "classes/matrix.h"
+#include "classes/quaternion.h"
+#include "mathematics/quen_math_parts.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_transform.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 namespace {

@@ -2,10 +2,10 @@
 // over the integer vector class IV and the real vector class V of one dimension.
 #pragma once
 
-#include "quen_core_math.h"
-#include "quen_math_parts.h"
-#include "quen_var_scalar.h"
-#include "quen_var_vector.h"
+#include "values/quen_core_math.h"
+#include "mathematics/quen_math_parts.h"
+#include "values/quen_var_scalar.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Mathematics library rows 54-111: IntegerVector2D and Vector2D.
-#include "quen_math_vector_family.h"
+#include "mathematics/quen_math_vector_family.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Mathematics library rows 112-180: IntegerVector3D and Vector3D.
-#include "quen_math_vector_family.h"
+#include "mathematics/quen_math_vector_family.h"
 
 namespace Ivra {
 

@@ -1,12 +1,12 @@
 // Native arithmetic, conversions and console texts of the core library.
-#include "quen_core_math.h"
+#include "values/quen_core_math.h"
 
 #include <cmath>
 #include <istream>
 
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

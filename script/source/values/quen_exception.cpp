@@ -1,13 +1,13 @@
 // Message composition of the script exception family.
-#include "quen_exception.h"
+#include "values/quen_exception.h"
 
 #include <mutex>
 #include <sstream>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_function.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "context/quen_function.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

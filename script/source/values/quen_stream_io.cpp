@@ -1,11 +1,11 @@
 // Checked reads and writes of the value stream.
-#include "quen_stream_io.h"
+#include "values/quen_stream_io.h"
 
 #include <stdexcept>
 
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

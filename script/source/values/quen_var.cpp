@@ -1,18 +1,18 @@
 // The value base: defaults, properties, cycle checks, nesting guard and the
 // creation of script values from data values.
-#include "quen_var.h"
+#include "values/quen_var.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_var_array.h"
-#include "quen_var_basic.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_basic.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "quen_types.h"
+#include "values/quen_types.h"
 
 namespace Ivra {
 

@@ -1,10 +1,10 @@
 // cQuenVarArray: creation and the members of its own (add, insert, pop,
 // remove_index, merge); the rest is shared with the other containers.
-#include "quen_var_array.h"
+#include "values/quen_var_array.h"
 
-#include "quen_exception.h"
-#include "quen_var_container_members.h"
-#include "strings.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_container_members.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

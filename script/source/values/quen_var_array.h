@@ -1,8 +1,8 @@
 // cQuenVarArray: the ordered list of shared script values.
 #pragma once
 
-#include "quen_function.h"
-#include "quen_var_container_base.h"
+#include "context/quen_function.h"
+#include "values/quen_var_container_base.h"
 
 namespace Ivra {
 

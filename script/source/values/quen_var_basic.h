@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "quen_var.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

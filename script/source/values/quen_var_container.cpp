@@ -1,8 +1,8 @@
 // Pieces shared by the container types.
-#include "quen_var_container.h"
+#include "values/quen_var_container.h"
 
-#include "quen_context.h"
-#include "quen_exception.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 

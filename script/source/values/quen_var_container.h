@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quen_var.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

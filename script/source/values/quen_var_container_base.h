@@ -9,9 +9,9 @@
 
 #include "dov_aggregate.h"
 #include "dov_value.h"
-#include "quen_stream_io.h"
-#include "quen_var_basic.h"
-#include "quen_var_container.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_basic.h"
+#include "values/quen_var_container.h"
 
 namespace Ivra {
 

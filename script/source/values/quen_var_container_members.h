@@ -1,11 +1,11 @@
 // The member bodies that Array, Set and Dictionary share, over the container class C.
 #pragma once
 
-#include "quen_context.h"
-#include "quen_var_basic.h"
-#include "quen_var_container_base.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
+#include "context/quen_context.h"
+#include "values/quen_var_basic.h"
+#include "values/quen_var_container_base.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 

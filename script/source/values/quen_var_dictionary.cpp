@@ -1,15 +1,15 @@
 // cQuenVarDictionary: key order, forms, clone, stream payload and the members.
-#include "quen_var_dictionary.h"
+#include "values/quen_var_dictionary.h"
 
 #include "dov_aggregate.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
-#include "quen_var_array.h"
-#include "quen_var_container_members.h"
-#include "quen_var_nil.h"
-#include "quen_var_scalar.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_container_members.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

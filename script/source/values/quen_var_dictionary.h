@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "dov_value.h"
-#include "quen_function.h"
-#include "quen_var_container_base.h"
+#include "context/quen_function.h"
+#include "values/quen_var_container_base.h"
 
 namespace Ivra {
 

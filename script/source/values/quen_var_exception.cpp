@@ -1,11 +1,11 @@
 // cQuenVarException: assignment, clone, its read-only properties and _Ctor.
-#include "quen_var_exception.h"
+#include "values/quen_var_exception.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_var_basic.h"
+#include "context/quen_context.h"
+#include "values/quen_var_basic.h"
 
 namespace Ivra {
 

@@ -1,9 +1,9 @@
 // cQuenVarException: the value through which a script sees a caught exception.
 #pragma once
 
-#include "quen_exception.h"
-#include "quen_function.h"
-#include "quen_var.h"
+#include "values/quen_exception.h"
+#include "context/quen_function.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

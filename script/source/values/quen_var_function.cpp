@@ -1,11 +1,11 @@
 // Function and function-group values: overload fit, text, HTML and stream forms.
-#include "quen_var_function.h"
+#include "values/quen_var_function.h"
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
-#include "quen_var_container.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_container.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // cQuenVarFunction (one callable) and cQuenVarFunctionGroup (overloads of one name).
 #pragma once
 
-#include "quen_function.h"
-#include "quen_var_basic.h"
+#include "context/quen_function.h"
+#include "values/quen_var_basic.h"
 
 namespace Ivra {
 

@@ -1,11 +1,11 @@
 // cQuenVarNil and the shared Nil value.
-#include "quen_var_nil.h"
+#include "values/quen_var_nil.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 

@@ -1,7 +1,7 @@
 // cQuenVarNil and the one shared Nil value that stands for every missing result.
 #pragma once
 
-#include "quen_var.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // The scalar value types: text, data, stream and summary forms, and their members.
-#include "quen_var_scalar.h"
+#include "values/quen_var_scalar.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
 
 namespace Ivra {
 

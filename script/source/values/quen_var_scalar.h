@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "quen_function.h"
-#include "quen_var_basic.h"
+#include "context/quen_function.h"
+#include "values/quen_var_basic.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // cQuenVarSet: creation and the members of its own (add, merge); the rest is
 // shared with the other containers.
-#include "quen_var_set.h"
+#include "values/quen_var_set.h"
 
-#include "quen_var_container_members.h"
+#include "values/quen_var_container_members.h"
 
 namespace Ivra {
 

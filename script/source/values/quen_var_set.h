@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "quen_function.h"
-#include "quen_var_container_base.h"
+#include "context/quen_function.h"
+#include "values/quen_var_container_base.h"
 
 namespace Ivra {
 

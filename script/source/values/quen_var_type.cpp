@@ -1,14 +1,14 @@
 // cQuenVarType: text, stream and summary forms, the constructor lookup and _Ctor.
-#include "quen_var_type.h"
+#include "values/quen_var_type.h"
 
 #include <stdexcept>
 
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_stream_io.h"
-#include "quen_var_basic.h"
-#include "quen_var_function.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "values/quen_stream_io.h"
+#include "values/quen_var_basic.h"
+#include "values/quen_var_function.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // cQuenVarType: a value naming a registered type; calling it runs the type's _Ctor.
 #pragma once
 
-#include "quen_function.h"
-#include "quen_var.h"
+#include "context/quen_function.h"
+#include "values/quen_var.h"
 
 namespace Ivra {
 

@@ -4,12 +4,12 @@
 
 #include <sstream>
 
-#include "quen_binding.h"
+#include "binding/quen_binding.h"
 #include "quen_binding_test_support.h"
-#include "quen_exception.h"
-#include "quen_var_array.h"
-#include "quen_var_function.h"
-#include "quen_var_set.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_set.h"
 
 namespace Ivra {
 namespace {

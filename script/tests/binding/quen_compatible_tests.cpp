@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "dov_value.h"
-#include "quen_binding.h"
+#include "binding/quen_binding.h"
 #include "quen_binding_test_support.h"
-#include "quen_compatible.h"
-#include "quen_exception.h"
+#include "binding/quen_compatible.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 namespace {

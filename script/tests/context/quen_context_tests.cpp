@@ -1,11 +1,11 @@
 // The stated context: type registry, scopes, variables, roots, call states,
 // destructors, temporary immutables, operators, functions and module references.
 #include "dov_value.h"
-#include "quen_core_library.h"
-#include "quen_execution.h"
-#include "quen_function.h"
+#include "library/quen_core_library.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
 #include "quen_test_helpers.h"
-#include "quen_var_function.h"
+#include "values/quen_var_function.h"
 
 namespace Ivra {
 namespace {

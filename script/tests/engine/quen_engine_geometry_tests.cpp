@@ -6,13 +6,13 @@
 #include <cstring>
 #include <sstream>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 #include "dov_value.h"
 #include "quen_engine_test_support.h"
-#include "quen_var_matrix.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_spline.h"
-#include "quen_var_transform.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_spline.h"
+#include "engine/quen_var_transform.h"
 
 namespace Ivra::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
-#include "quen_exception.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 namespace {

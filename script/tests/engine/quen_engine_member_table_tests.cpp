@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "quen_engine_test_support.h"
-#include "quen_transform_forms.h"
-#include "quen_var_matrix.h"
-#include "quen_var_quaternion.h"
-#include "quen_var_spline.h"
-#include "quen_var_transform.h"
-#include "strings.h"
+#include "engine/quen_transform_forms.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_quaternion.h"
+#include "engine/quen_var_spline.h"
+#include "engine/quen_var_transform.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 namespace {

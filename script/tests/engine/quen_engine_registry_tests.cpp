@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "quen_engine_test_support.h"
-#include "quen_exception.h"
-#include "strings.h"
+#include "values/quen_exception.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "quen_engine_test_support.h"
-#include "quen_exception.h"
-#include "quen_var_nil.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_nil.h"
 
 namespace Ivra {
 namespace {

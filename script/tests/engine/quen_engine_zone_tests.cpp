@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "quen_engine_test_support.h"
-#include "quen_exception.h"
+#include "values/quen_exception.h"
 
 namespace Ivra {
 namespace {

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
-#include "quen_engine_value_operators.h"
-#include "quen_fsm_state.h"
-#include "quen_var_fsm.h"
+#include "engine/quen_engine_value_operators.h"
+#include "engine/quen_fsm_state.h"
+#include "engine/quen_var_fsm.h"
 
 namespace Ivra::test {
 namespace {

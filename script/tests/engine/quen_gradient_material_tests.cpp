@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
-#include "quen_var_function.h"
-#include "quen_var_gradient.h"
-#include "quen_var_material.h"
+#include "values/quen_var_function.h"
+#include "engine/quen_var_gradient.h"
+#include "engine/quen_var_material.h"
 
 namespace Ivra::test {
 namespace {

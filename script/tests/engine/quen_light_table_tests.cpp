@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
-#include "quen_engine_value.h"
-#include "quen_light_constructors.h"
-#include "strings.h"
+#include "engine/quen_engine_value.h"
+#include "engine/quen_light_constructors.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "quen_engine_test_support.h"
-#include "quen_var_function.h"
-#include "quen_var_light.h"
-#include "strings.h"
+#include "values/quen_var_function.h"
+#include "engine/quen_var_light.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 namespace {

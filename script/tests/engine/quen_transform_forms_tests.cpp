@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quen_transform_forms.h"
+#include "engine/quen_transform_forms.h"
 
 namespace Ivra {
 namespace {

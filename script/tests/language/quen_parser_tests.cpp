@@ -10,14 +10,14 @@
 #include "dov_aggregate.h"
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_context.h"
-#include "quen_exception.h"
-#include "quen_execution.h"
-#include "quen_executor.h"
-#include "quen_expression_solver.h"
-#include "quen_parser.h"
-#include "quen_var_scalar.h"
-#include "strings.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "language/quen_executor.h"
+#include "language/quen_expression_solver.h"
+#include "language/quen_parser.h"
+#include "values/quen_var_scalar.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 

@@ -1,7 +1,7 @@
 // Runs every .quen script fixture, with the execution caches on and off.
 #include <gtest/gtest.h>
 
-#include "quen_execution.h"
+#include "context/quen_execution.h"
 #include "quen_script_fixtures.h"
 
 namespace Ivra::test {

@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "quen_binding_test_support.h"
-#include "quen_core_math.h"
-#include "quen_exception.h"
-#include "quen_var_array.h"
-#include "quen_var_dictionary.h"
-#include "quen_var_set.h"
-#include "quen_var_type.h"
+#include "values/quen_core_math.h"
+#include "values/quen_exception.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_set.h"
+#include "values/quen_var_type.h"
 
 namespace Ivra {
 namespace {

@@ -4,16 +4,16 @@
 #include <limits>
 #include <sstream>
 
-#include "quen_engine_types.h"
-#include "quen_exception.h"
+#include "engine/quen_engine_types.h"
+#include "values/quen_exception.h"
 #include "quen_math_test_support.h"
 #include "quen_test_helpers.h"
-#include "quen_var_function.h"
-#include "quen_engine_value_operators.h"
-#include "quen_var_fsm.h"
-#include "quen_var_matrix.h"
-#include "quen_var_spline.h"
-#include "quen_var_vector.h"
+#include "values/quen_var_function.h"
+#include "engine/quen_engine_value_operators.h"
+#include "engine/quen_var_fsm.h"
+#include "engine/quen_var_matrix.h"
+#include "engine/quen_var_spline.h"
+#include "engine/quen_var_vector.h"
 
 namespace Ivra::test {
 namespace {

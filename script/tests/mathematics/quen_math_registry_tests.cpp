@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "quen_exception.h"
+#include "values/quen_exception.h"
 #include "quen_math_test_support.h"
-#include "quen_operators.h"
-#include "strings.h"
+#include "language/quen_operators.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 namespace {

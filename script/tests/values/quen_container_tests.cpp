@@ -2,7 +2,7 @@
 // and the refusal of containers that would contain themselves.
 #include "dov_value.h"
 #include "quen_test_helpers.h"
-#include "quen_var_exception.h"
+#include "values/quen_var_exception.h"
 
 namespace Ivra {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_execution.h"
-#include "quen_function.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
 #include "quen_test_helpers.h"
 
 namespace Ivra {

@@ -2,10 +2,10 @@
 // function table with colliding ids, and script-written bodies.
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_function.h"
+#include "context/quen_function.h"
 #include "quen_test_helpers.h"
-#include "quen_var_function.h"
-#include "strings.h"
+#include "values/quen_var_function.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

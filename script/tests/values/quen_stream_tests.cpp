@@ -1,12 +1,12 @@
 // The script value stream: exact payload bytes, round trips of every core type,
 // and the refusals of malformed, oversized, too deep and untrusted streams.
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 #include "dov_reader.h"
 #include "dov_value.h"
-#include "quen_function.h"
+#include "context/quen_function.h"
 #include "quen_test_helpers.h"
-#include "quen_var_function.h"
-#include "quen_var_type.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_type.h"
 
 namespace Ivra {
 namespace {

@@ -5,9 +5,9 @@
 #include "dov_reader.h"
 #include "dov_value.h"
 #include "quen_test_helpers.h"
-#include "quen_var_exception.h"
-#include "quen_var_function.h"
-#include "quen_var_type.h"
+#include "values/quen_var_exception.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_type.h"
 
 namespace Ivra {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "color.h"
+#include "classes/color.h"
 
 namespace Ivra::Schema {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "dov_aggregate.h"
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

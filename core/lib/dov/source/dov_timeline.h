@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dov_value.h"
-#include "message_router.h"
+#include "app/message_router.h"
 
 namespace Ivra {
 

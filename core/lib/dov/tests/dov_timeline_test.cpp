@@ -7,7 +7,7 @@
 #include "dov_aggregate.h"
 #include "dov_reader.h"
 #include "dov_timeline.h"
-#include "strings.h"
+#include "util/strings.h"
 
 using namespace Ivra;
 

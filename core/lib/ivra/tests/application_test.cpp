@@ -1,5 +1,5 @@
 // Module registry, phase order, frame limiter and running time of cApplication.
-#include "application.h"
+#include "app/application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the binary stream helpers: byte images, strings, failed streams and the length cap.
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "binary_sequence.h"
+#include "util/binary_sequence.h"
 
 namespace Ivra {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of cBitmap: pixel bytes, blending, whole-image operations, bounds and the binary form.
-#include "bitmap.h"
+#include "classes/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of cColor: hex codes, inline codes, arithmetic, names, hue and the binary form.
-#include "color.h"
+#include "classes/color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the file and folder utilities, each in its own temporary folder.
-#include "files.h"
+#include "util/files.h"
 
 #include <gtest/gtest.h>
 

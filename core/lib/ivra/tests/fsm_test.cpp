@@ -1,5 +1,5 @@
 // Tests of cFSM: entering, leaving, changing and the error texts.
-#include "fsm.h"
+#include "classes/fsm.h"
 
 #include <gtest/gtest.h>
 

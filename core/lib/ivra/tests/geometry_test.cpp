@@ -1,5 +1,5 @@
 // Tests of the geometry helpers: angles, tangents, random points and text measuring.
-#include "geometry.h"
+#include "util/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Tests of named objects and key trees: find, add and the binary form.
-#include "key_tree.h"
+#include "util/key_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "binary_stream.h"
-#include "strings.h"
+#include "util/binary_stream.h"
+#include "util/strings.h"
 
 namespace Ivra {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of cLight: kinds, equality, text and binary forms.
-#include "light.h"
+#include "classes/light.h"
 
 #include <gtest/gtest.h>
 

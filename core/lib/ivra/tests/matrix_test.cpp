@@ -1,12 +1,12 @@
 // Tests of cMatrix3D: identities, table rotations, element access, tolerance, binary and text forms.
-#include "matrix.h"
+#include "classes/matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
-#include "quaternion.h"
+#include "classes/quaternion.h"
 
 namespace Ivra {
 namespace {

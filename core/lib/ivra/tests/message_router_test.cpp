@@ -1,12 +1,12 @@
 // Delivery counts, targets, mailboxes, delayed posts and re-entrant subscriptions of the router.
-#include "message_router.h"
+#include "app/message_router.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "strings.h"
+#include "util/strings.h"
 
 using namespace Ivra;
 

@@ -1,5 +1,5 @@
 // Tests of the numeric helpers: tie and NaN rules, clamping, absolute and powers.
-#include "numeric.h"
+#include "util/numeric.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "gradient.h"
-#include "material.h"
+#include "classes/gradient.h"
+#include "classes/material.h"
 
 namespace Ivra {
 namespace {

@@ -1,12 +1,12 @@
 // Tests of cQuaternion: construction, the matrix round trip, products, slerp, binary and text forms.
-#include "quaternion.h"
+#include "classes/quaternion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
-#include "matrix.h"
+#include "classes/matrix.h"
 
 namespace Ivra {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the random draws, the curve helpers and the call-stack text.
-#include "call_stack.h"
-#include "random.h"
+#include "app/call_stack.h"
+#include "util/random.h"
 
 #include <gtest/gtest.h>
 

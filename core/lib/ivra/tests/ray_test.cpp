@@ -1,11 +1,11 @@
 // Tests of cRay (triangle hits, clipping, end points, binary form), cRaycastable and the cameras.
-#include "ray.h"
+#include "classes/ray.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "camera.h"
+#include "classes/camera.h"
 
 namespace Ivra {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of cSpline3D: growth, linear and cubic sampling, closest parameters, faults, binary and text forms.
-#include "spline.h"
+#include "classes/spline.h"
 
 #include <gtest/gtest.h>
 

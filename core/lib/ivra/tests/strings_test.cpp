@@ -1,5 +1,5 @@
 // Tests of the string and hashing utilities.
-#include "strings.h"
+#include "util/strings.h"
 
 #include <gtest/gtest.h>
 

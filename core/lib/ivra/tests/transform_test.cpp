@@ -1,5 +1,5 @@
 // Tests of the 2D and 3D transforms: equality rules, scaled copies and the turned axes.
-#include "transform.h"
+#include "classes/transform.h"
 
 #include <gtest/gtest.h>
 

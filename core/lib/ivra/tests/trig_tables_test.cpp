@@ -1,5 +1,5 @@
 // Tests of the lookup tables' index rules and their contents.
-#include "trig_tables.h"
+#include "util/trig_tables.h"
 
 #include <gtest/gtest.h>
 

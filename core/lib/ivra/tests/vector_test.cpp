@@ -1,5 +1,5 @@
 // Tests of the 2D and 3D vectors: tolerances, casts, index and division faults, binary and text forms.
-#include "vector.h"
+#include "classes/vector.h"
 
 #include <gtest/gtest.h>
 

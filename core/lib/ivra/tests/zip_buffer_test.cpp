@@ -1,5 +1,5 @@
 // Tests of the compressed buffer: round trips, stream blocks and refused input.
-#include "zip_buffer.h"
+#include "util/zip_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 namespace {

@@ -1,12 +1,12 @@
 // Tests of the 2D and 3D zones: construction order, containment, intersection, random points, binary form.
-#include "zone.h"
+#include "classes/zone.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
-#include "random.h"
+#include "util/random.h"
 
 namespace Ivra {
 namespace {

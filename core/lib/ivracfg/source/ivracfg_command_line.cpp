@@ -4,7 +4,7 @@
 
 #include "dov_aggregate.h"
 #include "ivracfg_module_config.h"
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

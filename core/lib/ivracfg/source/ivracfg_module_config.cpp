@@ -11,8 +11,8 @@
 #include "dov_aggregate.h"
 #include "dov_formatter.h"
 #include "dov_reader.h"
-#include "files.h"
-#include "strings.h"
+#include "util/files.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

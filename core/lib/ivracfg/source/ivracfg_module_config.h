@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dov_value.h"
-#include "module.h"
+#include "app/module.h"
 
 namespace Ivra {
 

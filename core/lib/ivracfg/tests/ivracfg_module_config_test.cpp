@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
+#include "app/application.h"
 #include "dov_reader.h"
-#include "files.h"
+#include "util/files.h"
 #include "ivracfg_module_config.h"
-#include "strings.h"
+#include "util/strings.h"
 
 using namespace Ivra;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "module.h"
+#include "app/module.h"
 
 namespace Ivra {
 

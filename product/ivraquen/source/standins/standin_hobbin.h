@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "module.h"
+#include "app/module.h"
 #include "standins/standin_services.h"
 
 namespace Ivra {

@@ -2,7 +2,7 @@
 // class names, display names and priorities, and no behaviour. Replaced as those modules land.
 #pragma once
 
-#include "module.h"
+#include "app/module.h"
 
 namespace Ivra {
 

@@ -1,11 +1,11 @@
 // The application's phases, frame loop, frame-rate limiter and running time.
-#include "application.h"
+#include "app/application.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "files.h"
+#include "util/files.h"
 
 namespace Ivra {
 

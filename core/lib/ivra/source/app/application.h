@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "message_router.h"
-#include "module.h"
+#include "app/message_router.h"
+#include "app/module.h"
 
 namespace Ivra {
 

@@ -1,6 +1,6 @@
 // Call-stack text from backtrace, dladdr and the C++ demangler. Programs link with -rdynamic
 // so that their own functions have names.
-#include "call_stack.h"
+#include "app/call_stack.h"
 
 #include <cstdint>
 #include <cstdlib>

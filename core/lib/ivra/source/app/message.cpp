@@ -1,10 +1,10 @@
 // cMessage constructors.
-#include "message.h"
+#include "app/message.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -1,9 +1,9 @@
 // Message delivery: immediate sends, delayed posts, subscription bookkeeping.
-#include "message_router.h"
+#include "app/message_router.h"
 
 #include <algorithm>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "message.h"
+#include "app/message.h"
 
 namespace Ivra {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // cBitmap: pixel access, whole-image operations and the binary form.
-#include "bitmap.h"
+#include "classes/bitmap.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "numeric.h"
-#include "random.h"
-#include "strings.h"
-#include "vector.h"
+#include "util/numeric.h"
+#include "util/random.h"
+#include "util/strings.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "color.h"
+#include "classes/color.h"
 
 namespace Ivra {
 

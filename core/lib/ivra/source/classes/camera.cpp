@@ -1,5 +1,5 @@
 // Binary forms of the cameras.
-#include "camera.h"
+#include "classes/camera.h"
 
 namespace Ivra {
 

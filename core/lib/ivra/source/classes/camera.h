@@ -3,8 +3,8 @@
 
 #include <iosfwd>
 
-#include "matrix.h"
-#include "vector.h"
+#include "classes/matrix.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,13 +1,13 @@
 // cColor: arithmetic, conversions, the binary form and the named-colour table.
-#include "color.h"
+#include "classes/color.h"
 
 #include <cstdio>
 #include <map>
 #include <ostream>
 #include <stdexcept>
 
-#include "numeric.h"
-#include "strings.h"
+#include "util/numeric.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 

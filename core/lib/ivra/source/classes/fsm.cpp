@@ -1,5 +1,5 @@
 // cFSM: entering, leaving and changing states.
-#include "fsm.h"
+#include "classes/fsm.h"
 
 #include <stdexcept>
 

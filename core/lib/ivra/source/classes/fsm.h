@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "fsm_state.h"
+#include "classes/fsm_state.h"
 
 namespace Ivra {
 

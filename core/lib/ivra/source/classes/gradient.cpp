@@ -1,12 +1,12 @@
 // cGradient: the preset colour functions and their table.
-#include "gradient.h"
+#include "classes/gradient.h"
 
 #include <cstdint>
 #include <map>
 #include <ostream>
 #include <stdexcept>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "color.h"
-#include "named_object.h"
+#include "classes/color.h"
+#include "util/named_object.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // cLight: construction, comparison, text and binary forms.
-#include "light.h"
+#include "classes/light.h"
 
 #include <istream>
 #include <ostream>

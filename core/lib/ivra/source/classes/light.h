@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "color.h"
-#include "vector.h"
+#include "classes/color.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,11 +1,11 @@
 // cMaterial: colour operations, the binary form and the preset table.
-#include "material.h"
+#include "classes/material.h"
 
 #include <cstdint>
 #include <map>
 #include <ostream>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

@@ -1,12 +1,12 @@
 // cMatrix3D bodies, the matrix free functions and the vector members that take a matrix.
-#include "matrix.h"
+#include "classes/matrix.h"
 
 #include <cmath>
 #include <ostream>
 
-#include "quaternion.h"
-#include "random.h"
-#include "trig_tables.h"
+#include "classes/quaternion.h"
+#include "util/random.h"
+#include "util/trig_tables.h"
 
 namespace Ivra {
 

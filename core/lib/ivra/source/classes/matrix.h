@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "vector.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

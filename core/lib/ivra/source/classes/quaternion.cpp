@@ -1,12 +1,12 @@
 // cQuaternion bodies, the quaternion free functions and the vector members that take a quaternion.
-#include "quaternion.h"
+#include "classes/quaternion.h"
 
 #include <cmath>
 #include <ostream>
 
-#include "matrix.h"
-#include "random.h"
-#include "trig_tables.h"
+#include "classes/matrix.h"
+#include "util/random.h"
+#include "util/trig_tables.h"
 
 namespace Ivra {
 

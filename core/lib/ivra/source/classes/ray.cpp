@@ -1,5 +1,5 @@
 // Ray geometry: end points, the triangle test and clipping into a box.
-#include "ray.h"
+#include "classes/ray.h"
 
 namespace Ivra {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "vector.h"
-#include "zone.h"
+#include "classes/vector.h"
+#include "classes/zone.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // cSpline3D sampling, growth, closest-point search and binary and text forms.
-#include "spline.h"
+#include "classes/spline.h"
 
 #include <bit>
 #include <cmath>

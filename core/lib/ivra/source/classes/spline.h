@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "vector.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Assignment, equality and axes of the transforms.
-#include "transform.h"
+#include "classes/transform.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // Placements: 2D and 3D transforms, with and without scale. They have no binary form.
 #pragma once
 
-#include "quaternion.h"
-#include "vector.h"
+#include "classes/quaternion.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Vector bodies that are not worth inlining, their binary and text forms, and the instances.
-#include "vector.h"
+#include "classes/vector.h"
 
 #include <cmath>
 #include <cstdint>

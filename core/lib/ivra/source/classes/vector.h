@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <type_traits>
 
-#include "binary_stream.h"
-#include "numeric.h"
+#include "util/binary_stream.h"
+#include "util/numeric.h"
 
 namespace Ivra {
 

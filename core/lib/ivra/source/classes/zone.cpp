@@ -1,9 +1,9 @@
 // Zone bodies, binary forms, random points and the cZone2D instances.
-#include "zone.h"
+#include "classes/zone.h"
 
 #include <ostream>
 
-#include "geometry.h"
+#include "util/geometry.h"
 
 namespace Ivra {
 

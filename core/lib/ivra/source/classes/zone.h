@@ -3,7 +3,7 @@
 
 #include <concepts>
 
-#include "vector.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // Length-prefixed sequences: the flag vector, one byte per flag.
-#include "binary_sequence.h"
+#include "util/binary_sequence.h"
 
 #include <ostream>
 

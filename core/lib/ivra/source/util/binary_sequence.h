@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 

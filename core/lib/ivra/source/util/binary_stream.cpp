@@ -1,5 +1,5 @@
 // Binary stream helpers: byte order, length checks and string items.
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

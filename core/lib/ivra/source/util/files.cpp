@@ -1,7 +1,7 @@
 // Paths, folders and whole files on POSIX: /proc/self/exe, chdir, mkdir, opendir and rename.
-#include "files.h"
+#include "util/files.h"
 
-#include "strings.h"
+#include "util/strings.h"
 
 #include <glog/logging.h>
 

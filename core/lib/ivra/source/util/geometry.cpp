@@ -1,11 +1,11 @@
 // Geometry helpers: angles, random points, tangents and text measuring.
-#include "geometry.h"
+#include "util/geometry.h"
 
 #include <cmath>
 
-#include "numeric.h"
-#include "random.h"
-#include "trig_tables.h"
+#include "util/numeric.h"
+#include "util/random.h"
+#include "util/trig_tables.h"
 
 namespace Ivra {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vector.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 

@@ -1,11 +1,11 @@
 // A tree of named nodes: search, insertion and the recursive binary form.
-#include "key_tree.h"
+#include "util/key_tree.h"
 
 #include <istream>
 #include <stdexcept>
 #include <utility>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

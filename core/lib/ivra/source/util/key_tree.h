@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "named_object.h"
+#include "util/named_object.h"
 
 namespace Ivra {
 

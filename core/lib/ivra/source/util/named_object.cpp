@@ -1,9 +1,9 @@
 // A serialisable object that carries a name: its hash and its binary form.
-#include "named_object.h"
+#include "util/named_object.h"
 
 #include <utility>
 
-#include "strings.h"
+#include "util/strings.h"
 
 namespace Ivra {
 

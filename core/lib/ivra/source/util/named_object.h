@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "binary_stream.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 

@@ -1,5 +1,5 @@
 // The shared random engine and the helpers drawn from it.
-#include "random.h"
+#include "util/random.h"
 
 #include <cmath>
 #include <utility>

@@ -1,5 +1,5 @@
 // String and hashing utilities: hashing, splitting, case tables, conversions, text editing.
-#include "strings.h"
+#include "util/strings.h"
 
 #include <locale.h>
 

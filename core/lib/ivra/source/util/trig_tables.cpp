@@ -1,5 +1,5 @@
 // Lookup tables of the trigonometric functions and the index rules that read them.
-#include "trig_tables.h"
+#include "util/trig_tables.h"
 
 #include <cmath>
 #include <limits>

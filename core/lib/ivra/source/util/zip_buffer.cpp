@@ -1,5 +1,5 @@
 // Compressed buffers: zlib's one-call compress and uncompress behind stream interfaces.
-#include "zip_buffer.h"
+#include "util/zip_buffer.h"
 
 #include <glog/logging.h>
 #include <zlib.h>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "binary_stream.h"
-#include "strings.h"
+#include "util/binary_stream.h"
+#include "util/strings.h"
 
 namespace Ivra {
 
