@@ -9,6 +9,7 @@
 #include "context/quen_context.h"
 #include "ivraquen_test_support.h"
 #include "site/state_page.h"
+#include "values/quen_var_array.h"
 #include "values/quen_var_scalar.h"
 
 namespace Ivra::test {
@@ -86,6 +87,24 @@ TEST_F(StatePageTest, AFailureIsReportedAndWritesNoPage) {
     EXPECT_FALSE(write_state_page(fine, "game", "", true));
     EXPECT_FALSE(std::filesystem::exists(state_page_path));
     EXPECT_FALSE(std::filesystem::exists(log));  // nothing was opened
+}
+
+// Arrays in arrays, `depth` levels.
+tQuenVarPtr nested(cQuenContextStated& context, int depth) {
+    tQuenVarPtr value = cQuenVarInteger::init_from_value(context, 1);
+    for (int i = 0; i < depth; ++i) value = cQuenVarArray::init_from_value(context, tQuenVarList{value}, -1, VF_NONE);
+    return value;
+}
+
+TEST_F(StatePageTest, DeepValuesAreListedWithinTheNestingLimitAndRefusedBeyondIt) {
+    _context.add_variable("deep", nested(_context, 100));
+    ASSERT_TRUE(write_state_page(_context, "game", "", false));
+    EXPECT_NE(page().find("id=\"deep" + std::string(99, '0') + "0cd\""), std::string::npos);
+
+    cQuenContextStated deeper;
+    deeper.add_variable("deeper", nested(deeper, 1000));
+    EXPECT_FALSE(write_state_page(deeper, "game", "", false));
+    EXPECT_NE(page().find("<b>deep</b>"), std::string::npos);  // the previous page stays
 }
 
 TEST_F(StatePageTest, OpeningStartsXdgOpenWithTheAbsolutePathOnlyWhenAsked) {

@@ -130,7 +130,9 @@ TEST(WebsiteQuenTest, NamesAndKeysAreShownAsTextAndIdsStayInsideTheirAttributes)
     for (std::sregex_iterator it(page.begin(), page.end(), attribute), end; it != end; ++it, ++attributes) {
         const std::string value = (*it)[2];
         EXPECT_EQ(value.find("alert"), std::string::npos) << value;
-        if ((*it)[1] == "onclick") EXPECT_TRUE(std::regex_match(value, std::regex(R"(toggle_divs\(\[[^\]]*\],\[[^\]]*\]\))")));
+        if ((*it)[1] == "onclick") {
+            EXPECT_TRUE(std::regex_match(value, std::regex(R"(toggle_divs\(\[[^\]]*\],\[[^\]]*\]\))"))) << value;
+        }
     }
     EXPECT_GT(attributes, 10u);
     EXPECT_NE(page.find("id=\"keys_27_5d_2c_5b_5d_29_3balert_281_29_3b_2f_2fcd\""), std::string::npos);
