@@ -128,7 +128,7 @@ TEST_F(StatePageBrowserTest, ClickingOpensTheListsAndNoKeyRunsScript) {
     EXPECT_NE(div_tag(run.dom, "TypesClosed").find("display: none"), std::string::npos);
     EXPECT_NE(div_tag(run.dom, "keys_27_5d_2c_5b_5d_29_3balert_281_29_3b_2f_2fcd").find("display: inherit"),
               std::string::npos);
-    EXPECT_EQ(run.dom.find("data-alerted"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(run.dom, std::regex("<body[^>]* data-alerted=")));
     EXPECT_NE(run.dom.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
     keep_screenshot(_folder / "driver.png", "state_page_opened.png");
 }

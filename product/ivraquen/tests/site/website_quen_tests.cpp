@@ -45,7 +45,7 @@ TEST(WebsiteQuenTest, ListsTheEntriesOfASmallContext) {
     cQuenContextStated context;
     register_pair(context);
     context.add_variable("score", cQuenVarInteger::init_from_value(context, 3));
-    context.add_variable("config", context.execute_string("return (volume : 5);", nullptr, quen_type_wildcard));
+    context.add_variable("config", context.execute_string("return (volume : (1, 2));", nullptr, quen_type_wildcard));
     context.add_variable("silent", std::make_shared<cSilentInteger>(context, -1, VF_NONE, tQuenConstraints{}));
     context.add_variable("nothing", get_shared_nil());
     context.add_variable("missing", nullptr);
@@ -63,7 +63,7 @@ TEST(WebsiteQuenTest, ListsTheEntriesOfASmallContext) {
              indent10 + " = 3\n"},
         {"score's content block is empty", "Global VariablesList",
          "      <div style=\"display:none\" id=\"scorecd\">\n      </div>\n"},
-        {"config lists volume one level deeper", "configcd", "&nbsp;&nbsp;<i>Integer</i>&nbsp;<b>volume</b>&nbsp;"},
+        {"config lists volume one level deeper", "configcd", "&nbsp;&nbsp;<i>Array</i>&nbsp;<b>volume</b>"},
         {"volume's closed marker", "configcd",
          "id=\"configvolumevc\" onclick=\"toggle_divs(['configvolumevo', 'configvolumecd'],['configvolumevc'])\""},
         {"volume's open marker", "configcd",
@@ -108,7 +108,7 @@ TEST(WebsiteQuenTest, AFreshContextHasEveryHeaderAndListsEachTypeOnceInIdOrder) 
     EXPECT_NE(page.find("    <div style=\"display:none\" id=\"Global VariablesList\">\n    </div>\n"), std::string::npos);
 
     std::vector<std::string> listed, registered;
-    const std::regex type_line("<i>Type</i> ([A-Za-z0-9_]+)");
+    const std::regex type_line("\n *<i>Type</i> ([A-Za-z0-9_]+)");
     for (std::sregex_iterator it(page.begin(), page.end(), type_line), end; it != end; ++it) listed.push_back((*it)[1]);
     for (const auto& [id, entry] : context.get_types()) registered.push_back(entry->name);
     EXPECT_GT(registered.size(), 5u);
@@ -125,14 +125,14 @@ TEST(WebsiteQuenTest, NamesAndKeysAreShownAsTextAndIdsStayInsideTheirAttributes)
     EXPECT_NE(page.find("= \"&lt;b&gt;x&lt;/b&gt;\""), std::string::npos);
     EXPECT_EQ(page.find("<b>x</b>"), std::string::npos);
     EXPECT_NE(page.find("<b>'],[]);alert(1);//</b>"), std::string::npos);
+    // Ids keep to letters, digits, blanks and '_'; an onclick is one call with two lists of such ids.
     const std::regex attribute("(id|onclick)=\"([^\"]*)\"");
+    const std::regex id("[A-Za-z0-9 _]*");
+    const std::regex onclick(R"(toggle_divs\(\[('[A-Za-z0-9 _]*'(, )?)*\],\[('[A-Za-z0-9 _]*'(, )?)*\]\))");
     size_t attributes = 0;
     for (std::sregex_iterator it(page.begin(), page.end(), attribute), end; it != end; ++it, ++attributes) {
         const std::string value = (*it)[2];
-        EXPECT_EQ(value.find("alert"), std::string::npos) << value;
-        if ((*it)[1] == "onclick") {
-            EXPECT_TRUE(std::regex_match(value, std::regex(R"(toggle_divs\(\[[^\]]*\],\[[^\]]*\]\))"))) << value;
-        }
+        EXPECT_TRUE(std::regex_match(value, (*it)[1] == "id" ? id : onclick)) << value;
     }
     EXPECT_GT(attributes, 10u);
     EXPECT_NE(page.find("id=\"keys_27_5d_2c_5b_5d_29_3balert_281_29_3b_2f_2fcd\""), std::string::npos);
