@@ -34,7 +34,8 @@ void copy_arrays(const cGraphicsRenderCache::Buffers* source, cGraphicsRenderCac
 }  // namespace
 
 cGraphicsRenderCache::Buffers::Buffers(int vertices, bool with_uvs, bool with_normals, bool with_tangents,
-                                       bool with_colours) {
+                                       bool with_colours)
+    : cGraphicsRenderCacheArrays{nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0} {
     const size_t n = static_cast<size_t>(vertices);
     try {
         positions = new_array(true, 3 * n);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "abi/hobbin_abi.h"
 #include "classes/color.h"
 #include "classes/vector.h"
 
@@ -10,16 +11,8 @@ namespace Ivra {
 
 class cGraphicsRenderCache {
 public:
-    // Read by the plug-in by address: keep the fields, their order and their types.
-    struct Buffers {
-        float* positions = nullptr;
-        float* normals = nullptr;
-        float* tangents = nullptr;
-        float* uvs = nullptr;
-        float* colours = nullptr;
-        int primitive_count = 0;
-        int vertices_per_primitive = 0;
-
+    // The arrays record the plug-in reads by address, owning its arrays.
+    struct Buffers : cGraphicsRenderCacheArrays {
         Buffers(int vertices, bool uvs, bool normals, bool tangents, bool colours);
         Buffers(const Buffers&) = delete;
         Buffers& operator=(const Buffers&) = delete;
