@@ -2,34 +2,11 @@
 // quads appended to a reset batch map, with the heap allocations per frame (the target: none).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "graphics/batched_render_cache_map.h"
 #include "graphics/render_cache.h"
-
-namespace {
-
-unsigned long long allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with
-// free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -41,10 +18,10 @@ constexpr int count = 10000;
 template <class F>
 void measure(benchmark::State& state, F&& frame) {
   frame();
-  const unsigned long long before = allocations;
+  const unsigned long long before = bench::allocations;
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 
 void BM_refill_triangle_cache(benchmark::State& state) {

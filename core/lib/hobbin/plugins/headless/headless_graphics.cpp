@@ -5,6 +5,9 @@
 // The screen comes from the settings "resolution" and "fullscreen". Keys of the options file:
 //   shaders, vertexbuffers, displaylists, renderbuffers   what the plug-in offers (default true)
 //   shadingversion                                        the shading-language version ("1.30")
+// Besides one line per entry call, the journal has "graphics.texture_created <id>" right before
+// a creation callback runs, and "graphics.error <command> <what>" for what the plug-in refused
+// (a pop below the bottom of a stack, a shader without text, an image it could not write).
 #include "headless_graphics.h"
 
 #include <vector>

@@ -1,0 +1,27 @@
+// Counting replacements of the global allocation functions, for the benchmarks that report
+// heap allocations. Include it in one file of a benchmark program only: it defines them.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+namespace Ivra::bench {
+
+inline unsigned long long allocations = 0;
+
+}  // namespace Ivra::bench
+
+// They pair malloc with free on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++Ivra::bench::allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
