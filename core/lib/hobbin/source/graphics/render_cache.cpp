@@ -5,8 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Ivra {
+
+// The plug-in reads the record as the bare arrays struct.
+static_assert(std::is_standard_layout_v<cGraphicsRenderCache::Buffers> &&
+              sizeof(cGraphicsRenderCache::Buffers) == sizeof(cGraphicsRenderCacheArrays));
 
 namespace {
 
