@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
@@ -14,7 +15,6 @@
 #include "services/api_input.h"
 #include "services/api_web.h"
 
-#include "counting_allocator.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ void BM_hobbin_update(benchmark::State& state) {
   hobbin.add_api<cApiWeb>();
   hobbin.init();
   hobbin.update();
-  const unsigned long long before = bench_allocations::count;
+  const unsigned long long before = bench::allocations;
   for (auto _ : state) benchmark::DoNotOptimize(hobbin.update());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(bench_allocations::count - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_hobbin_update);
 

@@ -4,11 +4,10 @@
 
 #include <array>
 
+#include "allocation_counter.h"
 #include "binding/quen_binding.h"
 #include "context/quen_context.h"
 #include "values/quen_var_scalar.h"
-
-#include "counting_allocator.h"
 
 namespace {
 
@@ -18,10 +17,10 @@ using namespace Ivra;
 template <class F>
 void measure(benchmark::State& state, F&& call) {
   call();  // warm the call-state pools
-  const unsigned long long before = bench_allocations::count;
+  const unsigned long long before = bench::allocations;
   for (auto _ : state) benchmark::DoNotOptimize(call());
   state.counters["allocs_per_call"] =
-      static_cast<double>(bench_allocations::count - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 
 void BM_bound_call_immutable(benchmark::State& state) {

@@ -1,19 +1,21 @@
 // Counting replacements of the global allocation functions, for the benchmarks that report
-// allocations. Defines them: include it in exactly one file of a benchmark program.
+// heap allocations. Include it in one file of a benchmark program only: it defines them.
 #pragma once
 
 #include <cstdlib>
 #include <new>
 
-namespace bench_allocations {
-inline unsigned long long count = 0;
-}  // namespace bench_allocations
+namespace Ivra::bench {
+
+inline unsigned long long allocations = 0;
+
+}  // namespace Ivra::bench
 
 // They pair malloc with free on purpose.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  ++bench_allocations::count;
+  ++Ivra::bench::allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -22,9 +24,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The standard algorithms' temporary buffers use the nothrow forms.
+// The standard algorithms' temporary buffers (stable_sort, stable_partition) use these.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++bench_allocations::count;
+  ++Ivra::bench::allocations;
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
