@@ -2,6 +2,7 @@
 // render buffers and the transform stack, read back through its answers and its journal.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ cBitmap sample_bitmap() {
     unsigned char* pixels = bitmap.get_pixels();
     for (int i = 0; i < 3 * 2 * 4; ++i) pixels[i] = static_cast<unsigned char>(i * 37 + 5);
     return bitmap;
+}
+
+TEST_F(HeadlessGraphicsTest, FillsTheNinetyFourCalledEntriesAndNoOther) {
+    cApiGraphics& graphics = headless_graphics();
+    const std::set<int> uncalled = {0,  11, 14, 16, 19, 20, 28, 29, 30, 33, 34, 35,  36,  43,  46,  47,  48, 57,
+                                    65, 68, 70, 71, 73, 74, 75, 79, 80, 82, 84, 86, 88, 91, 121, 124, 127, 128};
+    int filled = 0;
+    for (int i = 0; i < cTable::size; ++i) {
+        EXPECT_EQ(table(graphics)[i] != nullptr, uncalled.count(i) == 0) << i;
+        filled += table(graphics)[i] != nullptr;
+    }
+    EXPECT_EQ(filled, 94);
 }
 
 TEST_F(HeadlessGraphicsTest, ASavedPngLoadsWithTheSamePixels) {
