@@ -10,6 +10,7 @@
 // (a pop below the bottom of a stack, a shader without text, an image it could not write).
 #include "headless_graphics.h"
 
+#include <exception>
 #include <vector>
 
 #include "classes/light.h"
@@ -82,7 +83,13 @@ void configure(const cDovValue& settings) {
 
 bool initialize(const cDovValue* settings) {
     const bool accepted = begin_initialize(settings, "Graphics", "graphics.initialize");
-    configure(*settings);
+    try {
+        configure(*settings);
+    } catch (const std::exception& failure) {
+        // A setting of the wrong kind leaves the defaults; nothing is thrown into the host.
+        graphics() = cHeadlessGraphics();
+        journal_error("graphics.initialize", failure.what());
+    }
     return accepted;
 }
 
