@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "api_input.h"
+#include "services/api_input.h"
 #include "input/input_names.h"
 #include "util/binary_stream.h"
 #include "util/numeric.h"
