@@ -28,13 +28,14 @@ struct cFakeInput {
         return found == map.end() ? 0.0 : found->second;
     }
 
-    // A service with every digital and analog query filled; the other entries stay empty.
-    cFakeInput() : hobbin(application.add_module<cModuleHobbin>()), input(hobbin) {
+    static void reset() {
         for (auto* set : {&held, &pressed, &hold_pressed, &released, &double_pressed}) set->clear();
         values.clear();
         deltas.clear();
         calls.clear();
-        void** table = input.get_plugin_table();
+    }
+    // Fills every digital and analog query of a table; the other entries stay as they are.
+    static void fill(void** table) {
         using T = cInputTable;
         set_entry<T, T::hold>(table, [](std::int32_t id) { return in(held, "hold", id); });
         set_entry<T, T::is_pressed>(table, [](std::int32_t id) { return in(pressed, "is_pressed", id); });
@@ -43,6 +44,12 @@ struct cFakeInput {
         set_entry<T, T::double_press>(table, [](std::int32_t id) { return in(double_pressed, "double_press", id); });
         set_entry<T, T::analog>(table, [](std::int32_t id) { return of(values, "analog", id); });
         set_entry<T, T::analog_delta>(table, [](std::int32_t id) { return of(deltas, "analog_delta", id); });
+    }
+
+    // A service of its own, not registered with the platform module.
+    cFakeInput() : hobbin(application.add_module<cModuleHobbin>()), input(hobbin) {
+        reset();
+        fill(input.get_plugin_table());
     }
 
     cApplication application;
