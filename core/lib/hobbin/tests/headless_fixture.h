@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "dov_reader.h"
+#include "hobbin_fixture.h"
 #include "module/dynamic_library.h"
 #include "module/module_hobbin.h"
 
@@ -28,11 +27,9 @@ public:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name())),
           hobbin(application.add_module<cModuleHobbin>()) {
         std::filesystem::create_directories(_folder);
-        std::ofstream(_folder / "options.dov") << "journal \"" << (_folder / "journal.txt").string() << "\"\n"
-                                               << options;
+        write_text(_folder / "options.dov", "journal \"" + (_folder / "journal.txt").string() + "\"\n" + options);
         settings = dov_parse_string("headless \"" + (_folder / "options.dov").string() + "\"");
-        const std::filesystem::path plugin(HOBBIN_HEADLESS_PLUGIN);
-        library = chDynamicLibrary::open(plugin.parent_path().string(), plugin.filename().string());
+        library = chDynamicLibrary::open(HOBBIN_RUN_PLUGIN_DIR, "headless.so");
     }
     ~cHeadlessFixture() {
         for (auto api = _services.rbegin(); api != _services.rend(); ++api) (*api)->shutdown();
@@ -53,12 +50,7 @@ public:
         return ref;
     }
 
-    std::vector<std::string> journal_lines() const {
-        std::ifstream in(_folder / "journal.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> journal_lines() const { return read_lines(_folder / "journal.txt"); }
     std::string path(const std::string& name) const { return (_folder / name).string(); }
 
 private:

@@ -1,8 +1,8 @@
 // Tests of the headless plug-in's scripted input, asked through the real input service.
 #include <gtest/gtest.h>
 
-#include "dov_log_capture.h"
 #include "headless_fixture.h"
+#include "hobbin_fixture.h"
 #include "input/input_analog.h"
 #include "input/input_digital.h"
 #include "services/api_input.h"
@@ -156,7 +156,7 @@ TEST(HeadlessInput, CursorTextDroppedPathsAndMouseStates) {
 TEST(HeadlessInput, AScriptItCannotReadRefusesTheServiceAndSaysWhere) {
     for (const char* script : {"script < { update 2 down < \"Left Atl\" > } >", "script < { down < F4 > } >",
                                "script < { update 1 analog { \"Mouse Z\" 1 } } >"}) {
-        cDovLogCapture log;
+        test::cLogCapture log;
         cScripted run(script);
         EXPECT_FALSE(run.accepted) << script;
         EXPECT_TRUE(log.contains("options.dov:2:")) << script;

@@ -2,8 +2,8 @@
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 
-#include "dov_log_capture.h"
 #include "fake_input_table.h"
+#include "hobbin_fixture.h"
 #include "input/input_analog.h"
 #include "input/input_digital.h"
 
@@ -84,11 +84,11 @@ TEST(InputDigitalQuery, AsksOnlyWhatItNeeds) {
 TEST(InputDigitalQuery, MaskingThreeLogsAnAssertion) {
     cFakeInput fake;
     fake.held = {S, F4};
-    cDovLogCapture log;
+    test::cLogCapture log;
     EXPECT_FALSE(D(S, F4, D::NUM_INPUT_DIGITAL_MASKINGS).is_active(fake.input));
     EXPECT_TRUE(log.contains("ASSERT: invalid digital input mask"));
     EXPECT_TRUE(fake.calls.empty());
-    cDovLogCapture quiet;
+    test::cLogCapture quiet;
     EXPECT_FALSE(D(S, F4, 4).is_active(fake.input));
     EXPECT_FALSE(quiet.contains("invalid digital input mask"));
 }
