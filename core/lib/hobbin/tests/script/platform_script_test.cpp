@@ -27,7 +27,7 @@ protected:
         add_default_font();
         write_text(_folder / "headless.dov",
                    "journal run.journal\naudio { channels 16 }\n"
-                   "input { script < { update 1 analog { \"Mouse X\" 2.5 } } > }\n");
+                   "input { script < { update 1 down < Escape > analog { \"Mouse X\" 2.5 } } > }\n");
         add_config("headless headless.dov\nresolution < 800 600 >\n");
         cModuleHobbin& hobbin = make_hobbin();
         hobbin.add_api<cApiGraphics>();
@@ -107,7 +107,8 @@ TEST_F(PlatformScriptTest, InputNamesAreParsedAndUnknownOnesAnswerFalseUnasked) 
     input.update(0.016f);
     EXPECT_EQ(run("return input.analog(\"mouse x\");"), "Boolean 1");
     EXPECT_EQ(run("return input.analog(\"Mouse Y\");"), "Boolean 0");
-    EXPECT_EQ(run("return input.press(\"escape\") == input.press(\"Escape\");"), "Boolean 1");
+    EXPECT_EQ(run("return input.press(\"escape\");"), "Boolean 1");
+    EXPECT_EQ(run("return input.press(\"Escape\") == input.hold(\"ESCAPE\");"), "Boolean 1");
 
     cLogCapture log;
     pressed_asked = false;
