@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
   zlib1g-dev libgoogle-glog-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Comparisons of the benchmarks only: the Lua interpreter and RapidJSON's headers.
+  lua5.4 rapidjson-dev
 )
 
 missing=()
