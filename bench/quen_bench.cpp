@@ -29,6 +29,7 @@ struct cWorkload {
   std::string lua_setup;
   std::string lua_code;  // the body of a Lua function run per repetition
   bool fresh_context = false;  // each repetition in a new context (made and set up untimed)
+  bool refused = false;        // the code is refused: the error ends the timed run
 };
 
 // A script of `count` function definitions of everyday shape, about 130 bytes each.
@@ -121,6 +122,9 @@ const std::vector<cWorkload>& workloads() {
      "length = length + 1 end return length"},
     {"load_3000_functions", "", quen_definitions(3000) + "return fn_2999(1, 2);", lua_definitions,
      "local chunk = load(source) chunk() return fn_2999(1, 2)", true},
+    {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
+     "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
+     false, true},
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
@@ -166,7 +170,14 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
       state.ResumeTiming();
     }
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+    try {
+      benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+    } catch (const std::exception& error) {
+      if (!workload->refused) {
+        state.SkipWithError(error.what());
+        return;
+      }
+    }
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   quen_seconds()[workload->name] = best;
