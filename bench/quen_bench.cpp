@@ -96,7 +96,7 @@ const std::vector<cWorkload>& workloads() {
      "for i = 2, 100000 do if flags[i + 1] then found = found + 1 "
      "for j = i * i, 100000, i do flags[j + 1] = false end end end return found"},
     {"stack_add_pop_100000", "",
-     "{ mutable Array stack; for (mutable Integer i = 0; i < 100000; i += 1) { stack.add(i); }"
+     "{ mutable Array stack; for (mutable Integer i = 0; i < 100000; i += 1) { stack.add(i + 0); }"
      " mutable Integer total = 0;"
      " while (stack.size() > 0) { total += stack[stack.size() - 1]; stack.pop(); } return total; }",
      "",
