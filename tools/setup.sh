@@ -7,6 +7,8 @@ packages=(
   zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
+  # Comparisons of the benchmarks only: the Lua interpreter and RapidJSON's headers.
+  lua5.4 rapidjson-dev
 )
 
 missing=()
