@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
   zlib1g-dev libgoogle-glog-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-mixer-dev libcurl4-openssl-dev openssl python3
 )
 
 missing=()
