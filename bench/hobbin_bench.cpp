@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
@@ -16,35 +15,6 @@
 #include "services/api_input.h"
 #include "services/api_web.h"
 
-namespace {
-
-unsigned long long allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with
-// free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The standard algorithms' temporary buffers use the nothrow forms.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -60,10 +30,10 @@ void BM_hobbin_update(benchmark::State& state) {
   hobbin.add_api<cApiWeb>();
   hobbin.init();
   hobbin.update();
-  const unsigned long long before = allocations;
+  const unsigned long long before = bench::allocations;
   for (auto _ : state) benchmark::DoNotOptimize(hobbin.update());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_hobbin_update);
 
