@@ -55,11 +55,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-        std::vector<std::string> arguments = {"python3", script, base + ".pem", base + ".key", std::to_string(lifetime)};
+        // Debian's interpreter when present: a version manager's shim on PATH takes seconds.
+        const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        std::vector<std::string> arguments = {python, script, base + ".pem", base + ".key", std::to_string(lifetime)};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int failed = posix_spawnp(&_pid, "python3", &actions, nullptr, argv.data(), environ);
+        const int failed = posix_spawnp(&_pid, python.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
         close(output[1]);
