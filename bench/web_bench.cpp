@@ -53,6 +53,8 @@ void BM_web_plugin_twenty_requests_against_one(benchmark::State& state) {
   web.reset();
   std::filesystem::remove_all(folder);
   if (failed) return state.SkipWithError("a request failed");
+  state.counters["one_ms"] = 1000 * one / static_cast<double>(state.iterations());
+  state.counters["twenty_ms"] = 1000 * twenty / static_cast<double>(state.iterations());
   state.counters["twenty_over_one"] = twenty / one;
 }
 BENCHMARK(BM_web_plugin_twenty_requests_against_one)->Iterations(3)->Unit(benchmark::kMillisecond);
