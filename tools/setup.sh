@@ -7,6 +7,7 @@ packages=(
   zlib1g-dev libgoogle-glog-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libcurl4-openssl-dev openssl python3
+  chromium
 )
 
 missing=()
