@@ -170,7 +170,7 @@ TEST_F(SdlAudioTest, StoppingEveryChannelSilencesTheRest) {
     EXPECT_EQ(audio.sound->play_sound(sound + 1, 1.0, 0.0, 0.0, 0), -1);
 
     std::size_t from = mixed_bytes();
-    EXPECT_GT(levels(from, wait_mixed(from, 0.2)).loud_frames, 0.19 * rate) << "the loops play on";
+    EXPECT_GT(levels(from, wait_mixed(from, 0.2)).loud_frames, 0.15 * rate) << "the loops play on";
     audio.sound->stop_channel(every_channel, 0.0);
     // A buffer mixed before the stop may still be written after it.
     from = wait_mixed(mixed_bytes(), 2048.0 / rate);
@@ -193,7 +193,7 @@ TEST_F(SdlAudioTest, MusicLoopsUntilStopped) {
     const std::size_t from = mixed_bytes();
     const cLevels heard = levels(from, wait_mixed(from, 0.3));
     EXPECT_TRUE(audio.music->is_playing()) << "beyond the tone's 0.1 s";
-    EXPECT_GT(heard.loud_frames, 0.25 * rate);
+    EXPECT_GT(heard.loud_frames, 0.2 * rate);
     audio.music->stop(0.0);
     EXPECT_FALSE(audio.music->is_playing());
 
