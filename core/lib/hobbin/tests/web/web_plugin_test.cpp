@@ -119,14 +119,16 @@ TEST_F(WebPluginTest, RefusedAddressesLimitsAndTimeouts) {
     EXPECT_EQ(web.write("ftp://localhost/x", "x", timeout).get().code, CURLE_UNSUPPORTED_PROTOCOL);
 
     // Over 16 MiB fails and keeps nothing, with or without a declared length; 16 MiB is whole.
+    // Their timeout is no part of the case: a loaded machine moves 16 MiB slowly.
+    constexpr std::int32_t transfer_timeout = 60000;
     const std::string limit = std::to_string(16 * mebibyte);
     const std::string over = std::to_string(17 * mebibyte);
     for (const std::string& path : {"/bytes?count=" + over, "/bytes?count=" + over + "&length=0"}) {
-        const cWebResult big = web.read(address(path), timeout).get();
+        const cWebResult big = web.read(address(path), transfer_timeout).get();
         EXPECT_NE(big.code, 0) << path;
         EXPECT_TRUE(big.data.empty()) << path;
     }
-    const cWebResult whole = web.read(address("/bytes?length=0&count=" + limit), timeout).get();
+    const cWebResult whole = web.read(address("/bytes?length=0&count=" + limit), transfer_timeout).get();
     EXPECT_EQ(whole.code, 0);
     EXPECT_EQ(whole.data.size(), std::size_t(16 * mebibyte));
 
