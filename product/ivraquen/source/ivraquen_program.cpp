@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "ivracfg_module_config.h"
+#include "persistence/module_quen_data_persistence.h"
 #include "standins/standin_harness.h"
 #include "standins/standin_hobbin.h"
 #include "standins/standin_modules.h"
