@@ -12,10 +12,17 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <deque>
+#include <thread>
+
 #include "app/application.h"
 #include "context/quen_context.h"
 #include "dov_log_capture.h"
+#include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
+#include "persistence/quen_web_request.h"
+#include "services/api_web.h"
 #include "util/files.h"
 
 namespace Ivra::test {
@@ -47,6 +54,32 @@ std::string message_of(F&& action) {
     return {};
 }
 
+// A request sink that completes requests the way the harness does: each poll looks at the
+// oldest request with a zero wait and stops at the first that is not ready.
+class cRequestQueue {
+public:
+    void submit(std::unique_ptr<cQuenWebRequest> request) { _pending.push_back(std::move(request)); }
+    void poll() {
+        while (!_pending.empty() && _pending.front()->is_ready()) {
+            std::unique_ptr<cQuenWebRequest> request = std::move(_pending.front());
+            _pending.pop_front();
+            request->complete();
+        }
+    }
+    // Polls until nothing is pending, for at most the limit; false when something still is.
+    bool drain(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (poll(); !_pending.empty() && std::chrono::steady_clock::now() < end; poll())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return _pending.empty();
+    }
+    std::size_t size() const { return _pending.size(); }
+    void clear() { _pending.clear(); }
+
+private:
+    std::deque<std::unique_ptr<cQuenWebRequest>> _pending;
+};
+
 class cPersistenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,11 +89,27 @@ protected:
         fs::create_directories(_folder);
         _application = std::make_unique<cApplication>();
         set_working_directory(_folder.string());
+        _hobbin = &_application->add_module<cModuleHobbin>();
+        _hobbin->add_api<cApiWeb>();
         _module = &_application->add_module<cModuleQuenDataPersistence>();
         _module->set_frame_time([this] { return _frame_seconds; });
+        add_modules();
+        // Only the chosen plug-in is found: a folder of its own with a link to it.
+        fs::create_directories(_folder / "plugins");
+        fs::create_symlink(fs::path(IVRAQUEN_PLUGIN_DIR) / "debug" / (plugin() + ".so"),
+                           _folder / "plugins" / (plugin() + ".so"));
+        _hobbin->set_plugin_folder((_folder / "plugins").string());
+        init_modules();
     }
 
+    // The web plug-in the tests run on.
+    virtual std::string plugin() const { return "headless"; }
+    // Further modules, added before any init.
+    virtual void add_modules() {}
+    virtual void init_modules() { _hobbin->init(); }
+
     void TearDown() override {
+        _requests.clear();  // waits for their tasks, and runs none of their handlers
         _application.reset();
         change_to_executable_directory();
         fs::remove_all(_folder);
@@ -70,7 +119,8 @@ protected:
     virtual void attach(const std::string& stem = "Demo") {
         if (!_registered) _module->register_script_functions(_context);
         _registered = true;
-        _module->set_project(&_context, {"ivraQuen", stem}, nullptr);
+        _module->set_project(&_context, {"ivraQuen", stem},
+                             [this](std::unique_ptr<cQuenWebRequest> request) { _requests.submit(std::move(request)); });
     }
 
     // Runs frames of the given length through the module's update.
@@ -95,7 +145,9 @@ protected:
     fs::path _folder;
     cQuenContextStated _context;  // outlives the module, which points at it
     std::unique_ptr<cApplication> _application;
+    cModuleHobbin* _hobbin = nullptr;
     cModuleQuenDataPersistence* _module = nullptr;
+    cRequestQueue _requests;
     cDovLogCapture _log;
     float _frame_seconds = 0.0f;
     bool _registered = false;

@@ -14,7 +14,10 @@
 
 namespace Ivra {
 
+class cApiWeb;
 class cQuenContextStated;
+class cQuenFunction;
+class cQuenVarFunction;
 struct cQuenWebRequest;
 
 class cModuleQuenDataPersistence : public iModule {
@@ -55,8 +58,12 @@ public:
     // The service address of a remote key: only its ASCII letters and digits, lower-cased.
     std::string remote_url(const std::string& remote_key) const;
 
-    // read_local, write_local, read_remote and write_remote, in that order.
+    // read_local, write_local, read_remote and write_remote, in that order. Needs the web
+    // service: without it nothing is registered and the platform module's error comes out.
     void register_script_functions(cQuenContextStated& context);
+    // A script time-out in seconds as milliseconds, truncated toward zero and clamped to the
+    // 32-bit range; a negative or NaN one is refused as parameter 3.
+    static std::int32_t timeout_milliseconds(double seconds);
 
     bool is_attached() const { return _context != nullptr; }
     bool is_dirty() const { return _dirty; }
@@ -69,10 +76,19 @@ public:
     // The script functions' bodies.
     tQuenVarPtr read_value(cQuenContextStated& context, const std::string& key, const tQuenVarPtr& fallback) const;
     void write_value(cQuenContextStated& context, const std::string& key, const tQuenVarPtr& value);
+    void read_remote(cApiWeb& web, const std::string& key, const tQuenVarPtr& fallback,
+                     const std::shared_ptr<cQuenVarFunction>& callback, double timeout);
+    void write_remote(cQuenContextStated& context, cApiWeb& web, const std::string& key, const tQuenVarPtr& value,
+                      const std::shared_ptr<cQuenVarFunction>& callback, double timeout);
 
 private:
     void read_entries(const std::string& content);
     bool set_bad_file_aside(const std::string& path);
+    std::string remote_address(const std::string& key) const;
+    void submit(std::unique_ptr<cQuenWebRequest> request);
+    void on_remote_value(const std::vector<std::uint8_t>& bytes, const tQuenVarPtr& fallback,
+                         const std::shared_ptr<cQuenFunction>& callback);
+    void call_back(const std::shared_ptr<cQuenFunction>& callback, const tQuenVarPtr& argument);
 
     cQuenContextStated* _context = nullptr;
     std::vector<std::string> _name_parts;

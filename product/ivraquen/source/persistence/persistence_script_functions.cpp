@@ -1,11 +1,17 @@
-// The persistence script functions: read_local and write_local over the module's table.
+// The persistence script functions: read_local and write_local over the module's table, and
+// their registration with the remote pair.
 #include <sstream>
 #include <stdexcept>
 
+#include "app/application.h"
 #include "binding/quen_binding.h"
+#include "ivracfg_module_config.h"
+#include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
+#include "services/api_web.h"
 #include "util/binary_stream.h"
 #include "values/quen_exception.h"
+#include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"
 
 namespace Ivra {
@@ -41,6 +47,12 @@ void cModuleQuenDataPersistence::write_value(cQuenContextStated& context, const 
 }
 
 void cModuleQuenDataPersistence::register_script_functions(cQuenContextStated& context) {
+    cApplication& application = get_application();
+    cApiWeb& web = application.get_module<cModuleHobbin>().get_api<cApiWeb>();
+    if (application.has_module<cModuleConfig>()) {
+        const cDovValue& settings = application.get_module<cModuleConfig>().get_values();
+        _remote_host = settings.get("kvshost", cDovValue(_remote_host)).to_string();
+    }
     bind_function(context, "read_local",
                   [this](cQuenContextStated& context, const std::string& key, const tQuenVarPtr& fallback) {
                       return read_value(context, key, fallback);
@@ -51,6 +63,18 @@ void cModuleQuenDataPersistence::register_script_functions(cQuenContextStated& c
                       write_value(context, key, value);
                   },
                   {{"Key"}, {"Value"}});
+    bind_function(context, "read_remote",
+                  [this, &web](const std::string& key, const tQuenVarPtr& fallback,
+                               const std::shared_ptr<cQuenVarFunction>& callback, double timeout) {
+                      read_remote(web, key, fallback, callback, timeout);
+                  },
+                  {{"Key"}, {"Default"}, {"Callback"}, {"Timeout"}});
+    bind_function(context, "write_remote",
+                  [this, &web](cQuenContextStated& context, const std::string& key, const tQuenVarPtr& value,
+                               const std::shared_ptr<cQuenVarFunction>& callback, double timeout) {
+                      write_remote(context, web, key, value, callback, timeout);
+                  },
+                  {{"Key"}, {"Value"}, {"Callback"}, {"Timeout"}});
 }
 
 }  // namespace Ivra
