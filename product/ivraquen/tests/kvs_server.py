@@ -12,6 +12,7 @@ and answers each with "ok" (or the lines asked for, then "ok"):
   status KEY CODE   answer requests for KEY with that status and no body
   body KEY HEX      answer GETs of KEY with these bytes, 200
   clear KEY         drop KEY's stored bytes and controls
+  value KEY         the bytes stored for KEY, in hex, on one line
   log               the requests so far, one "METHOD PATH LENGTH" line each
   quit              stop
 It stops by itself at the end of standard input or after --lifetime seconds.
@@ -151,6 +152,8 @@ def command(store, line):
         elif name == "clear":
             for table in (store.values, store.delays, store.statuses, store.bodies):
                 table.pop(arguments[0], None)
+        elif name == "value":
+            return [store.values.get(arguments[0], b"").hex()]
         elif name == "log":
             return list(store.log)
         else:
@@ -168,7 +171,7 @@ def serve(folder, lifetime):
         for answer in command(store, line):
             print(answer)
         print("ok", flush=True)
-    server.shutdown()
+    # The serving threads are daemons: nothing to wait for.
     os._exit(0)
 
 
@@ -210,6 +213,7 @@ def self_test():
         started = time.monotonic()
         expect("delayed", request("GET", PREFIX + "slow")[0], 200)
         expect("delay kept", time.monotonic() - started >= 0.2, True)
+        expect("value", command(store, "value mygamehighscore"), [payload.hex()])
         expect("log", command(store, "log")[:2],
                ["GET %smygamehighscore 0" % PREFIX, "POST %smygamehighscore %d" % (PREFIX, len(payload))])
         server.shutdown()
