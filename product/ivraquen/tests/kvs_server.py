@@ -216,7 +216,6 @@ def self_test():
         expect("value", command(store, "value mygamehighscore"), [payload.hex()])
         expect("log", command(store, "log")[:2],
                ["GET %smygamehighscore 0" % PREFIX, "POST %smygamehighscore %d" % (PREFIX, len(payload))])
-        server.shutdown()
     for failure in failures:
         print("FAILED " + failure)
     print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))

@@ -100,7 +100,9 @@ void cModuleQuenDataPersistence::read_local() {
     if (!file_exists(path)) return;
     std::string content;
     if (!read_whole_file(path, content)) {
+        // Kept aside like any unreadable file: a save must not replace what we could not read.
         LOG(ERROR) << "Could not read local persistent data from " << path;
+        _bad_file = true;
         return;
     }
     std::istringstream in(content);
