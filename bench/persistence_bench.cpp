@@ -33,7 +33,7 @@ struct cBenchProject {
         set_working_directory(folder.string());
         auto& hobbin = application->add_module<cModuleHobbin>();
         hobbin.add_api<cApiWeb>();
-        hobbin.set_plugin_folder(IVRA_PLUGIN_DIR);
+        hobbin.set_plugin_folder(IVRA_RUN_DIR "/plugin/debug");
         module = &application->add_module<cModuleQuenDataPersistence>();
         module->set_frame_time([this] { return frame_seconds; });
         hobbin.init();
