@@ -82,8 +82,8 @@ void BM_WriteLocalBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLocalBurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Best time of a few attaches (each reads the file) of a project whose file holds `entries`.
-double read_seconds(int entries) {
+// Best time of `runs` attaches (each reads the file) of a project whose file holds `entries`.
+double read_seconds(int entries, int runs) {
     cBenchProject project;
     project.attach();
     for (int i = 0; i < entries; ++i) {
@@ -92,7 +92,7 @@ double read_seconds(int entries) {
     }
     project.module->flush();
     double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         project.attach();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -102,12 +102,16 @@ double read_seconds(int entries) {
 
 // The ratio of reading 10,000 entries to reading 1,000: at most 12.
 void BM_ReadLocalGrowth(benchmark::State& state) {
-    double ratio = 0;
+    double small = 0, large = 0;
     for (auto _ : state) {
-        ratio = read_seconds(10000) / read_seconds(1000);
-        if (ratio > 12.0) state.SkipWithError("reading 10,000 entries costs more than 12 times 1,000");
+        // The best of many: a shared machine only ever adds time.
+        small = read_seconds(1000, 30);
+        large = read_seconds(10000, 5);
+        if (large > 12.0 * small) state.SkipWithError("reading 10,000 entries costs more than 12 times 1,000");
     }
-    state.counters["ratio_10000_to_1000"] = ratio;
+    state.counters["ms_1000"] = small * 1000.0;
+    state.counters["ms_10000"] = large * 1000.0;
+    state.counters["ratio_10000_to_1000"] = large / small;
 }
 BENCHMARK(BM_ReadLocalGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 

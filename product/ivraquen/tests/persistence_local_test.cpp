@@ -23,7 +23,7 @@ TEST_F(cLocalFileTest, KeysAreWrittenInOrderAndReadBack) {
     EXPECT_FALSE(fs::exists(data_file()));
     _module->flush();
 
-    const std::string bytes = read_bytes_of(data_file());
+    const std::string bytes = read_text(data_file());
     ASSERT_GE(bytes.size(), 13u);
     EXPECT_EQ(bytes.substr(0, 8), header_of_two);
     EXPECT_EQ(bytes.substr(8, 5), std::string("\x01\x00\x00\x00" "a", 5));
@@ -31,7 +31,7 @@ TEST_F(cLocalFileTest, KeysAreWrittenInOrderAndReadBack) {
     attach();
     EXPECT_EQ(run("return read_local(\"a\", 0);")->to_string(), "text");
     EXPECT_EQ(run("return read_local(\"b\", 0);")->to_string(), "2");
-    EXPECT_EQ(read_bytes_of(data_file()), bytes);  // reading writes nothing
+    EXPECT_EQ(read_text(data_file()), bytes);  // reading writes nothing
 }
 
 TEST_F(cLocalFileTest, ContainersFunctionsAndNilSurviveTheFile) {
@@ -115,7 +115,7 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
 
         run("write_local(\"b\", 1);");
         _module->flush();
-        EXPECT_EQ(read_bytes_of(data_file().string() + ".bad"), c.bytes);
+        EXPECT_EQ(read_text(data_file().string() + ".bad"), c.bytes);
         attach();
         EXPECT_EQ(run("return read_local(\"b\", 0);")->to_string(), "1");
     }
@@ -128,7 +128,7 @@ TEST_F(cLocalFileTest, ABadFileStaysInPlaceUntilASave) {
     attach();
     frames(10, 1.0f);
     _module->flush();
-    EXPECT_EQ(read_bytes_of(data_file()), file_of(100010002, 0, ""));
+    EXPECT_EQ(read_text(data_file()), file_of(100010002, 0, ""));
     EXPECT_FALSE(fs::exists(data_file().string() + ".bad"));
 }
 

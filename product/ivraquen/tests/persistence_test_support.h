@@ -3,22 +3,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/application.h"
 #include "context/quen_context.h"
 #include "dov_log_capture.h"
+#include "ivraquen_test_support.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
 #include "persistence/quen_web_request.h"
@@ -29,14 +26,9 @@ namespace Ivra::test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline void write_bytes_to(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    write_text(path, bytes);
 }
 
 // The what text of the exception of kind E that the action throws.
@@ -80,14 +72,11 @@ private:
     std::deque<std::unique_ptr<cQuenWebRequest>> _pending;
 };
 
-class cPersistenceTest : public ::testing::Test {
+class cPersistenceTest : public cFolderTest {
 protected:
     void SetUp() override {
-        _folder = fs::temp_directory_path() / ("ivraquen_persistence_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        _application = std::make_unique<cApplication>();
+        cFolderTest::SetUp();
+        _application = std::make_unique<cApplication>();  // which makes the program's folder the working one
         set_working_directory(_folder.string());
         _hobbin = &_application->add_module<cModuleHobbin>();
         _hobbin->add_api<cApiWeb>();
@@ -111,8 +100,7 @@ protected:
     void TearDown() override {
         _requests.clear();  // waits for their tasks, and runs none of their handlers
         _application.reset();
-        change_to_executable_directory();
-        fs::remove_all(_folder);
+        cFolderTest::TearDown();
     }
 
     // Attaches the project of that folder stem, with the script functions registered.
@@ -142,7 +130,6 @@ protected:
         return _folder / "local" / "ivraQuen" / (stem + ".dat");
     }
 
-    fs::path _folder;
     cQuenContextStated _context;  // outlives the module, which points at it
     std::unique_ptr<cApplication> _application;
     cModuleHobbin* _hobbin = nullptr;

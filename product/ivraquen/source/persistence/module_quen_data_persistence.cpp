@@ -132,6 +132,8 @@ void cModuleQuenDataPersistence::read_entries(const std::string& content) {
             static_cast<std::size_t>(count) > remaining(in, content) / smallest_entry) {
             throw std::runtime_error("bad entry count");
         }
+        // Files are written in key order: each entry goes at the end, with no search.
+        auto position = _data.end();
         for (std::int32_t i = 0; i < count; ++i) {
             std::string key;
             if (!read_string(in, key)) throw std::runtime_error("truncated key");
@@ -140,7 +142,8 @@ void cModuleQuenDataPersistence::read_entries(const std::string& content) {
             _context->deserialize_variable(in, eQuenStreamTrust::trusted);
             if (!in) throw std::runtime_error("truncated value");
             const auto end = static_cast<std::size_t>(in.tellg());
-            _data[key] = content.substr(start, end - start);
+            position = _data.insert_or_assign(position, std::move(key), content.substr(start, end - start));
+            ++position;
         }
     } catch (const std::exception& error) {
         LOG(ERROR) << corrupted_text;
