@@ -84,10 +84,12 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
         write_binary<std::uint32_t>(out, 0xFFFFFFF0u);
         huge_string = out.str();
     }
+    const std::string dat = "local/ivraQuen/Demo.dat";
     const struct {
         const char* name;
         std::string bytes;
         std::string line;
+        std::string where = "";  // the line that says where reading stopped
     } cases[] = {
         {"higher version", file_of(100010002, 1, one),
          "Local persistent data was of a higher version than quen and has been ignored"},
@@ -98,10 +100,12 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
         {"no count", file_of(100010001, 1, "").substr(0, 6), corrupted},
         {"truncated value", file_of(100010001, 1, one).substr(0, 8 + one.size() - 1), corrupted},
         {"largest count, 8 bytes left",
-         file_of(100010001, std::numeric_limits<std::int32_t>::max(), std::string(8, '\0')), corrupted},
+         file_of(100010001, std::numeric_limits<std::int32_t>::max(), std::string(8, '\0')), corrupted,
+         dat + ": the entry count 2147483647 does not fit the file"},
         {"negative count", file_of(100010001, -1, one), corrupted},
-        {"second entry missing", file_of(100010001, 2, one), corrupted},
-        {"unknown type", file_of(100010001, 1, unknown_type), corrupted},
+        {"second entry cut short", file_of(100010001, 2, one + one.substr(0, one.size() - 1)), corrupted,
+         dat + ", entry 2: "},
+        {"unknown type", file_of(100010001, 1, unknown_type), corrupted, dat + ", entry 1: Unknown type"},
         {"string longer than the cap", file_of(100010001, 1, huge_string), corrupted},
     };
     for (const auto& c : cases) {
@@ -111,6 +115,7 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
         cDovLogCapture log;
         ASSERT_NO_THROW(attach());
         EXPECT_TRUE(log.contains(c.line));
+        EXPECT_TRUE(c.where.empty() || log.contains(c.where)) << c.where;
         EXPECT_EQ(run("return read_local(\"a\", 0);")->to_string(), "0");
 
         run("write_local(\"b\", 1);");

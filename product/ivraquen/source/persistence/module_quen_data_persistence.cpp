@@ -96,6 +96,7 @@ std::string cModuleQuenDataPersistence::local_path() const {
 void cModuleQuenDataPersistence::read_local() {
     _data.clear();
     _bad_file = false;
+    if (!_context) return;
     const std::string path = local_path();
     if (!file_exists(path)) return;
     std::string content;
@@ -115,7 +116,7 @@ void cModuleQuenDataPersistence::read_local() {
         LOG(ERROR) << "Local persistent data was of a lower version than quen and has been ignored (we may fix "
                       "this later with migrations/backwards compat)";
     } else {
-        read_entries(content);
+        read_entries(path, content);
         if (!_bad_file) return;
     }
     _data.clear();
@@ -123,18 +124,19 @@ void cModuleQuenDataPersistence::read_local() {
 }
 
 // The entries after the version word; the first that cannot be read marks the file bad.
-void cModuleQuenDataPersistence::read_entries(const std::string& content) {
+void cModuleQuenDataPersistence::read_entries(const std::string& path, const std::string& content) {
     std::istringstream in(content);
     in.seekg(sizeof(data_version));
+    std::int32_t entry = -1;  // none yet: the header
     try {
         std::int32_t count = 0;
         if (!read_binary(in, count) || count < 0 ||
             static_cast<std::size_t>(count) > remaining(in, content) / smallest_entry) {
-            throw std::runtime_error("bad entry count");
+            throw std::runtime_error("the entry count " + std::to_string(count) + " does not fit the file");
         }
         // Files are written in key order: each entry goes at the end, with no search.
         auto position = _data.end();
-        for (std::int32_t i = 0; i < count; ++i) {
+        for (entry = 0; entry < count; ++entry) {
             std::string key;
             if (!read_string(in, key)) throw std::runtime_error("truncated key");
             const auto start = static_cast<std::size_t>(in.tellg());
@@ -147,7 +149,8 @@ void cModuleQuenDataPersistence::read_entries(const std::string& content) {
         }
     } catch (const std::exception& error) {
         LOG(ERROR) << corrupted_text;
-        VLOG(1) << "Reading local persistent data stopped: " << error.what();
+        LOG(ERROR) << path << (entry < 0 ? std::string() : ", entry " + std::to_string(entry + 1)) << ": "
+                   << error.what();
         _bad_file = true;
     }
 }

@@ -82,7 +82,7 @@ public:
                       const std::shared_ptr<cQuenVarFunction>& callback, double timeout);
 
 private:
-    void read_entries(const std::string& content);
+    void read_entries(const std::string& path, const std::string& content);
     bool set_bad_file_aside(const std::string& path);
     std::string remote_address(const std::string& key) const;
     void submit(std::unique_ptr<cQuenWebRequest> request);
