@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "graphics/api_graphics.h"
+#include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
