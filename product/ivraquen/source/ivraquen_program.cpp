@@ -7,10 +7,15 @@
 #include <glog/logging.h>
 
 #include "app/application.h"
+#include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"
+#include "module/module_hobbin.h"
+#include "services/api_audio.h"
+#include "services/api_input.h"
+#include "services/api_web.h"
 #include "standins/standin_harness.h"
-#include "standins/standin_hobbin.h"
 #include "standins/standin_modules.h"
+#include "standins/standin_services.h"
 
 namespace Ivra {
 

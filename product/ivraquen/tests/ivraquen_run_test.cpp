@@ -34,6 +34,7 @@ protected:
         fs::create_directories(_folder);
         fs::copy_file(IVRAQUEN_PROGRAM, _folder / "ivraquen");
         fs::copy(IVRAQUEN_DATA_DIR, _folder / "data", fs::copy_options::recursive);
+        fs::copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(_folder); }
 

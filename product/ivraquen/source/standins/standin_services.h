@@ -1,52 +1,35 @@
-// Stand-ins for the platform module's seven service classes: only their tags and whether
-// plug-in libraries supply them. Replaced when the platform layer lands.
+// Stand-ins for the three services made in the process: their tags and order keys only.
+// Replaced as the asset manager, the shader generator and the primitive registry land.
 #pragma once
+
+#include "module/api.h"
 
 namespace Ivra {
 
-class cModuleHobbin;
-
-class iApiStandin {
+class cApiAssetManager : public iApi {
 public:
-    virtual ~iApiStandin() = default;
-};
-
-// Services that plug-in libraries supply: the platform module only marks their tags wanted.
-struct cApiGraphics {
-    static const char* get_tag() { return "Graphics"; }
-    static constexpr bool from_plugin = true;
-};
-struct cApiAudio {
-    static const char* get_tag() { return "Audio"; }
-    static constexpr bool from_plugin = true;
-};
-struct cApiInput {
-    static const char* get_tag() { return "Input"; }
-    static constexpr bool from_plugin = true;
-};
-struct cApiWeb {
-    static const char* get_tag() { return "Web"; }
-    static constexpr bool from_plugin = true;
-};
-
-// Services made in the process, owned by the platform module.
-class cApiAssetManager : public iApiStandin {
-public:
-    explicit cApiAssetManager(cModuleHobbin&) {}
+    explicit cApiAssetManager(cModuleHobbin& owner) : iApi(owner) {}
     static const char* get_tag() { return "Resource"; }
     static constexpr bool from_plugin = false;
+    std::string get_api_tag() const override { return get_tag(); }
 };
-class cApiShaderGenerator : public iApiStandin {
+
+class cApiShaderGenerator : public iApi {
 public:
-    explicit cApiShaderGenerator(cModuleHobbin&) {}
+    explicit cApiShaderGenerator(cModuleHobbin& owner) : iApi(owner) {}
     static const char* get_tag() { return "Shader"; }
     static constexpr bool from_plugin = false;
+    std::string get_api_tag() const override { return get_tag(); }
+    std::int32_t query() const override { return -1; }
 };
-class cApiPrimitiveRegistry : public iApiStandin {
+
+class cApiPrimitiveRegistry : public iApi {
 public:
-    explicit cApiPrimitiveRegistry(cModuleHobbin&) {}
+    explicit cApiPrimitiveRegistry(cModuleHobbin& owner) : iApi(owner) {}
     static const char* get_tag() { return "PrimitiveRegistry"; }
     static constexpr bool from_plugin = false;
+    std::string get_api_tag() const override { return get_tag(); }
+    std::int32_t query() const override { return -1; }
 };
 
 }  // namespace Ivra
