@@ -14,9 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "api/api_asset_manager.h"
+#include "app/application.h"
 #include "asset/asset.h"
 #include "asset/brenn_resource_exception.h"
 #include "dov_log_capture.h"
+#include "module/module_hobbin.h"
 
 namespace Ivra::test {
 
@@ -121,6 +124,19 @@ protected:
     void TearDown() override {
         test_gate().open();
         cAsset::set_thread_starter(nullptr);
+    }
+};
+
+// An application with the platform module (no plug-ins loaded) and an asset manager of it.
+class cManagerTest : public cAssetTest {
+protected:
+    cApplication application;
+    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
+    cApiAssetManager manager{hobbin};
+
+    // A test asset of the dynamic manifest from a file that need not exist.
+    std::shared_ptr<cTestAsset> add_test_file(cAssetManifestDynamic& manifest, const std::string& path) {
+        return std::static_pointer_cast<cTestAsset>(manifest.add_file(&hobbin, path));
     }
 };
 

@@ -14,7 +14,7 @@
 
 namespace Ivra {
 
-cApiAssetManager::cApiAssetManager(cModuleHobbin* owner) : _owner(owner) {}
+cApiAssetManager::cApiAssetManager(cModuleHobbin& owner) : iApi(owner) {}
 
 cApiAssetManager::~cApiAssetManager() { clear_manifests(); }
 
@@ -89,7 +89,7 @@ void cApiAssetManager::add_manifest_file(const std::string& folder, const std::s
         return;
     }
     const cDovValue document = dov_read_file(path);
-    _manifests.push_back(std::make_unique<cAssetManifestDov>(this, _owner, root, document));
+    _manifests.push_back(std::make_unique<cAssetManifestDov>(this, &_owner, root, document));
 }
 
 cAssetManifestDynamic* cApiAssetManager::add_dynamic_manifest() {

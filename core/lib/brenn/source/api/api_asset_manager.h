@@ -11,24 +11,29 @@
 #include "asset/asset.h"
 #include "asset/asset_manifest.h"
 #include "context/quen_context.h"
+#include "module/api.h"
 
 namespace Ivra {
 
 class cAssetDov;
 class cAssetLocalization;
 
-class cApiAssetManager : public iQuenContextModuleRef {
+class cApiAssetManager : public iApi, public iQuenContextModuleRef {
 public:
     static constexpr int max_busy_assets = 4;
+    static constexpr bool from_plugin = false;
 
-    explicit cApiAssetManager(cModuleHobbin* owner);
+    explicit cApiAssetManager(cModuleHobbin& owner);
     ~cApiAssetManager() override;
 
-    static std::string get_tag() { return "Resource"; }
-    bool initialize(const cDovValue& settings);
-    // Clears the manifests while the services their assets release into are still there.
-    void shutdown();
-    void update(float delta);
+    static const char* get_tag() { return "Resource"; }
+    std::string get_api_tag() const override { return get_tag(); }
+    // Reads "language" (default "english").
+    bool initialize(const cDovValue& settings) override;
+    // Clears the manifests while the services their assets release into are still there: the
+    // platform module shuts this service down before Graphics and Audio.
+    void shutdown() override;
+    void update(float delta) override;
 
     void set_language(const std::string& language);
     // A copy taken under the lock: loader threads call it while the main thread may set it.
@@ -67,7 +72,7 @@ public:
     std::string localize(const std::string& id, const std::string& key);
     std::string localize_copy(const std::string& id, const std::string& key) { return localize(id, key); }
 
-    cModuleHobbin* get_platform_module() const { return _owner; }
+    cModuleHobbin* get_platform_module() const { return &_owner; }
 
 private:
     struct tPendingLoad {
@@ -76,7 +81,6 @@ private:
         cAsset* asset;
     };
 
-    cModuleHobbin* _owner;
     mutable std::mutex _language_mutex;
     std::string _language;
     std::vector<std::unique_ptr<cAssetManifest>> _manifests;

@@ -60,7 +60,9 @@ bool cAssetManifestDynamic::supports_extension(const std::string& extension) {
 }
 
 std::shared_ptr<cAsset> cAssetManifestDynamic::add_file(cModuleHobbin* owner, const std::string& file_path) {
-    const std::string folder = get_folder(file_path);
+    // A bare file name has no folder (get_folder would answer the name itself).
+    const std::string folder =
+        file_path.find_first_of("/\\") == std::string::npos ? std::string() : get_folder(file_path);
     const std::string stem = get_file_stem(file_path);
     const std::string extension = get_extension(file_path);
     std::vector<std::string> pieces;

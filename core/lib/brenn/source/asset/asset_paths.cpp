@@ -11,9 +11,13 @@ namespace Ivra {
 
 namespace {
 
-bool is_existing_absolute_folder(const std::string& folder) {
+// "/home/me/game" is absolute: its first folder exists at the root. "/gfx/" is a manifest's
+// folder written with a leading slash, relative to the manifest.
+bool is_absolute_folder(const std::string& folder) {
+    if (folder.size() < 2 || folder[0] != '/' || folder[1] == '/')
+        return false;
     std::error_code error;
-    return folder.size() > 1 && folder[0] == '/' && std::filesystem::is_directory(folder, error);
+    return std::filesystem::is_directory(folder.substr(0, folder.find('/', 1)), error);
 }
 
 }  // namespace
@@ -22,7 +26,7 @@ std::string normalize_asset_folder(const std::string& folder) {
     if (folder.empty())
         return folder;
     std::string result = folder;
-    if (result[0] == '/' && !is_existing_absolute_folder(result))
+    if (result[0] == '/' && !is_absolute_folder(result))
         result.erase(0, 1);
     // "/" alone means the folder it is relative to, not the file system's root.
     if (result.empty())

@@ -5,8 +5,9 @@
 
 namespace Ivra {
 
-// An empty folder stays empty; otherwise a leading '/' goes (unless the folder names an
-// existing absolute directory, as a project folder does) and a trailing '/' is added.
+// An empty folder stays empty; otherwise a leading '/' goes (unless the folder is absolute: its
+// first folder exists at the file system's root, as a project folder's does) and a trailing
+// '/' is added.
 std::string normalize_asset_folder(const std::string& folder);
 
 // base + "." + extension when that file exists; otherwise the file in base's folder whose name
