@@ -121,9 +121,7 @@ void cAsset::update(float delta) {
 void cAsset::start_load() {
     if (loads_on_main_thread()) {
         set_state(HRS_DOWNLOADING);
-        const std::string failure = failure_of([this] { run_load(); });
-        if (!failure.empty())
-            _fail_load(failure);
+        run_load_guarded();
         return;
     }
     // Without a free thread the asset stays Queued and the manager tries again next frame.
@@ -227,6 +225,14 @@ void cAsset::release_quietly() noexcept {
     });
     if (!failure.empty())
         LOG(ERROR) << "Could not release asset " << _id << ": " << failure;
+}
+
+bool cAsset::run_load_guarded() noexcept {
+    const std::string failure = failure_of([this] { run_load(); });
+    if (failure.empty())
+        return true;
+    _fail_load(failure);
+    return false;
 }
 
 void cAsset::_release_logged() noexcept {

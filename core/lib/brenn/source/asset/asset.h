@@ -99,6 +99,9 @@ protected:
     void set_state(int state) { _state.store(state); }
     // Guarded hook calls for the failure paths; they log and never throw.
     void release_quietly() noexcept;
+    // run_load on the calling thread; a failure is reported and unloads the asset as a failed
+    // load on a loader thread does. Answers whether it succeeded.
+    bool run_load_guarded() noexcept;
 
 private:
     bool _acquire_thread_slot();
