@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
   zlib1g-dev libgoogle-glog-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  chromium
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "context/quen_context_guards.h"
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
+#include "language/quen_syntax.h"
 #include "values/quen_var_dictionary.h"
 #include "util/strings.h"
 
@@ -134,9 +135,7 @@ void cQuenContextStated::run_destructors(Scope& scope) {
 // Variables
 
 bool cQuenContextStated::is_reserved_word(std::string_view name) {
-  static const char* const words[] = {"mutable", "ref",   "try",    "catch", "if",    "else", "do",
-                                      "while",   "for",   "break",  "return", "true", "false", "nil"};
-  return std::find(std::begin(words), std::end(words), name) != std::end(words);
+  return quen_is_modifier(name) || quen_is_statement_keyword(name);
 }
 
 void cQuenContextStated::check_variable_name(const std::string& name) const {

@@ -6,14 +6,11 @@
 
 #include "dov_aggregate.h"
 #include "dov_value.h"
+#include "language/quen_operators.h"
 
 namespace Ivra {
 
 namespace {
-
-constexpr std::array<std::string_view, 24> binary_spellings = {
-    ".", "^", "/", "*", "+", "-", "%", "<", ">", "<=", ">=", "==",
-    "!=", "|", "&", "|=", "&=", "^=", "/=", "*=", "+=", "-=", "%=", "="};
 
 constexpr std::array<std::string_view, 12> statement_keywords = {
     "try", "catch", "if", "else", "do", "while", "for", "break", "return", "true", "false", "nil"};
@@ -45,17 +42,20 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
   return token.to_string() == text;
 }
 
+// Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
+// written once.
 int quen_binary_operator_index(std::string_view text) {
   if (text.empty() || text.size() > 2) return -1;
-  for (size_t i = 0; i < binary_spellings.size(); ++i) {
-    if (binary_spellings[i] == text) return static_cast<int>(i);
+  for (int op = 0; op < DBO_COUNT; ++op) {
+    if (text == get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op))) return op;
   }
   return -1;
 }
 
 int quen_unary_operator_index(std::string_view text) {
-  if (text == "!") return 0;
-  if (text == "-") return 1;
+  for (int op = 0; op < DUO_COUNT; ++op) {
+    if (text == get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op))) return op;
+  }
   return -1;
 }
 
@@ -65,6 +65,8 @@ bool quen_is_statement_keyword(std::string_view text) {
   }
   return false;
 }
+
+bool quen_is_modifier(std::string_view text) { return text == "mutable" || text == "ref"; }
 
 cDovValue quen_make_list(tQuenTokenSpan tokens) {
   cDovAggregate list(cDovValue::LIST);

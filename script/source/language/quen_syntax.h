@@ -33,6 +33,8 @@ int quen_unary_operator_index(std::string_view text);
 
 // The statement keywords an expression may not use as operands ("try" ... "return").
 bool quen_is_statement_keyword(std::string_view text);
+// The declaration modifiers "mutable" and "ref".
+bool quen_is_modifier(std::string_view text);
 
 // A list value (keys 0, 1, 2, ...) of the tokens.
 cDovValue quen_make_list(tQuenTokenSpan tokens);

@@ -62,6 +62,18 @@ TEST(Timeline, NegativeDeltaFiresNothing) {
     EXPECT_TRUE(firing_times(timeline, -0.5f, 3).empty());
 }
 
+// Subscribers outside the timeline know only the message's name.
+TEST(Timeline, SendsUnderTheHashOfItsMessageName) {
+    EXPECT_EQ(timeline_event_message_code(), hash64("TimelineEventMessageCode"));
+    cTimeline timeline;
+    timeline.add_event(std::make_shared<cTimeline::BaseEvent>(1, 1, 1));
+    int owner = 0, received = 0;
+    timeline.get_router().subscribe(
+        &owner, [&](const cMessage&) { ++received; }, hash64("TimelineEventMessageCode"));
+    timeline.update(1);
+    EXPECT_EQ(received, 1);
+}
+
 // An event that records its firings and adds a new event from inside the update.
 class cSpawningEvent : public cTimeline::BaseEvent {
 public:

@@ -237,6 +237,15 @@ const cMaterial* cMaterial::get_named(const std::string& name) {
     return found == table.end() ? nullptr : &found->second;
 }
 
+const std::vector<std::string>& cMaterial::get_preset_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> built;
+        for (const auto& row : material_rows) built.emplace_back(row.name);
+        return built;
+    }();
+    return names;
+}
+
 std::ostream& operator<<(std::ostream& out, const cMaterial& material) {
     return out << " <Ambient:" << material.get_ambient() << ", Diffuse:" << material.get_diffuse()
                << ", Specular:" << material.get_specular() << ", Emission: " << material.get_emission()

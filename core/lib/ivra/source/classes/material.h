@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "classes/color.h"
 
@@ -43,6 +44,8 @@ public:
     static bool is_named(const std::string& name);
     // The shared preset, or null when the name is not a preset.
     static const cMaterial* get_named(const std::string& name);
+    // The preset names, upper case, in the order of the preset table.
+    static const std::vector<std::string>& get_preset_names();
 
 private:
     cColor _ambient;

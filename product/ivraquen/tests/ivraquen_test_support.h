@@ -1,0 +1,57 @@
+// Helpers of the ivraquen library tests: a fresh folder per test, whole files, waiting for files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace Ivra::test {
+
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The text of a file once it holds `ending`; what it holds after a few seconds otherwise.
+inline std::string wait_for_text(const std::filesystem::path& path, const std::string& ending) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string text;
+    while ((text = read_text(path)).find(ending) == std::string::npos && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return text;
+}
+
+// A fresh folder for the test, made the working folder while the test runs.
+class cFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = std::filesystem::temp_directory_path() /
+                  ("ivraquen_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        _previous = std::filesystem::current_path();
+        std::filesystem::current_path(_folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(_previous);
+        std::filesystem::remove_all(_folder);
+    }
+
+    std::filesystem::path _folder;
+    std::filesystem::path _previous;
+};
+
+}  // namespace Ivra::test
