@@ -3,34 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
-#include <new>
 
+#include "allocation_counter.h"
 #include "binding/quen_binding.h"
 #include "context/quen_context.h"
 #include "values/quen_var_scalar.h"
-
-namespace {
-
-unsigned long long allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with
-// free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -40,10 +17,10 @@ using namespace Ivra;
 template <class F>
 void measure(benchmark::State& state, F&& call) {
   call();  // warm the call-state pools
-  const unsigned long long before = allocations;
+  const unsigned long long before = bench::allocations;
   for (auto _ : state) benchmark::DoNotOptimize(call());
   state.counters["allocs_per_call"] =
-      static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 
 void BM_bound_call_immutable(benchmark::State& state) {

@@ -8,7 +8,12 @@ function(ivra_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${IVRA_PLUGIN_MAP})
-  target_link_options(${name} PRIVATE "-Wl,--version-script=${IVRA_PLUGIN_MAP}" "-Wl,--no-undefined")
+  target_link_options(${name} PRIVATE "-Wl,--version-script=${IVRA_PLUGIN_MAP}")
+  # Everything but the system's shared libraries is inside; clang's sanitizers leave their
+  # runtime to the program, so only GCC builds can check that.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+  endif()
   if(ARG_OUTPUT_DIR)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   else()

@@ -1,28 +1,19 @@
-// cApiProfiler: the "Profile" service; a table of six entries of which the host calls three.
+// cApiProfiler: the "Profile" service; a table of six entries of which the host calls the
+// lifecycle three.
 #pragma once
 
-#include <array>
-
-#include "abi/hobbin_abi.h"
-#include "module/api.h"
+#include "module/api_table.h"
 
 namespace Ivra {
 
-class cApiProfiler : public iApi {
+class cApiProfiler : public _cApiTable<cProfileTable> {
 public:
     static const char* get_tag() { return "Profile"; }
     static constexpr bool from_plugin = true;
 
-    explicit cApiProfiler(cModuleHobbin& owner) : iApi(owner) {}
+    explicit cApiProfiler(cModuleHobbin& owner) : _cApiTable(owner) {}
 
     std::string get_api_tag() const override { return get_tag(); }
-    bool initialize(const cDovValue& settings) override;
-    void shutdown() override;
-    void update(float elapsed) override;
-    void** get_plugin_table() override { return _table.data(); }
-
-private:
-    std::array<void*, cProfileTable::size> _table{};
 };
 
 }  // namespace Ivra

@@ -32,20 +32,14 @@ private:
     std::shared_ptr<cRunning> _running;
 };
 
-cApiWeb::cApiWeb(cModuleHobbin& owner) : iApi(owner), _running(std::make_shared<cRunning>()) {}
+cApiWeb::cApiWeb(cModuleHobbin& owner) : _cApiTable(owner), _running(std::make_shared<cRunning>()) {}
 
 cApiWeb::~cApiWeb() { wait_for_requests(); }
 
-bool cApiWeb::initialize(const cDovValue& settings) {
-    return call_entry<cWebTable, cWebTable::initialize>(_table.data(), &settings);
-}
-
 void cApiWeb::shutdown() {
     wait_for_requests();
-    call_entry<cWebTable, cWebTable::shutdown>(_table.data());
+    _cApiTable::shutdown();
 }
-
-void cApiWeb::update(float elapsed) { call_entry<cWebTable, cWebTable::update>(_table.data(), elapsed); }
 
 void cApiWeb::wait_for_requests() {
     std::unique_lock lock(_running->mutex);

@@ -2,15 +2,13 @@
 // hands back a future of the result.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "abi/hobbin_abi.h"
-#include "module/api.h"
+#include "module/api_table.h"
 
 namespace Ivra {
 
@@ -26,7 +24,7 @@ struct cWebResult {
     std::string get_text() const { return std::string(data.begin(), data.end()); }
 };
 
-class cApiWeb : public iApi {
+class cApiWeb : public _cApiTable<cWebTable> {
 public:
     static const char* get_tag() { return "Web"; }
     static constexpr bool from_plugin = true;
@@ -36,11 +34,8 @@ public:
     ~cApiWeb() override;
 
     std::string get_api_tag() const override { return get_tag(); }
-    bool initialize(const cDovValue& settings) override;
     // Waits for the running requests (each bounded by its timeout), then entry 1.
     void shutdown() override;
-    void update(float elapsed) override;
-    void** get_plugin_table() override { return _table.data(); }
 
     // Each copies its arguments and starts its task at once; timeouts in milliseconds.
     std::future<cWebResult> read(const std::string& address, std::int32_t timeout);
@@ -56,7 +51,6 @@ private:
     struct cRunning;
     class cRunningGuard;
 
-    std::array<void*, cWebTable::size> _table{};
     // Shared with the tasks, so that the last one may finish after the wait has returned.
     std::shared_ptr<cRunning> _running;
 };
