@@ -112,20 +112,8 @@ std::pair<double, double> cApiGraphics::get_range_pair() const {
     return range;
 }
 
-// The plug-in's bitmap carries the plug-in's own copy of the class: it is copied into one of
-// ours and deleted at once, so that no bitmap outlives the library whose code it needs.
 std::unique_ptr<cBitmap> cApiGraphics::load_bitmap(const std::string& path) const {
-    cBitmap* const loaded = _call<cGraphicsTable::load_bitmap>(path.c_str());
-    if (loaded == nullptr) return nullptr;
-    std::unique_ptr<cBitmap> bitmap;
-    try {
-        bitmap = std::make_unique<cBitmap>(*loaded);
-    } catch (...) {
-        delete loaded;
-        throw;
-    }
-    delete loaded;
-    return bitmap;
+    return load_plugin_bitmap(_table.data(), path);
 }
 
 void cApiGraphics::save_bitmap(const std::string& path, const cBitmap& bitmap, int format) const {
