@@ -14,7 +14,8 @@ void cHeadlessPlatformTest::SetUp() {
     std::filesystem::create_directories(root / "plugins");
     std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/headless.so", root / "plugins" / "headless.so");
     folder.write("options.dov", "journal \"" + (root / "journal.txt").string() + "\"\n" + headless_options);
-    folder.write("defs.dov", "headless \"" + (root / "options.dov").string() + "\"\nlanguage english\n");
+    folder.write("defs.dov", "headless \"" + (root / "options.dov").string() + "\"\nlanguage english\nbitmapfont \"" +
+                                 std::string(BRENN_TEST_FONT) + "\"\n");
 
     _previous = get_working_directory();
     application = std::make_unique<cApplication>();  // it moves to the executable's folder
