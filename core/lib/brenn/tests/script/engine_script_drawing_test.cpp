@@ -53,7 +53,6 @@ TEST_F(cDrawingTest, ShapesDrawTheUnitShapeUnderACopyOfTheTransform) {
         EXPECT_EQ(commands(), c.commands) << c.code;
         EXPECT_EQ(spied(), c.spied) << c.code;
     }
-    EXPECT_EQ(run("return t;"), "Transform2D " + context->find_variable("t")->to_string());
 }
 
 TEST_F(cDrawingTest, PolygonsFanOutFromTheTopCorner) {

@@ -1,6 +1,7 @@
 // cEngineScriptTest: the context and the journal's new commands.
 #include "script/engine_script_fixture.h"
 
+#include "graphics/graphics_records.h"
 #include "mathematics/quen_math_library.h"
 #include "util/strings.h"
 #include "script/engine_script_api.h"

@@ -103,6 +103,7 @@ TEST_F(cAssetValueTest, MembersNameTheAssetAndReadItsData) {
         {"return icon.id();", "String r:ui.icon"},
         {"return none.id();", "String r:"},
         {"return one.path();", "String data/"},
+        {"return wall.path();", "String gfx/"},  // not loaded: only its folder is asked for
         {"return icon.path();", "ERROR ExceptionNullReference: Bad Resource Id ui.icon"},
         {"return one.dictionary();", "Dictionary { a : 1, b : [ 2, 3 ] }"},
         {"return wall.dictionary();", "ERROR ExceptionNullReference: Resource with Id gfx.wall is not dov data"},
@@ -125,11 +126,21 @@ TEST_F(cAssetValueTest, WithoutTheResourceEntryNoValueIsMade) {
     }
 }
 
-TEST_F(cAssetValueTest, AReferenceRefusesToReadAStreamAndStaysNull) {
+TEST_F(cAssetValueTest, ReferencesWithoutTextOfTheirOwnAreRefused) {
     const auto reference = dov("", 1, VF_REFERENCE);
     std::stringstream stream(std::string("\x08\0\0\0data.one", 12));
     EXPECT_THROW(reference->deserialize(*context, stream), exQuenDeserializeParse);
     EXPECT_TRUE(reference->is_null());
+    // An external reference cannot be copied by value: the copy would have no text.
+    std::string text = "data.one";
+    const auto external = dov("", -1, VF_REFERENCE | VF_EXTERNAL);
+    external->init_from_external_pointer(*context, &text);
+    try {
+        call_method_by_name<cQuenVarDov>(*context, nullptr, "_Ctor", std::array{tQuenVarPtr(external)});
+        FAIL() << "copied an external reference";
+    } catch (const exQuenInvalidType& error) {
+        EXPECT_STREQ(error.what(), "Attempt to assign by value in set_from_variable for a nullref lValue of type Dov from Dov");
+    }
     EXPECT_EQ(counts(), std::make_pair(0, 0));
 }
 
