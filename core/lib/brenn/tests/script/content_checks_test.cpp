@@ -3,7 +3,6 @@
 #include "engine/quen_var_color.h"
 #include "engine/quen_var_transform.h"
 #include "script/engine_script_fixture.h"
-#include "asset/asset_texture.h"
 #include "script/quen_var_asset.h"
 
 namespace Ivra::test {
@@ -17,14 +16,13 @@ protected:
         cEngineScriptTest::SetUp();
         add("t", cQuenVarTransform2D::init_from_value(*context, cTransform2DScaled({0, 0}, 0.0, {1, 1})));
         add("c", cQuenVarColor::init_from_value(*context, cColor(1, 0, 0, 1)));
-        wall = std::static_pointer_cast<cAssetTexture>(
-            project->add_file(hobbin, write_png("gfx/wall.png", cBitmap(2, 2, cColor(0, 1, 0, 1)))));
+        project->add_file(hobbin, write_png("gfx/wall.png", cBitmap(2, 2, cColor(0, 1, 0, 1))));
         assets().request_asset("gfx.wall", 1024, 2);
         for (int frame = 0; frame < 10 && assets().get_texture_handle("gfx.wall", 2) <= 0; ++frame)
             assets().update(0.1f);
         add("missing", asset_value<cQuenVarTexture>("gfx.none"));
         add("walls", asset_value<cQuenVarTexture>("gfx.wall"));
-        add("beep", asset_value<cQuenVarSound>("sfx.none"));
+        add("chime", asset_value<cQuenVarSound>("sfx.none"));
         commands();
     }
     template <class T>
@@ -33,8 +31,6 @@ protected:
         value->set_value(id);
         return value;
     }
-
-    std::shared_ptr<cAsset> wall;
 };
 
 TEST_F(cContentCheckTest, RefusalsNameTheKindTheDetailAndThePosition) {
@@ -48,7 +44,7 @@ TEST_F(cContentCheckTest, RefusalsNameTheKindTheDetailAndThePosition) {
         {"graphics.box(t, 5);", "VisualContent_compatible", "Integer", 1},
         {"graphics.box(t, 2.5);", "VisualContent_compatible", "Real", 1},
         {"graphics.box(t, nil);", "VisualContent_compatible", "Nil", 1},
-        {"graphics.box(t, beep);", "VisualContent_compatible", "Sound", 1},
+        {"graphics.box(t, chime);", "VisualContent_compatible", "Sound", 1},
         {"graphics.print(t, \"x\", 5);", "VisualContent_compatible", "Integer", 2},
         {"graphics.print(1, 2, \"x\", 5);", "VisualContent_compatible", "Integer", 3},
         {"graphics.box(t, \"r:\");", "VisualContent_compatible", "(String: ", 1},
@@ -59,7 +55,7 @@ TEST_F(cContentCheckTest, RefusalsNameTheKindTheDetailAndThePosition) {
         {"sound.play(\"r:\");", "SoundContent_compatible", "String", 0},
         {"sound.play_loop(walls, 1);", "SoundContent_compatible", "Texture", 0},
         {"music.play(\"R:x\");", "MusicContent_compatible", "String", 0},
-        {"music.play(beep);", "MusicContent_compatible", "Sound", 0},
+        {"music.play(chime);", "MusicContent_compatible", "Sound", 0},
     };
     for (const tCase& c : cases) {
         const std::string expected = "ERROR ExceptionInvalidFunctionParamType: Recieved cQuenVar type " + c.detail;

@@ -1,5 +1,7 @@
 // The drawing functions as the headless graphics plug-in receives them: shapes under the
 // script's transform, polygons, lines in their four forms, text and the font texture.
+#include <sstream>
+
 #include "engine/quen_var_color.h"
 #include "engine/quen_var_transform.h"
 #include "graphics/graphics_groups.h"
@@ -59,7 +61,14 @@ TEST_F(cDrawingTest, PolygonsFanOutFromTheTopCorner) {
     EXPECT_EQ(run("return graphics.polygon(t, 3, c);"), "Nil Nil");
     const tLines triangles = spied();
     ASSERT_EQ(triangles.size(), 3u);
-    EXPECT_EQ(triangles[0].substr(0, 24), "triangle 0 0 1.0938e-08 -0.5") << triangles[0];
+    // The centre, then the top corner to the precision of the lookup tables.
+    std::istringstream first(triangles[0].substr(std::string("triangle ").size()));
+    double cx, cy, x, y;
+    first >> cx >> cy >> x >> y;
+    EXPECT_EQ(cx, 0.0);
+    EXPECT_EQ(cy, 0.0);
+    EXPECT_NEAR(x, 0.0, 1e-4) << triangles[0];
+    EXPECT_NEAR(y, -0.5, 1e-9) << triangles[0];
     const tLines drawn = commands();
     ASSERT_EQ(drawn.size(), 8u);
     EXPECT_EQ(drawn.front(), "graphics.push_transform 10 20 0 100 40");
@@ -70,7 +79,10 @@ TEST_F(cDrawingTest, PolygonsFanOutFromTheTopCorner) {
     const tLines outline = commands();
     ASSERT_EQ(outline.size(), 10u);
     EXPECT_EQ(outline[1], "graphics.bind_texture 0 0");
-    EXPECT_EQ(outline[2].substr(0, 28), "graphics.draw_line_3d 0 -0.5") << outline[2];
+    std::istringstream line(outline[2].substr(std::string("graphics.draw_line_3d ").size()));
+    line >> x >> y;
+    EXPECT_NEAR(x, 0.0, 1e-4) << outline[2];
+    EXPECT_NEAR(y, -0.5, 1e-9) << outline[2];
 
     const std::string fewer = "ERROR ExceptionOutOfBounds: Attempt to draw a polygon with less than 3 sides";
     for (const char* count : {"2", "0", "-5"}) {

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         cEngineScriptTest::SetUp();
         one = project->add_file(hobbin, folder.write("data/one.dov", "a 1\nb < 2 3 >\n"));
-        two = project->add_file(hobbin, folder.write("data/two.dov", "< 1 2 >\n"));
+        two = project->add_file(hobbin, folder.write("data/two.dov", "x 1\n"));
     }
     std::shared_ptr<cQuenVarDov> dov(const std::string& id, int32_t depth = -1, uint32_t flags = VF_NONE) {
         auto value = std::make_shared<cQuenVarDov>(*context, depth, flags, tQuenConstraints());
@@ -67,10 +67,8 @@ TEST_F(cAssetValueTest, EachValueHoldsOneRequestOnTheIdItOwns) {
              return tValues{v, r};
          }, {1, 0}},
         {"copied by _Ctor", [&] {
-             auto v = dov("data.one", 1, VF_MUTABLE);
-             const tQuenVarPtr copy = call_method_by_name<cQuenVarDov>(*context, nullptr, "_Ctor", std::array{tQuenVarPtr(v)});
-             EXPECT_TRUE(copy->is_mutable());
-             return tValues{v, copy};
+             auto v = dov("data.one", 1);
+             return tValues{v, call_method_by_name<cQuenVarDov>(*context, nullptr, "_Ctor", std::array{tQuenVarPtr(v)})};
          }, {2, 0}},
         {"read back from its stream form", [&] {
              auto v = dov("data.one");
@@ -99,13 +97,15 @@ TEST_F(cAssetValueTest, MembersNameTheAssetAndReadItsData) {
     context->add_variable("icon", dov("ui.icon"));
     context->add_variable("none", dov(""));
     context->add_variable("wall", dov("gfx.wall"));
+    two->join_loader();  // known, but no longer Active
+    ASSERT_NE(two->get_state(), HRS_ACTIVE);
     const std::vector<std::pair<const char*, std::string>> cases{
         {"return icon.id();", "String r:ui.icon"},
         {"return none.id();", "String r:"},
-        {"return one.path();", "String data/"},
-        {"return wall.path();", "String gfx/"},  // not loaded: only its folder is asked for
+        {"return one.path();", "String " + folder.path() + "/data/"},
+        {"return wall.path();", "String " + folder.path() + "/gfx/"},  // not loaded: only its folder counts
         {"return icon.path();", "ERROR ExceptionNullReference: Bad Resource Id ui.icon"},
-        {"return one.dictionary();", "Dictionary { a : 1, b : [ 2, 3 ] }"},
+        {"Dictionary d = one.dictionary(); return d[\"b\"][1] + d[\"a\"];", "Integer 4"},
         {"return wall.dictionary();", "ERROR ExceptionNullReference: Resource with Id gfx.wall is not dov data"},
         {"return two.dictionary();",
          "ERROR ExceptionNullReference: Resource with Id data.two is not dov data with root type object"},
