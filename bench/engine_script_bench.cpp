@@ -47,7 +47,7 @@ public:
     }
     // What one more call costs in allocations: the loop's own set-up cancels out.
     double allocations_per_call(const std::string& call) {
-        run(call, 1000);
+        run(call, 2000);  // pools grown as far as the longer run needs
         const unsigned long long before = bench::allocations;
         run(call, 1000);
         const unsigned long long middle = bench::allocations;
@@ -72,7 +72,10 @@ void BM_box_against_nothing(benchmark::State& state) {
         nothing_time += loop.run(nothing, 10000);
     }
     state.counters["box_over_nothing"] = box_time / nothing_time;
-    state.counters["box_allocs_per_call"] = loop.allocations_per_call(box);
+    // The loop's own steps are in both; what the box adds is the difference.
+    const double loop_allocations = loop.allocations_per_call(nothing);
+    state.counters["loop_allocs_per_call"] = loop_allocations;
+    state.counters["box_allocs_per_call"] = loop.allocations_per_call(box) - loop_allocations;
 }
 BENCHMARK(BM_box_against_nothing)->Unit(benchmark::kMillisecond);
 
