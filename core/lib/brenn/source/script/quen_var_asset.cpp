@@ -80,12 +80,7 @@ cDovValue _cQuenVarAssetAutoRequest::to_dov() const { return cDovValue(to_string
 std::string _cQuenVarAssetAutoRequest::to_string() const { return get_id(); }
 
 void _cQuenVarAssetAutoRequest::serialize(cQuenContextStated& context, std::ostream& stream) {
-    const std::string& id = *get_value(context);
-    try {
-        write_string(stream, id);
-    } catch (const std::runtime_error& error) {
-        throw exQuenSerializeParse(context, error.what());
-    }
+    quen_write_string(context, stream, *get_value(context));
 }
 
 void _cQuenVarAssetAutoRequest::deserialize(cQuenContextStated& context, std::istream& stream) {
