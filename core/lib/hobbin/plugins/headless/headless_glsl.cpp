@@ -93,6 +93,8 @@ bool glsl_start(std::string* failure) {
     if (s.context) return true;
     // Tests leave nothing behind in the user's cache folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // Compiling needs no rasteriser threads; many parallel tests would each start a set of them.
+    setenv("LP_NUM_THREADS", "1", 0);
     // Kept open once opened: Mesa does not survive being unloaded.
     if (!s.library) s.library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!s.library) return fail(failure, "no libEGL.so.1");
