@@ -15,7 +15,7 @@ void cHeadlessPlatformTest::SetUp() {
     std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/headless.so", root / "plugins" / "headless.so");
     folder.write("options.dov", "journal \"" + (root / "journal.txt").string() + "\"\n" + headless_options);
     folder.write("defs.dov", "headless \"" + (root / "options.dov").string() + "\"\nlanguage english\nbitmapfont \"" +
-                                 std::string(BRENN_TEST_FONT) + "\"\n");
+                                 std::string(BRENN_TEST_FONT) + "\"\n" + extra_settings + "\n");
 
     _previous = get_working_directory();
     application = std::make_unique<cApplication>();  // it moves to the executable's folder
@@ -28,6 +28,7 @@ void cHeadlessPlatformTest::SetUp() {
     hobbin->add_api<cApiGraphics>();
     hobbin->add_api<cApiAudio>();
     hobbin->add_api<cApiAssetManager>();
+    add_services();
     hobbin->init();
     project = assets().add_dynamic_manifest();
     project->set_root(folder.path());
@@ -35,7 +36,7 @@ void cHeadlessPlatformTest::SetUp() {
 
 void cHeadlessPlatformTest::TearDown() {
     application.reset();
-    set_working_directory(_previous);
+    if (!_previous.empty()) set_working_directory(_previous);
     cAssetTest::TearDown();
 }
 

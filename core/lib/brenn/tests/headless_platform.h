@@ -20,6 +20,10 @@ protected:
 
     // Options of the headless plug-in besides its journal; set before SetUp.
     std::string headless_options;
+    // Dov settings added to the defaults file; set before SetUp.
+    std::string extra_settings;
+    // Runs before the platform module's init: fixtures add services or modules here.
+    virtual void add_services() {}
 
     cApiAssetManager& assets() { return hobbin->get_api<cApiAssetManager>(); }
     cApiGraphics& graphics() { return hobbin->get_api<cApiGraphics>(); }
