@@ -19,6 +19,7 @@
 #include "ui/module_ui.h"
 #include "ui/ui_frame.h"
 #include "util/files.h"
+#include "util/strings.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct cInterfaceRun {
     cInterfaceRun() {
         set_working_directory(IVRA_RUN_DIR);
         const std::string defaults = (std::filesystem::temp_directory_path() / "ui_tree_bench.dov").string();
-        std::ofstream(defaults) << "resolution < 800 600 >\n";
+        std::ofstream(defaults) << "resolution < 800 600 >\nbitmapfont data/+ivra/font/garamondExport.png\n";
         const std::vector<std::string> arguments{"bench"};
         application.add_module<cModuleConfig>(arguments, defaults).init();
         cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
@@ -62,9 +63,13 @@ void BM_ui_tree_frame(benchmark::State& state) {
     // The widgets of a 40-column grid of 20 x 20 cells, each a frame of its own, inside an inner frame.
     auto inner = frame_of(run.ui, "inner", manager.get_frames()[0]->get_zone());
     manager.get_frames()[0]->add_child(inner);
-    for (int w = 0; w < widgets; ++w) {
+    // The name hash is weak: names whose key is taken are passed over.
+    for (int w = 0, n = 0; w < widgets; ++n) {
+        const std::string name = "w" + std::to_string(n);
+        if (inner->get_children().count(hash64(name))) continue;
         const long long x = 20 * (w % 40), y = 20 * (w / 40);
-        inner->add_child(frame_of(run.ui, "w" + std::to_string(w), cZone2D<long long>({x, y}, {x + 18, y + 18})));
+        inner->add_child(frame_of(run.ui, name, cZone2D<long long>({x, y}, {x + 18, y + 18})));
+        ++w;
     }
     const cVector2D<long long> cursor(30, 30);
     const std::vector<int>& inputs = ui_pointer_inputs;

@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include "api/api_asset_manager.h"
+#include "api/api_shader_generator.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "input/module_quit_key.h"
@@ -19,6 +20,7 @@
 #include "standins/standin_harness.h"
 #include "standins/standin_modules.h"
 #include "standins/standin_services.h"
+#include "ui/module_ui.h"
 
 namespace Ivra {
 

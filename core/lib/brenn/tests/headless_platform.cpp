@@ -12,10 +12,12 @@ void cHeadlessPlatformTest::SetUp() {
     cAssetTest::SetUp();
     const std::filesystem::path root(folder.path());
     std::filesystem::create_directories(root / "plugins");
-    std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/headless.so", root / "plugins" / "headless.so");
+    std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/headless.so", root / "plugins" / "headless.so",
+                               std::filesystem::copy_options::overwrite_existing);
     folder.write("options.dov", "journal \"" + (root / "journal.txt").string() + "\"\n" + headless_options);
     folder.write("defs.dov", "headless \"" + (root / "options.dov").string() + "\"\nlanguage english\nbitmapfont \"" +
-                                 std::string(BRENN_TEST_FONT) + "\"\n" + extra_settings + "\n");
+                                 std::string(BRENN_TEST_FONT) + "\"\nshadersource \"" + BRENN_TEST_SHADERS + "\"\n" +
+                                 extra_settings + "\n");
 
     _previous = get_working_directory();
     application = std::make_unique<cApplication>();  // it moves to the executable's folder
@@ -28,6 +30,8 @@ void cHeadlessPlatformTest::SetUp() {
     hobbin->add_api<cApiGraphics>();
     hobbin->add_api<cApiAudio>();
     hobbin->add_api<cApiAssetManager>();
+    if (with_shaders)
+        hobbin->add_api<cApiShaderGenerator>();
     add_services();
     hobbin->init();
     project = assets().add_dynamic_manifest();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brenn_test_support.h"
+#include "api/api_shader_generator.h"
 #include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"
 #include "services/api_audio.h"
@@ -24,10 +25,13 @@ protected:
     std::string extra_settings;
     // Runs before the platform module's init: fixtures add services or modules here.
     virtual void add_services() {}
+    // Adds the shader generator, reading the program's template document.
+    bool with_shaders = false;
 
     cApiAssetManager& assets() { return hobbin->get_api<cApiAssetManager>(); }
     cApiGraphics& graphics() { return hobbin->get_api<cApiGraphics>(); }
     cApiAudio& audio() { return hobbin->get_api<cApiAudio>(); }
+    cApiShaderGenerator& shaders() { return hobbin->get_api<cApiShaderGenerator>(); }
     std::vector<std::string> journal() const;
     // Journal lines that contain text.
     std::vector<std::string> journalled(const std::string& text) const;

@@ -18,6 +18,8 @@ namespace Ivra {
 class cAssetDov;
 class cAssetLocalization;
 class cAssetMusic;
+class cAssetShader;
+class cShaderSet;
 class cAssetSound;
 class cAssetTexture;
 
@@ -71,10 +73,14 @@ public:
     std::shared_ptr<cAssetDov> get_dov(const std::string& id, bool force = false);
     std::shared_ptr<cAssetLocalization> get_localization(const std::string& id, bool force = false);
     std::shared_ptr<cAssetMusic> get_music(const std::string& id, bool force = false);
+    std::shared_ptr<cAssetShader> get_shader(const std::string& id, bool force = false);
     std::shared_ptr<cAssetSound> get_sound(const std::string& id, bool force = false);
     std::shared_ptr<cAssetTexture> get_texture(const std::string& id, bool force = false);
     cDovValue get_dov_value(const std::string& id, bool force = false);
+    // The shader asset's set of the best level not above detail; empty without the asset.
+    std::shared_ptr<cShaderSet> get_shader_set(const std::string& id, int detail);
     // -1 when no asset of the class has the id.
+    std::int32_t get_shader_program(const std::string& id, unsigned slot, int detail);
     std::int32_t get_sound_handle(const std::string& id);
     std::int32_t get_music_handle(const std::string& id);
     std::int32_t get_texture_handle(const std::string& id, int detail, bool force = false);

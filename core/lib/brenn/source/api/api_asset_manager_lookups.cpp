@@ -3,6 +3,7 @@
 #include "asset/asset_dov.h"
 #include "asset/asset_audio.h"
 #include "asset/asset_localization.h"
+#include "asset/asset_shader.h"
 #include "asset/asset_texture.h"
 
 namespace Ivra {
@@ -17,6 +18,20 @@ std::shared_ptr<cAssetLocalization> cApiAssetManager::get_localization(const std
 
 std::shared_ptr<cAssetMusic> cApiAssetManager::get_music(const std::string& id, bool) {
     return get_asset<cAssetMusic>(id, true);
+}
+
+std::shared_ptr<cAssetShader> cApiAssetManager::get_shader(const std::string& id, bool) {
+    return get_asset<cAssetShader>(id, true);
+}
+
+std::shared_ptr<cShaderSet> cApiAssetManager::get_shader_set(const std::string& id, int detail) {
+    const auto shader = get_shader(id);
+    return shader ? shader->get_shader_set(detail) : nullptr;
+}
+
+std::int32_t cApiAssetManager::get_shader_program(const std::string& id, unsigned slot, int detail) {
+    const auto shader = get_shader(id);
+    return shader ? shader->get_program_handle(slot, detail) : -1;
 }
 
 std::shared_ptr<cAssetSound> cApiAssetManager::get_sound(const std::string& id, bool) {

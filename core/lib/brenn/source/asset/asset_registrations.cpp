@@ -5,6 +5,7 @@
 #include "asset/asset_control_scheme_outline.h"
 #include "asset/asset_dov.h"
 #include "asset/asset_localization.h"
+#include "asset/asset_shader.h"
 #include "asset/asset_texture.h"
 
 namespace Ivra {
@@ -26,6 +27,9 @@ const tFactoryOf<cAssetMusic> music_factory(cAssetMusic::type_hash());
 const tFactoryOf<cAssetMusic> music_ogg_factory(hash64("FILE:OGG"));
 const tFactoryOf<cAssetMusic> music_mid_factory(hash64("FILE:MID"));
 const tFactoryOf<cAssetMusic> music_xm_factory(hash64("FILE:XM"));
+
+const tFactoryOf<cAssetShader> shader_factory(cAssetShader::type_hash());
+const tFactoryOf<cAssetShader> shader_file_factory(hash64("FILE:PROG"));
 
 const tFactoryOf<cAssetSound> sound_factory(cAssetSound::type_hash());
 const tFactoryOf<cAssetSound> sound_wav_factory(hash64("FILE:WAV"));

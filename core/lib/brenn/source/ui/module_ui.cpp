@@ -4,10 +4,7 @@
 #include <stdexcept>
 
 #include "api/api_asset_manager.h"
-#if __has_include("api/api_shader_generator.h")
 #include "api/api_shader_generator.h"
-#define P27_SHADERS 1
-#endif
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"
@@ -47,9 +44,7 @@ void cModuleUI::pre_init() {
     hobbin.add_api<cApiGraphics>();
     hobbin.add_api<cApiInput>();
     hobbin.add_api<cApiAssetManager>();
-#ifdef P27_SHADERS
     hobbin.add_api<cApiShaderGenerator>();
-#endif
 }
 
 void cModuleUI::init() {
@@ -59,9 +54,7 @@ void cModuleUI::init() {
     _graphics = &hobbin.get_api<cApiGraphics>();
     _input = &hobbin.get_api<cApiInput>();
     _assets = &hobbin.get_api<cApiAssetManager>();
-#ifdef P27_SHADERS
     _shaders = &hobbin.get_api<cApiShaderGenerator>();
-#endif
     _folder = normalise_folder(settings.get("uipath", default_folder).to_string());
     cLoadFlagScope load_flag(*_graphics);
     _store.load(*_graphics, _folder);

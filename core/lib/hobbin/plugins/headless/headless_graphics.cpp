@@ -4,11 +4,16 @@
 //
 // The screen comes from the settings "resolution" and "fullscreen". Keys of the options file:
 //   shaders, vertexbuffers, displaylists, renderbuffers   what the plug-in offers (default true)
-//   shadingversion                                        the shading-language version ("1.30")
+//   shadingversion                                        the shading-language version ("1.30";
+//                                                         with glsl, the context's)
+//   glsl                 compile and link for real (headless_glsl.h); the journal then gets
+//                        "graphics.glsl <version>" or "graphics.glsl unavailable <why>"
+//   failcompile, faillink  the n-th shader compile or program link answers -1 (0: none)
 // Besides one line per entry call, the journal has "graphics.texture_created <id>" right before
 // a creation callback runs, and "graphics.error <command> <what>" for what the plug-in refused
 // (a pop below the bottom of a stack, a shader without text, an image it could not write).
 #include "headless_graphics.h"
+#include "headless_glsl.h"
 
 #include <exception>
 #include <vector>
@@ -74,6 +79,19 @@ void configure(const cDovValue& settings) {
         const char* keys[4] = {"shaders", "vertexbuffers", "displaylists", "renderbuffers"};
         for (int i = 0; i < 4; ++i) g.offers[i] = own.get<bool>(keys[i], true);
         g.shading_version = own.get<std::string>("shadingversion", g.shading_version);
+        g.fail_compile = own.get<int>("failcompile", 0);
+        g.fail_link = own.get<int>("faillink", 0);
+        g.glsl = own.get<bool>("glsl", false);
+    }
+    if (g.glsl) {
+        std::string why;
+        g.glsl = glsl_start(&why);
+        if (!g.glsl) {
+            journal().write("graphics.glsl", "unavailable", why);
+        } else {
+            if (!own.has_key("shadingversion")) g.shading_version = glsl_version();
+            journal().write("graphics.glsl", glsl_version());
+        }
     }
     g.view[2] = g.width;
     g.view[3] = g.height;
@@ -93,7 +111,10 @@ bool initialize(const cDovValue* settings) {
     return accepted;
 }
 
-void shutdown() { journal().write("graphics.shutdown"); }
+void shutdown() {
+    journal().write("graphics.shutdown");
+    glsl_stop();
+}
 
 void update(float elapsed, std::int32_t* state) {
     journal().count_update(eService::graphics);

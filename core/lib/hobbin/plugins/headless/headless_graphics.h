@@ -43,6 +43,15 @@ struct cHeadlessGraphics {
     int state_depth = 0;
     cHeadlessIds textures, shaders, programs, vertex_buffers, display_lists, render_buffers;
     std::map<std::pair<int, std::string>, int> uniforms;
+    // The options "glsl" (real compiles, headless_glsl.h), "failcompile" and "faillink" (the
+    // n-th compile or link answers -1; 0 for none), and the counts so far.
+    bool glsl = false;
+    int fail_compile = 0;
+    int fail_link = 0;
+    int compiles = 0;
+    int links = 0;
+    // The GL objects behind shader and program ids while "glsl" is on.
+    std::map<int, unsigned> real_shaders, real_programs;
 };
 
 // Made anew by every initialize.

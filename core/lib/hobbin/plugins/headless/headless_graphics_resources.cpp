@@ -5,6 +5,7 @@
 
 #include "classes/bitmap.h"
 #include "headless_graphics.h"
+#include "headless_glsl.h"
 #include "headless_journal.h"
 #include "headless_png.h"
 
@@ -73,15 +74,35 @@ void bind_texture(std::int32_t id, std::uint16_t unit) { journal().write("graphi
 
 // ---- Shaders and programs ----
 
-// An empty text gives no shader.
-std::int32_t make_shader(const char* command, const char* text, std::int32_t previous) {
+// An empty text gives no shader; the option "failcompile" refuses one; with "glsl" the text
+// must compile.
+std::int32_t make_shader(const char* command, bool vertex, const char* text, std::int32_t previous) {
+    cHeadlessGraphics& g = graphics();
     if (text == nullptr || *text == '\0') {
         journal_error(command, "empty shader");
         return -1;
     }
-    return graphics().shaders.take(previous);
+    if (++g.compiles == g.fail_compile) {
+        journal_error(command, "failcompile");
+        return -1;
+    }
+    unsigned real = 0;
+    if (g.glsl) {
+        std::string log;
+        real = glsl_compile(vertex, text, &log);
+        if (!real) {
+            journal_error(command, log.c_str());
+            return -1;
+        }
+    }
+    const int id = g.shaders.take(previous);
+    if (real) {
+        glsl_delete_shader(g.real_shaders[id]);
+        g.real_shaders[id] = real;
+    }
+    return id;
 }
-std::int32_t load_shader(const char* command, const char* path, std::int32_t previous) {
+std::int32_t load_shader(const char* command, bool vertex, const char* path, std::int32_t previous) {
     journal().write(command, path, previous);
     std::ifstream in(path ? path : "", std::ios::binary);
     if (!in) {
@@ -89,30 +110,49 @@ std::int32_t load_shader(const char* command, const char* path, std::int32_t pre
         return -1;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return make_shader(command, text.c_str(), previous);
+    return make_shader(command, vertex, text.c_str(), previous);
 }
 std::int32_t load_vertex_shader(const char* path, std::int32_t previous) {
-    return load_shader("graphics.load_vertex_shader", path, previous);
+    return load_shader("graphics.load_vertex_shader", true, path, previous);
 }
 std::int32_t load_fragment_shader(const char* path, std::int32_t previous) {
-    return load_shader("graphics.load_fragment_shader", path, previous);
+    return load_shader("graphics.load_fragment_shader", false, path, previous);
 }
 std::int32_t compile_vertex_shader(const char* text, std::int32_t previous) {
     journal().write("graphics.compile_vertex_shader", text, previous);
-    return make_shader("graphics.compile_vertex_shader", text, previous);
+    return make_shader("graphics.compile_vertex_shader", true, text, previous);
 }
 std::int32_t compile_fragment_shader(const char* text, std::int32_t previous) {
     journal().write("graphics.compile_fragment_shader", text, previous);
-    return make_shader("graphics.compile_fragment_shader", text, previous);
+    return make_shader("graphics.compile_fragment_shader", false, text, previous);
 }
 
 std::int32_t link_program(std::int32_t vertex, std::int32_t fragment, std::int32_t previous) {
+    cHeadlessGraphics& g = graphics();
     journal().write("graphics.link_program", vertex, fragment, previous);
-    if (!graphics().shaders.has(vertex) || !graphics().shaders.has(fragment)) {
+    if (!g.shaders.has(vertex) || !g.shaders.has(fragment)) {
         journal_error("graphics.link_program", "no such shader");
         return -1;
     }
-    return graphics().programs.take(previous);
+    if (++g.links == g.fail_link) {
+        journal_error("graphics.link_program", "faillink");
+        return -1;
+    }
+    unsigned real = 0;
+    if (g.glsl) {
+        std::string log;
+        real = glsl_link(g.real_shaders[vertex], g.real_shaders[fragment], &log);
+        if (!real) {
+            journal_error("graphics.link_program", log.c_str());
+            return -1;
+        }
+    }
+    const int id = g.programs.take(previous);
+    if (real) {
+        glsl_delete_program(g.real_programs[id]);
+        g.real_programs[id] = real;
+    }
+    return id;
 }
 
 // One location per name of a live program, the same every time it is asked.
@@ -129,13 +169,22 @@ std::int32_t get_uniform_location(std::int32_t program, const char* name) {
 }
 
 void use_program(std::int32_t program) { journal().write("graphics.use_program", program); }
+// The GL object behind an id goes with it.
+void forget_real(std::map<int, unsigned>& reals, int id, void (*remove)(unsigned)) {
+    const auto found = reals.find(id);
+    if (found == reals.end()) return;
+    remove(found->second);
+    reals.erase(found);
+}
 void delete_shader(std::int32_t shader) {
     journal().write("graphics.delete_shader", shader);
     graphics().shaders.free(shader);
+    forget_real(graphics().real_shaders, shader, glsl_delete_shader);
 }
 void delete_program(std::int32_t program) {
     journal().write("graphics.delete_program", program);
     graphics().programs.free(program);
+    forget_real(graphics().real_programs, program, glsl_delete_program);
 }
 void set_uniform_float(std::int32_t location, float value) {
     journal().write("graphics.set_uniform_float", location, value);
