@@ -20,6 +20,7 @@
 #include "standins/standin_harness.h"
 #include "standins/standin_modules.h"
 #include "standins/standin_services.h"
+#include "ui/module_ui.h"
 
 namespace Ivra {
 

@@ -16,7 +16,8 @@ void cHeadlessPlatformTest::SetUp() {
                                std::filesystem::copy_options::overwrite_existing);
     folder.write("options.dov", "journal \"" + (root / "journal.txt").string() + "\"\n" + headless_options);
     folder.write("defs.dov", "headless \"" + (root / "options.dov").string() + "\"\nlanguage english\nbitmapfont \"" +
-                                 std::string(BRENN_TEST_FONT) + "\"\nshadersource \"" + BRENN_TEST_SHADERS + "\"\n");
+                                 std::string(BRENN_TEST_FONT) + "\"\nshadersource \"" + BRENN_TEST_SHADERS + "\"\n" +
+                                 extra_settings + "\n");
 
     _previous = get_working_directory();
     application = std::make_unique<cApplication>();  // it moves to the executable's folder
@@ -31,6 +32,7 @@ void cHeadlessPlatformTest::SetUp() {
     hobbin->add_api<cApiAssetManager>();
     if (with_shaders)
         hobbin->add_api<cApiShaderGenerator>();
+    add_services();
     hobbin->init();
     project = assets().add_dynamic_manifest();
     project->set_root(folder.path());
@@ -38,7 +40,7 @@ void cHeadlessPlatformTest::SetUp() {
 
 void cHeadlessPlatformTest::TearDown() {
     application.reset();
-    set_working_directory(_previous);
+    if (!_previous.empty()) set_working_directory(_previous);
     cAssetTest::TearDown();
 }
 

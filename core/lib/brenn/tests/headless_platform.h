@@ -21,6 +21,10 @@ protected:
 
     // Options of the headless plug-in besides its journal; set before SetUp.
     std::string headless_options;
+    // Dov settings added to the defaults file; set before SetUp.
+    std::string extra_settings;
+    // Runs before the platform module's init: fixtures add services or modules here.
+    virtual void add_services() {}
     // Adds the shader generator, reading the program's template document.
     bool with_shaders = false;
 

@@ -1,20 +1,10 @@
-// Stand-ins for the interface and scene-manager modules: the real
-// class names, display names and priorities, and no behaviour. Replaced as those modules land.
+// Stand-in for the scene-manager module: the real class name, display name and priority, and no
+// behaviour. Replaced when that module lands.
 #pragma once
 
 #include "app/module.h"
 
 namespace Ivra {
-
-class cModuleUI : public iModule {
-public:
-    IVRA_MODULE_ID("UI")
-    explicit cModuleUI(cApplication& application) : iModule(application) {}
-    int get_priority() const override { return 3000; }
-    void pre_init() override {}
-    void init() override {}
-    bool update() override { return true; }
-};
 
 // Holds no scenes, so with exit-on-empty on its first update ends the run.
 class cModuleSceneManager : public iModule {
