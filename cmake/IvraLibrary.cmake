@@ -1,16 +1,26 @@
-# ivra_library(name DEPS ...): one static library from the source/ folder beside this
-# CMakeLists.txt, with its tests from tests/ as one GoogleTest program.
+# ivra_library(name [WHOLE_ARCHIVE] DEPS ...): one static library from the source/ folder beside
+# this CMakeLists.txt, with its tests from tests/ as one GoogleTest program. WHOLE_ARCHIVE is for
+# libraries of self-registering globals: `name` is then an interface target that links every
+# object file of the archive `name`_archive, so no consumer's linker drops one.
 # Sources are globbed, subfolders included, so that a new file needs no edit here;
 # includes name a file by its path below source/ ("values/quen_var.h").
 function(ivra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/source/*.cpp)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/source/*.h)
-  add_library(${name} STATIC ${srcs} ${hdrs})
+  set(lib ${name})
+  if(ARG_WHOLE_ARCHIVE)
+    set(lib ${name}_archive)
+  endif()
+  add_library(${lib} STATIC ${srcs} ${hdrs})
   # Quote-only search path: our "strings.h" must not shadow the system <strings.h>.
-  target_compile_options(${name} PUBLIC "-iquote${dir}/source")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_options(${lib} PUBLIC "-iquote${dir}/source")
+  target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
+  if(ARG_WHOLE_ARCHIVE)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endif()
   if(IVRA_TESTS AND EXISTS ${dir}/tests)
     file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tsrcs)

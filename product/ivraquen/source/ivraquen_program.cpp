@@ -6,6 +6,7 @@
 
 #include <glog/logging.h>
 
+#include "api/api_asset_manager.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"

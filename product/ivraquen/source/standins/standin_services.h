@@ -1,18 +1,10 @@
-// Stand-ins for the three services made in the process: their tags and order keys only.
-// Replaced as the asset manager, the shader generator and the primitive registry land.
+// Stand-ins for the services made in the process: their tags and order keys only.
+// Replaced as the shader generator and the primitive registry land.
 #pragma once
 
 #include "module/api.h"
 
 namespace Ivra {
-
-class cApiAssetManager : public iApi {
-public:
-    explicit cApiAssetManager(cModuleHobbin& owner) : iApi(owner) {}
-    static const char* get_tag() { return "Resource"; }
-    static constexpr bool from_plugin = false;
-    std::string get_api_tag() const override { return get_tag(); }
-};
 
 class cApiShaderGenerator : public iApi {
 public:

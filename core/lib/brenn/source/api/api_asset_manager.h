@@ -1,0 +1,91 @@
+// cApiAssetManager: the "Resource" service: manifests in order, look-ups by id, the per-frame
+// drive of every asset with at most four busy, and the current language.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "asset/asset.h"
+#include "asset/asset_manifest.h"
+#include "context/quen_context.h"
+#include "module/api.h"
+
+namespace Ivra {
+
+class cAssetDov;
+class cAssetLocalization;
+
+class cApiAssetManager : public iApi, public iQuenContextModuleRef {
+public:
+    static constexpr int max_busy_assets = 4;
+    static constexpr bool from_plugin = false;
+
+    explicit cApiAssetManager(cModuleHobbin& owner);
+    ~cApiAssetManager() override;
+
+    static const char* get_tag() { return "Resource"; }
+    std::string get_api_tag() const override { return get_tag(); }
+    // Reads "language" (default "english").
+    bool initialize(const cDovValue& settings) override;
+    // Clears the manifests while the services their assets release into are still there: the
+    // platform module shuts this service down before Graphics and Audio.
+    void shutdown() override;
+    void update(float delta) override;
+
+    void set_language(const std::string& language);
+    // A copy taken under the lock: loader threads call it while the main thread may set it.
+    std::string get_language() const;
+
+    void add_manifest_file(const std::string& folder, const std::string& file_name);
+    cAssetManifestDynamic* add_dynamic_manifest();
+    void clear_manifests();
+    const std::vector<std::unique_ptr<cAssetManifest>>& get_manifests() const { return _manifests; }
+
+    std::shared_ptr<cAsset> get_resource(const std::string& id, bool force = false);
+    std::shared_ptr<cAsset> get_resource_by_hash(std::uint64_t id_hash, bool force = false);
+    bool asset_exists(const std::string& id) { return get_resource(id) != nullptr; }
+    std::vector<std::shared_ptr<cAsset>> get_all_assets() const;
+
+    int request_asset(const std::string& id, std::uint16_t load_order, std::uint16_t wanted_detail);
+    int release_asset(const std::string& id);
+    int release_request(const std::string& id) { return release_asset(id); }
+
+    // The asset as class T (by its type hash), or empty; force hard-loads it when not Active.
+    template <class T>
+    std::shared_ptr<T> get_asset(const std::string& id, bool force) {
+        std::shared_ptr<cAsset> asset = get_resource(id, false);
+        if (!asset || asset->get_type_hash() != T::type_hash())
+            return {};
+        if (force && asset->get_state() != HRS_ACTIVE)
+            asset->hard_load();
+        return std::static_pointer_cast<T>(asset);
+    }
+
+    // Typed look-ups; each class forces by default except the texture.
+    std::shared_ptr<cAssetDov> get_dov(const std::string& id, bool force = false);
+    std::shared_ptr<cAssetLocalization> get_localization(const std::string& id, bool force = false);
+    cDovValue get_dov_value(const std::string& id, bool force = false);
+    // The key's text, or "[" + id + "]" when no localization asset has the id.
+    std::string localize(const std::string& id, const std::string& key);
+    std::string localize_copy(const std::string& id, const std::string& key) { return localize(id, key); }
+
+    cModuleHobbin* get_platform_module() const { return &_owner; }
+
+private:
+    struct tPendingLoad {
+        std::uint16_t load_order;
+        std::uint32_t sequence;
+        cAsset* asset;
+    };
+
+    mutable std::mutex _language_mutex;
+    std::string _language;
+    std::vector<std::unique_ptr<cAssetManifest>> _manifests;
+    // Kept between frames so that a frame allocates nothing once it has grown.
+    std::vector<tPendingLoad> _pending_loads;
+};
+
+}  // namespace Ivra

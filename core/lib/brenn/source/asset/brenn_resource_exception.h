@@ -1,0 +1,20 @@
+// exBrennResourceException: the exception of every asset and manifest failure.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace Ivra {
+
+class exBrennResourceException : public std::exception {
+public:
+    explicit exBrennResourceException(std::string message) : _message(std::move(message)), _what(_message) {}
+    const char* what() const noexcept override { return _what.c_str(); }
+    const std::string& message() const { return _message; }
+
+private:
+    std::string _message;
+    std::string _what;
+};
+
+}  // namespace Ivra
