@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
-  zlib1g-dev libgoogle-glog-dev libboost-dev
+  zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
 )

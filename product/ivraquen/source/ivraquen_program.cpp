@@ -9,6 +9,7 @@
 #include "api/api_asset_manager.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
+#include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "services/api_audio.h"

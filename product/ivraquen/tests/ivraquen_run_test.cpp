@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,40 @@ TEST_F(ProgramTest, AFailedStartLeavesTheUserFileAlone) {
     EXPECT_NE(result.output.find("Expected parameters to be supplied to this argument"), std::string::npos)
         << result.output;
     EXPECT_EQ(read_text(_folder / "local" / "ivraquen.dov"), original);
+}
+
+// The last frame a headless run reached: the highest frame of an input update in its journal.
+int last_input_frame(const std::string& journal) {
+    int last = -1;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" input.update ") != std::string::npos) last = std::max(last, std::stoi(line));
+    return last;
+}
+
+TEST_F(ProgramTest, AltF4EndsAHeadlessRunInItsFrame) {
+    struct Case {
+        const char* steps;
+        int last_frame;
+    };
+    const Case cases[] = {
+        {"{ update 3 down < \"Left Alt\" > } { update 5 down < F4 > }", 5},
+        // F4 alone does not end it; Right Alt pressed while F4 is held does.
+        {"{ update 5 down < F4 > } { update 9 down < \"Right Alt\" > }", 9},
+        // Alt alone, then F4 after Alt was let go, then Alt again while F4 is held.
+        {"{ update 3 down < \"Left Alt\" > } { update 4 up < \"Left Alt\" > } { update 6 down < F4 > } "
+         "{ update 8 down < \"Left Alt\" > }", 8},
+    };
+    for (const Case& c : cases) {
+        const fs::path options = _folder / "headless.dov";
+        const fs::path journal = _folder / "journal.txt";
+        // Frame 40 ends any run that the steps did not end.
+        std::ofstream(options) << "journal \"" << journal.string() << "\"\ninput { script < " << c.steps
+                               << " { update 40 down < \"Right Alt\" F4 > } > }\n";
+        cRun result = run("demo --maxframerate 0 --prefermodules headless --headless '" + options.string() + "'");
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_EQ(last_input_frame(read_text(journal)), c.last_frame) << c.steps;
+    }
 }
 
 }  // namespace

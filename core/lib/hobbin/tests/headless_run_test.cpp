@@ -29,6 +29,7 @@ using HeadlessRunTest = cHobbinTest;
 
 TEST_F(HeadlessRunTest, TenFramesInitialiseUpdateAndShutDownInOrder) {
     add_headless();
+    add_default_font();
     write_text(_folder / "headless.dov", "journal run.journal\n");
     cLogCapture log;
     cModuleHobbin& hobbin = make_hobbin();
@@ -44,8 +45,11 @@ TEST_F(HeadlessRunTest, TenFramesInitialiseUpdateAndShutDownInOrder) {
     EXPECT_TRUE(log.contains("loading dynamic library: headless"));
     EXPECT_TRUE(log.contains("unloading dynamic library: headless"));
 
+    // After the services, init loads the default font.
     std::vector<std::string> expected = {"0 graphics.initialize", "0 audio.initialize", "0 input.initialize",
-                                         "0 web.initialize"};
+                                         "0 web.initialize",
+                                         "0 graphics.load_bitmap \"data/+ivra/font/garamondExport.png\"",
+                                         "0 graphics.create_texture 256 256 0 0 0 -1 false"};
     for (int frame = 1; frame <= 10; ++frame)
         for (const char* service : {"graphics", "input", "web"})
             expected.push_back(std::to_string(frame) + " " + service + ".update");

@@ -112,6 +112,12 @@ protected:
         std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/headless.so",
                                    _folder / "plugins" / "headless.so");
     }
+    // The shipped default font, where the setting "bitmapfont" points by default.
+    void add_default_font() const {
+        const std::filesystem::path font = _folder / cModuleHobbin::default_font_path;
+        std::filesystem::create_directories(font.parent_path());
+        std::filesystem::copy_file(HOBBIN_DEFAULT_FONT, font, std::filesystem::copy_options::overwrite_existing);
+    }
     // A platform module of its own application, looking at plugins().
     cModuleHobbin& make_hobbin() {
         cModuleHobbin& hobbin = _application->add_module<cModuleHobbin>();

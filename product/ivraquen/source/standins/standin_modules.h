@@ -1,20 +1,10 @@
-// Stand-ins for the quit-key, interface, scene-manager and data-persistence modules: the real
+// Stand-ins for the interface, scene-manager and data-persistence modules: the real
 // class names, display names and priorities, and no behaviour. Replaced as those modules land.
 #pragma once
 
 #include "app/module.h"
 
 namespace Ivra {
-
-class cModuleQuitKey : public iModule {
-public:
-    IVRA_MODULE_ID("Quit Key Module")
-    explicit cModuleQuitKey(cApplication& application) : iModule(application) {}
-    int get_priority() const override { return 6000; }
-    void pre_init() override {}
-    void init() override {}
-    bool update() override { return true; }
-};
 
 class cModuleUI : public iModule {
 public:

@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "dov_aggregate.h"
 #include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
 #include "ivracfg_module_config.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"
@@ -60,7 +61,23 @@ void cModuleHobbin::init() {
         _initialised.push_back(api);
         if (!api->initialize(settings)) throw std::runtime_error("Could not open hobbin api: " + api->get_api_tag());
     }
-    // The default font is loaded here once the graphics service has its texture group.
+    load_default_font();
+}
+
+// The font, with no overlay, from the setting "bitmapfont": a missing file ends the run, a
+// file that gives no texture leaves the pair (-1, -1) with an error.
+void cModuleHobbin::load_default_font() {
+    if (!has_api<cApiGraphics>() || !get_application().has_module<cModuleConfig>()) return;
+    const cDovValue& settings = get_application().get_module<cModuleConfig>().get_values();
+    const std::string path = settings.has_key("bitmapfont") ? settings.at("bitmapfont").to_string()
+                                                            : std::string(default_font_path);
+    if (!file_exists(path))
+        throw std::runtime_error(
+            "Could not find default font asset - is your exe's location and working directory corrent?");
+    cApiGraphics::Textures& textures = *get_api<cApiGraphics>().textures;
+    const std::int32_t font = textures.load(path, 0, 0, 0, -1, nullptr);
+    if (font == -1) LOG(ERROR) << "Could not load the default font " << path;
+    textures.set_font(font, -1);
 }
 
 bool cModuleHobbin::update() {

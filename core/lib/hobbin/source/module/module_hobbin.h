@@ -18,6 +18,8 @@ namespace Ivra {
 class cModuleHobbin : public iModule {
 public:
     IVRA_MODULE_ID("Hobbin Module")
+    // Where the setting "bitmapfont" points unless set, from the working folder.
+    static constexpr const char* default_font_path = "data/+ivra/font/garamondExport.png";
     using tApiFactory = std::unique_ptr<iApi> (*)(cModuleHobbin& owner);
 
     explicit cModuleHobbin(cApplication& application);
@@ -73,6 +75,7 @@ private:
     void connect_library(iDynamicLibrary& library);
     void connect_api(iDynamicLibrary& library, const std::string& tag, tApiFactory factory);
     void order_for_init();
+    void load_default_font();
     bool is_active(const std::string& tag) const;
     bool is_wanted(const std::string& tag) const;
 

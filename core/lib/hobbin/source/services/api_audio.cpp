@@ -1,17 +1,90 @@
-// cApiAudio: lifecycle entries of the audio table.
+// cApiAudio: the lifecycle entries and the sound and music facades over the audio table.
 #include "services/api_audio.h"
 
+#include "audio/audio_levels.h"
+
 namespace Ivra {
+
+namespace {
+
+using T = cAudioTable;
+
+template <int N, class... A>
+auto call(void* const* table, A&&... arguments) {
+    return call_entry<T, N>(table, std::forward<A>(arguments)...);
+}
+
+std::string text_of(const char* text) { return text ? std::string(text) : std::string(); }
+
+// Plug-ins report their extensions in lower case; the whole text is compared, any length.
+template <int Count, int Extension>
+bool is_listed(void* const* table, const std::string& extension) {
+    std::string lower = extension;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::int16_t count = call<Count>(table);
+    for (std::int16_t i = 0; i < count; ++i)
+        if (text_of(call<Extension>(table, static_cast<std::uint16_t>(i))) == lower) return true;
+    return false;
+}
+
+}  // namespace
 
 cApiAudio::cApiAudio(cModuleHobbin& owner)
     : iApi(owner), sound(std::make_unique<Sound>(_table.data())), music(std::make_unique<Music>(_table.data())) {}
 
 cApiAudio::~cApiAudio() = default;
 
-bool cApiAudio::initialize(const cDovValue& settings) {
-    return call_entry<cAudioTable, cAudioTable::initialize>(_table.data(), &settings);
+bool cApiAudio::initialize(const cDovValue& settings) { return call<T::initialize>(_table.data(), &settings); }
+
+void cApiAudio::shutdown() { call<T::shutdown>(_table.data()); }
+
+std::string cApiAudio::Sound::get_extension(std::uint16_t index) const {
+    return text_of(call<T::get_sound_extension>(_table, index));
+}
+std::int16_t cApiAudio::Sound::get_extension_count() const { return call<T::get_sound_extension_count>(_table); }
+bool cApiAudio::Sound::is_supported_extension(const std::string& extension) const {
+    return is_listed<T::get_sound_extension_count, T::get_sound_extension>(_table, extension);
+}
+std::int32_t cApiAudio::Sound::load(const std::string& path) const { return call<T::load_sound>(_table, path.c_str()); }
+
+std::int16_t cApiAudio::Sound::play_sound(std::int32_t handle, double volume, double reserved, double panning,
+                                          std::int32_t loop_count) const {
+    return call<T::play_sound>(_table, handle, volume, reserved, panning, loop_count);
+}
+std::int16_t cApiAudio::Sound::play_looping(std::int32_t handle, double volume, double reserved,
+                                            double panning) const {
+    return play_sound(handle, volume, reserved, panning, -1);
+}
+std::int32_t cApiAudio::Sound::get_channel_count() const { return call<T::get_channel_count>(_table); }
+void cApiAudio::Sound::set_panning(std::uint16_t channel, double panning) const {
+    call<T::set_channel_panning>(_table, channel, panning);
+}
+void cApiAudio::Sound::set_panning_toward(std::uint16_t channel, const cVector3D<double>& position,
+                                          const cVector3D<double>& origin) const {
+    set_panning(channel, panning_toward(position, origin));
+}
+double cApiAudio::Sound::get_distance_volume(const cVector3D<double>& offset, double range, double near_volume,
+                                             double far_volume) {
+    return distance_volume(offset, range, near_volume, far_volume);
+}
+void cApiAudio::Sound::stop_channel(std::uint16_t channel, double fade_time) const {
+    call<T::stop_channel>(_table, channel, fade_time);
 }
 
-void cApiAudio::shutdown() { call_entry<cAudioTable, cAudioTable::shutdown>(_table.data()); }
+std::string cApiAudio::Music::get_extension(std::uint16_t index) const {
+    return text_of(call<T::get_music_extension>(_table, index));
+}
+std::int16_t cApiAudio::Music::get_extension_count() const { return call<T::get_music_extension_count>(_table); }
+bool cApiAudio::Music::is_supported_extension(const std::string& extension) const {
+    return is_listed<T::get_music_extension_count, T::get_music_extension>(_table, extension);
+}
+std::int32_t cApiAudio::Music::load(const std::string& path) const { return call<T::load_music>(_table, path.c_str()); }
+void cApiAudio::Music::play(std::int32_t handle, double volume, double fade_in_duration, double start_time) const {
+    call<T::play_music>(_table, handle, volume, start_time, fade_in_duration);
+}
+void cApiAudio::Music::stop(double fade_time) const { call<T::stop_music>(_table, fade_time); }
+bool cApiAudio::Music::is_playing() const { return call<T::is_music_playing>(_table); }
+void cApiAudio::Music::set_volume(double volume) const { call<T::set_music_volume>(_table, volume); }
 
 }  // namespace Ivra

@@ -1,14 +1,94 @@
-// cApiInput: lifecycle entries of the input table.
+// cApiInput: each operation calls its entry of the input table.
 #include "services/api_input.h"
+
+#include <cstring>
+
+#include "classes/camera.h"
+#include "util/numeric.h"
 
 namespace Ivra {
 
-bool cApiInput::initialize(const cDovValue& settings) {
-    return call_entry<cInputTable, cInputTable::initialize>(_table.data(), &settings);
+namespace {
+
+using T = cInputTable;
+
+template <int N, class... A>
+auto call(void* const* table, A&&... arguments) {
+    return call_entry<T, N>(table, std::forward<A>(arguments)...);
 }
 
-void cApiInput::shutdown() { call_entry<cInputTable, cInputTable::shutdown>(_table.data()); }
+}  // namespace
 
-void cApiInput::update(float elapsed) { call_entry<cInputTable, cInputTable::update>(_table.data(), elapsed); }
+bool cApiInput::initialize(const cDovValue& settings) { return call<T::initialize>(_table.data(), &settings); }
+void cApiInput::shutdown() { call<T::shutdown>(_table.data()); }
+void cApiInput::update(float elapsed) { call<T::update>(_table.data(), elapsed); }
+
+bool cApiInput::hold(std::int32_t id) const { return call<T::hold>(_table.data(), id); }
+bool cApiInput::is_pressed(std::int32_t id) const { return call<T::is_pressed>(_table.data(), id); }
+bool cApiInput::hold_press(std::int32_t id) const { return call<T::hold_press>(_table.data(), id); }
+bool cApiInput::release(std::int32_t id) const { return call<T::release>(_table.data(), id); }
+bool cApiInput::double_press(std::int32_t id) const { return call<T::double_press>(_table.data(), id); }
+double cApiInput::analog(std::int32_t id) const { return call<T::analog>(_table.data(), id); }
+double cApiInput::analog_delta(std::int32_t id) const { return call<T::analog_delta>(_table.data(), id); }
+
+// y is asked first, then x.
+cVector2D<long long> cApiInput::cursor() const {
+    const long long y = call<T::cursor_y>(_table.data());
+    const long long x = call<T::cursor_x>(_table.data());
+    return {x, y};
+}
+
+bool cApiInput::alt() const { return call<T::alt>(_table.data()); }
+bool cApiInput::is_ctrl_down() const { return call<T::is_ctrl_down>(_table.data()); }
+bool cApiInput::shift() const { return call<T::shift>(_table.data()); }
+void cApiInput::set_mouse_locked(bool locked) { call<T::set_mouse_locked>(_table.data(), locked ? 1 : 0); }
+void cApiInput::set_mouse_hidden(bool hidden) { call<T::set_mouse_hidden>(_table.data(), hidden ? 1 : 0); }
+bool cApiInput::is_mouse_locked() const { return call<T::is_mouse_locked>(_table.data()); }
+bool cApiInput::is_mouse_hidden() const { return call<T::is_mouse_hidden>(_table.data()); }
+
+void cApiInput::edit_text(std::string& text, std::int32_t maximum, std::int32_t flag) {
+    call<T::edit_text>(_table.data(), &text, maximum, flag);
+}
+
+std::vector<std::string> cApiInput::get_dropped_paths() const {
+    std::vector<std::string> paths;
+    call<T::get_dropped_paths>(_table.data(), &paths);
+    return paths;
+}
+
+// The buffer is terminated after the call too: a plug-in that fills all 64 bytes cannot make
+// us read past it.
+std::string cApiInput::query_text(std::int32_t what) const {
+    char buffer[64] = {};
+    call<T::query_text>(_table.data(), what, buffer);
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer, std::strlen(buffer));
+}
+
+void cApiInput::update_free_camera(cCamera3D& camera, float elapsed, double move_speed, double turn_speed,
+                                   bool mouse_look) {
+    const double step = move_speed * elapsed;
+    cVector3D<double>& position = camera.position();
+    cMatrix3D& orientation = camera.orientation();
+    if (hold(16)) position -= column0(orientation) * step;   // A
+    if (hold(19)) position += column0(orientation) * step;   // D
+    if (hold(38)) position -= column2(orientation) * step;   // W
+    if (hold(34)) position += column2(orientation) * step;   // S
+    const double turn = turn_speed * elapsed;
+    if (mouse_look) {
+        // A quarter turn in single precision, the largest pitch either way.
+        constexpr double limit = 1.5707963705062866;
+        _free_camera_yaw += analog(0) * turn;
+        _free_camera_pitch = clamp(_free_camera_pitch - analog(1) * turn, -limit, limit);
+        orientation.set_identity();
+        orientation.rotate_y(_free_camera_yaw);
+        orientation.rotate_x(_free_camera_pitch);
+        return;
+    }
+    orientation.rotate_x(analog(1) * (-turn_speed) * elapsed);
+    orientation.rotate_y(analog(0) * turn);
+    if (hold(103)) orientation.rotate_z(elapsed * turn_speed);    // Left Mouse
+    if (hold(104)) orientation.rotate_z(-turn_speed * elapsed);   // Right Mouse
+}
 
 }  // namespace Ivra

@@ -1,0 +1,76 @@
+// The headless graphics' shared state and journal helpers, for its three source files:
+// headless_graphics.cpp (lifecycle, screen, state, views), headless_graphics_resources.cpp
+// (images, textures, shaders, vertex buffers, display lists, render buffers) and
+// headless_graphics_drawing.cpp (transforms and drawing).
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "abi/hobbin_abi.h"
+#include "classes/color.h"
+#include "classes/matrix.h"
+
+namespace Ivra::headless {
+
+using cGraphicsEntries = cGraphicsTable;
+
+// Live ids of one kind, with a size for those that have one.
+struct cHeadlessIds {
+    std::map<int, std::pair<long long, long long>> live;
+    int next = 1;
+
+    bool has(int id) const { return live.count(id) != 0; }
+    // A live id asked for stays (with the new size); anything else takes the next one.
+    int take(int asked, long long width = 0, long long height = 0);
+    void size_of(int id, long long* width, long long* height) const;
+    void free(int id) { live.erase(id); }
+};
+
+struct cHeadlessGraphics {
+    int width = 1024;
+    int height = 768;
+    bool fullscreen = false;
+    bool offers[4] = {true, true, true, true};  // shaders, vertex buffers, display lists, render buffers
+    std::string shading_version = "1.30";
+    bool load_switch = false;
+    double view[4] = {0, 0, 1024, 768};  // left, top, width, height of the last view set
+    double range[2] = {0, 1};
+    int transform_depth = 0;
+    int state_depth = 0;
+    cHeadlessIds textures, shaders, programs, vertex_buffers, display_lists, render_buffers;
+    std::map<std::pair<int, std::string>, int> uniforms;
+};
+
+// Made anew by every initialize.
+cHeadlessGraphics& graphics();
+
+// A journal argument written as it stands, spaces included; "null" for a missing value.
+struct cFlat {
+    std::string text;
+};
+inline std::ostream& operator<<(std::ostream& out, const cFlat& flat) { return out << flat.text; }
+
+template <class... A>
+cFlat spaced(const A&... values) {
+    std::ostringstream out;
+    const char* gap = "";
+    ((out << gap << values, gap = " "), ...);
+    return {out.str()};
+}
+cFlat flat(const cColor* c);
+cFlat flat(const cVector2D<double>* v);
+cFlat flat(const cVector2D<long long>* v);
+cFlat flat(const cVector3D<double>* v);
+cFlat flat(const cMatrix3D* m);
+
+// The line "graphics.error <command> <what>".
+void journal_error(const char* command, const char* what);
+
+void connect_graphics_resources(void** table);
+void connect_graphics_drawing(void** table);
+
+}  // namespace Ivra::headless

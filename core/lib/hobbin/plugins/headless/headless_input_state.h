@@ -1,0 +1,101 @@
+// cHeadlessInputState: the headless plug-in's input, played from a script of updates.
+//
+// Options (the "input" object of the headless options):
+//   input {
+//     repeatdelay 0.5  repeatinterval 0.05  doublepress 0.3    # seconds of the updates' time
+//     script <
+//       { update 3 down < "Left Alt" > }                        # the third call of update
+//       { update 5 down < F4 > up < "Left Alt" > analog { "Mouse X" 3 "Pad 1 Axis 2" -0.5 }
+//         cursor < 10 20 > text "typed" drop < "some/folder" > }
+//     >
+//   }
+// Inputs named in down go down in that update (a press), those in up go up (a release); down
+// comes first, so one name in both is a tap. Pad axes keep their value until the script
+// changes it; the mouse axes are movements and fall back to 0 in the next update. Text and
+// dropped paths belong to their update only. Time is the sum of the updates' elapsed times.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/input_names.h"
+
+namespace Ivra {
+
+class cDovValue;
+
+class cHeadlessInputState {
+public:
+    // Replaces the script and the timings; throws std::runtime_error naming the place of a
+    // value it cannot use.
+    void configure(const cDovValue& options);
+    void update(float elapsed);
+
+    bool hold(int id) const { return flag(_held, id); }
+    bool is_pressed(int id) const { return flag(_pressed, id); }
+    bool hold_press(int id) const { return flag(_hold_pressed, id); }
+    bool release(int id) const { return flag(_released, id); }
+    bool double_press(int id) const { return flag(_double_pressed, id); }
+    double analog(int id) const { return is_analog_input_id(id) ? _analog[id] : 0.0; }
+    double analog_delta(int id) const { return is_analog_input_id(id) ? _analog[id] - _previous_analog[id] : 0.0; }
+    std::int32_t cursor_x() const { return _cursor_x; }
+    std::int32_t cursor_y() const { return _cursor_y; }
+    bool alt() const { return hold(87) || hold(88); }
+    bool control() const { return hold(85) || hold(86); }
+    bool shift() const { return hold(83) || hold(84); }
+
+    bool mouse_locked = false;
+    bool mouse_hidden = false;
+
+    // Backspace (each press and repeat) takes one character off, then the update's typed
+    // text is appended while the text is shorter than maximum.
+    void edit_text(std::string& text, std::int32_t maximum) const;
+    const std::string& typed_text() const { return _step.text; }
+    const std::vector<std::string>& dropped_paths() const { return _step.dropped; }
+    long long update_count() const { return _update; }
+
+private:
+    struct Step {
+        std::vector<int> down;
+        std::vector<int> up;
+        std::map<int, double> analog;
+        bool has_cursor = false;
+        std::int32_t cursor_x = 0;
+        std::int32_t cursor_y = 0;
+        std::string text;
+        std::vector<std::string> dropped;
+    };
+    struct Key {
+        bool down = false;
+        double held_since = 0;
+        // The last press that can still begin a double press.
+        bool has_press = false;
+        double press_time = 0;
+    };
+    using Flags = std::array<bool, INPUT_DIGITAL_COUNT>;
+
+    static bool flag(const Flags& flags, int id) { return is_digital_input_id(id) && flags[id]; }
+    void press(int id);
+    int repeats_due(double held_since, double time) const;
+    void derive_any_inputs();
+
+    std::map<long long, Step> _script;
+    double _repeat_delay = 0.5;
+    double _repeat_interval = 0.05;
+    double _double_press_time = 0.3;
+
+    long long _update = 0;
+    double _time = 0;
+    double _previous_time = 0;
+    Step _step;
+    std::array<Key, INPUT_DIGITAL_COUNT> _keys{};
+    Flags _held{}, _pressed{}, _hold_pressed{}, _released{}, _double_pressed{};
+    std::array<double, INPUT_ANALOG_COUNT> _analog{}, _previous_analog{};
+    std::int32_t _cursor_x = 0;
+    std::int32_t _cursor_y = 0;
+};
+
+}  // namespace Ivra
