@@ -2,37 +2,14 @@
 // fit in one 60 Hz frame) and asking a binding (no allocation).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/application.h"
 #include "input/input_digital.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
-
-namespace {
-
-unsigned long long allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; they pair malloc with
-// free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -41,10 +18,10 @@ using namespace Ivra;
 template <class F>
 void measure(benchmark::State& state, F&& call) {
     call();  // builds the lower-cased tables
-    const unsigned long long before = allocations;
+    const unsigned long long before = bench::allocations;
     for (auto _ : state) benchmark::DoNotOptimize(call());
     state.counters["allocs_per_call"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
     // Calls per second over 60: how many fit in one frame.
     state.counters["calls_per_60hz_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);

@@ -12,7 +12,10 @@
 // Inputs named in down go down in that update (a press), those in up go up (a release); down
 // comes first, so one name in both is a tap. Pad axes keep their value until the script
 // changes it; the mouse axes are movements and fall back to 0 in the next update. Text and
-// dropped paths belong to their update only. Time is the sum of the updates' elapsed times.
+// dropped paths belong to their update only. Time is the sum of the updates' elapsed times:
+// hold-press answers at a press and at each repeat of a held input (after repeatdelay, then
+// every repeatinterval), and a press within doublepress of the one before is a double press.
+// "Any Key", "Any Mouse" and each pad's Any input answer for their members too.
 #pragma once
 
 #include <array>

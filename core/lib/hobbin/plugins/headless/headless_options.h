@@ -3,6 +3,8 @@
 //   journal   path of the journal file (headless_journal.h); none: no journal
 //   refuse    list of service tags whose initialize answers false
 //   webdelays object: address -> milliseconds that a request to it takes
+//   audio     object: channels, the channel count (16)
+//   input     object: the scripted input and its timings (headless_input_state.h)
 // Services may read keys of their own from options().
 #pragma once
 

@@ -30,8 +30,11 @@ bool is_listed(void* const* table, const std::string& extension) {
 
 }  // namespace
 
-cApiAudio::cApiAudio(cModuleHobbin& owner)
-    : iApi(owner), sound(std::make_unique<Sound>(_table.data())), music(std::make_unique<Music>(_table.data())) {}
+// The table is declared after the facades: they take its address once it exists.
+cApiAudio::cApiAudio(cModuleHobbin& owner) : iApi(owner) {
+    sound = std::make_unique<Sound>(_table.data());
+    music = std::make_unique<Music>(_table.data());
+}
 
 cApiAudio::~cApiAudio() = default;
 
