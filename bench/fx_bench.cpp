@@ -47,14 +47,23 @@ void BM_fx_full_pools_frame(benchmark::State& state) {
         fx.draw_all();
     }
     const unsigned long long before = bench::allocations;
+    unsigned long long in_update = 0, in_clip_draws = 0;
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const unsigned long long at_start = bench::allocations;
         fx.update();
+        in_update += bench::allocations - at_start;
+        // The particle layer is all clip draws; the headless plug-in formats each one.
+        const unsigned long long at_particles = bench::allocations;
+        fx.particles().draw();
+        in_clip_draws += bench::allocations - at_particles;
         fx.draw_all();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations - before) / frames;
+    state.counters["allocs_in_update"] = static_cast<double>(in_update) / frames;
+    state.counters["allocs_in_particle_draws"] = static_cast<double>(in_clip_draws) / frames;
     state.counters["frames_per_16_7ms"] = frames * 0.0167 / spent.count();
     state.counters["live_particles"] = cModuleFX::particle_pool().count_active();
 }
