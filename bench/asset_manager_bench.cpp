@@ -4,35 +4,14 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "api/api_asset_manager.h"
 #include "app/application.h"
 #include "module/module_hobbin.h"
-
-namespace {
-unsigned long long allocations = 0;
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -116,13 +95,13 @@ void run(benchmark::State& state, int queued) {
         }
 
     manager.update(0.016f);  // warm: the pending list reaches its size
-    const unsigned long long before = allocations;
+    const unsigned long long before = Ivra::bench::allocations;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         manager.update(0.016f);
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations - before) / iterations;
+    state.counters["allocs_per_frame"] = static_cast<double>(Ivra::bench::allocations - before) / iterations;
     state.counters["frame_share_percent"] = spent.count() / iterations / 16700.0 * 100.0;
     block.release();
 }

@@ -27,7 +27,8 @@ void counted_draw_quads(const cVector2D<double>* positions, const cVector2D<doub
   headless_draw_quads(positions, uvs, colours, count, tint);
 }
 
-// The headless graphics, journal off, as a frame would meet it.
+// The headless graphics, journal off, as a frame would meet it. Allocations are counted
+// around each call only, not in the benchmark's own loop.
 struct cGraphicsRun {
   cGraphicsRun() : hobbin(application.add_module<cModuleHobbin>()) {
     hobbin.set_plugin_folder(IVRA_RUN_DIR "/plugin/debug");
@@ -48,12 +49,18 @@ void BM_flush_pooled_quads(benchmark::State& state) {
   for (unsigned q = 0; q < quads; ++q)
     pool.add_quad({double(q % 100), double(q / 100)}, {1, 1}, {0, 0}, {1, 1}, cColor(1, 1, 1, 1));
   const cColor tint(1, 1, 1, 1);
+  // One flush first, so that only the frames' own allocations are counted.
+  pool.flush(3, tint);
   quad_calls = 0;
-  const unsigned long long before = bench::allocations;
-  for (auto _ : state) pool.flush(3, tint);
+  unsigned long long allocations = 0;
+  for (auto _ : state) {
+    const unsigned long long before = bench::allocations;
+    pool.flush(3, tint);
+    allocations += bench::allocations - before;
+  }
   const double flushes = static_cast<double>(state.iterations());
   state.counters["quad_entry_calls_per_flush"] = static_cast<double>(quad_calls) / flushes;
-  state.counters["allocs_per_flush"] = static_cast<double>(bench::allocations - before) / flushes;
+  state.counters["allocs_per_flush"] = static_cast<double>(allocations) / flushes;
 }
 BENCHMARK(BM_flush_pooled_quads);
 
@@ -63,11 +70,14 @@ void BM_draw_text_40(benchmark::State& state) {
   graphics.textures->set_font(1, state.range(0) ? 2 : -1);
   const std::string text(40, 'x');
   const cColor white(1, 1, 1, 1);
-  const unsigned long long before = bench::allocations;
-  for (auto _ : state)
+  graphics.draw2d->draw_text({10, 20}, 16, 12, text, white, cTextStyle::centred(), 0xFFFF);
+  unsigned long long allocations = 0;
+  for (auto _ : state) {
+    const unsigned long long before = bench::allocations;
     graphics.draw2d->draw_text({10, 20}, 16, 12, text, white, cTextStyle::centred(), 0xFFFF);
-  state.counters["allocs_per_text"] =
-      static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
+    allocations += bench::allocations - before;
+  }
+  state.counters["allocs_per_text"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_draw_text_40)->Arg(0)->Arg(1)->ArgName("overlay");
 

@@ -1,5 +1,6 @@
 // Script workloads run through execute_string, beside the same workloads in Lua 5.4
-// (when lua5.4 is installed) in the same run; the ratios are printed at the end.
+// (when lua5.4 is installed) in the same run, and the bytes per element of large
+// containers beside Lua's tables; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,20 +12,44 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <malloc.h>
+
+#include "app/application.h"
 #include "context/quen_context.h"
+#include "mathematics/quen_math_library.h"
 
 namespace {
 
 struct cWorkload {
-  const char* name;
-  const char* setup;  // run once, untimed
-  const char* code;   // timed
-  const char* lua_setup;
-  const char* lua_code;  // the body of a Lua function run per repetition
+  std::string name;
+  std::string setup;  // run once, untimed
+  std::string code;   // timed
+  std::string lua_setup;
+  std::string lua_code;  // the body of a Lua function run per repetition
+  bool fresh_context = false;  // each repetition in a new context (made and set up untimed)
+  bool refused = false;        // the code is refused: the error ends the timed run
 };
 
-const cWorkload workloads[] = {
+// A script of `count` function definitions of everyday shape, about 130 bytes each.
+std::string quen_definitions(int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    text += "Function<Integer> fn_" + n + "(Integer a, Integer b) { mutable Integer t = a * " + n +
+            "; if (t > b) { t = t - b; } else { t = t + b * 2; } return t + " + n + "; };\n";
+  }
+  return text;
+}
+
+const char* const lua_definitions =
+    "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
+    "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
+    " k, k, k) end local source = table.concat(parts)";
+
+const std::vector<cWorkload>& workloads() {
+  static const std::vector<cWorkload> all = {
     {"count_to_1000000", "", "{ mutable Integer i = 0; while (i < 1000000) { i += 1; } }", "",
      "local i = 0 while i < 1000000 do i = i + 1 end"},
     {"nested_1000x1000", "",
@@ -48,7 +73,64 @@ const cWorkload workloads[] = {
      "{ mutable Integer caught = 0; for (mutable Integer i = 0; i < 10000; i += 1) {"
      " try { nosuch(1); } catch (Exception e) { caught += 1; } } }",
      "", "local caught = 0 for i = 1, 10000 do if not pcall(function() error(\"nosuch\") end) then caught = caught + 1 end end"},
-};
+    // The everyday kinds: locals in called functions, element reads and writes, member
+    // calls, field updates, texts, loading and filling.
+    {"local_calls_100000",
+     "Function<Integer> step(Integer n) { Integer half = n / 2; mutable Integer r = half + 1; r += n % 3; return r; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += step(i); } }",
+     "local function step(n) local half = n // 2 local r = half + 1 r = r + n % 3 return r end",
+     "local total = 0 for i = 0, 99999 do total = total + step(i) end"},
+    {"element_reads_100000",
+     "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",
+     "local values = {} for i = 0, 99999 do values[i + 1] = i * 3 end",
+     "local total = 0 for i = 1, 100000 do total = total + values[i] end"},
+    // Elements are mutable when the value added is: a function's mutable result is.
+    {"sieve_100000", "Function<Boolean> flag(Boolean v) { mutable Boolean b = v; return b; };",
+     "{ mutable Array flags; for (mutable Integer i = 0; i <= 100000; i += 1) { flags.add(flag(true)); }"
+     " mutable Integer found = 0;"
+     " for (mutable Integer i = 2; i <= 100000; i += 1) { if (flags[i]) { found += 1;"
+     " for (mutable Integer j = i * i; j <= 100000; j += i) { flags[j] = false; } } } return found; }",
+     "local function flag(v) local b = v return b end",
+     "local flags = {} for i = 0, 100000 do flags[i + 1] = flag(true) end local found = 0 "
+     "for i = 2, 100000 do if flags[i + 1] then found = found + 1 "
+     "for j = i * i, 100000, i do flags[j + 1] = false end end end return found"},
+    {"stack_add_pop_100000", "",
+     "{ mutable Array stack; for (mutable Integer i = 0; i < 100000; i += 1) { stack.add(i + 0); }"
+     " mutable Integer total = 0;"
+     " while (stack.size() > 0) { total += stack[stack.size() - 1]; stack.pop(); } return total; }",
+     "",
+     "local stack = {} for i = 0, 99999 do stack[#stack + 1] = i end local total = 0 "
+     "while #stack > 0 do total = total + stack[#stack] table.remove(stack) end return total"},
+    {"entity_fields_1000x20",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " mutable Array entities; for (mutable Integer i = 0; i < 1000; i += 1) {"
+     " mutable Dictionary e; e.insert(num(i * 1.0), x); e.insert(num(0.0), y); e.insert(1.5, vx); e.insert(-0.5, vy);"
+     " entities.add(e); }"
+     " Function move(mutable Dictionary e, Real dt) { e.x = e.x + e.vx * dt; e.y = e.y + e.vy * dt; };",
+     "{ for (mutable Integer f = 0; f < 20; f += 1) {"
+     " for (mutable Integer i = 0; i < 1000; i += 1) { move(entities[i], 0.016); } } }",
+     "local function num(v) local r = v return r end "
+     "local entities = {} for i = 0, 999 do entities[i + 1] = {x = num(i * 1.0), y = num(0.0), vx = 1.5, vy = -0.5} end "
+     "local function move(e, dt) e.x = e.x + e.vx * dt e.y = e.y + e.vy * dt end",
+     "for f = 1, 20 do for i = 1, 1000 do move(entities[i], 0.016) end end"},
+    {"text_to_string_20000", "",
+     "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
+     " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",
+     "",
+     "local length = 0 for i = 0, 19999 do local label = \"item \" .. tostring(i) .. \" of \" .. tostring(i * 2) .. \" done\" "
+     "length = length + 1 end return length"},
+    {"load_3000_functions", "", quen_definitions(3000) + "return fn_2999(1, 2);", lua_definitions,
+     "local chunk = load(source) chunk() return fn_2999(1, 2)", true},
+    {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
+     "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
+     false, true},
+    {"array_fill_1000000", "",
+     "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
+     "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
+  };
+  return all;
+}
 
 std::map<std::string, double>& quen_seconds() {
   static std::map<std::string, double> seconds;
@@ -59,10 +141,20 @@ std::map<std::string, double>& lua_seconds() {
   return seconds;
 }
 
-void run_quen(benchmark::State& state, const cWorkload* workload) {
+// A context as a project has it: the core library and the mathematics library.
+struct cBenchContext {
+  Ivra::cApplication application;
   Ivra::cQuenContextStated context;
+  cBenchContext() { Ivra::register_math_library(context, application); }
+};
+
+void run_quen(benchmark::State& state, const cWorkload* workload) {
+  auto made = std::make_unique<cBenchContext>();
+  auto set_up = [&] {
+    if (!workload->setup.empty()) made->context.execute_string(workload->setup, nullptr, Ivra::quen_type_wildcard);
+  };
   try {
-    if (*workload->setup) context.execute_string(workload->setup, nullptr, Ivra::quen_type_wildcard);
+    set_up();
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
     return;
@@ -70,27 +162,48 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
   // The best run on each side: a shared machine only ever adds time.
   double best = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
+    if (workload->fresh_context) {
+      state.PauseTiming();
+      made.reset();
+      made = std::make_unique<cBenchContext>();
+      set_up();
+      state.ResumeTiming();
+    }
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+    try {
+      benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+    } catch (const std::exception& error) {
+      if (!workload->refused) {
+        state.SkipWithError(error.what());
+        return;
+      }
+    }
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   quen_seconds()[workload->name] = best;
 }
 
+// Runs a Lua script and reads the first number it prints; negative when lua5.4 is missing.
+double run_lua_script(const std::string& path, const std::string& text) {
+  {
+    std::ofstream script(path);
+    script << text;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("lua5.4 " + path + " 2>/dev/null").c_str(), "r"), pclose);
+  double number = -1;
+  if (!pipe || std::fscanf(pipe.get(), "%lf", &number) != 1) return -1;
+  return number;
+}
+
 // One Lua process per benchmark: it times its own repetitions with os.clock and
 // reports the best.
 void run_lua(benchmark::State& state, const cWorkload* workload) {
-  const std::string path = std::string("/tmp/quen_bench_") + workload->name + ".lua";
-  {
-    std::ofstream script(path);
-    script << workload->lua_setup << "\nlocal function work() " << workload->lua_code << " end\n"
-           << "work()\nlocal best = math.huge\nfor r = 1, 10 do\n  local start = os.clock()\n  work()\n"
-           << "  best = math.min(best, os.clock() - start)\nend\nprint(best)\n";
-  }
+  const std::string text = workload->lua_setup + "\nlocal function work() " + workload->lua_code + " end\n" +
+                           "work()\nlocal best = math.huge\nfor r = 1, 10 do\n  local start = os.clock()\n  work()\n" +
+                           "  best = math.min(best, os.clock() - start)\nend\nprint(best)\n";
   for (auto _ : state) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("lua5.4 " + path + " 2>/dev/null").c_str(), "r"), pclose);
-    double seconds = -1;
-    if (!pipe || std::fscanf(pipe.get(), "%lf", &seconds) != 1 || seconds < 0) {
+    const double seconds = run_lua_script("/tmp/quen_bench_" + workload->name + ".lua", text);
+    if (seconds < 0) {
       state.SkipWithError("lua5.4 is not available");
       return;
     }
@@ -99,13 +212,67 @@ void run_lua(benchmark::State& state, const cWorkload* workload) {
   }
 }
 
+// Memory: the bytes a container holds per element, as the allocator counts them, beside
+// what Lua's collector counts for a table of the same content.
+struct cMemoryWorkload {
+  std::string name;
+  std::string code;  // fills `kept` with `count` elements
+  std::string lua_code;  // fills `kept`
+  int count;
+};
+
+const std::vector<cMemoryWorkload>& memory_workloads() {
+  static const std::vector<cMemoryWorkload> all = {
+    {"array_1000000_integers",
+     "mutable Array kept; for (mutable Integer i = 0; i < 1000000; i += 1) { kept.add(i + 0); }",
+     "kept = {} for i = 0, 999999 do kept[#kept + 1] = i + 0 end", 1000000},
+    {"dictionary_100000_entries",
+     "mutable Dictionary<Integer> kept; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " kept.insert(i, \"key\" + to_string(i)); }",
+     "kept = {} for i = 0, 99999 do kept[\"key\" .. tostring(i)] = i end", 100000},
+  };
+  return all;
+}
+
+std::map<std::string, std::pair<double, double>>& memory_bytes() {
+  static std::map<std::string, std::pair<double, double>> bytes;  // quen, lua per element
+  return bytes;
+}
+
+size_t allocated_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void run_memory(benchmark::State& state, const cMemoryWorkload* workload) {
+  for (auto _ : state) {
+    cBenchContext made;
+    const size_t before = allocated_bytes();
+    made.context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard);
+    const double quen = static_cast<double>(allocated_bytes() - before) / workload->count;
+    const double lua = run_lua_script("/tmp/quen_bench_memory_" + workload->name + ".lua",
+                                      "collectgarbage() collectgarbage() local before = collectgarbage('count') " +
+                                          workload->lua_code +
+                                          " collectgarbage() collectgarbage() print((collectgarbage('count') - before)"
+                                          " * 1024 / " + std::to_string(workload->count) + ")\n");
+    memory_bytes()[workload->name] = {quen, lua};
+    state.counters["quen_bytes_per_element"] = quen;
+    if (lua > 0) state.counters["lua_bytes_per_element"] = lua;
+  }
+}
+
 void register_all() {
-  for (const auto& workload : workloads) {
-    benchmark::RegisterBenchmark((std::string("Quen/") + workload.name).c_str(), run_quen, &workload)
+  for (const auto& workload : workloads()) {
+    benchmark::RegisterBenchmark(("Quen/" + workload.name).c_str(), run_quen, &workload)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("Lua/") + workload.name).c_str(), run_lua, &workload)
+    benchmark::RegisterBenchmark(("Lua/" + workload.name).c_str(), run_lua, &workload)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
+        ->Iterations(1);
+  }
+  for (const auto& workload : memory_workloads()) {
+    benchmark::RegisterBenchmark(("Memory/" + workload.name).c_str(), run_memory, &workload)
+        ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
 }
@@ -118,15 +285,24 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::cout << "\nbest run of each              quen ms     lua ms   ratio\n";
-  for (const auto& [name, seconds] : quen_seconds()) {
-    const auto lua = lua_seconds().find(name);
+  for (const auto& workload : workloads()) {
+    const auto quen = quen_seconds().find(workload.name);
+    if (quen == quen_seconds().end()) continue;
+    const auto lua = lua_seconds().find(workload.name);
     char line[160];
     if (lua == lua_seconds().end() || lua->second <= 0) {
-      std::snprintf(line, sizeof line, "%-26s %10.2f %10s %7s\n", name.c_str(), seconds * 1e3, "-", "-");
+      std::snprintf(line, sizeof line, "%-26s %10.2f %10s %7s\n", workload.name.c_str(), quen->second * 1e3, "-", "-");
     } else {
-      std::snprintf(line, sizeof line, "%-26s %10.2f %10.2f %7.1f\n", name.c_str(), seconds * 1e3,
-                    lua->second * 1e3, seconds / lua->second);
+      std::snprintf(line, sizeof line, "%-26s %10.2f %10.2f %7.1f\n", workload.name.c_str(), quen->second * 1e3,
+                    lua->second * 1e3, quen->second / lua->second);
     }
+    std::cout << line;
+  }
+  if (!memory_bytes().empty()) std::cout << "\nbytes per element          quen B/el   lua B/el   ratio\n";
+  for (const auto& [name, bytes] : memory_bytes()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-26s %10.1f %10.1f %7.1f\n", name.c_str(), bytes.first, bytes.second,
+                  bytes.second > 0 ? bytes.first / bytes.second : 0.0);
     std::cout << line;
   }
   return 0;

@@ -6,7 +6,10 @@ packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
   zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-mixer-dev libcurl4-openssl-dev openssl python3
   chromium
+  # Comparisons of the benchmarks only: the Lua interpreter and RapidJSON's headers.
+  lua5.4 rapidjson-dev
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "persistence/module_quen_data_persistence.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_web.h"

@@ -41,10 +41,7 @@ _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
 _cQuenFunctionInternalFunctorScript::~_cQuenFunctionInternalFunctorScript() = default;
 
 void _cQuenFunctionInternalFunctorScript::rebuild_list() {
-  cDovAggregate list(cDovValue::TOKEN_LIST);
-  long long index = 0;
-  for (const auto& token : *_body) list.insert({cDovValue(index++), token});
-  _body_list = std::make_unique<cDovValue>(list.to_value(nullptr));
+  _body_list = std::make_unique<cDovValue>(cDovAggregate::list_of(*_body, cDovValue::TOKEN_LIST));
   _executor_cache.reset();
   _parameter_symbols.reset();
   _frame.reset();

@@ -172,7 +172,7 @@ void read_parameters(cQuenContextStated& context, int& position, const tTokens& 
 tTokens read_body(cQuenContextStated& context, int& position, const tTokens& tokens) {
   int parens = 0;
   int braces = 0;
-  tTokens body;
+  const int first = position;
   for (; inside(tokens, position); ++position) {
     const cDovValue& token = tokens[position];
     if (parens == 0 && braces == 0 &&
@@ -185,9 +185,9 @@ tTokens read_body(cQuenContextStated& context, int& position, const tTokens& tok
     else if (quen_text_is(token, "}")) --braces;
     if (parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
     if (braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    body.push_back(token);
   }
-  return body;
+  // Copied once the end is known: bodies are long.
+  return tTokens(tokens.begin() + first, tokens.begin() + position);
 }
 
 std::string function_name(const tTokens& tokens, int opening) {

@@ -20,7 +20,7 @@ namespace Ivra {
 
 cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context) : _context(context) {}
 
-void cQuenExpressionParser::fail(const std::string& message, const cDovValue& source) const {
+void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
   throw exQuenEvalParse(_context, message, source);
 }
 
@@ -51,7 +51,7 @@ tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
   cQuenNestingDepthGuard nesting(_context);
-  const cDovValue source = quen_make_list(tokens);
+  const cQuenLazySource source(tokens);
   std::vector<tNodePtr> nodes;
   const size_t count = tokens.size();
   for (size_t i = 0; i < count; ++i) {
@@ -133,7 +133,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
 
 // Literals, keywords and names (scan rule 13).
 void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
-                                          const cDovValue& source) {
+                                          const cQuenLazySource& source) {
   tQuenVarPtr value;
   if (text == "true" || text == "false") {
     value = cQuenVarBoolean::init_from_value(_context, text == "true");
@@ -165,7 +165,7 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
 
 // A backquoted run of inline data (scan rule 1); returns the index of the closing
 // backquote, or the end.
-size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i, const cDovValue& source,
+size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source,
                                                 std::vector<tNodePtr>& nodes) {
   std::string joined;
   size_t j = i + 1;
@@ -184,7 +184,7 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
 
 // Collects a bracketed run from the opener at i; i is left on the closer.
 tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, const char* opener, const char* closer,
-                                            const cDovValue& source) {
+                                            const cQuenLazySource& source) {
   (void)opener;
   int parens = 0;
   int braces = 0;
@@ -213,7 +213,7 @@ tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, co
   return solver_node(parse_tokens(tokens.subspan(begin, j - begin)));
 }
 
-tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cDovValue& source) {
+tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source) {
   int braces = 1;
   bool quoted = false;
   size_t j = i + 1;

@@ -35,7 +35,7 @@ struct tNesting {
 }  // namespace
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTokenSpan tokens, size_t q,
-                                                                        const cDovValue& source) {
+                                                                        const cQuenLazySource& source) {
   if (q < 1) fail("Ternary operator ? must be preceeded by token(s)", source);
   if (q + 1 >= tokens.size()) fail("Ternary operator ? must be followed by token(s)", source);
   int depth = 1;
@@ -75,7 +75,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
 }
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan tokens, size_t q,
-                                                                  const cDovValue& source) {
+                                                                  const cQuenLazySource& source) {
   std::vector<tQuenSolverPtr> elements;
   uint32_t depth = 0;
   auto add = [&](size_t begin, size_t end) {
@@ -108,7 +108,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan
 }
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_inline_dictionary(tQuenTokenSpan tokens,
-                                                                              const cDovValue& source) {
+                                                                              const cQuenLazySource& source) {
   cQuenExpressionSolverDictionary::tEntries entries;
   uint32_t depth = 0;
   size_t i = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,24 @@ struct cQuenLineEvaluateNode {
 };
 using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
 
+// The tokens of one parse as a Dov list (errors and solvers name their source by
+// it), made on first use: a parse reaches its nested groups before it needs it, so
+// refusing a deep nesting copies no token list per level.
+class cQuenLazySource {
+ public:
+  explicit cQuenLazySource(tQuenTokenSpan tokens) : _tokens(tokens) {}
+  cQuenLazySource(const cQuenLazySource&) = delete;
+  cQuenLazySource& operator=(const cQuenLazySource&) = delete;
+  operator const cDovValue&() const {
+    if (!_list) _list = quen_make_list(_tokens);
+    return *_list;
+  }
+
+ private:
+  tQuenTokenSpan _tokens;
+  mutable std::optional<cDovValue> _list;
+};
+
 class cQuenExpressionParser {
  public:
   struct tParsed {
@@ -54,35 +73,35 @@ class cQuenExpressionParser {
   tParsed parse_tokens(tQuenTokenSpan tokens);
 
  private:
-  [[noreturn]] void fail(const std::string& message, const cDovValue& source) const;
+  [[noreturn]] void fail(const std::string& message, const cQuenLazySource& source) const;
   bool is_type_name(const std::string& text, uint32_t& type_id) const;
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
   tNodePtr solver_node(tParsed parsed) const;
 
   void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
-                     const cDovValue& source);
-  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cDovValue& source, std::vector<tNodePtr>& nodes);
+                     const cQuenLazySource& source);
+  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source, std::vector<tNodePtr>& nodes);
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, const char* opener, const char* closer,
-                       const cDovValue& source);
-  tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cDovValue& source);
-  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cDovValue& source);
-  tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cDovValue& source);
-  tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cDovValue& source);
+                       const cQuenLazySource& source);
+  tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
+  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
+  tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
+  tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cQuenLazySource& source);
 
   // Declarations and typed literals.
-  tNodePtr parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cDovValue& source);
+  tNodePtr parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
   size_t parse_constraints(tQuenTokenSpan tokens, size_t i, cQuenLineEvaluateNodeVariableType& type,
-                           const cDovValue& source);
+                           const cQuenLazySource& source);
   size_t parse_typed_literal(tQuenTokenSpan tokens, size_t i, cQuenContextStated::tInitializer initializer,
-                             std::vector<tNodePtr>& nodes, const cDovValue& source);
+                             std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
 
   // Passes and export.
-  void fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cDovValue& source);
-  void fold_unary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source);
-  void fold_binary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source);
-  tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cDovValue& source);
-  tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cDovValue& source);
+  void fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
+  void fold_unary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
+  void fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
+  tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cQuenLazySource& source);
+  tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source);
 
   cQuenContextStated& _context;
 };

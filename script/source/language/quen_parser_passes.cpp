@@ -9,7 +9,7 @@
 
 namespace Ivra {
 
-tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cDovValue& source) {
+tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source) {
   bool is_ref = false;
   bool is_mutable = false;
   for (size_t k = 0; k < 3 && i + k < tokens.size(); ++k) {
@@ -38,7 +38,7 @@ tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens,
 }
 
 size_t cQuenExpressionParser::parse_constraints(tQuenTokenSpan tokens, size_t i,
-                                                cQuenLineEvaluateNodeVariableType& type, const cDovValue& source) {
+                                                cQuenLineEvaluateNodeVariableType& type, const cQuenLazySource& source) {
   size_t j = i + 1;
   const size_t start = j;
   tQuenConstraints ids;
@@ -72,7 +72,7 @@ size_t cQuenExpressionParser::parse_constraints(tQuenTokenSpan tokens, size_t i,
 
 size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t i,
                                                   cQuenContextStated::tInitializer initializer,
-                                                  std::vector<tNodePtr>& nodes, const cDovValue& source) {
+                                                  std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
   auto& type = *nodes.back()->type;
   if (i + 1 >= tokens.size()) fail("Expected tokens after arbitrary initializer of type " + type.type_name, source);
   const std::vector<cDovValue> all(tokens.begin(), tokens.end());
@@ -89,14 +89,14 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
 }
 
 tQuenArraySolverPtr cQuenExpressionParser::make_arguments(const cQuenLineEvaluateNode& parenthetical,
-                                                          const cDovValue& source) {
+                                                          const cQuenLazySource& source) {
   if (!parenthetical.first) return std::make_shared<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>());
   tQuenSolverPtr content = export_solver(*parenthetical.first, source);
   if (content->get_kind() == QSK_ARRAY) return std::static_pointer_cast<const cQuenExpressionSolverArray>(content);
   return std::make_shared<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>{std::move(content)});
 }
 
-void cQuenExpressionParser::fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cDovValue& source) {
+void cQuenExpressionParser::fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
   size_t b = 0;
   while (b + 1 < nodes.size()) {
     auto& next = *nodes[b + 1];
@@ -129,7 +129,7 @@ void cQuenExpressionParser::fold_calls_and_properties(std::vector<tNodePtr>& nod
   }
 }
 
-void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source) {
+void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source) {
   for (size_t b = 0; b < nodes.size(); ++b) {
     if (nodes[b]->kind != QLN_UNARY_CODE || nodes[b]->op != op) continue;
     if (b + 1 >= nodes.size()) {
@@ -145,7 +145,7 @@ void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, con
   }
 }
 
-void cQuenExpressionParser::fold_binary(std::vector<tNodePtr>& nodes, int op, const cDovValue& source) {
+void cQuenExpressionParser::fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source) {
   const std::string spelling = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
   size_t b = 0;
   while (b < nodes.size()) {
@@ -164,7 +164,7 @@ void cQuenExpressionParser::fold_binary(std::vector<tNodePtr>& nodes, int op, co
   }
 }
 
-tQuenSolverPtr cQuenExpressionParser::export_solver(const cQuenLineEvaluateNode& node, const cDovValue& source) {
+tQuenSolverPtr cQuenExpressionParser::export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source) {
   switch (node.kind) {
     case QLN_SOLVER:
       return node.solver;

@@ -7,6 +7,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
+#include "library/quen_core_library.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
@@ -350,6 +351,15 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
+  if (_cache_reads_elements && types[0] == quen_type_array && types[1] == quen_type_integer && caching &&
+      _cache.hit(epoch, types)) {
+    // A null reference or an index out of range goes on to the operator, which reports it.
+    const auto* elements = static_cast<const cQuenVarArray&>(*left).get_value_or_null();
+    const long long* at = static_cast<const cQuenVarInteger&>(*right).get_value_or_null();
+    if (elements && at && *at >= 0 && static_cast<unsigned long long>(*at) < elements->size()) {
+      return (*elements)[static_cast<size_t>(*at)];
+    }
+  }
   if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
     tQuenVarPtr result = _cache.function->call_as_operator(context, operands, left);
     check_result(context, "Binary Operation", *_cache.function, result);
@@ -367,6 +377,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
     if (caching) {
       _cache.function = callee;
       _cache.store(epoch, types);
+      _cache_reads_elements = _op == DBO_READ_PROPERTY && quen_is_core_array_read(*callee);
     }
   }
   const tQuenVarPtr result = callee->call_as_operator(context, operands, left);

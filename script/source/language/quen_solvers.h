@@ -310,6 +310,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   cLeaf _left_leaf;  // solving a leaf runs nothing
   cLeaf _right_leaf;
   mutable cQuenSiteCache _cache;
+  // The cached operator is the core element read of an Array: apply indexes itself.
+  mutable bool _cache_reads_elements = false;
   mutable cLeafPlan _plan;
 };
 
@@ -433,6 +435,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
 
  private:
   const tQuenVarPtr* read_plain_key(cQuenContextStated& context) const;
+  // The element of an Array at the index the property gives, read in place when the
+  // property is a name of a scoped Integer or an Integer literal and the core "."
+  // reads Arrays; null when that does not apply or the index is out of range (the
+  // general path then reads or fails: solving such a property runs nothing).
+  const tQuenVarPtr* find_element(cQuenContextStated& context, const cQuenVar& array) const;
+  void check_element_read(cQuenContextStated& context, uint64_t epoch) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;
@@ -452,6 +460,9 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
   mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
+  // Whether find_element applies, for the reset epoch recorded.
+  mutable uint64_t _element_epoch = 0;
+  mutable bool _reads_elements = false;
 };
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,

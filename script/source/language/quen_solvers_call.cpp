@@ -9,6 +9,7 @@
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
 #include "language/quen_solvers.h"
+#include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
@@ -340,8 +341,40 @@ cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& 
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_plain_key(cQuenContextStated& context) const {
   if (!quen_caches_enabled()) return nullptr;
   const cQuenVar* object = _object_name->find_plain_variable(context);
-  if (!object || object->get_type_id() != quen_type_dictionary) return nullptr;
+  if (!object) return nullptr;
+  if (object->get_type_id() == quen_type_array) return find_element(context, *object);
+  if (object->get_type_id() != quen_type_dictionary) return nullptr;
   return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
+}
+
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_element(cQuenContextStated& context,
+                                                                        const cQuenVar& array) const {
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_element_epoch != epoch) check_element_read(context, epoch);
+  if (!_reads_elements) return nullptr;
+  const cQuenVar* index = _property->get_kind() == QSK_VALUE
+                              ? static_cast<const cQuenExpressionSolverValue&>(*_property).get_value().get()
+                              : static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_plain_variable(context);
+  if (!index || index->get_type_id() != quen_type_integer) return nullptr;
+  const long long* at = static_cast<const cQuenVarInteger&>(*index).get_value_or_null();
+  const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+  if (!at || !elements || *at < 0 || static_cast<unsigned long long>(*at) >= elements->size()) return nullptr;
+  return &(*elements)[static_cast<size_t>(*at)];
+}
+
+// A name as the index reads its variable only when Arrays have no property of that name.
+void cQuenExpressionSolverPropertyOperation::check_element_read(cQuenContextStated& context, uint64_t epoch) const {
+  _element_epoch = epoch;
+  _reads_elements = false;
+  const int kind = _property->get_kind();
+  if (kind == QSK_IDENTIFIER) {
+    const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property);
+    if (name.is_this() || context.get_type_entry(quen_type_array)->properties.contains(name.get_name())) return;
+  } else if (kind != QSK_VALUE) {
+    return;
+  }
+  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_array, quen_type_integer);
+  _reads_elements = read && quen_is_core_array_read(*read);
 }
 
 // Method calls come here with a hunter; operands take solve_operand.
@@ -360,6 +393,10 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
     if (const tQuenVarPtr* element = find_dictionary_key(context, *object)) {
       return *element ? *element : get_shared_nil();
     }
+  }
+  if (object && object->get_type_id() == quen_type_array && quen_caches_enabled() &&
+      !context.get_call_state().get_function_hunter()) {
+    if (const tQuenVarPtr* element = find_element(context, *object)) return *element;
   }
   cQuenContextCallStatePush state(context);
   auto& own = context.get_call_state();

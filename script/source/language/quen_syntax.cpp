@@ -68,11 +68,7 @@ bool quen_is_statement_keyword(std::string_view text) {
 
 bool quen_is_modifier(std::string_view text) { return text == "mutable" || text == "ref"; }
 
-cDovValue quen_make_list(tQuenTokenSpan tokens) {
-  cDovAggregate list(cDovValue::LIST);
-  for (const auto& token : tokens) list.append(token);
-  return list.to_value();
-}
+cDovValue quen_make_list(tQuenTokenSpan tokens) { return cDovAggregate::list_of(tokens); }
 
 tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
   return std::make_shared<const tQuenTokens>(list.values());

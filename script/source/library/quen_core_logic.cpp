@@ -34,17 +34,20 @@ struct cReadDictionaryText {
   }
 };
 
+// A named type, so that a site can tell this body from any other.
+struct cReadArrayElement {
+  tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarArray& a, long long b) const {
+    const auto& list = *a.get_value(*c);
+    if (b < 0 || static_cast<unsigned long long>(b) >= list.size()) {
+      throw exQuenOutOfBounds(*c, build_string("Bad index ", b, " specified on Array ", a.to_string()));
+    }
+    return list[static_cast<size_t>(b)];
+  }
+};
+
 void register_read_property(cQuenContextStated& context) {
   const tQuenDescriptors params = {{"A", QUEN_MODE_MAYBE_MUTABLE}, {"B"}};
-  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
-                       [](cQuenContextStated* c, const cQuenVarArray& a, long long b) -> tQuenVarPtr {
-                         const auto& list = *a.get_value(*c);
-                         if (b < 0 || static_cast<unsigned long long>(b) >= list.size()) {
-                           throw exQuenOutOfBounds(*c, build_string("Bad index ", b, " specified on Array ",
-                                                                    a.to_string()));
-                         }
-                         return list[static_cast<size_t>(b)];
-                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadArrayElement());
   bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
                        [](cQuenContextStated* c, const cQuenVarDictionary& a, long long b) {
                          return read_dictionary(*c, a, cDovValue(b), [b] { return build_string(b); });
@@ -141,6 +144,11 @@ void register_core_logic(cQuenContextStated& context) {
   register_logic(context);
   register_comparisons(context);
   register_boolean_assignments(context);
+}
+
+bool quen_is_core_array_read(const cQuenFunction& function) {
+  return dynamic_cast<const _cQuenFunctionInternalFunctorBindingExplicit<cReadArrayElement>*>(function.get_functor()) !=
+         nullptr;
 }
 
 bool quen_is_core_dictionary_text_read(const cQuenFunction& function) {

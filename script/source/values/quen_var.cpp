@@ -18,6 +18,7 @@ namespace Ivra {
 
 const std::string cQuenVar::TypeName = "Wildcard";
 const std::string cQuenVar::no_description;
+const tQuenConstraints cQuenVar::no_constraints;
 
 void* cQuenVar::InternalPropertyDef::get_pvalue(cQuenVar& host) const {
   if (accessor) return accessor(host);

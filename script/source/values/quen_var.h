@@ -48,7 +48,7 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   // Most values have no constraints: an empty list is not copied.
   cQuenVar(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
       : _scope_depth(scope_depth), _flags(flags) {
-    if (!constraints.empty()) _constraints = constraints;
+    if (!constraints.empty()) extras().constraints = constraints;
   }
   cQuenVar(const cQuenVar&) = delete;
   cQuenVar& operator=(const cQuenVar&) = delete;
@@ -85,9 +85,9 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   uint32_t get_flags() const { return _flags; }
   int32_t& get_scope_depth() { return _scope_depth; }
   int32_t get_scope_depth() const { return _scope_depth; }
-  const tQuenConstraints& get_constraints() const { return _constraints; }
-  const std::string& get_description() const { return _description ? *_description : no_description; }
-  void set_description(const std::string& text) { _description = std::make_unique<std::string>(text); }
+  const tQuenConstraints& get_constraints() const { return _extras ? _extras->constraints : no_constraints; }
+  const std::string& get_description() const { return _extras ? _extras->description : no_description; }
+  void set_description(const std::string& text) { extras().description = text; }
   bool is_mutable() const { return (_flags & VF_MUTABLE) != 0; }
   bool is_reference() const { return (_flags & VF_REFERENCE) != 0; }
   bool is_external() const { return (_flags & VF_EXTERNAL) != 0; }
@@ -106,10 +106,19 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
  private:
   int32_t _scope_depth;
   uint32_t _flags;
+  // What few values have: one pointer keeps the many short-lived ones (and every
+  // container element) light.
+  struct cExtras {
+    std::string description;
+    tQuenConstraints constraints;
+  };
+  cExtras& extras() {
+    if (!_extras) _extras = std::make_unique<cExtras>();
+    return *_extras;
+  }
   static const std::string no_description;
-  // Few values have one: a pointer keeps the many short-lived ones light.
-  std::unique_ptr<std::string> _description;
-  tQuenConstraints _constraints;
+  static const tQuenConstraints no_constraints;
+  std::unique_ptr<cExtras> _extras;
   tQuenVarPtr _owner;  // keeps borrowed storage (reference, property) alive
 };
 

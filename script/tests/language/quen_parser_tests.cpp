@@ -81,14 +81,21 @@ TEST(QuenParser, UnbalancedRunsGiveTheirMessages) {
   }
 }
 
+// A parse names its own run, whether the error comes before or after its nested groups.
 TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
-  cQuenContextStated context;
-  try {
-    parse_expression(context, words("a + ( b * )"), nullptr);
-    FAIL();
-  } catch (const exQuenEvalParse& error) {
-    EXPECT_STREQ(error.what(),
-                 "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"b\" \"*\" >");
+  const std::pair<const char*, const char*> cases[] = {
+      {"a + ( b * )", "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"b\" \"*\" >"},
+      {"( a ) *", "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"(\" \"a\" \")\" \"*\" >"},
+      {"( ( a * ) )", "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"a\" \"*\" >"},
+  };
+  for (const auto& [code, message] : cases) {
+    cQuenContextStated context;
+    try {
+      parse_expression(context, words(code), nullptr);
+      ADD_FAILURE() << code;
+    } catch (const exQuenEvalParse& error) {
+      EXPECT_STREQ(error.what(), message) << code;
+    }
   }
 }
 

@@ -31,6 +31,12 @@ void cDovAggregate::append(cDovValue value) {
 
 std::size_t cDovAggregate::size() const { return _container->size(); }
 
+cDovValue cDovAggregate::list_of(std::span<const cDovValue> elements, cDovValue::VType kind) {
+    if (kind != cDovValue::LIST && kind != cDovValue::TOKEN_LIST)
+        throw std::invalid_argument("cDovAggregate::list_of kind must be LIST or TOKEN_LIST");
+    return cDovValue(kind, std::make_shared<detail::DovContainer>(elements));
+}
+
 cDovValue cDovAggregate::to_value(detail::tDovSource source) const {
     cDovValue value(_kind, _shared);
     value._set_source(source);

@@ -3,6 +3,8 @@
 
 #include "dov_value.h"
 
+#include <span>
+
 namespace Ivra {
 
 class cDovAggregate {
@@ -23,6 +25,10 @@ public:
     void append(cDovValue value);
     std::size_t size() const;
     cDovValue::VType kind() const { return _kind; }
+
+    // A LIST or TOKEN_LIST of copies of `elements` (under the keys 0, 1, ...), made in
+    // one block: the form for a run of values that is not added to later.
+    static cDovValue list_of(std::span<const cDovValue> elements, cDovValue::VType kind = cDovValue::LIST);
 
     // A value of the builder's kind sharing its container: later inserts show in it.
     cDovValue to_value(detail::tDovSource source = nullptr) const;

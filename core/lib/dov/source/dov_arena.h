@@ -88,46 +88,6 @@ private:
     _cDovArena* _arena;
 };
 
-// The entry allocator: from an arena when given one (reader documents), from the heap
-// otherwise (builders). Freeing into an arena does nothing, and entries that own nothing
-// (the container says so through *trivial) are not destroyed one by one either, so
-// releasing a document does not visit them.
-template <class T>
-struct _cDovAllocator {
-    using value_type = T;
-
-    _cDovAllocator() noexcept = default;
-    _cDovAllocator(_cDovArena* arena, const bool* trivial) noexcept : arena(arena), trivial(trivial) {}
-    template <class U>
-    _cDovAllocator(const _cDovAllocator<U>& other) noexcept : arena(other.arena), trivial(other.trivial) {}
-
-    T* allocate(std::size_t n) {
-        if (arena)
-            return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t) noexcept {
-        if (!arena)
-            ::operator delete(p);
-    }
-    template <class U>
-    void destroy(U* p) noexcept {
-        if (!(trivial && *trivial))
-            p->~U();
-    }
-    template <class U>
-    bool operator==(const _cDovAllocator<U>& other) const noexcept {
-        return arena == other.arena;
-    }
-    template <class U>
-    bool operator!=(const _cDovAllocator<U>& other) const noexcept {
-        return arena != other.arena;
-    }
-
-    _cDovArena* arena = nullptr;
-    const bool* trivial = nullptr;
-};
-
 // For the containers of a read document themselves (with their shared counts): it holds
 // a share of the arena, so the count block stays valid until its last use.
 template <class T>

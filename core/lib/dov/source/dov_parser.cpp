@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -65,7 +66,12 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
 _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
     : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
       _arena(new detail::_cDovArena(source_name, text.size())), _locale(),
-      _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)) {}
+      _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)) {
+    // Room for a token every two characters, taken once: growing by doubling would touch
+    // each page of the stack of open entries about twice over. Only the pages used are
+    // ever touched, so a generous guess costs address space only.
+    _pending.reserve(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20));
+}
 
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
@@ -170,15 +176,10 @@ cDovValue _cDovParser::parse_document() {
 }
 
 cDovValue _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
+    const auto flat = detail::DovContainer::lay_out(
+        _arena.get(), std::span<cDovValue::tEntry>(_pending.data() + first, _pending.size() - first));
     auto container = std::allocate_shared<detail::DovContainer>(
-        detail::_cDovOwningAllocator<detail::DovContainer>(_arena.get()), _arena.get());
-    container->reserve(_pending.size() - first);
-    bool trivial = true;
-    for (std::size_t i = first; i < _pending.size(); ++i) {
-        trivial = trivial && _pending[i].first._owns_nothing() && _pending[i].second._owns_nothing();
-        container->append(std::move(_pending[i].first), std::move(_pending[i].second));
-    }
-    container->trivial_entries = trivial;
+        detail::_cDovOwningAllocator<detail::DovContainer>(_arena.get()), flat);
     _pending.resize(first);
     cDovValue value(type, std::move(container));
     _place(value, at);

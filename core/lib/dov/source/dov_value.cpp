@@ -5,6 +5,7 @@
 #include "dov_container.h"
 #include "dov_numeric.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
@@ -35,7 +36,7 @@ tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column
 }
 
 const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t position) {
-    return container->get<dovFileOrder>()[position];
+    return (*container)[position];
 }
 
 } // namespace detail
@@ -173,46 +174,136 @@ struct tProbeLess {
     }
 };
 
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-// The file position of the earliest entry whose key matches: equal hash words, and equal
-// texts when both keys are strings.
-std::size_t find_position(const detail::DovContainer& c, const cDovValue& key) {
-    const auto& index = c.get<detail::dovHashOrder>();
+// The earliest file position among the entries whose key matches: equal hash words, and
+// equal texts when both keys are strings. The index is seen through lower(probe),
+// upper(probe), key_of(place) and position_of(place), over places up to end.
+template <class tPlace, class tLower, class tUpper, class tKeyOf, class tPositionOf>
+std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper upper, tKeyOf key_of,
+                          tPositionOf position_of) {
+    constexpr std::size_t npos = detail::DovContainer::npos;
     const int32_t hash = key.get_hash();
     std::size_t best = npos;
-    auto consider = [&](auto it) {
-        auto position = static_cast<std::size_t>(c.project<detail::dovFileOrder>(it) - c.begin());
+    auto consider = [&](tPlace at) {
+        const std::size_t position = position_of(at);
         if (position < best)
             best = position;
     };
-    auto first = index.lower_bound(tKeyProbe{hash, false, nullptr}, tProbeLess{});
-    if (first == index.end() || first->first.get_hash() != hash)
+    tPlace first = lower(tKeyProbe{hash, false, nullptr});
+    if (first == end || key_of(first).get_hash() != hash)
         return npos;
-    if (!tProbeLess::text_kind(first->first))
+    if (!tProbeLess::text_kind(key_of(first)))
         consider(first); // equal non-text keys keep insertion order, so this is their earliest
     if (tProbeLess::text_kind(key)) {
-        auto it = index.lower_bound(tKeyProbe{hash, true, &key.as_string()}, tProbeLess{});
-        if (it != index.end() && it->first.get_hash() == hash && tProbeLess::text_kind(it->first) &&
-            it->first.as_string() == key.as_string())
-            consider(it);
+        tPlace at = lower(tKeyProbe{hash, true, &key.as_string()});
+        if (at != end && key_of(at).get_hash() == hash && tProbeLess::text_kind(key_of(at)) &&
+            key_of(at).as_string() == key.as_string())
+            consider(at);
         return best;
     }
     // A non-text key matches every text of its hash word: visit the first entry of each text.
-    auto it = index.lower_bound(tKeyProbe{hash, true, nullptr}, tProbeLess{});
-    while (it != index.end() && it->first.get_hash() == hash) {
-        consider(it);
-        it = index.upper_bound(tKeyProbe{hash, true, &it->first.as_string()}, tProbeLess{});
+    tPlace at = lower(tKeyProbe{hash, true, nullptr});
+    while (at != end && key_of(at).get_hash() == hash) {
+        consider(at);
+        at = upper(tKeyProbe{hash, true, &key_of(at).as_string()});
     }
     return best;
 }
 
 } // namespace
 
+namespace detail {
+
+std::size_t DovContainer::find_position(const cDovValue& key) const {
+    return _built ? _find_built(key) : _find_flat(key);
+}
+
+std::size_t DovContainer::_find_built(const cDovValue& key) const {
+    const auto& index = _built->get<dovHashOrder>();
+    using tIt = decltype(index.begin());
+    return find_earliest(
+        key, index.end(), [&](const tKeyProbe& p) { return index.lower_bound(p, tProbeLess{}); },
+        [&](const tKeyProbe& p) { return index.upper_bound(p, tProbeLess{}); },
+        [](tIt it) -> const cDovValue& { return it->first; },
+        [&](tIt it) { return static_cast<std::size_t>(_built->project<dovFileOrder>(it) - _built->begin()); });
+}
+
+// Places are ranks in key order: the positions themselves when the keys rise.
+std::size_t DovContainer::_find_flat(const cDovValue& key) const {
+    auto position_of = [&](std::size_t rank) { return _order ? std::size_t{_order[rank]} : rank; };
+    auto key_of = [&](std::size_t rank) -> const cDovValue& { return _flat[position_of(rank)].first; };
+    auto partition = [&](auto before) {
+        std::size_t low = 0, count = _size;
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (before(key_of(low + half))) {
+                low += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return low;
+    };
+    return find_earliest(
+        key, _size,
+        [&](const tKeyProbe& p) { return partition([&](const cDovValue& v) { return tProbeLess{}(v, p); }); },
+        [&](const tKeyProbe& p) { return partition([&](const cDovValue& v) { return !tProbeLess{}(p, v); }); },
+        key_of, position_of);
+}
+
+DovContainer::DovContainer(std::span<const cDovValue> elements) : _size(elements.size()), _trivial(true) {
+    using tEntry = cDovValue::tEntry;
+    auto* entries = static_cast<tEntry*>(::operator new(_size * sizeof(tEntry)));
+    std::size_t made = 0;
+    try {
+        for (; made < _size; ++made) {
+            new (&entries[made]) tEntry(cDovValue(static_cast<long long>(made)), elements[made]);
+            _trivial = _trivial && entries[made].second._owns_nothing();
+        }
+    } catch (...) {
+        std::destroy(entries, entries + made);
+        ::operator delete(entries);
+        throw;
+    }
+    _flat = entries;
+    _heap = true;
+}
+
+DovContainer::tFlat DovContainer::lay_out(_cDovArena* arena, std::span<cDovValue::tEntry> pending) {
+    using tEntry = cDovValue::tEntry;
+    const std::size_t size = pending.size();
+    auto* entries = static_cast<tEntry*>(arena->allocate(size * sizeof(tEntry), alignof(tEntry)));
+    bool rising = true, trivial = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        trivial = trivial && pending[i].first._owns_nothing() && pending[i].second._owns_nothing();
+        new (&entries[i]) tEntry(std::move(pending[i]));
+        if (i > 0 && entries[i].first < entries[i - 1].first)
+            rising = false;
+    }
+    if (rising)
+        return {entries, nullptr, size, trivial};
+    auto* order = static_cast<uint32_t*>(arena->allocate(size * sizeof(uint32_t), alignof(uint32_t)));
+    for (std::size_t i = 0; i < size; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    // Equal keys stay in file order.
+    std::sort(order, order + size, [&](uint32_t a, uint32_t b) {
+        if (entries[a].first < entries[b].first)
+            return true;
+        return !(entries[b].first < entries[a].first) && a < b;
+    });
+    return {entries, order, size, trivial};
+}
+
+} // namespace detail
+
+namespace {
+constexpr std::size_t npos = detail::DovContainer::npos;
+} // namespace
+
 const cDovValue* cDovValue::_find_value(const cDovValue& key) const {
     _require_aggregate();
-    std::size_t position = find_position(*_container, key);
-    return position == npos ? nullptr : &_container->get<detail::dovFileOrder>()[position].second;
+    std::size_t position = _container->find_position(key);
+    return position == npos ? nullptr : &(*_container)[position].second;
 }
 
 bool cDovValue::has_key(const cDovValue& key) const { return _find_value(key) != nullptr; }
@@ -231,7 +322,7 @@ const cDovValue& cDovValue::at(const cDovValue& key) const {
 
 cDovValue::const_iterator cDovValue::find(const cDovValue& key) const {
     _require_aggregate();
-    std::size_t position = find_position(*_container, key);
+    std::size_t position = _container->find_position(key);
     return const_iterator(_container.get(), position == npos ? _container->size() : position);
 }
 
@@ -239,14 +330,16 @@ std::vector<cDovValue> cDovValue::values() const {
     _require_aggregate();
     std::vector<cDovValue> result;
     result.reserve(_container->size());
-    for (const tEntry& entry : _container->get<detail::dovFileOrder>())
-        result.push_back(entry.second);
+    for (std::size_t i = 0; i < _container->size(); ++i)
+        result.push_back((*_container)[i].second);
     return result;
 }
 
 const cDovValue::tEntry& cDovValue::entry(std::size_t position) const {
     _require_aggregate();
-    return _container->get<detail::dovFileOrder>().at(position);
+    if (position >= _container->size())
+        throw std::out_of_range("entry position out of range");
+    return (*_container)[position];
 }
 
 cDovValue::const_iterator cDovValue::begin() const {

@@ -158,6 +158,7 @@ public:
 private:
     friend class cDovAggregate;
     friend class _cDovParser;
+    friend struct detail::DovContainer;
     friend cDovValue make_token(const cDovValue& word);
 
     struct tTextTag {};

@@ -1,4 +1,5 @@
 // Tests of the Dov reader: documents, words, quoted strings, token lists, errors and files.
+#include "dov_aggregate.h"
 #include "dov_log_capture.h"
 #include "dov_reader.h"
 
@@ -86,6 +87,52 @@ TEST(DovReader, DuplicateKeysKeepBothEntries) {
     EXPECT_EQ(doc.size(), 2u);
     EXPECT_EQ(doc.at("a").as_integer(), 1);
     EXPECT_EQ(doc.entry(1).second.as_integer(), 2);
+}
+
+// A read document keeps its entries in one array with a sorted index: every lookup
+// must find what the same entries inserted into a builder find.
+TEST(DovReader, LookupsInReadDocumentsMatchBuilders) {
+    // "costarring" and "liquid" share one hash word, and so does the integer 1582148253.
+    const char* const documents[] = {
+        "a 1 b 2 c 3",
+        "zeta 1 alpha 2 mid 3 alpha 4 beta 5",
+        "costarring 1 liquid 2 7 seven x 9 1582148253 n",
+        "1582148253 number costarring text liquid other",
+        "1 one true yes 1.5 real 2 two 0 zero",
+        "k { a 1 } < 1 2 > k 2 { b 3 }",
+        "",
+        "e { } l < > t ( ) a { }",
+    };
+    const cDovValue probes[] = {"a", "alpha", "beta", "zeta", "costarring", "liquid", "gnirratsoc", "x", "k",
+                                cDovValue(7), cDovValue(7.9), cDovValue(1582148253), cDovValue(1), cDovValue(true),
+                                cDovValue(1.5), cDovValue(0), cDovValue(2), "nothing"};
+    for (const char* text : documents) {
+        const cDovValue read = parse(text);
+        cDovAggregate built;
+        for (const auto& entry : read)
+            built.insert(entry);
+        const cDovValue expected = built.to_value();
+        for (const auto& probe : probes) {
+            SCOPED_TRACE(std::string(text) + " / " + probe.to_string());
+            ASSERT_EQ(read.has_key(probe), expected.has_key(probe));
+            EXPECT_EQ(read.find(probe) - read.begin(), expected.find(probe) - expected.begin());
+        }
+    }
+}
+
+TEST(DovReader, ListsOfValuesMadeAtOnce) {
+    const std::vector<cDovValue> values = parse("x (a \"long text of more than sixteen\" 3 ( ) )").at("x").values();
+    const cDovValue list = cDovAggregate::list_of(values);
+    ASSERT_EQ(list.get_type(), cDovValue::LIST);
+    ASSERT_EQ(list.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(list.entry(i).first.as_integer(), static_cast<int64_t>(i));
+        EXPECT_EQ(list.at(cDovValue(static_cast<long long>(i))).to_string(), values[i].to_string());
+    }
+    EXPECT_EQ(list.entry(1).second.source_info(), values[1].source_info());
+    EXPECT_EQ(cDovAggregate::list_of(values, cDovValue::TOKEN_LIST).get_type(), cDovValue::TOKEN_LIST);
+    EXPECT_EQ(cDovAggregate::list_of({}).size(), 0u);
+    EXPECT_THROW(cDovAggregate::list_of(values, cDovValue::OBJECT), std::invalid_argument);
 }
 
 TEST(DovReader, BareWords) {

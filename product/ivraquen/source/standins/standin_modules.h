@@ -1,4 +1,4 @@
-// Stand-ins for the interface, scene-manager and data-persistence modules: the real
+// Stand-ins for the interface and scene-manager modules: the real
 // class names, display names and priorities, and no behaviour. Replaced as those modules land.
 #pragma once
 
@@ -30,16 +30,6 @@ public:
 
 private:
     bool _exit_on_empty = true;
-};
-
-class cModuleQuenDataPersistence : public iModule {
-public:
-    IVRA_MODULE_ID("Quen Data Persistence")
-    explicit cModuleQuenDataPersistence(cApplication& application) : iModule(application) {}
-    int get_priority() const override { return 6000; }
-    void pre_init() override {}
-    void init() override {}
-    bool update() override { return true; }
 };
 
 }  // namespace Ivra

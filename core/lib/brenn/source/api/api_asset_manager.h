@@ -17,6 +17,9 @@ namespace Ivra {
 
 class cAssetDov;
 class cAssetLocalization;
+class cAssetMusic;
+class cAssetSound;
+class cAssetTexture;
 
 class cApiAssetManager : public iApi, public iQuenContextModuleRef {
 public:
@@ -67,7 +70,14 @@ public:
     // Typed look-ups; each class forces by default except the texture.
     std::shared_ptr<cAssetDov> get_dov(const std::string& id, bool force = false);
     std::shared_ptr<cAssetLocalization> get_localization(const std::string& id, bool force = false);
+    std::shared_ptr<cAssetMusic> get_music(const std::string& id, bool force = false);
+    std::shared_ptr<cAssetSound> get_sound(const std::string& id, bool force = false);
+    std::shared_ptr<cAssetTexture> get_texture(const std::string& id, bool force = false);
     cDovValue get_dov_value(const std::string& id, bool force = false);
+    // -1 when no asset of the class has the id.
+    std::int32_t get_sound_handle(const std::string& id);
+    std::int32_t get_music_handle(const std::string& id);
+    std::int32_t get_texture_handle(const std::string& id, int detail, bool force = false);
     // The key's text, or "[" + id + "]" when no localization asset has the id.
     std::string localize(const std::string& id, const std::string& key);
     std::string localize_copy(const std::string& id, const std::string& key) { return localize(id, key); }

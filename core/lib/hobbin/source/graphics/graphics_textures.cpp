@@ -34,7 +34,7 @@ std::string cTextures::get_extension(std::int32_t index) const {
 bool cTextures::is_supported_extension(const std::string& extension) const {
     const std::string wanted = to_lower(extension);
     const std::int32_t count = get_extension_count();
-    for (std::uint16_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < count; ++i)
         if (get_extension(i) == wanted) return true;
     return false;
 }

@@ -86,7 +86,9 @@ void on_created(int texture) {
 }
 
 TEST_F(HeadlessGraphicsTest, TexturesTakeIdsFromOneAndAReplacedTextureKeepsItsId) {
-    cApiGraphics& graphics = headless_graphics();
+    // A font file without a bitmap: init makes no texture of its own.
+    write_text(_folder / "nofont.png", "");
+    cApiGraphics& graphics = headless_graphics("", "bitmapfont nofont.png\n");
     void** entries = table(graphics);
     const std::vector<std::uint8_t> pixels(64 * 32 * 4, 255);
     auto create = [&](int width, int height, int replace, tTextureCallback callback) {

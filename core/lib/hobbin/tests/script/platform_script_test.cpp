@@ -27,7 +27,7 @@ protected:
         add_default_font();
         write_text(_folder / "headless.dov",
                    "journal run.journal\naudio { channels 16 }\n"
-                   "input { script < { update 1 analog { \"Mouse X\" 2.5 } } > }\n");
+                   "input { script < { update 1 down < Escape > analog { \"Mouse X\" 2.5 } } > }\n");
         add_config("headless headless.dov\nresolution < 800 600 >\n");
         cModuleHobbin& hobbin = make_hobbin();
         hobbin.add_api<cApiGraphics>();
@@ -72,7 +72,7 @@ TEST_F(PlatformScriptTest, SoundAndMusicReachTheAudioPlugIn) {
     EXPECT_EQ(run("return sound.set_panning(0, 1);"), "Nil Nil");
     EXPECT_EQ(run("music.set_volume(0.5); music.set_volume(1); music.stop(); music.stop(1.5);"
                   "return music.is_playing();"),
-              "Boolean false");
+              "Boolean 0");
     EXPECT_EQ(journal("audio."),
               (std::vector<std::string>{"audio.get_channel_count", "audio.stop_channel 15 0",
                                         "audio.get_channel_count", "audio.stop_channel 3 2.5",
@@ -85,8 +85,8 @@ TEST_F(PlatformScriptTest, ChannelsOutsideThePlugInsCountAndWrongTypesAreScriptE
     start();
     for (const char* channel : {"16", "-1"})
         EXPECT_EQ(run(std::string("sound.stop(") + channel + ");"),
-                  std::string("ERROR OutOfBoundsException: Invalid sound channel Id: ") + channel);
-    EXPECT_EQ(run("sound.set_panning(20, 1);"), "ERROR OutOfBoundsException: Invalid sound channel Id: 20");
+                  std::string("ERROR ExceptionOutOfBounds: Invalid sound channel Id: ") + channel);
+    EXPECT_EQ(run("sound.set_panning(20, 1);"), "ERROR ExceptionOutOfBounds: Invalid sound channel Id: 20");
     const std::string text_panning = run("sound.set_panning(0, \"left\");");
     EXPECT_EQ(text_panning.rfind("ERROR ", 0), 0u) << text_panning;
     EXPECT_NE(text_panning.find("String"), std::string::npos) << text_panning;
@@ -105,32 +105,33 @@ TEST_F(PlatformScriptTest, InputNamesAreParsedAndUnknownOnesAnswerFalseUnasked) 
     start();
     cApiInput& input = _hobbin->get_api<cApiInput>();
     input.update(0.016f);
-    EXPECT_EQ(run("return input.analog(\"mouse x\");"), "Boolean true");
-    EXPECT_EQ(run("return input.analog(\"Mouse Y\");"), "Boolean false");
-    EXPECT_EQ(run("return input.press(\"escape\") == input.press(\"Escape\");"), "Boolean true");
+    EXPECT_EQ(run("return input.analog(\"mouse x\");"), "Boolean 1");
+    EXPECT_EQ(run("return input.analog(\"Mouse Y\");"), "Boolean 0");
+    EXPECT_EQ(run("return input.press(\"escape\");"), "Boolean 1");
+    EXPECT_EQ(run("return input.press(\"Escape\") == input.hold(\"ESCAPE\");"), "Boolean 1");
 
     cLogCapture log;
     pressed_asked = false;
     set_entry<cInputTable, cInputTable::is_pressed>(input.get_plugin_table(), &record_press);
-    EXPECT_EQ(run("return input.press(\"Esc\");"), "Boolean false");
+    EXPECT_EQ(run("return input.press(\"Esc\");"), "Boolean 0");
     EXPECT_FALSE(pressed_asked);
     EXPECT_TRUE(log.contains("Unrecognized digital input id: Esc"));
-    EXPECT_EQ(run("return input.analog_delta(\"Mouse Z\");"), "Boolean false");
+    EXPECT_EQ(run("return input.analog_delta(\"Mouse Z\");"), "Boolean 0");
     EXPECT_TRUE(log.contains("Unrecognized analog input id: Mouse Z"));
     EXPECT_EQ(run("input.press(\"Space\");"), "Nil Nil");
     EXPECT_TRUE(pressed_asked);
 
     EXPECT_EQ(run("input.hide_mouse(); input.show_mouse(); input.lock_mouse(); return input.cursor();"),
-              "IntegerVector2D (0, 0)");
+              "IntegerVector2D  <0, 0>");
     EXPECT_FALSE(input.is_mouse_hidden());
     EXPECT_TRUE(input.is_mouse_locked());
 }
 
 TEST_F(PlatformScriptTest, EachGroupExistsOnlyWithItsService) {
     start(false);
-    EXPECT_EQ(run("return graphics.get_resolution();"), "IntegerVector2D (800, 600)");
-    EXPECT_EQ(run("return graphics.is_fullscreen();"), "Boolean false");
-    EXPECT_EQ(run("return music.is_playing();"), "Boolean false");
+    EXPECT_EQ(run("return graphics.get_resolution();"), "IntegerVector2D  <800, 600>");
+    EXPECT_EQ(run("return graphics.is_fullscreen();"), "Boolean 0");
+    EXPECT_EQ(run("return music.is_playing();"), "Boolean 0");
     const std::string missing = run("return input.press(\"Space\");");
     EXPECT_EQ(missing.rfind("ERROR ", 0), 0u) << missing;
     EXPECT_NE(missing.find("input"), std::string::npos) << missing;

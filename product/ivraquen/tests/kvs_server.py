@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""A key-value web service for the persistence tests: HTTPS on 127.0.0.1 only.
+
+GET /ivra/kvs/v1/ivraquen/KEY answers 200 with the bytes last posted there (an empty body when
+none were); POST stores the body byte for byte and answers 200. Another method, another path, or a
+key outside [a-z0-9]+ gets 404.
+
+Started with a folder, it makes a certificate for 127.0.0.1 there with openssl, listens on a free
+port and prints one line "port N cert PATH". Then it reads commands, one a line, on standard input
+and answers each with "ok" (or the lines asked for, then "ok"):
+  delay KEY MS      answer requests for KEY after MS milliseconds
+  status KEY CODE   answer requests for KEY with that status and no body
+  body KEY HEX      answer GETs of KEY with these bytes, 200
+  clear KEY         drop KEY's stored bytes and controls
+  value KEY         the bytes stored for KEY, in hex, on one line
+  log               the requests so far, one "METHOD PATH LENGTH" line each
+  quit              stop
+It stops by itself at the end of standard input or after --lifetime seconds.
+
+    kvs_server.py FOLDER [--lifetime SECONDS]
+    kvs_server.py --self-test
+"""
+
+import argparse
+import http.server
+import os
+import re
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PREFIX = "/ivra/kvs/v1/ivraquen/"
+KEY = re.compile(r"[a-z0-9]+\Z")
+
+
+class Store:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.values = {}
+        self.delays = {}
+        self.statuses = {}
+        self.bodies = {}
+        self.log = []
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    store = None  # set on the subclass made per server
+
+    def log_message(self, *args):
+        pass
+
+    def _key(self):
+        if not self.path.startswith(PREFIX):
+            return None
+        key = self.path[len(PREFIX):]
+        return key if KEY.match(key) else None
+
+    def _answer(self, status, body=b""):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if body:
+            self.wfile.write(body)
+
+    def _handle(self, method):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        store = self.store
+        key = self._key()
+        with store.lock:
+            store.log.append("%s %s %d" % (method, self.path, len(body)))
+            delay = store.delays.get(key, 0)
+            status = store.statuses.get(key)
+            forced = store.bodies.get(key)
+        if delay:
+            time.sleep(delay / 1000.0)
+        if key is None or method not in ("GET", "POST"):
+            return self._answer(404)
+        if status is not None:
+            return self._answer(status)
+        if method == "POST":
+            with store.lock:
+                store.values[key] = body
+            return self._answer(200)
+        if forced is not None:
+            return self._answer(200, forced)
+        with store.lock:
+            value = store.values.get(key, b"")
+        return self._answer(200, value)
+
+    def do_GET(self):
+        self._handle("GET")
+
+    def do_POST(self):
+        self._handle("POST")
+
+    def do_PUT(self):
+        self._handle("PUT")
+
+    def do_DELETE(self):
+        self._handle("DELETE")
+
+    def do_PATCH(self):
+        self._handle("PATCH")
+
+    def do_HEAD(self):
+        self._handle("HEAD")
+
+
+def make_certificate(folder):
+    cert = os.path.join(folder, "kvs_cert.pem")
+    key = os.path.join(folder, "kvs_key.pem")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+         "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1",
+         "-addext", "subjectAltName=IP:127.0.0.1"],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def start(folder):
+    cert, key = make_certificate(folder)
+    store = Store()
+    handler = type("BoundHandler", (Handler,), {"store": store})
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, store, cert
+
+
+def command(store, line):
+    """Carries out one control line; returns the lines to print before "ok"."""
+    words = line.split()
+    if not words:
+        return []
+    name, arguments = words[0], words[1:]
+    with store.lock:
+        if name == "delay":
+            store.delays[arguments[0]] = int(arguments[1])
+        elif name == "status":
+            store.statuses[arguments[0]] = int(arguments[1])
+        elif name == "body":
+            store.bodies[arguments[0]] = bytes.fromhex(arguments[1] if len(arguments) > 1 else "")
+        elif name == "clear":
+            for table in (store.values, store.delays, store.statuses, store.bodies):
+                table.pop(arguments[0], None)
+        elif name == "value":
+            return [store.values.get(arguments[0], b"").hex()]
+        elif name == "log":
+            return list(store.log)
+        else:
+            return ["unknown command " + name]
+    return []
+
+
+def serve(folder, lifetime):
+    server, store, cert = start(folder)
+    print("port %d cert %s" % (server.server_address[1], cert), flush=True)
+    threading.Timer(lifetime, lambda: os._exit(0)).start()
+    for line in sys.stdin:
+        if line.strip() == "quit":
+            break
+        for answer in command(store, line):
+            print(answer)
+        print("ok", flush=True)
+    # The serving threads are daemons: nothing to wait for.
+    os._exit(0)
+
+
+def self_test():
+    """The service's rules, through a real TLS client that trusts only the made certificate."""
+    import http.client
+    with tempfile.TemporaryDirectory() as folder:
+        server, store, cert = start(folder)
+        port = server.server_address[1]
+        context = ssl.create_default_context(cafile=cert)
+
+        def request(method, path, body=None):
+            connection = http.client.HTTPSConnection("127.0.0.1", port, context=context, timeout=5)
+            connection.request(method, path, body=body)
+            answer = connection.getresponse()
+            data = answer.read()
+            connection.close()
+            return answer.status, data
+
+        failures = []
+
+        def expect(what, got, wanted):
+            if got != wanted:
+                failures.append("%s: got %r, wanted %r" % (what, got, wanted))
+
+        payload = bytes(range(256)) + b"\r\n\x00"
+        expect("unwritten key", request("GET", PREFIX + "mygamehighscore"), (200, b""))
+        expect("post", request("POST", PREFIX + "mygamehighscore", payload), (200, b""))
+        expect("read back", request("GET", PREFIX + "mygamehighscore"), (200, payload))
+        for method, path in (("GET", PREFIX + "My"), ("GET", PREFIX + "a_b"), ("GET", PREFIX),
+                             ("GET", "/other/a"), ("PUT", PREFIX + "a"), ("DELETE", PREFIX + "a"),
+                             ("GET", PREFIX + "a/b")):
+            expect(method + " " + path, request(method, path)[0], 404)
+        command(store, "status broken 500")
+        expect("forced status", request("GET", PREFIX + "broken"), (500, b""))
+        command(store, "body raw 0102")
+        expect("raw body", request("GET", PREFIX + "raw"), (200, b"\x01\x02"))
+        command(store, "delay slow 200")
+        started = time.monotonic()
+        expect("delayed", request("GET", PREFIX + "slow")[0], 200)
+        expect("delay kept", time.monotonic() - started >= 0.2, True)
+        expect("value", command(store, "value mygamehighscore"), [payload.hex()])
+        expect("log", command(store, "log")[:2],
+               ["GET %smygamehighscore 0" % PREFIX, "POST %smygamehighscore %d" % (PREFIX, len(payload))])
+    for failure in failures:
+        print("FAILED " + failure)
+    print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("folder", nargs="?")
+    parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--self-test", action="store_true")
+    options = parser.parse_args()
+    if options.self_test:
+        return self_test()
+    if not options.folder:
+        parser.error("a folder for the certificate is needed")
+    serve(options.folder, options.lifetime)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
