@@ -56,7 +56,9 @@ const cFactory<cAsset, cBenchAsset, cAsset::AssetParam> bench_factory(hash64("FI
 // The id hash is weak: names whose hash is taken already are passed over.
 std::shared_ptr<cAsset> add(cAssetManifestDynamic& manifest, int& index) {
     for (;; ++index) {
-        const std::string name = "a" + std::to_string(index);
+        // Appended, not "a" + ...: GCC 12's -Wrestrict misreads that form in Release builds.
+        std::string name = "a";
+        name += std::to_string(index);
         if (!manifest.get(hash64("bench." + name), false))
             return manifest.add_file(nullptr, "bench/" + name + ".zbn");
     }

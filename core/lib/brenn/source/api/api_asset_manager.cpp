@@ -47,9 +47,9 @@ void cApiAssetManager::update(float delta) {
     _pending_loads.clear();
     std::uint32_t sequence = 0;
     for (const auto& manifest : _manifests)
-        for (const auto& [hash, asset] : manifest->get_assets())
+        for (cAsset* asset : manifest->in_table_order())
             if (asset->get_state() == HRS_QUEUED)
-                _pending_loads.push_back({asset->get_load_order(), sequence++, asset.get()});
+                _pending_loads.push_back({asset->get_load_order(), sequence++, asset});
 
     const int free_slots = max_busy_assets - busy;
     if (free_slots <= 0 || _pending_loads.empty())

@@ -9,12 +9,22 @@ namespace Ivra {
 
 int cAssetManifest::update(float delta) {
     int busy = 0;
-    for (const auto& [hash, asset] : _assets) {
+    for (cAsset* asset : in_table_order()) {
         asset->update(delta);
         if (asset->is_busy())
             ++busy;
     }
     return busy;
+}
+
+const std::vector<cAsset*>& cAssetManifest::in_table_order() const {
+    if (_walk_stale) {
+        _walk.clear();
+        for (const auto& [hash, asset] : _assets)
+            _walk.push_back(asset.get());
+        _walk_stale = false;
+    }
+    return _walk;
 }
 
 std::shared_ptr<cAsset> cAssetManifest::get(std::uint64_t id_hash, bool force) const {
@@ -32,6 +42,7 @@ std::shared_ptr<cAsset> cAssetManifest::add_asset(const std::string& type_key, c
         throw exBrennResourceException("Could not properly create resource with typeCode " + type_key);
     if (!_assets.emplace(hash64(asset->id()), asset).second)
         throw exBrennResourceException("Resource entry already exists for " + asset->id());
+    _walk_stale = true;
     return asset;
 }
 

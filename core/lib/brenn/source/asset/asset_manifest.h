@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asset/asset.h"
 
@@ -30,10 +31,18 @@ public:
 
     cApiAssetManager* get_asset_manager() const { return _asset_manager; }
     const tAssets& get_assets() const { return _assets; }
+    // The same assets in the same order, as a flat list: what the frame walks.
+    const std::vector<cAsset*>& in_table_order() const;
 
 protected:
     cApiAssetManager* _asset_manager;
     tAssets _assets;
+
+private:
+    // Rebuilt on the first walk after an asset was added; walking the tree every frame
+    // cost more than the assets' own updates.
+    mutable std::vector<cAsset*> _walk;
+    mutable bool _walk_stale = false;
 };
 
 // Created from a manifest file: each member of its root object is one asset.

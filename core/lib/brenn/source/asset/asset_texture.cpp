@@ -10,10 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "abi/hobbin_abi.h"
 #include "asset/asset_paths.h"
 #include "asset/brenn_resource_exception.h"
-#include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
 #include "module/module_hobbin.h"
 #include "util/strings.h"
 
@@ -43,12 +42,6 @@ bool wait_for_creation(int texture) {
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-}
-
-// The texture entries of the graphics table.
-template <int N, class... A>
-auto graphics_call(cApiGraphics& graphics, A&&... arguments) {
-    return call_entry<cGraphicsTable, N>(graphics.get_plugin_table(), std::forward<A>(arguments)...);
 }
 
 }  // namespace
@@ -109,11 +102,10 @@ cApiGraphics& cAssetTexture::_graphics() const {
 std::string cAssetTexture::_resolve(const std::string& name) const {
     if (name == "*")
         return {};
-    cApiGraphics& graphics = _graphics();
-    const std::int32_t count = graphics_call<cGraphicsTable::get_image_extension_count>(graphics);
+    const cApiGraphics::Textures& textures = *_graphics().textures;
+    const std::int32_t count = textures.get_extension_count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const char* extension = graphics_call<cGraphicsTable::get_image_extension>(graphics, i);
-        std::string path = find_file_with_extension(get_path() + name, extension ? extension : "");
+        std::string path = find_file_with_extension(get_path() + name, textures.get_extension(i));
         if (!path.empty())
             return path;
     }
@@ -160,6 +152,11 @@ std::int32_t cAssetTexture::get_mask_handle(int detail) const {
     return -1;
 }
 
+void cAssetTexture::draw(const cVector2D<long long>& position, const cVector2D<long long>& size, int detail) const {
+    const cTextureClip clip(get_handle(detail), has_mask() ? get_mask_handle(detail) : -1, 0);
+    _graphics().draw2d->draw_clip_ex(position, size, clip, cColor::white(1), cDrawOptions::plain());
+}
+
 const std::string& cAssetTexture::get_level_file(int level) const { return _level(level).file; }
 bool cAssetTexture::is_level_found(int level) const { return _level(level).found; }
 bool cAssetTexture::is_level_loaded(int level) const { return _level(level).loaded; }
@@ -201,11 +198,11 @@ void cAssetTexture::load() {
         tLevel& failed = _level(level);
         cApiGraphics* graphics = get_platform_module() ? &_graphics() : nullptr;
         if (!failed.loaded && failed.handle != -1 && graphics)
-            graphics_call<cGraphicsTable::free_texture>(*graphics, failed.handle);
+            graphics->textures->free(failed.handle);
         if (!failed.loaded)
             failed.handle = -1;
         if (failed.mask_handle != -1 && graphics && (!failed.loaded || mask_only))
-            graphics_call<cGraphicsTable::free_texture>(*graphics, failed.mask_handle);
+            graphics->textures->free(failed.mask_handle);
         if (!failed.loaded || mask_only)
             failed.mask_handle = -1;
         currentLoadDet = -1;
@@ -239,16 +236,16 @@ void cAssetTexture::_load_level(int level, bool mask_only) {
 
 // A texture from the image, once the graphics service has reported it created.
 std::int32_t cAssetTexture::_create(const cBitmap& image, std::int32_t handle, const std::string& failure) {
-    cApiGraphics& graphics = _graphics();
-    const std::int32_t texture = graphics_call<cGraphicsTable::create_texture>(
-        graphics, static_cast<std::uint16_t>(image.get_width()), static_cast<std::uint16_t>(image.get_height()),
-        image.get_pixels(), static_cast<std::uint8_t>((_flags & option_s_flag) != 0),
+    // The three options take the places of the colour key, the stored handle that of the key mode.
+    const cApiGraphics::Textures& textures = *_graphics().textures;
+    const std::int32_t texture = textures.create_from_bitmap(
+        image, static_cast<std::uint8_t>((_flags & option_s_flag) != 0),
         static_cast<std::uint8_t>((_flags & option_m_flag) != 0), static_cast<std::uint8_t>((_flags & option_c_flag) != 0),
         handle, &cAssetTexture::on_texture_created);
     if (texture == -1)
         throw exBrennResourceException(failure);
     if (!wait_for_creation(texture)) {
-        graphics_call<cGraphicsTable::free_texture>(graphics, texture);
+        textures.free(texture);
         throw exBrennResourceException("Could not properly load " + id());
     }
     return texture;
@@ -261,7 +258,7 @@ void cAssetTexture::release() {
             return;
         if (!graphics)
             graphics = &_graphics();
-        graphics_call<cGraphicsTable::free_texture>(*graphics, texture);
+        graphics->textures->free(texture);
         texture = -1;
     };
     // Only handles that exist are freed: a level loaded before its mask bit was set has none.

@@ -8,6 +8,7 @@
 
 #include "asset/asset.h"
 #include "classes/bitmap.h"
+#include "classes/vector.h"
 
 namespace Ivra {
 
@@ -24,6 +25,8 @@ public:
     std::int32_t get_handle(int detail) const;
     // The same choice over the masks; -1 without a mask or a level.
     std::int32_t get_mask_handle(int detail) const;
+    // The whole texture of that detail stretched over the box, in white; with its mask as overlay.
+    void draw(const cVector2D<long long>& position, const cVector2D<long long>& size, int detail) const;
     bool has_mask() const { return (_flags & mask_flag) != 0; }
     std::uint8_t get_flags() const { return _flags; }
     std::uint16_t get_normal_strength() const { return _normal_strength; }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "asset/asset_texture.h"
+#include "graphics/graphics_records.h"
 #include "values/quen_var_nil.h"
 
 namespace Ivra::test {
@@ -119,6 +120,52 @@ TEST_F(cTextureTest, LevelsLoadAFrameApartAsFarAsWanted) {
         EXPECT_LE(levels[i] - levels[i - 1], 1) << i;
     EXPECT_NE(stone->get_handle(1), stone->get_handle(0));
     EXPECT_NE(stone->get_handle(2), stone->get_handle(1));
+}
+
+// What a clip draw handed the plug-in.
+struct tDrawn {
+    std::int32_t texture, overlay;
+    std::int16_t column, row, columns, rows;
+    cZone2D<double> sub_zone;
+    std::int32_t value;
+    cColor colour;
+    bool flags[3];
+    long long x, y, width, height;
+};
+std::vector<tDrawn> drawn;
+void recording_draw_clip(const cGraphicsClipRequest* r) {
+    drawn.push_back({r->clip->texture, r->clip->overlay, r->clip->column, r->clip->row, r->clip->columns, r->clip->rows, r->clip->sub_zone,
+                     r->clip->value, *r->color, {r->options->flags[0], r->options->flags[1], r->options->flags[2]},
+                     r->position->x, r->position->y, r->size->x, r->size->y});
+}
+
+TEST_F(cTextureTest, DrawShowsTheBestLevelWholeInWhiteWithItsMask) {
+    set_entry<cGraphicsTable, cGraphicsTable::draw_clip>(graphics().get_plugin_table(), &recording_draw_clip);
+    drawn.clear();
+    const auto plain = texture_file("plain.png");
+    const auto masked = texture_file("masked.X.png");
+    plain->draw({10, 20}, {30, 40}, 2);  // before a load: texture 0, no overlay
+    for (const auto& texture : {plain, masked}) {
+        texture->add_request(1024, 2);
+        settle(*texture);
+        texture->draw({10, 20}, {30, 40}, 2);
+    }
+    ASSERT_EQ(drawn.size(), 3u);
+    const std::int32_t expected[3][2] = {{0, -1},
+                                         {plain->get_handle(2), -1},
+                                         {masked->get_handle(2), masked->get_mask_handle(2)}};
+    for (int i = 0; i < 3; ++i) {
+        const tDrawn& d = drawn[i];
+        EXPECT_EQ(d.texture, expected[i][0]) << i;
+        EXPECT_EQ(d.overlay, expected[i][1]) << i;
+        EXPECT_TRUE(d.column == 0 && d.row == 0 && d.columns == 1 && d.rows == 1) << i;  // the whole texture
+        EXPECT_EQ(d.sub_zone, cTextureClip::default_sub_zone()) << i;
+        EXPECT_EQ(d.value, 0) << i;
+        EXPECT_EQ(d.colour, cColor::white(1)) << i;
+        EXPECT_FALSE(d.flags[0] || d.flags[1] || d.flags[2]) << i;
+        EXPECT_EQ(std::vector<long long>({d.x, d.y, d.width, d.height}), std::vector<long long>({10, 20, 30, 40}));
+    }
+    EXPECT_NE(drawn[2].overlay, -1);
 }
 
 TEST_F(cTextureTest, DefinitionFaultsRefuseTheTexture) {

@@ -44,15 +44,23 @@ cHeadlessGraphics& graphics() {
     return state;
 }
 
-cFlat flat(const cColor* c) { return c ? spaced(c->r, c->g, c->b, c->a) : cFlat{"null"}; }
-cFlat flat(const cVector2D<double>* v) { return v ? spaced(v->x, v->y) : cFlat{"null"}; }
-cFlat flat(const cVector2D<long long>* v) { return v ? spaced(v->x, v->y) : cFlat{"null"}; }
-cFlat flat(const cVector3D<double>* v) { return v ? spaced(v->x, v->y, v->z) : cFlat{"null"}; }
-cFlat flat(const cMatrix3D* m) {
-    if (!m) return {"null"};
-    std::string listed;
-    for (int i = 0; i < 9; ++i) listed += spaced(m->get_element(i)).text + (i < 8 ? " " : "");
-    return {listed};
+void put_fields(std::ostream& out, const cColor& c) { out << spaced(c.r, c.g, c.b, c.a); }
+void put_fields(std::ostream& out, const cVector2D<double>& v) { out << spaced(v.x, v.y); }
+void put_fields(std::ostream& out, const cVector2D<long long>& v) { out << spaced(v.x, v.y); }
+void put_fields(std::ostream& out, const cVector3D<double>& v) { out << spaced(v.x, v.y, v.z); }
+void put_fields(std::ostream& out, const cMatrix3D& m) {
+    for (int i = 0; i < 9; ++i) out << (i ? " " : "") << m.get_element(i);
+}
+void put_fields(std::ostream& out, const cGraphicsClipRequest& r) {
+    out << spaced(flat(r.position), flat(r.size), flat(r.color));
+}
+void put_fields(std::ostream& out, const cGraphicsRenderCacheArrays& a) {
+    out << spaced(a.primitive_count, a.vertices_per_primitive);
+}
+std::ostream& operator<<(std::ostream& out, const cIntList& list) {
+    if (!list.values) return out << "null";
+    for (int i = 0; i < list.count; ++i) out << (i ? " " : "") << list.values[i];
+    return out;
 }
 
 void journal_error(const char* command, const char* what) { journal().write("graphics.error", command, what); }

@@ -6,8 +6,8 @@
 
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "abi/hobbin_abi.h"
@@ -57,24 +57,58 @@ struct cHeadlessGraphics {
 // Made anew by every initialize.
 cHeadlessGraphics& graphics();
 
-// A journal argument written as it stands, spaces included; "null" for a missing value.
-struct cFlat {
-    std::string text;
-};
-inline std::ostream& operator<<(std::ostream& out, const cFlat& flat) { return out << flat.text; }
+// Journal arguments are formatted only when a line is written: the journal is off in most
+// runs, and a draw must then cost nothing (no text built per call).
 
-template <class... A>
-cFlat spaced(const A&... values) {
-    std::ostringstream out;
-    const char* gap = "";
-    ((out << gap << values, gap = " "), ...);
-    return {out.str()};
+// A record behind a pointer, its fields one space apart; "null" for a missing one.
+template <class T>
+struct cFlat {
+    const T* value;
+};
+template <class T>
+cFlat<T> flat(const T* value) {
+    return {value};
 }
-cFlat flat(const cColor* c);
-cFlat flat(const cVector2D<double>* v);
-cFlat flat(const cVector2D<long long>* v);
-cFlat flat(const cVector3D<double>* v);
-cFlat flat(const cMatrix3D* m);
+void put_fields(std::ostream& out, const cColor& c);
+void put_fields(std::ostream& out, const cVector2D<double>& v);
+void put_fields(std::ostream& out, const cVector2D<long long>& v);
+void put_fields(std::ostream& out, const cVector3D<double>& v);
+void put_fields(std::ostream& out, const cMatrix3D& m);
+void put_fields(std::ostream& out, const cGraphicsClipRequest& r);  // box and colour
+void put_fields(std::ostream& out, const cGraphicsRenderCacheArrays& a);  // the two counts
+template <class T>
+std::ostream& operator<<(std::ostream& out, const cFlat<T>& f) {
+    if (!f.value) return out << "null";
+    put_fields(out, *f.value);
+    return out;
+}
+
+// Values one space apart in one argument.
+template <class... A>
+struct cSpaced {
+    std::tuple<A...> values;
+};
+template <class... A>
+cSpaced<A...> spaced(const A&... values) {
+    return {{values...}};
+}
+template <class... A>
+std::ostream& operator<<(std::ostream& out, const cSpaced<A...>& s) {
+    std::apply(
+        [&out](const auto&... values) {
+            const char* gap = "";
+            ((out << gap << values, gap = " "), ...);
+        },
+        s.values);
+    return out;
+}
+
+// A list of ints one space apart; "null" for a missing list.
+struct cIntList {
+    const std::int32_t* values;
+    int count;
+};
+std::ostream& operator<<(std::ostream& out, const cIntList& list);
 
 // The line "graphics.error <command> <what>".
 void journal_error(const char* command, const char* what);

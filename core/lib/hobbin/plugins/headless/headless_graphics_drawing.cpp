@@ -79,20 +79,16 @@ void draw_ellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t 
 // ---- Texture clips and text ----
 
 // The clip's own record is the program's affair: the journal names the box and the colour.
-cFlat request(const cGraphicsClipRequest* r) {
-    if (!r) return {"null"};
-    return spaced(flat(r->position), flat(r->size), flat(r->color));
-}
 void draw_clip_disc(const cGraphicsClipRequest* r, std::uint16_t segments) {
-    journal().write("graphics.draw_clip_disc", request(r), segments);
+    journal().write("graphics.draw_clip_disc", flat(r), segments);
 }
 void draw_clip_ring(const cGraphicsClipRequest* r, std::uint16_t segments) {
-    journal().write("graphics.draw_clip_ring", request(r), segments);
+    journal().write("graphics.draw_clip_ring", flat(r), segments);
 }
 void draw_clip_rotated(const cGraphicsClipRequest* r, float angle) {
-    journal().write("graphics.draw_clip_rotated", request(r), angle);
+    journal().write("graphics.draw_clip_rotated", flat(r), angle);
 }
-void draw_clip(const cGraphicsClipRequest* r) { journal().write("graphics.draw_clip", request(r)); }
+void draw_clip(const cGraphicsClipRequest* r) { journal().write("graphics.draw_clip", flat(r)); }
 
 void draw_text(std::int32_t x, std::int32_t y, const cVector2D<long long>* cell, const cVector2D<long long>* advance,
                const char* text, const cColor* colour, std::int32_t cursor, std::uint8_t style0, std::uint8_t style1,

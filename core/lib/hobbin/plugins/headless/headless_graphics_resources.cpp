@@ -199,9 +199,7 @@ void set_uniform_int(std::int32_t location, std::int32_t value) {
     journal().write("graphics.set_uniform_int", location, value);
 }
 void set_uniform_array(std::int32_t location, std::uint16_t count, const std::int32_t* values) {
-    std::string listed;
-    for (int i = 0; values && i < count; ++i) listed += (i ? " " : "") + std::to_string(values[i]);
-    journal().write("graphics.set_uniform_array", location, count, cFlat{values ? listed : "null"});
+    journal().write("graphics.set_uniform_array", location, count, cIntList{values, count});
 }
 void set_uniform_array_ex(std::int32_t location, std::int32_t count, const void* values) {
     journal().write("graphics.set_uniform_array_ex", location, count, values != nullptr);
@@ -209,14 +207,11 @@ void set_uniform_array_ex(std::int32_t location, std::int32_t count, const void*
 
 // ---- Vertex buffers and display lists ----
 
-cFlat counts(const cGraphicsRenderCacheArrays* arrays) {
-    return arrays ? spaced(arrays->primitive_count, arrays->vertices_per_primitive) : cFlat{"null"};
-}
 void update_vertex_buffer(const cGraphicsRenderCacheArrays* arrays, std::int32_t id) {
-    journal().write("graphics.update_vertex_buffer", counts(arrays), id);
+    journal().write("graphics.update_vertex_buffer", flat(arrays), id);
 }
 std::int32_t upload_vertex_buffer(const cGraphicsRenderCacheArrays* arrays, std::int32_t id) {
-    journal().write("graphics.upload_vertex_buffer", counts(arrays), id);
+    journal().write("graphics.upload_vertex_buffer", flat(arrays), id);
     if (arrays == nullptr) return -1;
     return graphics().vertex_buffers.take(id);
 }
