@@ -168,6 +168,7 @@ void get_texture_size(std::int32_t id, long long* width, long long* height) {
 void bind_texture(std::int32_t id, std::uint16_t unit) {
     if (!on_main_thread() || unit > 15) return;
     cSdlGraphics& g = graphics();
+    if (id < 0) id = 0;
     if (unit == 0 && id == g.bound_texture) return;
     const GLuint name = texture_name(id);
     if (unit == 0) g.bound_texture = name ? id : 0;

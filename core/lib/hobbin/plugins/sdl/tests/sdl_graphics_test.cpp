@@ -59,30 +59,34 @@ TEST_F(SdlGraphicsTest, ABoxALineAndATextReachTheScreenshot) {
     EXPECT_LE(graphics->get_update_state(), 4);
 }
 
+// The 2D projection spans the window in a buffer too: one of the window's size takes the
+// window's drawing unchanged, and draws back scaled into any zone.
 TEST_F(SdlGraphicsTest, ARenderBufferDrawnBackShowsWhatWasDrawnIntoIt) {
     ASSERT_TRUE(graphics->supports_render_buffers());
     const cColor clear(0, 1, 0, 1);
     cApiGraphics::RenderBuffers& buffers = *graphics->render_buffers;
-    const std::int32_t buffer = buffers.create(cVector2D<long long>(64, 64), clear, false, false, false, false);
+    const std::int32_t buffer = buffers.create(cVector2D<long long>(width, height), clear, true, true, false, false);
     ASSERT_GT(buffer, 0);
     graphics->set_base_color(background);
     graphics->update(0.016f);
     buffers.bind(buffer, true);
-    graphics->set_view_2d(cZone2D<long long>(0, 0, 64, 64));
-    graphics->primitives->draw_box(cVector2D<long long>(0, 0), cVector2D<long long>(16, 16), -1, red);
+    graphics->set_view_2d(cZone2D<long long>(0, 0, width, height));
+    graphics->primitives->draw_box(cVector2D<long long>(0, 0), cVector2D<long long>(40, 40), -1, red);
     buffers.bind(-1, true);
     graphics->set_view_2d(cZone2D<long long>(0, 0, width, height));
-    buffers.draw(buffer, cZone2D<long long>(100, 100, 164, 164), cColor(1, 1, 1, 1));
+    buffers.draw(buffer, cZone2D<long long>(100, 100, 100 + width / 2, 100 + height / 2), cColor(1, 1, 1, 1));
     graphics->update(0.016f);
     const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
     ASSERT_TRUE(shot);
     // The box is in the buffer's top-left corner, the rest its clear colour; outside, the window.
-    EXPECT_TRUE(near(shot->get_pixel(104, 104), red));
-    EXPECT_TRUE(near(shot->get_pixel(150, 150), clear));
+    EXPECT_TRUE(near(shot->get_pixel(105, 105), red));
+    EXPECT_TRUE(near(shot->get_pixel(200, 180), clear));
     EXPECT_TRUE(near(shot->get_pixel(50, 50), background));
-    EXPECT_EQ(buffers.get_size(buffer), cVector2D<long long>(64, 64));
+    EXPECT_TRUE(near(shot->get_pixel(280, 230), background));
+    EXPECT_EQ(buffers.get_size(buffer), cVector2D<long long>(width, height));
     buffers.free(buffer);
     EXPECT_EQ(buffers.get_size(buffer), cVector2D<long long>(0, 0));
+    buffers.draw(buffer, cZone2D<long long>(0, 0, 10, 10), cColor(1, 1, 1, 1));  // freed: ignored
 }
 
 // The texts of the shader generator: a vertex program with normals, tangents and fog, and a
