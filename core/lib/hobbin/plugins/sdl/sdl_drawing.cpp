@@ -247,13 +247,12 @@ void draw_text(std::int32_t x, std::int32_t y, const cVector2D<long long>* cell,
     cColor tint(1, 1, 1, 1);
     double pen_x = left, pen_y = top;
     int printed = 0;
+    bool has_caret = false;
+    double caret_x = 0, caret_y = 0;
     auto caret = [&] {
-        if (printed == cursor) {
-            const double w = std::max<double>(1, cell->x / 8.0);
-            add_quad({{pen_x, pen_y, 0, 0}, {pen_x, pen_y + cell->y, 0, 0}, {pen_x + w, pen_y + cell->y, 0, 0},
-                      {pen_x + w, pen_y, 0, 0}},
-                     base);
-        }
+        if (printed != cursor) return;
+        has_caret = true;
+        caret_x = pen_x, caret_y = pen_y;
     };
     const std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < length; ++i) {
@@ -289,6 +288,17 @@ void draw_text(std::int32_t x, std::int32_t y, const cVector2D<long long>* cell,
         ++printed;
     }
     caret();
+    // The caret is a plain bar, outside the font.
+    if (has_caret) {
+        cSdlGraphics& g = graphics();
+        const GLuint font = texture_name(g.bound_texture);
+        bind_texture_name(g.white, 0);
+        const double w = std::max<double>(1, cell->x / 8.0);
+        add_quad({{caret_x, caret_y, 0, 0}, {caret_x, caret_y + cell->y, 0, 1}, {caret_x + w, caret_y + cell->y, 1, 1},
+                  {caret_x + w, caret_y, 1, 0}},
+                 base);
+        bind_texture_name(font ? font : g.white, 0);
+    }
 }
 
 // ---- 3D ----

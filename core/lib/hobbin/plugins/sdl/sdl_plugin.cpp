@@ -12,6 +12,10 @@ namespace Ivra::sdl {
 namespace {
 
 bool video_open = false;
+// SDL's video stays initialised for the life of the process, as the library stays loaded: the
+// system libraries it brings in (X11, D-Bus, the GL driver) keep allocations that quitting
+// would orphan, and a new window then opens at once.
+bool video_initialised = false;
 
 bool make_context(cSdlGraphics& g) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -44,10 +48,11 @@ bool make_context(cSdlGraphics& g) {
 
 bool open_window() {
     if (video_open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (!video_initialised && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         LOG(INFO) << "sdl: no display: " << SDL_GetError();
         return false;
     }
+    video_initialised = true;
     graphics() = cSdlGraphics();
     if (!make_context(graphics())) {
         video_open = true;
@@ -68,7 +73,6 @@ void close_window() {
     if (g.window) SDL_DestroyWindow(g.window);
     g.context = nullptr;
     g.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     video_open = false;
 }
 
