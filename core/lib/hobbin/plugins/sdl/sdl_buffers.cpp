@@ -177,38 +177,48 @@ void free_vertex_buffer(std::int32_t id) {
 
 // ---- Display lists: the list's GL name is its id ----
 
-std::vector<GLuint>& display_lists() {
-    static std::vector<GLuint> live;
-    return live;
+// Recompiling frees a list and begins it again under its id, so an id once issued can be begun
+// again; only live lists are drawn or deleted.
+struct cDisplayLists {
+    std::vector<GLuint> issued, live;
+    bool compiling = false;
+};
+cDisplayLists& lists() {
+    static cDisplayLists state;
+    return state;
 }
-bool is_list(std::int32_t id) {
-    return id > 0 && std::find(display_lists().begin(), display_lists().end(), static_cast<GLuint>(id)) != display_lists().end();
+bool contains(const std::vector<GLuint>& ids, std::int32_t id) {
+    return id > 0 && std::find(ids.begin(), ids.end(), static_cast<GLuint>(id)) != ids.end();
 }
-bool compiling = false;
+bool is_list(std::int32_t id) { return contains(lists().live, id); }
 
 std::int32_t new_display_list() {
     if (!on_main_thread()) return -1;
     const GLuint list = glGenLists(1);
     if (list == 0) return -1;
-    display_lists().push_back(list);
+    lists().live.push_back(list);
+    if (!contains(lists().issued, static_cast<std::int32_t>(list))) lists().issued.push_back(list);
     return static_cast<std::int32_t>(list);
 }
 void begin_display_list(std::int32_t id) {
-    if (!is_list(id) || compiling) return;
+    cDisplayLists& l = lists();
+    if (!contains(l.issued, id) || l.compiling) return;
     flush_batch();
+    if (!is_list(id)) l.live.push_back(static_cast<GLuint>(id));
     glNewList(static_cast<GLuint>(id), GL_COMPILE);
-    compiling = true;
+    l.compiling = true;
 }
 void end_display_list() {
-    if (!compiling) return;
+    if (!lists().compiling) return;
     flush_batch();
     glEndList();
-    compiling = false;
+    lists().compiling = false;
 }
 void delete_display_list(std::int32_t id) {
-    if (!is_list(id)) return;
+    if (!is_list(id) || lists().compiling) return;
     glDeleteLists(static_cast<GLuint>(id), 1);
-    display_lists().erase(std::find(display_lists().begin(), display_lists().end(), static_cast<GLuint>(id)));
+    std::vector<GLuint>& live = lists().live;
+    live.erase(std::find(live.begin(), live.end(), static_cast<GLuint>(id)));
 }
 void draw_display_list(std::int32_t id) {
     if (!is_list(id)) return;
@@ -379,16 +389,15 @@ void get_render_buffer_size(std::int32_t id, long long* width, long long* height
 }  // namespace
 
 void reset_buffers() {
-    if (compiling) glEndList();
-    compiling = false;
+    if (lists().compiling) glEndList();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     graphics().bound_render_buffer = -1;
     for (auto& [id, buffer] : render_buffers().live) release(buffer);
     render_buffers().live.clear();
     for (auto& [id, buffer] : vertex_buffers().live) glDeleteBuffers(1, &buffer.name);
     vertex_buffers().live.clear();
-    for (GLuint list : display_lists()) glDeleteLists(list, 1);
-    display_lists().clear();
+    for (GLuint list : lists().live) glDeleteLists(list, 1);
+    lists() = cDisplayLists();
 }
 
 void connect_buffers(void** table) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <thread>
 
 #include "classes/bitmap.h"
+#include "classes/matrix.h"
+#include "graphics/render_cache.h"
 #include "sdl_fixture.h"
 
 using namespace Ivra;
@@ -87,6 +90,44 @@ TEST_F(SdlGraphicsTest, ARenderBufferDrawnBackShowsWhatWasDrawnIntoIt) {
     buffers.free(buffer);
     EXPECT_EQ(buffers.get_size(buffer), cVector2D<long long>(0, 0));
     buffers.draw(buffer, cZone2D<long long>(0, 0, 10, 10), cColor(1, 1, 1, 1));  // freed: ignored
+}
+
+// One triangle in front of a camera at the origin, drawn from its cache as client arrays,
+// through a vertex buffer, and from a display list recompiled under its id.
+TEST_F(SdlGraphicsTest, ACacheAppearsInThePerspectiveViewHoweverItIsDrawn) {
+    cGraphicsRenderCache cache(1, 3, false, false, false, true);
+    const cVector3D<double> corners[3] = {{-1, -1, -2}, {1, -1, -2}, {0, 1, -2}};
+    for (int c = 0; c < 3; ++c) {
+        cache.write_vertex(0, c, corners[c]);
+        cache.write_color(0, c, red);
+    }
+    const std::int32_t buffer = graphics->vbos->upload(cache, -1);
+    std::int32_t list = graphics->display_lists->compile(cache, -1);
+    list = graphics->display_lists->compile(cache, list);
+    ASSERT_GT(buffer, 0);
+    ASSERT_GT(list, 0);
+    graphics->set_base_color(background);
+    graphics->update(0.016f);
+    const std::function<void()> ways[] = {
+        [&] { graphics->caches->draw(cache); },
+        [&] { graphics->vbos->draw(buffer); },
+        [&] { graphics->display_lists->draw(list); },
+    };
+    for (const auto& draw : ways) {
+        graphics->set_depth_range(0.25, 100);
+        graphics->set_view_3d(cZone2D<long long>(0, 0, width, height), 90, cVector3D<double>(0, 0, 0), cMatrix3D());
+        graphics->set_pass_switch(true);
+        draw();
+        graphics->update(0.016f);
+        const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(near(shot->get_pixel(width / 2, height / 2), red));
+        EXPECT_TRUE(near(shot->get_pixel(width / 2, 5), background));
+    }
+    graphics->vbos->free(buffer);
+    graphics->display_lists->free(list);
+    graphics->vbos->draw(buffer);  // freed: ignored
+    graphics->display_lists->draw(list);
 }
 
 // The texts of the shader generator: a vertex program with normals, tangents and fog, and a

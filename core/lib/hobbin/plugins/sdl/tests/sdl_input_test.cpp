@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "input/input_names.h"
 #include "sdl_fixture.h"
 
 using namespace Ivra;
@@ -106,6 +107,41 @@ TEST_F(SdlInputTest, MouseMotionIsPixelsPerUpdateAndTheButtonsRepeatByTime) {
     EXPECT_FALSE(input->hold_press(103));
     input->update(0.05f);
     EXPECT_TRUE(input->hold_press(103));
+}
+
+}  // namespace
+
+namespace {
+
+// A virtual game controller stands for a pad.
+TEST_F(SdlInputTest, AGameControllerIsPadOneWithAxisDirectionsAtAQuarterAndThreeQuarters) {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_TRUE(joystick);
+    input->update(0.016f);
+    const int axis_plus = pad_digital_input_id(17 + 3, 0), axis_far_plus = pad_digital_input_id(17 + 4, 0);
+    const int axis_minus = pad_digital_input_id(17 + 1, 0), axis_centre = pad_digital_input_id(17, 0);
+    EXPECT_TRUE(input->hold(axis_centre));
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(0.8 * 32767));
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    input->update(0.016f);
+    EXPECT_NEAR(input->analog(pad_analog_input_id(0, 0)), 0.8, 0.001);
+    EXPECT_TRUE(input->is_pressed(pad_digital_input_id(1, 0))) << "Pad 1 Btn 1";
+    EXPECT_TRUE(input->hold(pad_digital_input_id(0, 0))) << "Pad 1 Any";
+    EXPECT_TRUE(input->is_pressed(axis_plus));
+    EXPECT_TRUE(input->is_pressed(axis_far_plus));
+    EXPECT_TRUE(input->release(axis_centre));
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(-0.5 * 32767));
+    input->update(0.016f);
+    EXPECT_TRUE(input->hold(axis_minus));
+    EXPECT_FALSE(input->hold(pad_digital_input_id(17 + 2, 0)));
+    EXPECT_TRUE(input->release(axis_plus));
+    EXPECT_NEAR(input->analog_delta(pad_analog_input_id(0, 0)), -1.3, 0.001);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    input->update(0.016f);
+    EXPECT_FALSE(input->hold(axis_minus));
 }
 
 }  // namespace
