@@ -3,6 +3,7 @@
 // load, so that another library (headless) supplies them on a machine without a display.
 #include <glog/logging.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sdl.h"
@@ -44,10 +45,25 @@ bool make_context(cSdlGraphics& g) {
     return true;
 }
 
+// Without an X or Wayland display (and no driver asked for by SDL_VIDEODRIVER) SDL video is
+// not tried at all: its failed start prints the system libraries' complaints and leaves their
+// allocations behind.
+bool may_have_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool open_window() {
     if (video_open) return true;
+    if (!video_initialised && !may_have_display()) {
+        LOG(INFO) << "sdl: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
     if (!video_initialised && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         LOG(INFO) << "sdl: no display: " << SDL_GetError();
         return false;

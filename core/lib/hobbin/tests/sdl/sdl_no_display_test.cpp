@@ -18,7 +18,7 @@ using SdlNoDisplayTest = cHobbinTest;
 TEST_F(SdlNoDisplayTest, PreferringSdlWithoutADisplayRunsOnHeadless) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_VIDEODRIVER");
     std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/sdl.so", _folder / "plugins" / "sdl.so");
     add_headless();
     add_default_font();
@@ -33,7 +33,6 @@ TEST_F(SdlNoDisplayTest, PreferringSdlWithoutADisplayRunsOnHeadless) {
     EXPECT_EQ(hobbin.find_libraries_with_tag("Graphics")[0]->get_name(), "headless");
     EXPECT_EQ(hobbin.find_libraries_with_tag("Input")[0]->get_name(), "headless");
     EXPECT_EQ(hobbin.get_api<cApiGraphics>().get_width(), 1024);
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
