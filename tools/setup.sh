@@ -7,6 +7,8 @@ packages=(
   zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libcurl4-openssl-dev openssl python3
+  # The windowed plug-in, and the display its tests draw on (a virtual X server, software GL).
+  libsdl2-dev libsdl2-image-dev libgl-dev libgl1-mesa-dri xvfb xauth
   chromium
   # Comparisons of the benchmarks only: the Lua interpreter and RapidJSON's headers.
   lua5.4 rapidjson-dev

@@ -18,12 +18,12 @@
 // "Any Key", "Any Mouse" and each pad's Any input answer for their members too.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "input/input_frame.h"
 #include "input/input_names.h"
 
 namespace Ivra {
@@ -37,18 +37,18 @@ public:
     void configure(const cDovValue& options);
     void update(float elapsed);
 
-    bool hold(int id) const { return flag(_held, id); }
-    bool is_pressed(int id) const { return flag(_pressed, id); }
-    bool hold_press(int id) const { return flag(_hold_pressed, id); }
-    bool release(int id) const { return flag(_released, id); }
-    bool double_press(int id) const { return flag(_double_pressed, id); }
-    double analog(int id) const { return is_analog_input_id(id) ? _analog[id] : 0.0; }
-    double analog_delta(int id) const { return is_analog_input_id(id) ? _analog[id] - _previous_analog[id] : 0.0; }
-    std::int32_t cursor_x() const { return _cursor_x; }
-    std::int32_t cursor_y() const { return _cursor_y; }
-    bool alt() const { return hold(87) || hold(88); }
-    bool control() const { return hold(85) || hold(86); }
-    bool shift() const { return hold(83) || hold(84); }
+    bool hold(int id) const { return _frame.hold(id); }
+    bool is_pressed(int id) const { return _frame.is_pressed(id); }
+    bool hold_press(int id) const { return _frame.hold_press(id); }
+    bool release(int id) const { return _frame.release_state(id); }
+    bool double_press(int id) const { return _frame.double_press(id); }
+    double analog(int id) const { return _frame.analog(id); }
+    double analog_delta(int id) const { return _frame.analog_delta(id); }
+    std::int32_t cursor_x() const { return _frame.cursor_x(); }
+    std::int32_t cursor_y() const { return _frame.cursor_y(); }
+    bool alt() const { return _frame.alt(); }
+    bool control() const { return _frame.control(); }
+    bool shift() const { return _frame.shift(); }
 
     bool mouse_locked = false;
     bool mouse_hidden = false;
@@ -71,34 +71,11 @@ private:
         std::string text;
         std::vector<std::string> dropped;
     };
-    struct Key {
-        bool down = false;
-        double held_since = 0;
-        // The last press that can still begin a double press.
-        bool has_press = false;
-        double press_time = 0;
-    };
-    using Flags = std::array<bool, INPUT_DIGITAL_COUNT>;
-
-    static bool flag(const Flags& flags, int id) { return is_digital_input_id(id) && flags[id]; }
-    void press(int id);
-    int repeats_due(double held_since, double time) const;
-    void derive_any_inputs();
 
     std::map<long long, Step> _script;
-    double _repeat_delay = 0.5;
-    double _repeat_interval = 0.05;
-    double _double_press_time = 0.3;
-
     long long _update = 0;
-    double _time = 0;
-    double _previous_time = 0;
     Step _step;
-    std::array<Key, INPUT_DIGITAL_COUNT> _keys{};
-    Flags _held{}, _pressed{}, _hold_pressed{}, _released{}, _double_pressed{};
-    std::array<double, INPUT_ANALOG_COUNT> _analog{}, _previous_analog{};
-    std::int32_t _cursor_x = 0;
-    std::int32_t _cursor_y = 0;
+    cInputFrame _frame;
 };
 
 }  // namespace Ivra

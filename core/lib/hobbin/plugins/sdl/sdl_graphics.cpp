@@ -1,0 +1,369 @@
+// The sdl plug-in's graphics: the lifecycle, the frame, the screen, the fixed-function state
+// (material, lights, fog, lighting, depth test, blending) and the views.
+//
+// Settings: "resolution" < width height >, "fullscreen", and "screenshot" (a PNG path the
+// plug-in writes every presented frame to, for tests and captures). Entry 15 writes the number
+// of draw calls of the frame it presented into the state it is handed.
+#include <SDL2/SDL_image.h>
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "classes/light.h"
+#include "classes/material.h"
+#include "classes/matrix.h"
+#include "dov_value.h"
+#include "sdl.h"
+
+namespace Ivra::sdl {
+
+cSdlGraphics& graphics() {
+    static cSdlGraphics state;
+    return state;
+}
+
+bool on_main_thread() { return std::this_thread::get_id() == graphics().main_thread; }
+
+void count_draw() { ++graphics().draw_calls; }
+
+void reset_resources() {
+    flush_batch();
+    reset_buffers();
+    reset_shaders();
+    reset_textures();
+    cSdlGraphics& g = graphics();
+    if (g.white) glDeleteTextures(1, &g.white);
+    g.white = 0;
+}
+
+// The view's rectangle with y up, as OpenGL counts it; a zero view is the whole target.
+void apply_view(const cView& view) {
+    cSdlGraphics& g = graphics();
+    g.view = view;
+    if (view.width <= 0 || view.height <= 0)
+        g.view = {0, 0, static_cast<double>(g.target_width), static_cast<double>(g.target_height)};
+    const int x = static_cast<int>(g.view.left);
+    const int y = g.target_height - static_cast<int>(g.view.top) - static_cast<int>(g.view.height);
+    glViewport(x, y, static_cast<int>(g.view.width), static_cast<int>(g.view.height));
+    glScissor(x, y, static_cast<int>(g.view.width), static_cast<int>(g.view.height));
+}
+
+// The window in pixels, y down, whatever the view: a smaller view shows it scaled, which
+// the clipped-view transform undoes.
+void set_2d_projection() {
+    cSdlGraphics& g = graphics();
+    g.projection = cMatrix4::ortho(0, g.width, g.height, 0);
+    if (g.modelview.size() == 1) g.modelview[0] = cMatrix4::identity();
+    glDisable(GL_FOG);
+    load_matrices();
+}
+
+namespace {
+
+using cTable = cGraphicsTable;
+
+int side(const cDovValue& list, std::size_t index, int fallback) {
+    const std::vector<cDovValue> values = list.is_aggregate() ? list.values() : std::vector<cDovValue>{};
+    return index < values.size() && values[index].is_numeric() ? values[index].to_int() : fallback;
+}
+
+void configure(const cDovValue& settings) {
+    cSdlGraphics& g = graphics();
+    if (!settings.is_aggregate()) return;
+    const cDovValue resolution = settings.get("resolution", cDovValue());
+    g.width = std::max(1, side(resolution, 0, g.width));
+    g.height = std::max(1, side(resolution, 1, g.height));
+    g.fullscreen = settings.get<bool>("fullscreen", false);
+    g.screenshot = settings.get<std::string>("screenshot", "");
+}
+
+void set_defaults() {
+    cSdlGraphics& g = graphics();
+    const char* language = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    g.shading_version = language ? language : "";
+    g.shaders = !g.shading_version.empty();
+    g.render_buffers = SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") || g.shading_version >= "1.30";
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_NORMALIZE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.batch.reserve(4 * 4096);
+    apply_view({});
+    set_2d_projection();
+}
+
+// ---- Lifecycle, frame and screen ----
+
+bool initialize(const cDovValue* settings) {
+    cSdlGraphics& g = graphics();
+    if (!g.window || !on_main_thread()) return false;
+    try {
+        if (settings) configure(*settings);
+    } catch (const std::exception& failure) {
+        LOG(ERROR) << "sdl: a graphics setting could not be read: " << failure.what();
+    }
+    SDL_SetWindowSize(g.window, g.width, g.height);
+    if (g.fullscreen) SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(g.window);
+    SDL_GL_GetDrawableSize(g.window, &g.width, &g.height);
+    g.target_width = g.width;
+    g.target_height = g.height;
+    SDL_GL_SetSwapInterval(0);
+    set_defaults();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void shutdown() { reset_resources(); }
+
+void write_screenshot(const std::string& path) {
+    cSdlGraphics& g = graphics();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(g.width) * g.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    // OpenGL reads bottom up.
+    for (int row = 0; row < g.height; ++row)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch,
+                    pixels.data() + static_cast<std::size_t>(g.height - 1 - row) * g.width * 4,
+                    static_cast<std::size_t>(g.width) * 4);
+    if (IMG_SavePNG(surface, path.c_str()) != 0) LOG(ERROR) << "sdl: could not write " << path << ": " << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+// Presents the frame, then starts the next one cleared to the base colour.
+void update(float, std::int32_t* state) {
+    cSdlGraphics& g = graphics();
+    run_queued_work();
+    flush_batch();
+    if (g.bound_render_buffer != -1) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.bound_render_buffer = -1;
+    if (!g.screenshot.empty()) write_screenshot(g.screenshot);
+    SDL_GL_SwapWindow(g.window);
+    g.frame_draw_calls = g.draw_calls;
+    g.draw_calls = 0;
+    if (state) *state = g.frame_draw_calls;
+    SDL_GL_GetDrawableSize(g.window, &g.width, &g.height);
+    g.target_width = g.width;
+    g.target_height = g.height;
+    apply_view({});
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(g.base_color.r, g.base_color.g, g.base_color.b, g.base_color.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    g.modelview.assign(1, cMatrix4::identity());
+    g.states.clear();
+    set_2d_projection();
+}
+
+bool is_fullscreen() { return graphics().fullscreen; }
+std::int32_t get_width() { return graphics().width; }
+std::int32_t get_height() { return graphics().height; }
+bool supports_shaders() { return graphics().shaders; }
+bool supports_vertex_buffers() { return true; }
+bool supports_display_lists() { return true; }
+bool supports_render_buffers() { return graphics().render_buffers; }
+bool get_load_switch() { return graphics().load_switch; }
+void set_load_switch(bool on) { graphics().load_switch = on; }
+void get_extent(long long* x, long long* y) {
+    if (x) *x = graphics().width;
+    if (y) *y = graphics().height;
+}
+void get_shading_version(std::string* out) {
+    if (out) *out = graphics().shading_version;
+}
+
+// ---- Drawing state ----
+
+void set_scene_color(const cColor* c) {
+    if (!c) return;
+    flush_batch();
+    glClearColor(c->r, c->g, c->b, c->a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+void set_base_color(const cColor* c) {
+    if (c) graphics().base_color = *c;
+}
+void set_fog(const cColor* c, float density, float start, float end) {
+    flush_batch();
+    if (c) {
+        const float colour[4] = {c->r, c->g, c->b, c->a};
+        glFogfv(GL_FOG_COLOR, colour);
+    }
+    glFogf(GL_FOG_DENSITY, density);
+    glFogf(GL_FOG_START, start);
+    glFogf(GL_FOG_END, end);
+    glEnable(GL_FOG);
+}
+
+void put(GLenum face_or_light, GLenum name, const cColor& c, bool light, float factor = 1) {
+    const float v[4] = {c.r * factor, c.g * factor, c.b * factor, c.a};
+    if (light)
+        glLightfv(face_or_light, name, v);
+    else
+        glMaterialfv(face_or_light, name, v);
+}
+void set_material(const cMaterial* m) {
+    if (!m) return;
+    flush_batch();
+    put(GL_FRONT_AND_BACK, GL_AMBIENT, m->get_ambient(), false);
+    put(GL_FRONT_AND_BACK, GL_DIFFUSE, m->get_diffuse(), false);
+    put(GL_FRONT_AND_BACK, GL_SPECULAR, m->get_specular(), false);
+    put(GL_FRONT_AND_BACK, GL_EMISSION, m->get_emission(), false);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m->get_shininess(), 0.0f, 128.0f));
+}
+// Positions go through the current modelview, as OpenGL does: lights set after the camera
+// stay where the scene put them.
+void set_light(std::int32_t index, const cLight* l) {
+    if (!l || index < 0 || index > 7) return;
+    flush_batch();
+    const GLenum light = GL_LIGHT0 + index;
+    if (!l->get_enabled()) return glDisable(light);
+    put(light, GL_AMBIENT, l->get_ambient(), true, l->get_intensity());
+    put(light, GL_DIFFUSE, l->get_diffuse(), true, l->get_intensity());
+    put(light, GL_SPECULAR, l->get_specular(), true, l->get_intensity());
+    const cVector3D<double>& p = l->get_position();
+    const cVector3D<double>& d = l->get_direction();
+    const float position[4] = {static_cast<float>(l->is_directional() ? d.x : p.x),
+                               static_cast<float>(l->is_directional() ? d.y : p.y),
+                               static_cast<float>(l->is_directional() ? d.z : p.z), l->is_directional() ? 0.0f : 1.0f};
+    const float direction[3] = {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)};
+    glLightfv(light, GL_POSITION, position);
+    glLightfv(light, GL_SPOT_DIRECTION, direction);
+    const float cutoff = l->get_spot_cutoff();
+    glLightf(light, GL_SPOT_CUTOFF, cutoff >= 0 && cutoff <= 90 ? cutoff : 180);
+    glLightf(light, GL_SPOT_EXPONENT, std::clamp(l->get_spot_exponent(), 0.0f, 128.0f));
+    glLightf(light, GL_CONSTANT_ATTENUATION, l->get_const_attenuation());
+    glLightf(light, GL_LINEAR_ATTENUATION, l->get_linear_attenuation());
+    glLightf(light, GL_QUADRATIC_ATTENUATION, l->get_quadratic_attenuation());
+    glEnable(light);
+}
+// 1 None, 2 Mix, 3 Additive, 4 Subtractive.
+void set_blend_mode(std::uint16_t mode) {
+    flush_batch();
+    glBlendEquation(mode == 4 ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
+    if (mode == 1) return glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, mode == 3 || mode == 4 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+void set_line_width(double width) {
+    flush_batch();
+    glLineWidth(static_cast<float>(std::max(width, 1.0)));
+}
+void set_lighting(bool on) {
+    flush_batch();
+    on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+}
+void set_depth_test(bool on) {
+    flush_batch();
+    on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+// The near and far planes of the next perspective view.
+void set_depth_range(double near_plane, double far_plane) {
+    graphics().near_plane = near_plane;
+    graphics().far_plane = far_plane;
+}
+void get_range_pair(double* a, double* b) {
+    if (a) *a = graphics().near_plane;
+    if (b) *b = graphics().far_plane;
+}
+
+// ---- Views ----
+
+void get_view(double* left, double* top, double* width, double* height) {
+    const cView& v = graphics().view;
+    if (left) *left = v.left;
+    if (top) *top = v.top;
+    if (width) *width = v.width;
+    if (height) *height = v.height;
+}
+void set_view(double left, double top, double width, double height) {
+    flush_batch();
+    apply_view({left, top, width, height});
+    set_2d_projection();
+}
+void set_view_2d(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    set_view(x, y, width, height);
+}
+// The camera looks down its orientation's negative third column; the modelview starts anew
+// from the camera's inverse.
+void set_view_3d(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, double fov,
+                 const cVector3D<double>* position, const cMatrix3D* orientation) {
+    flush_batch();
+    cSdlGraphics& g = graphics();
+    apply_view({static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                static_cast<double>(height)});
+    const double aspect = g.view.height > 0 ? g.view.width / g.view.height : 1;
+    g.projection = cMatrix4::perspective(fov > 0 ? fov : 45, aspect, g.near_plane, g.far_plane);
+    double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (orientation)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) rows[row * 3 + column] = orientation->get_element(column * 3 + row);
+    cMatrix4 camera = cMatrix4::from_rows(rows);
+    if (position) camera = camera * cMatrix4::translation(-position->x, -position->y, -position->z);
+    g.modelview.assign(1, camera);
+    load_matrices();
+}
+
+}  // namespace
+
+void connect_graphics_state(void** table) {
+    set_entry<cTable, cTable::initialize>(table, &initialize);
+    set_entry<cTable, cTable::shutdown>(table, &shutdown);
+    set_entry<cTable, cTable::update>(table, &update);
+    set_entry<cTable, cTable::is_fullscreen>(table, &is_fullscreen);
+    set_entry<cTable, cTable::get_width>(table, &get_width);
+    set_entry<cTable, cTable::get_height>(table, &get_height);
+    set_entry<cTable, cTable::supports_shaders>(table, &supports_shaders);
+    set_entry<cTable, cTable::supports_vertex_buffers>(table, &supports_vertex_buffers);
+    set_entry<cTable, cTable::supports_display_lists>(table, &supports_display_lists);
+    set_entry<cTable, cTable::supports_render_buffers>(table, &supports_render_buffers);
+    set_entry<cTable, cTable::get_load_switch>(table, &get_load_switch);
+    set_entry<cTable, cTable::set_load_switch>(table, &set_load_switch);
+    set_entry<cTable, cTable::get_extent>(table, &get_extent);
+    set_entry<cTable, cTable::get_shading_version>(table, &get_shading_version);
+    set_entry<cTable, cTable::set_scene_color>(table, &set_scene_color);
+    set_entry<cTable, cTable::set_base_color>(table, &set_base_color);
+    set_entry<cTable, cTable::set_fog>(table, &set_fog);
+    set_entry<cTable, cTable::set_material>(table, &set_material);
+    set_entry<cTable, cTable::set_light>(table, &set_light);
+    set_entry<cTable, cTable::set_blend_mode>(table, &set_blend_mode);
+    set_entry<cTable, cTable::set_line_width>(table, &set_line_width);
+    set_entry<cTable, cTable::set_lighting>(table, &set_lighting);
+    set_entry<cTable, cTable::set_pass_switch>(table, &set_depth_test);
+    set_entry<cTable, cTable::set_depth_range>(table, &set_depth_range);
+    set_entry<cTable, cTable::get_range_pair>(table, &get_range_pair);
+    set_entry<cTable, cTable::get_view>(table, &get_view);
+    set_entry<cTable, cTable::set_view>(table, &set_view);
+    set_entry<cTable, cTable::set_view_3d>(table, &set_view_3d);
+    set_entry<cTable, cTable::set_view_2d>(table, &set_view_2d);
+}
+
+void connect_graphics(void** table) {
+    connect_graphics_state(table);
+    connect_transform(table);
+    connect_textures(table);
+    connect_shaders(table);
+    connect_buffers(table);
+    connect_drawing(table);
+}
+
+}  // namespace Ivra::sdl

@@ -1,0 +1,147 @@
+// The sdl plug-in's input, fed with events pushed into SDL's queue.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "input/input_names.h"
+#include "sdl_fixture.h"
+
+using namespace Ivra;
+using namespace Ivra::test;
+
+namespace {
+
+using SdlInputTest = cSdlFixture;
+
+void push_key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = code;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(SdlInputTest, AKeyIsHeldAndPressedInTheNextUpdateAndRepeatsWithTheSystem) {
+    input->update(0.016f);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F4);
+    input->update(0.016f);
+    EXPECT_TRUE(input->hold(55));
+    EXPECT_TRUE(input->is_pressed(55));
+    EXPECT_TRUE(input->hold_press(55));
+    EXPECT_TRUE(input->hold(0)) << "Any Key";
+    input->update(1.0f);
+    EXPECT_TRUE(input->hold(55));
+    EXPECT_FALSE(input->is_pressed(55));
+    EXPECT_FALSE(input->hold_press(55)) << "keys repeat only when the system repeats them";
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F4, true);
+    input->update(0.016f);
+    EXPECT_TRUE(input->hold_press(55));
+    EXPECT_FALSE(input->is_pressed(55));
+    push_key(SDL_KEYUP, SDL_SCANCODE_F4);
+    input->update(0.016f);
+    EXPECT_FALSE(input->hold(55));
+    EXPECT_TRUE(input->release(55));
+}
+
+TEST_F(SdlInputTest, TheScancodeTableCoversLettersDigitsAndModifiers) {
+    const std::pair<SDL_Scancode, int> cases[] = {
+        {SDL_SCANCODE_ESCAPE, 1}, {SDL_SCANCODE_A, 16}, {SDL_SCANCODE_Z, 41}, {SDL_SCANCODE_0, 42},
+        {SDL_SCANCODE_9, 51},     {SDL_SCANCODE_F12, 63}, {SDL_SCANCODE_KP_0, 64}, {SDL_SCANCODE_LALT, 87},
+        {SDL_SCANCODE_PAUSE, 101},
+    };
+    for (const auto& [code, id] : cases) {
+        push_key(SDL_KEYDOWN, code);
+        input->update(0.016f);
+        EXPECT_TRUE(input->is_pressed(id)) << id;
+        push_key(SDL_KEYUP, code);
+        input->update(0.016f);
+    }
+}
+
+TEST_F(SdlInputTest, AWheelStepLastsOneUpdateAndTypedTextIsEdited) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    SDL_PushEvent(&wheel);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "h\xC3\xA9!\xE2\x82\xAC");  // h, e acute, !, euro sign
+    SDL_PushEvent(&text);
+    input->update(0.016f);
+    EXPECT_TRUE(input->is_pressed(106));
+    EXPECT_TRUE(input->hold(106));
+    EXPECT_TRUE(input->hold(102)) << "Any Mouse";
+    std::string line = "ab";
+    input->edit_text(line, 5, 0);
+    EXPECT_EQ(line, "abh\xE9!");  // Windows-1252, cut at the maximum
+    input->update(0.016f);
+    EXPECT_FALSE(input->hold(106));
+    EXPECT_TRUE(input->release(106));
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    input->update(0.016f);
+    input->edit_text(line, 5, 0);
+    EXPECT_EQ(line, "abh\xE9");
+}
+
+TEST_F(SdlInputTest, MouseMotionIsPixelsPerUpdateAndTheButtonsRepeatByTime) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30, motion.motion.y = 40, motion.motion.xrel = 3, motion.motion.yrel = -2;
+    SDL_PushEvent(&motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&button);
+    input->update(0.016f);
+    EXPECT_EQ(input->analog(0), 3);
+    EXPECT_EQ(input->analog(1), -2);
+    EXPECT_EQ(input->cursor(), cVector2D<long long>(30, 40));
+    EXPECT_TRUE(input->is_pressed(103));
+    input->update(0.3f);
+    EXPECT_EQ(input->analog(0), 0);
+    EXPECT_EQ(input->analog_delta(0), -3);
+    EXPECT_FALSE(input->hold_press(103));
+    input->update(0.2f);  // past 400 ms held
+    EXPECT_TRUE(input->hold_press(103));
+    input->update(0.01f);
+    EXPECT_FALSE(input->hold_press(103));
+    input->update(0.05f);
+    EXPECT_TRUE(input->hold_press(103));
+}
+
+}  // namespace
+
+namespace {
+
+// A virtual game controller stands for a pad.
+TEST_F(SdlInputTest, AGameControllerIsPadOneWithAxisDirectionsAtAQuarterAndThreeQuarters) {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_TRUE(joystick);
+    input->update(0.016f);
+    const int axis_plus = pad_digital_input_id(17 + 3, 0), axis_far_plus = pad_digital_input_id(17 + 4, 0);
+    const int axis_minus = pad_digital_input_id(17 + 1, 0), axis_centre = pad_digital_input_id(17, 0);
+    EXPECT_TRUE(input->hold(axis_centre));
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(0.8 * 32767));
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    input->update(0.016f);
+    EXPECT_NEAR(input->analog(pad_analog_input_id(0, 0)), 0.8, 0.001);
+    EXPECT_TRUE(input->is_pressed(pad_digital_input_id(1, 0))) << "Pad 1 Btn 1";
+    EXPECT_TRUE(input->hold(pad_digital_input_id(0, 0))) << "Pad 1 Any";
+    EXPECT_TRUE(input->is_pressed(axis_plus));
+    EXPECT_TRUE(input->is_pressed(axis_far_plus));
+    EXPECT_TRUE(input->release(axis_centre));
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(-0.5 * 32767));
+    input->update(0.016f);
+    EXPECT_TRUE(input->hold(axis_minus));
+    EXPECT_FALSE(input->hold(pad_digital_input_id(17 + 2, 0)));
+    EXPECT_TRUE(input->release(axis_plus));
+    EXPECT_NEAR(input->analog_delta(pad_analog_input_id(0, 0)), -1.3, 0.001);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    input->update(0.016f);
+    EXPECT_FALSE(input->hold(axis_minus));
+}
+
+}  // namespace
