@@ -174,15 +174,15 @@ int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
   int parens = 0;
   int braces = 0;
   for (; inside(tokens, position); ++position) {
+    // Bodies are long: each token is looked at once, as the one character it may be.
     const cDovValue& token = tokens[position];
-    if (parens == 0 && braces == 0 &&
-        (quen_text_is(token, ",") || quen_text_is(token, "}") || quen_text_is(token, ")"))) {
-      break;
-    }
-    if (quen_text_is(token, "(")) ++parens;
-    else if (quen_text_is(token, ")")) --parens;
-    else if (quen_text_is(token, "{")) ++braces;
-    else if (quen_text_is(token, "}")) --braces;
+    const std::string* text = token.is_type(cDovValue::STRING) ? &token.as_string() : nullptr;
+    const char mark = text && text->size() == 1 ? (*text)[0] : '\0';
+    if (parens == 0 && braces == 0 && (mark == ',' || mark == '}' || mark == ')')) break;
+    if (mark == '(') ++parens;
+    else if (mark == ')') --parens;
+    else if (mark == '{') ++braces;
+    else if (mark == '}') --braces;
     if (parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
     if (braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
   }

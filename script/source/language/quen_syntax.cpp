@@ -87,8 +87,11 @@ std::string quen_key_text(tQuenTokenSpan tokens) {
   std::string text;
   text.reserve(tokens.size() * 4);
   for (const auto& token : tokens) {
-    text += std::to_string(static_cast<int>(token.get_type()));
-    text += quen_text_of(token);
+    // The kind is one digit; strings are appended in place.
+    static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
+    text += static_cast<char>('0' + static_cast<int>(token.get_type()));
+    if (token.is_type(cDovValue::STRING)) text += token.as_string();
+    else text += quen_text_of(token);
   }
   return text;
 }
