@@ -27,7 +27,7 @@ public:
     _cDovArena(const _cDovArena&) = delete;
     _cDovArena& operator=(const _cDovArena&) = delete;
 
-    void add_ref() noexcept { _refs.fetch_add(1, std::memory_order_relaxed); }
+    void add_ref(int64_t count = 1) noexcept { _refs.fetch_add(count, std::memory_order_relaxed); }
     void release() noexcept {
         if (_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
