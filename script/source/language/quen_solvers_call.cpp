@@ -532,7 +532,9 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
                                                                            const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_symbol || context.find_variable(*_key_symbol)) return nullptr;
+  if (!_key_symbol) return nullptr;
+  // A variable of the name would be the key; most names have none (nor a root to look in).
+  if ((!_key_symbol->bindings.empty() || context.has_roots()) && context.find_variable(*_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
   return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
 }
