@@ -282,7 +282,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
 
   uint32_t get_return_type() const { return _return_type; }
   const std::vector<cDovValue>& get_body() const { return *_body; }
-  const cDovValue& get_body_list() const { return *_body_list; }
+  // The body tokens as the compiled code shares them: no copy per compile.
+  const std::shared_ptr<const std::vector<cDovValue>>& get_shared_body() const { return _body; }
+  // The body as one token-list value (error texts name it), made on first use.
+  const cDovValue& get_body_list() const;
   // A slot for the executor's compiled form of the body, built on first use.
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
   // The frame form of the body for this reset epoch, or null.
@@ -300,8 +303,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void try_build_frame(cQuenContextStated& context);
 
   uint32_t _return_type = quen_type_wildcard;
-  std::unique_ptr<std::vector<cDovValue>> _body;
-  std::unique_ptr<cDovValue> _body_list;  // the body as one token-list value, built once
+  std::shared_ptr<const std::vector<cDovValue>> _body;
+  // The body as one token-list value, made when first asked for: most functions of
+  // a loaded script never need it.
+  mutable std::unique_ptr<cDovValue> _body_list;
   std::shared_ptr<const void> _executor_cache;
   std::unique_ptr<cParameterSymbols> _parameter_symbols;  // made on the first call with the caches on
   // The frame form of the body, tried once its expressions are parsed.
