@@ -153,8 +153,18 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
   auto set_up = [&] {
     if (!workload->setup.empty()) made->context.execute_string(workload->setup, nullptr, Ivra::quen_type_wildcard);
   };
+  auto run_code = [&] {
+    try {
+      benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+    } catch (const std::exception&) {
+      if (!workload->refused) throw;
+    }
+  };
+  // One untimed run first, as the Lua side has: both sides are measured warm, not
+  // on the first touch of the memory a run takes.
   try {
     set_up();
+    run_code();
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
     return;
@@ -171,12 +181,10 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
     }
     const auto start = std::chrono::steady_clock::now();
     try {
-      benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
+      run_code();
     } catch (const std::exception& error) {
-      if (!workload->refused) {
-        state.SkipWithError(error.what());
-        return;
-      }
+      state.SkipWithError(error.what());
+      return;
     }
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -52,6 +52,7 @@ void cQuenFunction::read_functor_traits() {
   _isolated = _functor && _functor->is_isolated();
   _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
+  _element_first = _functor && _functor->takes_element_first();
   _frame_modes = _script && std::none_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
     return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
   });
@@ -136,10 +137,32 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
   bool any_null = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::clone) return call_with_clones(context, arguments, state, i, any_null);
+    if (kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], state))) {
+      return call_with_clones(context, arguments, state, i, any_null);
+    }
     any_null |= kind == eArgument::pass_null;
   }
   return dispatch(context, arguments, state, any_null);
+}
+
+// A body that takes its first argument as a container element, called with that
+// argument as the lvalue, stores the lvalue either way when the argument is a
+// scoped core value, whose clone would be a reference to its storage.
+bool cQuenFunction::clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument,
+                                 const cCallerState* state) const {
+  if (!_element_first || argument->get_scope_depth() == -1) return false;
+  const tQuenVarPtr& lvalue = state ? *state->lvalue : context.get_call_state().get_lvalue();
+  if (lvalue != argument) return false;
+  switch (argument->get_type_id()) {
+    case quen_type_boolean:
+    case quen_type_integer:
+    case quen_type_real:
+    case quen_type_string:
+    case quen_type_array:
+    case quen_type_dictionary:
+    case quen_type_set: return true;
+    default: return false;
+  }
 }
 
 tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenArgs arguments,
@@ -412,7 +435,7 @@ void _cQuenFunctionInternalFunctorNativeBase::deserialize(cQuenContextStated& co
 std::shared_ptr<cQuenFunction> quen_make_native_function(
     const cQuenContextStated& context, const std::string& name, uint32_t return_type,
     const std::vector<uint32_t>& parameter_types, const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
-    _cQuenFunctionInternalFunctorNative::tBody body) {
+    _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first) {
   if (parameter_types.size() != descriptors.size()) {
     throw std::runtime_error("Attempt to create function with different param and paramDesc count");
   }
@@ -420,14 +443,15 @@ std::shared_ptr<cQuenFunction> quen_make_native_function(
   parameters.reserve(parameter_types.size());
   for (size_t i = 0; i < parameter_types.size(); ++i) parameters.emplace_back(parameter_types[i], descriptors[i]);
   return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters),
-                                         std::make_unique<_cQuenFunctionInternalFunctorNative>(body, descriptors));
+                                         std::make_unique<_cQuenFunctionInternalFunctorNative>(
+                                             body, descriptors, first == eQuenNativeFirst::element));
 }
 
 void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                      uint32_t return_type, const std::vector<uint32_t>& parameter_types,
                      const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
-                     _cQuenFunctionInternalFunctorNative::tBody body) {
-  table.add(quen_make_native_function(context, name, return_type, parameter_types, descriptors, body));
+                     _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first) {
+  table.add(quen_make_native_function(context, name, return_type, parameter_types, descriptors, body, first));
 }
 
 }  // namespace Ivra

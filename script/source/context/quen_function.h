@@ -69,6 +69,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     // Bit i set: parameter i is read as a copy of its value, so a by-value clone
     // of a mutable argument would never be seen.
     virtual uint64_t get_copied_parameters() const { return 0; }
+    // True when the first argument is read only as the element a container member
+    // stores (quen_element_argument): with the lvalue being that argument, a
+    // reference clone of it leads to the lvalue as the argument itself does.
+    virtual bool takes_element_first() const { return false; }
     // True when the body reads no lvalue, hunter or property mode off the state
     // it runs in (each statement of a script body solves in a plain state), so
     // that state need not carry them.
@@ -153,6 +157,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
+  bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body with no mutable parameter: frames may call it
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
@@ -168,6 +173,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
                                                               const std::string& received) const;
   eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument) const;
+  bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const cCallerState* state) const;
   tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state,
                                size_t first, bool any_null);
@@ -229,26 +235,32 @@ class _cQuenFunctionInternalFunctorNativeBase : public cQuenFunction::InternalFu
 class _cQuenFunctionInternalFunctorNative : public _cQuenFunctionInternalFunctorNativeBase {
  public:
   using tBody = tQuenVarPtr (*)(cQuenContextStated& context, tQuenArgs arguments);
-  _cQuenFunctionInternalFunctorNative(tBody body, std::vector<cQuenFunctionParameterDescriptor> descriptors)
-      : _cQuenFunctionInternalFunctorNativeBase(std::move(descriptors)), _body(body) {}
+  _cQuenFunctionInternalFunctorNative(tBody body, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+                                      bool element_first = false)
+      : _cQuenFunctionInternalFunctorNativeBase(std::move(descriptors)), _body(body), _element_first(element_first) {}
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override { return _body(context, arguments); }
+  bool takes_element_first() const override { return _element_first; }
 
  private:
   tBody _body;
+  bool _element_first;
 };
+
+// How a native body reads its first argument.
+enum class eQuenNativeFirst { value, element };
 
 // A native function: parameter type ids and descriptors in parameter order.
 std::shared_ptr<cQuenFunction> quen_make_native_function(
     const cQuenContextStated& context, const std::string& name, uint32_t return_type,
     const std::vector<uint32_t>& parameter_types,
     const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
-    _cQuenFunctionInternalFunctorNative::tBody body);
+    _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first = eQuenNativeFirst::value);
 
 // Creates a native function and adds it to a member table.
 void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                      uint32_t return_type, const std::vector<uint32_t>& parameter_types,
                      const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
-                     _cQuenFunctionInternalFunctorNative::tBody body);
+                     _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first = eQuenNativeFirst::value);
 
 // A body written in script code: its token list, run by the statement executor.
 class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {
@@ -270,7 +282,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
 
   uint32_t get_return_type() const { return _return_type; }
   const std::vector<cDovValue>& get_body() const { return *_body; }
-  const cDovValue& get_body_list() const { return *_body_list; }
+  // The body tokens as the compiled code shares them: no copy per compile.
+  const std::shared_ptr<const std::vector<cDovValue>>& get_shared_body() const { return _body; }
+  // The body as one token-list value (error texts name it), made on first use.
+  const cDovValue& get_body_list() const;
   // A slot for the executor's compiled form of the body, built on first use.
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
   // The frame form of the body for this reset epoch, or null.
@@ -288,8 +303,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void try_build_frame(cQuenContextStated& context);
 
   uint32_t _return_type = quen_type_wildcard;
-  std::unique_ptr<std::vector<cDovValue>> _body;
-  std::unique_ptr<cDovValue> _body_list;  // the body as one token-list value, built once
+  std::shared_ptr<const std::vector<cDovValue>> _body;
+  // The body as one token-list value, made when first asked for: most functions of
+  // a loaded script never need it.
+  mutable std::unique_ptr<cDovValue> _body_list;
   std::shared_ptr<const void> _executor_cache;
   std::unique_ptr<cParameterSymbols> _parameter_symbols;  // made on the first call with the caches on
   // The frame form of the body, tried once its expressions are parsed.

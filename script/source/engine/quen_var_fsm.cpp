@@ -17,6 +17,7 @@ namespace {
 
 using tContext = cQuenContextStated;
 using tTokens = std::vector<cDovValue>;
+using tTokenSpan = std::span<const cDovValue>;
 using tHost = cQuenMutableThis<cQuenVarFSM>;
 using tEntries = std::map<std::string, tTokens>;
 
@@ -24,7 +25,7 @@ using tEntries = std::map<std::string, tTokens>;
   throw exQuenBadInitialization(context, message);
 }
 
-bool inside(const tTokens& tokens, int position) {
+bool inside(tTokenSpan tokens, int position) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size();
 }
 
@@ -33,7 +34,7 @@ void* current_of(cFSM& machine) { return const_cast<std::string*>(&machine.get_c
 }  // namespace
 
 // The tokens of one value: up to a "," or "}" outside parentheses and braces.
-tTokens collect_value_tokens(tContext& context, int& position, const tTokens& tokens) {
+tTokens collect_value_tokens(tContext& context, int& position, tTokenSpan tokens) {
   int braces = 0;
   int parens = 0;
   tTokens collected;
@@ -58,7 +59,7 @@ tTokens collect_value_tokens(tContext& context, int& position, const tTokens& to
 // Key ":" value entries up to the closing "}", which the position is left on; a
 // later equal key replaces an earlier one. Tokens that end before the "}" end
 // the entries (the parser balances braces before it gets here).
-void parse_keyed_entries(tContext& context, tEntries& entries, int& position, const tTokens& tokens) {
+void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tTokenSpan tokens) {
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     std::string key = quen_text_of(tokens[position]);
     ++position;
@@ -89,8 +90,8 @@ std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, co
   return state;
 }
 
-tQuenVarPtr cQuenVarFSM::parse_literal(tContext& context, int& position, const tTokens& tokens, bool is_mutable,
-                                       bool is_ref, const tQuenConstraints&) {
+tQuenVarPtr cQuenVarFSM::parse_literal(tContext& context, int& position, tTokenSpan tokens, bool is_mutable,
+                                       bool is_ref, const tQuenConstraints&, bool) {
   if (is_ref) refuse(context, "FSM arbitrary initializer { StateName, (StateDict) } does not support ref modifier");
   auto machine = std::make_shared<cQuenVarFSM>(context, -1, is_mutable ? VF_MUTABLE : VF_NONE, tQuenConstraints());
   tEntries entries;

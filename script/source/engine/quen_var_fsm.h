@@ -34,8 +34,8 @@ class cQuenVarFSM : public _cQuenVarEngineValue<cQuenVarFSM, cFSM> {
       cQuenContextStated& context);
 
   // The literal after its opening "{"; leaves the position on the closing "}".
-  static tQuenVarPtr parse_literal(cQuenContextStated& context, int& position, const std::vector<cDovValue>& tokens,
-                                   bool is_mutable, bool is_ref, const tQuenConstraints& constraints);
+  static tQuenVarPtr parse_literal(cQuenContextStated& context, int& position, std::span<const cDovValue> tokens,
+                                   bool is_mutable, bool is_ref, const tQuenConstraints& constraints, bool scan_only);
 };
 
 template <>

@@ -517,7 +517,7 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
     const auto& code = *static_cast<const cQuenCompiledCode*>(cache.get());
     return run_code(context, code, host, quen_type_wildcard, body.get_body_list());
   }
-  const auto code = compile(std::make_shared<const tQuenTokens>(body.get_body()));
+  const auto code = compile(body.get_shared_body());
   if (quen_caches_enabled()) cache = code;
   return run_code(context, *code, host, quen_type_wildcard, body.get_body_list());
 }

@@ -26,7 +26,7 @@ struct _cQuenFunctionInternalFunctorScript::cParameterSymbols {
 };
 
 _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript()
-    : _body(std::make_unique<std::vector<cDovValue>>()) {
+    : _body(std::make_shared<const std::vector<cDovValue>>()) {
   rebuild_list();
 }
 
@@ -34,14 +34,19 @@ _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
     uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors, std::vector<cDovValue> body)
     : InternalFunctor(std::move(descriptors)),
       _return_type(return_type),
-      _body(std::make_unique<std::vector<cDovValue>>(std::move(body))) {
+      _body(std::make_shared<const std::vector<cDovValue>>(std::move(body))) {
   rebuild_list();
 }
 
 _cQuenFunctionInternalFunctorScript::~_cQuenFunctionInternalFunctorScript() = default;
 
+const cDovValue& _cQuenFunctionInternalFunctorScript::get_body_list() const {
+  if (!_body_list) _body_list = std::make_unique<cDovValue>(cDovAggregate::list_of(*_body, cDovValue::TOKEN_LIST));
+  return *_body_list;
+}
+
 void _cQuenFunctionInternalFunctorScript::rebuild_list() {
-  _body_list = std::make_unique<cDovValue>(cDovAggregate::list_of(*_body, cDovValue::TOKEN_LIST));
+  _body_list.reset();
   _executor_cache.reset();
   _parameter_symbols.reset();
   _frame.reset();
@@ -102,7 +107,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     }
     if (!result) result = get_shared_nil();
     if (result->get_type_id() != _return_type && _return_type != quen_type_wildcard) {
-      quen_throw_body_result(context, _return_type, *result, *_body_list);
+      quen_throw_body_result(context, _return_type, *result, get_body_list());
     }
   } catch (...) {
     quen_pop_scope_unwinding(context);
@@ -143,7 +148,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  const cQuenFrameCall call{&frame, nullptr, _return_type, _body_list.get()};
+  const cQuenFrameCall call{&frame, nullptr, _return_type, &get_body_list()};
   {
     const cQuenFrameCount running(_frame_level);
     quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
@@ -200,7 +205,7 @@ void _cQuenFunctionInternalFunctorScript::deserialize(cQuenContextStated& contex
     _descriptors.push_back(std::move(descriptor));
   }
   const uint32_t token_count = quen_read_count(context, stream);
-  auto body = std::make_unique<std::vector<cDovValue>>();
+  auto body = std::make_shared<std::vector<cDovValue>>();
   for (uint32_t i = 0; i < token_count; ++i) {
     int32_t kind = 0;
     quen_read(context, stream, kind);

@@ -20,12 +20,13 @@ namespace Ivra {
 namespace {
 
 using tTokens = std::vector<cDovValue>;
+using tTokenSpan = std::span<const cDovValue>;
 
-bool text_at(const tTokens& tokens, int position, std::string_view text) {
+bool text_at(tTokenSpan tokens, int position, std::string_view text) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size() && quen_text_is(tokens[position], text);
 }
 
-bool inside(const tTokens& tokens, int position) {
+bool inside(tTokenSpan tokens, int position) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size();
 }
 
@@ -35,7 +36,7 @@ bool inside(const tTokens& tokens, int position) {
 
 // One element: the tokens up to a top-level ",", ":" or "}", solved and checked
 // against the expected type.
-tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, const tTokens& tokens) {
+tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
   int parens = 0;
   int braces = 0;
   tTokens run;
@@ -69,7 +70,7 @@ tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected
 
 // After an element: true when the literal ends (its "}" or the end of the tokens),
 // else the position steps over the separator.
-bool element_ends(const tTokens& tokens, int& position) {
+bool element_ends(tTokenSpan tokens, int& position) {
   if (!inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
   ++position;
   return false;
@@ -77,8 +78,8 @@ bool element_ends(const tTokens& tokens, int& position) {
 
 uint32_t literal_flags(bool is_mutable) { return is_mutable ? VF_MUTABLE : VF_NONE; }
 
-tQuenVarPtr array_literal(cQuenContextStated& context, int& position, const tTokens& tokens, bool is_mutable,
-                          bool is_ref, const tQuenConstraints& constraints) {
+tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                          bool is_ref, const tQuenConstraints& constraints, bool) {
   if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   auto array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& elements = *array->get_value(context);
@@ -89,8 +90,8 @@ tQuenVarPtr array_literal(cQuenContextStated& context, int& position, const tTok
   return array;
 }
 
-tQuenVarPtr set_literal(cQuenContextStated& context, int& position, const tTokens& tokens, bool is_mutable,
-                        bool is_ref, const tQuenConstraints& constraints) {
+tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                        bool is_ref, const tQuenConstraints& constraints, bool) {
   if (is_ref) refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   auto set = cQuenVarSet::create(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& elements = *set->get_value(context);
@@ -107,8 +108,8 @@ tQuenVarPtr set_literal(cQuenContextStated& context, int& position, const tToken
   return set;
 }
 
-tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, const tTokens& tokens, bool is_mutable,
-                               bool is_ref, const tQuenConstraints& constraints) {
+tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                               bool is_ref, const tQuenConstraints& constraints, bool) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
   if (is_ref) refuse(context, form + "does not support ref modifier");
   auto dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
@@ -134,7 +135,7 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, const
   return dictionary;
 }
 
-void read_parameters(cQuenContextStated& context, int& position, const tTokens& tokens,
+void read_parameters(cQuenContextStated& context, int& position, tTokenSpan tokens,
                      std::vector<cQuenFunctionParameter>& parameters,
                      std::vector<cQuenFunctionParameterDescriptor>& descriptors) {
   static const std::string form = "Function arbitrary initializer < TYPENAME > ( ParamType ParamName, ... ) { CODE } ";
@@ -169,28 +170,26 @@ void read_parameters(cQuenContextStated& context, int& position, const tTokens& 
 }
 
 // The body: tokens up to a top-level ",", "}" or ")"; the position ends on that token.
-tTokens read_body(cQuenContextStated& context, int& position, const tTokens& tokens) {
+int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
   int parens = 0;
   int braces = 0;
-  const int first = position;
   for (; inside(tokens, position); ++position) {
+    // Bodies are long: each token is looked at once, as the one character it may be.
     const cDovValue& token = tokens[position];
-    if (parens == 0 && braces == 0 &&
-        (quen_text_is(token, ",") || quen_text_is(token, "}") || quen_text_is(token, ")"))) {
-      break;
-    }
-    if (quen_text_is(token, "(")) ++parens;
-    else if (quen_text_is(token, ")")) --parens;
-    else if (quen_text_is(token, "{")) ++braces;
-    else if (quen_text_is(token, "}")) --braces;
+    const std::string* text = token.is_type(cDovValue::STRING) ? &token.as_string() : nullptr;
+    const char mark = text && text->size() == 1 ? (*text)[0] : '\0';
+    if (parens == 0 && braces == 0 && (mark == ',' || mark == '}' || mark == ')')) break;
+    if (mark == '(') ++parens;
+    else if (mark == ')') --parens;
+    else if (mark == '{') ++braces;
+    else if (mark == '}') --braces;
     if (parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
     if (braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
   }
-  // Copied once the end is known: bodies are long.
-  return tTokens(tokens.begin() + first, tokens.begin() + position);
+  return position;
 }
 
-std::string function_name(const tTokens& tokens, int opening) {
+std::string function_name(tTokenSpan tokens, int opening) {
   int at = opening - 1;
   if (text_at(tokens, at, ">")) {
     while (at > 0 && !text_at(tokens, at + 1, "<")) --at;
@@ -202,9 +201,9 @@ std::string function_name(const tTokens& tokens, int opening) {
   return name == "Function" || name == "\"Function\"" ? std::string() : name;
 }
 
-tQuenVarPtr function_literal(cQuenContextStated& context, int& position, const tTokens& tokens, bool is_mutable,
-                             bool is_ref, const tQuenConstraints& constraints) {
-  const std::string name = function_name(tokens, position - 1);
+tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                             bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
+  const int opening = position - 1;
   if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   auto value = std::make_shared<cQuenVarFunction>(context, -1, literal_flags(is_mutable), constraints);
   std::vector<cQuenFunctionParameter> parameters;
@@ -215,8 +214,13 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, const t
     refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
   }
   ++position;
-  tTokens body = read_body(context, position, tokens);
+  const int first = position;
+  position = body_end(context, position, tokens);
+  // The parser's scan has what it asked for: the end and the refusals.
+  if (scan_only) return nullptr;
+  tTokens body(tokens.begin() + first, tokens.begin() + position);
   const uint32_t return_type = constraints.empty() ? quen_type_wildcard : constraints[0];
+  const std::string name = function_name(tokens, opening);
   value->set_ref(create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
                                         std::move(body)));
   return value;

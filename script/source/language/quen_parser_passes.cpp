@@ -75,15 +75,16 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
                                                   std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
   auto& type = *nodes.back()->type;
   if (i + 1 >= tokens.size()) fail("Expected tokens after arbitrary initializer of type " + type.type_name, source);
-  const std::vector<cDovValue> all(tokens.begin(), tokens.end());
   int index = static_cast<int>(i + 1);
-  initializer(_context, index, all, type.is_mutable, type.is_ref, type.constraints);
+  initializer(_context, index, tokens, type.is_mutable, type.is_ref, type.constraints, true);
   // The literal's last token; an initializer that reports nonsense cannot move the scan back.
   const size_t last = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), i, tokens.size() - 1);
   std::vector<cDovValue> saved(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1),
                                tokens.begin() + static_cast<std::ptrdiff_t>(last + 1));
+  // No error of this solver quotes its source: the literal's own tokens go with it,
+  // and the whole expression is not copied into a list for it.
   auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
-      source, initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(saved), 2);
+      cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(saved), 2);
   nodes.back() = solver_node({std::move(solver), 1});
   return last;
 }

@@ -370,7 +370,8 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   // With `failure` given, a miss stores its error there and gives null.
   tQuenVarPtr callee_in(cQuenContextStated& context, std::span<const uint32_t> types, const tQuenVarPtr& found,
                         std::optional<exQuenSolverError>* failure = nullptr) const;
-  friend class cQuenExpressionSolverFunction;  // its call by name looks the name up itself
+  // Its calls by name and member calls look the name up themselves.
+  friend class cQuenExpressionSolverFunction;
 
   bool _is_this;
   std::string _name;
@@ -383,8 +384,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
 class cQuenExpressionSolverFunction : public _cQuenSolver {
  public:
   class ParamBasedFunctionHunter;
-  cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee, tQuenArraySolverPtr arguments)
-      : _cQuenSolver(std::move(source)), _callee(std::move(callee)), _arguments(std::move(arguments)) {}
+  cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee, tQuenArraySolverPtr arguments);
   int get_kind() const override { return QSK_FUNCTION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   // Honours the operand's failure slot for a call by plain name.
@@ -403,9 +403,15 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
                             std::optional<exQuenSolverError>* failure = nullptr) const;
   std::shared_ptr<cQuenFunction> select_function(cQuenContextStated& context, const tQuenVarPtr& callee,
                                                  std::span<const uint32_t> types) const;
+  tQuenVarPtr solve_hunted(cQuenContextStated& context, uint64_t immutables, ParamBasedFunctionHunter& hunter,
+                           const tQuenVarPtr* object) const;
+  tQuenVarPtr solve_member(cQuenContextStated& context, uint64_t immutables) const;
 
   tQuenSolverPtr _callee;
   tQuenArraySolverPtr _arguments;
+  // A member call `name.member(...)`: the object's name and the member's, else null.
+  const cQuenExpressionSolverIdentifier* _member_object = nullptr;
+  const cQuenExpressionSolverIdentifier* _member_name = nullptr;
 };
 
 class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
@@ -432,6 +438,11 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  const cQuenExpressionSolver& get_object() const { return *_object; }
+  const cQuenExpressionSolver& get_property() const { return *_property; }
+  // The steps of solve past the object's read and its element and key reads: the
+  // property solved with the object as host and lvalue, in property mode.
+  tQuenVarPtr solve_member_of(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object) const;
 
  private:
   const tQuenVarPtr* read_plain_key(cQuenContextStated& context) const;

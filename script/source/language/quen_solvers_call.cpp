@@ -80,7 +80,14 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
     if (_hunted) throw std::runtime_error("Function hunter had hunt called multiple times");
     _hunted = true;
     _host = context.get_call_state().get_host();
+    if (_adopted) return;
     _solved.solve(context, immutables, _arguments);
+  }
+  // Takes arguments a member call site solved already, in the state the hunt would
+  // have solved them in: the hunt then solves nothing again.
+  void adopt(cSolvedArguments&& solved) {
+    _solved = std::move(solved);
+    _adopted = true;
   }
 
   bool is_hunted() const { return _hunted; }
@@ -92,6 +99,7 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
  private:
   const cQuenExpressionSolverArray& _arguments;
   bool _hunted = false;
+  bool _adopted = false;
   cSolvedArguments _solved;
   tQuenVarPtr _host;
 };
@@ -249,15 +257,48 @@ std::shared_ptr<cQuenFunction> direct_function(cQuenContextStated& context, cons
 
 }  // namespace
 
+namespace {
+
+const cQuenExpressionSolverIdentifier* plain_name(const cQuenExpressionSolver& solver) {
+  if (solver.get_kind() != QSK_IDENTIFIER) return nullptr;
+  const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
+  return name.is_this() ? nullptr : &name;
+}
+
+}  // namespace
+
+cQuenExpressionSolverFunction::cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee,
+                                                             tQuenArraySolverPtr arguments)
+    : _cQuenSolver(std::move(source)), _callee(std::move(callee)), _arguments(std::move(arguments)) {
+  if (_callee->get_kind() != QSK_PROPERTY_OPERATION) return;
+  const auto& member = static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee);
+  _member_object = plain_name(member.get_object());
+  _member_name = plain_name(member.get_property());
+  if (!_member_object || !_member_name) _member_object = _member_name = nullptr;
+}
+
 tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {
   // A plain name called with no host: the same steps as below in fewer call states
   // and with no Function value made for the overload.
   if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
     return solve_by_name(context, immutables);
   }
+  if (quen_caches_enabled() && _member_name && !context.get_call_state().get_host()) {
+    return solve_member(context, immutables);
+  }
   ParamBasedFunctionHunter hunter(*_arguments);
+  return solve_hunted(context, immutables, hunter, nullptr);
+}
+
+// The general call: the callee's solve hunts the arguments (or takes those the
+// hunter adopted, with `object` the member call's object solved already).
+tQuenVarPtr cQuenExpressionSolverFunction::solve_hunted(cQuenContextStated& context, uint64_t immutables,
+                                                        ParamBasedFunctionHunter& hunter,
+                                                        const tQuenVarPtr* object) const {
   cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, &hunter, false);
-  const tQuenVarPtr callee = _callee->solve(context, immutables);
+  const tQuenVarPtr callee =
+      object ? static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).solve_member_of(context, immutables, *object)
+             : _callee->solve(context, immutables);
   if (!callee) fail(context, "Host evaluation in function call did not evaluate to a cQuenVar");
   if (!hunter.is_hunted()) fail(context, "Host evaluation in function call did not complete the param hunter");
   const std::shared_ptr<cQuenFunction> function = select_function(context, callee, hunter.get_types());
@@ -269,6 +310,43 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, ui
   tQuenVarPtr result = function->call(context, hunter.get_arguments());
   check_result(context, "Function Call", *function, result);
   return result;
+}
+
+// A member call `name.member(...)` made with no host, when the member this site
+// found for the object's type and these argument types before is still the one:
+// the same steps as the general call (the object read, the arguments solved with
+// the object as host, the member run with the object as host and its first
+// argument as lvalue) without the hunter's states and the Function value. A miss
+// goes on the general way with what was solved.
+tQuenVarPtr cQuenExpressionSolverFunction::solve_member(cQuenContextStated& context, uint64_t immutables) const {
+  const tQuenVarPtr object = _member_object ? _member_object->find_variable(context) : nullptr;
+  if (!object || object->get_type_id() == quen_type_wildcard) {
+    ParamBasedFunctionHunter hunter(*_arguments);
+    return solve_hunted(context, immutables, hunter, nullptr);
+  }
+  cSolvedArguments solved;
+  {
+    cQuenContextStatedCallStatePush state(context, object, nullptr, nullptr, false);
+    solved.solve(context, immutables, *_arguments);
+  }
+  const auto types = solved.get_types();
+  uint32_t key[4];
+  const auto& cache = _member_name->_method;
+  if (types.size() < std::size(key)) {
+    key[0] = object->get_type_id();
+    std::copy(types.begin(), types.end(), key + 1);
+    if (cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) && cache.function &&
+        cache.function->fits(types)) {
+      // The site's cache holds the function alive for the call.
+      const std::shared_ptr<cQuenFunction> function = cache.function;
+      tQuenVarPtr result = function->call_as_callee(context, solved.get_arguments(), object, solved.get_first_argument());
+      check_result(context, "Function Call", *function, result);
+      return result;
+    }
+  }
+  ParamBasedFunctionHunter hunter(*_arguments);
+  hunter.adopt(std::move(solved));
+  return solve_hunted(context, immutables, hunter, &object);
 }
 
 // Between a miss stored in `failure` and the executor every frame only returns:
@@ -398,6 +476,11 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
       !context.get_call_state().get_function_hunter()) {
     if (const tQuenVarPtr* element = find_element(context, *object)) return *element;
   }
+  return solve_member_of(context, immutables, object);
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_of(cQuenContextStated& context, uint64_t immutables,
+                                                                    const tQuenVarPtr& object) const {
   cQuenContextCallStatePush state(context);
   auto& own = context.get_call_state();
   own.set_host(object);
@@ -449,7 +532,9 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
                                                                            const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_symbol || context.find_variable(*_key_symbol)) return nullptr;
+  if (!_key_symbol) return nullptr;
+  // A variable of the name would be the key; most names have none (nor a root to look in).
+  if ((!_key_symbol->bindings.empty() || context.has_roots()) && context.find_variable(*_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
   return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
 }

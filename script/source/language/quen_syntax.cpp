@@ -2,6 +2,7 @@
 #include "language/quen_syntax.h"
 
 #include <array>
+#include <cctype>
 #include <sstream>
 
 #include "dov_aggregate.h"
@@ -36,9 +37,17 @@ std::string quen_text_of(const cDovValue& token) {
 }
 
 bool quen_text_is(const cDovValue& token, std::string_view text) {
-  if (token.is_type(cDovValue::STRING)) return token.as_string() == text;
+  if (token.is_type(cDovValue::STRING)) {
+    // The first character settles most comparisons with the punctuation asked for.
+    const std::string& own = token.as_string();
+    return own.size() == text.size() && (text.empty() || (own[0] == text[0] && own == text));
+  }
   // Only nil and the numbers have texts of their own; none of them is punctuation.
   if (token.is_aggregate() || token.get_type() == cDovValue::TOKEN_LIST) return false;
+  // A number's text begins with a digit, a sign or a letter (inf, nan): the
+  // punctuation and keywords asked for most never need it written out.
+  const bool number = token.get_type() == cDovValue::INTEGER || token.get_type() == cDovValue::FLOAT;
+  if (number && (text.empty() || !(std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '-'))) return false;
   return token.to_string() == text;
 }
 
@@ -78,8 +87,11 @@ std::string quen_key_text(tQuenTokenSpan tokens) {
   std::string text;
   text.reserve(tokens.size() * 4);
   for (const auto& token : tokens) {
-    text += std::to_string(static_cast<int>(token.get_type()));
-    text += quen_text_of(token);
+    // The kind is one digit; strings are appended in place.
+    static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
+    text += static_cast<char>('0' + static_cast<int>(token.get_type()));
+    if (token.is_type(cDovValue::STRING)) text += token.as_string();
+    else text += quen_text_of(token);
   }
   return text;
 }

@@ -1,6 +1,7 @@
 // Native arithmetic, conversions and console texts of the core library.
 #include "values/quen_core_math.h"
 
+#include <charconv>
 #include <cmath>
 #include <istream>
 
@@ -31,7 +32,11 @@ long long quen_integer_power(long long base, long long exponent) {
   return quen_saturate_to_integer(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
-std::string quen_integer_text(long long value) { return build_string(value); }
+// The digits a stream in the classic locale writes, without making a stream.
+std::string quen_integer_text(long long value) {
+  char digits[24];
+  return std::string(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
+}
 
 std::string quen_boolean_text(bool value) { return value ? "1" : "0"; }
 

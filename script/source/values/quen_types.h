@@ -20,10 +20,13 @@ using tQuenArgs = std::span<const std::shared_ptr<cQuenVar>>;
 using tQuenConstraints = std::vector<uint32_t>;
 using tQuenVarList = std::vector<std::shared_ptr<cQuenVar>>;
 // A typed-literal parser: reads the literal from the token at `position` onwards
-// and leaves `position` on its last token.
+// and leaves `position` on its last token. With `scan_only` the parser asks only for
+// that end and the literal's refusals: an initializer may then skip building what
+// nothing else could see, and return null.
 using tQuenInitializer = std::shared_ptr<cQuenVar> (*)(cQuenContextStated& context, int& position,
-                                                      const std::vector<cDovValue>& tokens, bool is_mutable,
-                                                      bool is_ref, const tQuenConstraints& constraints);
+                                                      std::span<const cDovValue> tokens, bool is_mutable,
+                                                      bool is_ref, const tQuenConstraints& constraints,
+                                                      bool scan_only);
 
 // Value flags; the flag word of a value is the OR of these.
 enum : uint32_t {

@@ -87,11 +87,12 @@ cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) 
   constexpr uint32_t any = quen_type_wildcard;
   cQuenFunctionTable members;
   quen_add_container_members<cHost>(members, context, "Source");
-  quen_add_native(members, context, "add", any, {any}, {{"Element"}}, &array_add);
+  quen_add_native(members, context, "add", any, {any}, {{"Element"}}, &array_add, eQuenNativeFirst::element);
   quen_add_native(members, context, "pop", quen_type_nil, {}, {}, &array_pop);
   quen_add_native(members, context, "remove_index", quen_type_nil, {quen_type_integer}, {{"Index"}},
                   &array_remove_index);
-  quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Index"}}, &array_insert);
+  quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Index"}}, &array_insert,
+                  eQuenNativeFirst::element);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &array_merge);
   return members;
 }

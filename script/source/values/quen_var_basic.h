@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "binding/quen_result_pool.h"
 #include "values/quen_var.h"
 
 namespace Ivra {
@@ -100,7 +101,9 @@ class cQuenVar_Basic : public cQuenVar {
   tQuenVarPtr clone_as(cQuenContextStated& context, bool make_mutable, bool allow_ref) {
     const bool as_ref = get_scope_depth() != -1 && allow_ref;
     const uint32_t flags = (as_ref ? VF_REFERENCE : VF_NONE) | (make_mutable ? VF_MUTABLE : VF_NONE);
-    auto copy = std::make_shared<Derived>(context, get_scope_depth(), flags, get_constraints());
+    // Clones are made for every by-value argument: from the pool, as variables are.
+    auto copy = std::allocate_shared<Derived>(cQuenPoolAllocator<Derived>(), context, get_scope_depth(), flags,
+                                              get_constraints());
     if (get_scope_depth() == -1) {
       copy->set_from_variable(context, shared_from_this());
     } else if (allow_ref) {

@@ -246,7 +246,8 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
     quen_add_native(members, context, "contains_key", quen_type_boolean, {key_type}, {{"Key"}},
                     &dictionary_contains_key);
   }
-  quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert);
+  quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert,
+                  eQuenNativeFirst::element);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
   quen_add_native(members, context, "keys", quen_type_array, {}, {}, &dictionary_keys);
   quen_add_native(members, context, "values", quen_type_array, {}, {}, &dictionary_values);

@@ -39,7 +39,7 @@ cQuenFunctionTable cQuenVarSet::register_members(cQuenContextStated& context) {
   constexpr uint32_t any = quen_type_wildcard;
   cQuenFunctionTable members;
   quen_add_container_members<cQuenVarSet>(members, context, "Other");
-  quen_add_native(members, context, "add", any, {any}, {{"Element"}}, &set_add);
+  quen_add_native(members, context, "add", any, {any}, {{"Element"}}, &set_add, eQuenNativeFirst::element);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &set_merge);
   return members;
 }

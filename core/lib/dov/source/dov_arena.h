@@ -27,7 +27,7 @@ public:
     _cDovArena(const _cDovArena&) = delete;
     _cDovArena& operator=(const _cDovArena&) = delete;
 
-    void add_ref() noexcept { _refs.fetch_add(1, std::memory_order_relaxed); }
+    void add_ref(int64_t count = 1) noexcept { _refs.fetch_add(count, std::memory_order_relaxed); }
     void release() noexcept {
         if (_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
@@ -39,6 +39,10 @@ public:
     void* allocate(std::size_t bytes, std::size_t alignment) {
         std::size_t at = (_used + alignment - 1) & ~(alignment - 1);
         if (at + bytes > _capacity) {
+            // A large run (the entries of a big aggregate) gets a block of its own, so
+            // the room left in the current one is not given up.
+            if (bytes > largest_block / 4 && alignment <= alignof(std::max_align_t))
+                return _blocks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
             _grow(bytes + alignment);
             at = (_used + alignment - 1) & ~(alignment - 1);
         }
@@ -60,7 +64,9 @@ private:
 
     static constexpr std::size_t smallest_block = 256;
     static constexpr std::size_t first_block_cap = 64 * 1024;
-    static constexpr std::size_t largest_block = 1024 * 1024;
+    // The last block is never full: a small cap bounds what a large document leaves
+    // unused there.
+    static constexpr std::size_t largest_block = 256 * 1024;
     std::atomic<int64_t> _refs{0};
     std::string _name;
     std::vector<std::unique_ptr<std::byte[]>> _blocks;

@@ -326,12 +326,47 @@ cDovValue::const_iterator cDovValue::find(const cDovValue& key) const {
     return const_iterator(_container.get(), position == npos ? _container->size() : position);
 }
 
+// Copies as the copy constructor makes them, but the arena shares of a run of values
+// from one read are taken in one step: a script's tokens are copied out whole.
 std::vector<cDovValue> cDovValue::values() const {
     _require_aggregate();
+    const std::size_t size = _container->size();
     std::vector<cDovValue> result;
-    result.reserve(_container->size());
-    for (std::size_t i = 0; i < _container->size(); ++i)
-        result.push_back((*_container)[i].second);
+    result.reserve(size);
+    std::size_t i = 0;
+    while (i < size) {
+        detail::_cDovArena* owner = (*_container)[i].second._owner;
+        std::size_t end = i + 1;
+        while (end < size && (*_container)[end].second._owner == owner)
+            ++end;
+        if (!owner) {
+            for (; i < end; ++i)
+                result.push_back((*_container)[i].second);
+            continue;
+        }
+        owner->add_ref(static_cast<int64_t>(end - i));
+        try {
+            for (; i < end; ++i) {
+                const cDovValue& from = (*_container)[i].second;
+                cDovValue& copy = result.emplace_back();
+                if (from._holds_container())
+                    new (&copy._container) std::shared_ptr<detail::DovContainer>(from._container);
+                else if (from._is_text())
+                    new (&copy._text) std::string(from._text);
+                else
+                    std::memcpy(&copy._integer, &from._integer, sizeof copy._integer);
+                copy._hash = from._hash;
+                copy._type = from._type;
+                copy._owner = owner; // the share taken above
+                copy._line = from._line;
+                copy._column = from._column;
+            }
+        } catch (...) {
+            for (; i < end; ++i) // the shares no copy took
+                owner->release();
+            throw;
+        }
+    }
     return result;
 }
 

@@ -212,6 +212,24 @@ TEST(DovReader, ValuesOutliveTheirDocument) {
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[1].source_info(), "anonymous-string:2:20");
     EXPECT_EQ(make_token(tokens[0]).source_info(), "anonymous-string:2:17");
+
+    // Values of two reads and one made in code, copied out together: each copy keeps
+    // its own read alive.
+    std::vector<cDovValue> mixed;
+    {
+        const cDovValue first = parse("a 1 b \"one of the longer texts\"");
+        const cDovValue second = dov_parse_string("c 2.5", "second.dov");
+        cDovAggregate list(cDovValue::LIST);
+        for (const cDovValue& value : {first.at("a"), first.at("b"), cDovValue("made"), second.at("c"), first.at("a")})
+            list.append(value);
+        mixed = list.to_value().values();
+    }
+    ASSERT_EQ(mixed.size(), 5u);
+    EXPECT_EQ(mixed[0].source_info(), "anonymous-string:1:3");
+    EXPECT_EQ(mixed[1].as_string(), "one of the longer texts");
+    EXPECT_EQ(mixed[2].source_info(), "<enable debug for source info>");
+    EXPECT_EQ(mixed[3].source_info(), "second.dov:1:3");
+    EXPECT_EQ(mixed[4].source_info(), "anonymous-string:1:3");
 }
 
 TEST(DovReader, Errors) {
