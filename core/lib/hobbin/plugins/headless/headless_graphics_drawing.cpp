@@ -80,6 +80,8 @@ void draw_ellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t 
 
 // The clip's own record is the program's affair: the journal names the box and the colour.
 cFlat request(const cGraphicsClipRequest* r) {
+    // Formatting allocates: with the journal off a frame of widgets must not.
+    if (!journal().is_on()) return {};
     if (!r) return {"null"};
     return spaced(flat(r->position), flat(r->size), flat(r->color));
 }
