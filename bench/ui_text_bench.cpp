@@ -1,0 +1,60 @@
+// A frame of 200 labels and buttons whose texts do not change, on the headless platform
+// (journal off): heap allocations per frame after warm-up (the goal: none) and the time of one
+// update and draw.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "allocation_counter.h"
+#include "interface_run.h"
+#include "ui/interface_manager.h"
+#include "ui/ui_button.h"
+#include "ui/ui_frame.h"
+#include "ui/ui_label.h"
+
+namespace {
+
+using namespace Ivra;
+
+constexpr int widgets = 200;
+
+void BM_ui_text_frame(benchmark::State& state) {
+    bench::cInterfaceRun run("ui_text_bench");
+    cInterfaceManager manager(run.ui);
+    const cZone2D<long long> screen({0, 0}, {800, 600});
+    auto frame = std::make_shared<cUIFrame>(iUI::UIInternalParam(run.ui, "top", cInterfaceLayout(), screen), nullptr,
+                                            iUI::default_flags);
+    manager.add_frame(frame);
+    // Two widgets a cell of a 20-column grid of 40 x 30 cells: labels in even cells, buttons in odd ones.
+    for (int w = 0; w < widgets; ++w) {
+        const long long x = 40 * (w % 20), y = 30 * (w / 20);
+        const iUI::UIInternalParam param(run.ui, "w" + std::to_string(w), cInterfaceLayout(),
+                                         cZone2D<long long>({x, y}, {x + 38, y + 28}));
+        const std::string text = "text number " + std::to_string(w);
+        if (w % 2 == 0)
+            frame->add_child(std::make_shared<cUILabel>(param, text, TextLine(default_text_style(), 1, "")));
+        else
+            frame->add_child(std::make_shared<cUIButton>(param, text, cUIButton::default_style()));
+    }
+    const cVector2D<long long> cursor(50, 40);
+    const std::vector<int>& inputs = ui_pointer_inputs;
+    // Warm-up: texts are localized and wrapped, the walks' buffers grow to their sizes.
+    for (int i = 0; i < 2; ++i) {
+        manager.update(1.0f / 60, cursor, inputs);
+        manager.draw(cursor);
+    }
+    unsigned long long allocations = 0;
+    for (auto _ : state) {
+        const unsigned long long before = bench::allocations;
+        manager.update(1.0f / 60, cursor, inputs);
+        manager.draw(cursor);
+        allocations += bench::allocations - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ui_text_frame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
