@@ -1,6 +1,10 @@
 // cInterfaceRun: the platform and the interface module as the program starts them, in the
-// runnable tree, for the interface benchmarks (headless plug-in, journal off, 800 x 600).
+// runnable tree, for the interface benchmarks (headless plug-in, journal off, 800 x 600), and
+// the measured frames of an interface manager. It brings the allocation counter: include it in
+// one file of a benchmark program only.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/application.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "ui/interface_manager.h"
 #include "ui/module_ui.h"
 #include "util/files.h"
 
@@ -34,5 +40,24 @@ struct cInterfaceRun {
     cApplication application;
     cModuleUI* ui = nullptr;
 };
+
+// Frames of update and draw with the cursor at rest, after warm_up frames (walk buffers grow,
+// texts are localized); the counter "allocs_per_frame" holds the heap allocations of one.
+inline void measure_frames(benchmark::State& state, cInterfaceManager& manager, const cVector2D<long long>& cursor,
+                           int warm_up) {
+    const std::vector<int>& inputs = ui_pointer_inputs;
+    for (int i = 0; i < warm_up; ++i) {
+        manager.update(1.0f / 60, cursor, inputs);
+        manager.draw(cursor);
+    }
+    unsigned long long allocated = 0;
+    for (auto _ : state) {
+        const unsigned long long before = allocations;
+        manager.update(1.0f / 60, cursor, inputs);
+        manager.draw(cursor);
+        allocated += allocations - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+}
 
 }  // namespace Ivra::bench

@@ -1,14 +1,10 @@
 // A frame of 200 labels and buttons whose texts do not change, on the headless platform
 // (journal off): heap allocations per frame after warm-up (the goal: none) and the time of one
 // update and draw.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 
-#include "allocation_counter.h"
 #include "interface_run.h"
-#include "ui/interface_manager.h"
 #include "ui/ui_button.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_label.h"
@@ -26,7 +22,7 @@ void BM_ui_text_frame(benchmark::State& state) {
     auto frame = std::make_shared<cUIFrame>(iUI::UIInternalParam(run.ui, "top", cInterfaceLayout(), screen), nullptr,
                                             iUI::default_flags);
     manager.add_frame(frame);
-    // Two widgets a cell of a 20-column grid of 40 x 30 cells: labels in even cells, buttons in odd ones.
+    // One widget a cell of a 20-column grid of 40 x 30 cells: labels in even cells, buttons in odd ones.
     for (int w = 0; w < widgets; ++w) {
         const long long x = 40 * (w % 20), y = 30 * (w / 20);
         const iUI::UIInternalParam param(run.ui, "w" + std::to_string(w), cInterfaceLayout(),
@@ -37,21 +33,8 @@ void BM_ui_text_frame(benchmark::State& state) {
         else
             frame->add_child(std::make_shared<cUIButton>(param, text, cUIButton::default_style()));
     }
-    const cVector2D<long long> cursor(50, 40);
-    const std::vector<int>& inputs = ui_pointer_inputs;
     // Warm-up: texts are localized and wrapped, the walks' buffers grow to their sizes.
-    for (int i = 0; i < 2; ++i) {
-        manager.update(1.0f / 60, cursor, inputs);
-        manager.draw(cursor);
-    }
-    unsigned long long allocations = 0;
-    for (auto _ : state) {
-        const unsigned long long before = bench::allocations;
-        manager.update(1.0f / 60, cursor, inputs);
-        manager.draw(cursor);
-        allocations += bench::allocations - before;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    bench::measure_frames(state, manager, {50, 40}, 2);
 }
 BENCHMARK(BM_ui_text_frame)->Unit(benchmark::kMicrosecond);
 
