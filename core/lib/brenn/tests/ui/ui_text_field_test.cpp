@@ -99,6 +99,21 @@ TEST_F(UITextField, AHeldClickPlacesTheCaretAndAClickElsewhereEndsEditing) {
     EXPECT_FALSE(field->is_editing());
 }
 
+TEST_F(UITextField, AClickCountsWrappedRowsOnlyWithWordWrap) {
+    // Row 1, column 1 of fields three columns wide (36 / 12), the wrapped one then the other.
+    start("script < { update 1 cursor < 14 18 > down < \"Left Mouse\" > } { update 2 up < \"Left Mouse\" > } "
+          "{ update 3 cursor < 114 18 > down < \"Left Mouse\" > } >");
+    auto frame = add_frame("Name top Children { TextField { Name wrapped Zone < 0 0 36 100 > WordWrap true } "
+                           "TextField { Name plain Zone < 100 0 36 100 > } }");
+    auto wrapped = std::dynamic_pointer_cast<cUITextField>(frame->get_child("wrapped"));
+    auto plain = std::dynamic_pointer_cast<cUITextField>(frame->get_child("plain"));
+    wrapped->set_text("abcdefgh");
+    plain->set_text("abcdefgh\nxy");
+    step(3);
+    EXPECT_EQ(wrapped->get_caret(), 4);
+    EXPECT_EQ(plain->get_caret(), 10);
+}
+
 TEST_F(UITextField, DefinitionKeysAndSetTextWithinTheLimit) {
     start();
     auto field = build<cUITextField>("TextField { MaxLength 4 Text abcdef Obscure true }");
@@ -129,6 +144,16 @@ TEST_F(UITextField, EditingDrawsTheSelectionAndTheCaret) {
     EXPECT_EQ(texts[0], "graphics.draw_text 10 20 16 16 12 16 \"abc\"");
     EXPECT_EQ(texts[1], "graphics.draw_text 46 20 16 16 12 16 \"_\"");
     EXPECT_NE(journalled("graphics.draw_text").front().find("-1 0 0 false false 0 0 16"), std::string::npos);
+}
+
+TEST_F(UITextField, ACentredFieldDrawsFromItsCentreOnlyWhileNotEditing) {
+    start();
+    auto field = build<cUITextField>("TextField { Zone < 10 20 200 100 > Centered true Text ab }");
+    step();
+    EXPECT_EQ(frame_journal(current_frame(), {"graphics.draw_text"}).at(0).rfind("graphics.draw_text 110 70 ", 0), 0u);
+    field->set_editing(true);
+    step();
+    EXPECT_EQ(frame_journal(current_frame(), {"graphics.draw_text"}).at(0).rfind("graphics.draw_text 10 20 ", 0), 0u);
 }
 
 }  // namespace
