@@ -26,11 +26,14 @@ import http.server
 import os
 import re
 import ssl
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+# The TLS server shared with the platform's web tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../core/lib/hobbin/tests/data"))
+from loopback_tls import LoopbackTlsServer, make_certificate  # noqa: E402
 
 PREFIX = "/ivra/kvs/v1/ivraquen/"
 KEY = re.compile(r"[a-z0-9]+\Z")
@@ -112,26 +115,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self._handle("HEAD")
 
 
-def make_certificate(folder):
+def start(folder):
     cert = os.path.join(folder, "kvs_cert.pem")
     key = os.path.join(folder, "kvs_key.pem")
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
-         "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1"],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return cert, key
-
-
-def start(folder):
-    cert, key = make_certificate(folder)
+    make_certificate(cert, key, "IP:127.0.0.1")
     store = Store()
     handler = type("BoundHandler", (Handler,), {"store": store})
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    server = LoopbackTlsServer(handler, cert, key)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, store, cert
 
@@ -163,7 +153,7 @@ def command(store, line):
 
 def serve(folder, lifetime):
     server, store, cert = start(folder)
-    print("port %d cert %s" % (server.server_address[1], cert), flush=True)
+    print("port %d cert %s" % (server.port, cert), flush=True)
     threading.Timer(lifetime, lambda: os._exit(0)).start()
     for line in sys.stdin:
         if line.strip() == "quit":
@@ -180,7 +170,7 @@ def self_test():
     import http.client
     with tempfile.TemporaryDirectory() as folder:
         server, store, cert = start(folder)
-        port = server.server_address[1]
+        port = server.port
         context = ssl.create_default_context(cafile=cert)
 
         def request(method, path, body=None):

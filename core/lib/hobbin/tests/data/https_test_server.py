@@ -18,6 +18,8 @@ import threading
 import time
 import urllib.parse
 
+from loopback_tls import LoopbackTlsServer
+
 store = {}
 lock = threading.Lock()
 
@@ -70,33 +72,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(404)
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-    request_queue_size = 64
-
-    def __init__(self, context):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.context = context
-
-    # The handshake runs on the request's own thread, so one slow client blocks no other.
-    def finish_request(self, request, client_address):
-        request.settimeout(10)
-        try:
-            request = self.context.wrap_socket(request, server_side=True)
-        except (ssl.SSLError, OSError):
-            return
-        super().finish_request(request, client_address)
-
-    def handle_error(self, request, client_address):
-        pass
-
-
 def main():
     cert, key, lifetime = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server = Server(context)
-    print(server.server_address[1], flush=True)
+    server = LoopbackTlsServer(Handler, cert, key)
+    print(server.port, flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     # Ends on end of input (the test is gone) or at the end of its lifetime.
     watcher = threading.Thread(target=sys.stdin.read, daemon=True)
