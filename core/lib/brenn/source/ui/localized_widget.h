@@ -1,7 +1,7 @@
 // cLocalizedWidget: the second base of widgets whose text may be a key into a localization
 // asset (button, label). It turns the widget's text into the text shown and keeps the asset
 // requested while the widget lives.
-// Other pieces call request_asset "localize", release_asset "release" and _stale the dirty flag.
+// Elsewhere named: request_asset "localize", release_asset "release", _stale the dirty flag.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,7 @@
 // cUIButton: the clickable widget: three images by state, a centred text that a localization
 // asset may translate, press and release callbacks and the messages "ButtonPressed" and
 // "ButtonReleased". Its style is also the dropdown's and the tab buttons'.
-// Other pieces' names: is_held/set_held are is_pressed/set_pressed, clip_for_state is get_clip.
+// Elsewhere named: is_held/set_held for is_pressed/set_pressed, clip_for_state for get_clip.
 #pragma once
 
 #include <functional>

@@ -46,7 +46,7 @@ public:
     cZone2D<double> slicing{cVector2D<double>(0, 0), cVector2D<double>(1, 1)};
 };
 
-// The name other pieces give the record.
+// The record's other name.
 using cUIImageStyle = cUIImageParam;
 
 // Built once: the default record.
