@@ -62,6 +62,13 @@ std::shared_ptr<cUIFrame> cUITest::make_frame(const std::string& name, const cZo
                                       iUI::default_flags);
 }
 
+std::shared_ptr<cProbeWidget> cUITest::probe(iUI& parent, const std::string& name, long long x, long long y,
+                                             long long w, long long h) {
+    auto widget = std::make_shared<cProbeWidget>(ui, name, parent.get_zone(), x, y, w, h);
+    parent.add_child(widget);
+    return widget;
+}
+
 cInterfaceLayout pixel_layout(long long x, long long y, long long w, long long h) {
     return cInterfaceLayout({x, y}, {w, h}, {0, 0}, {0, 0}, false, false);
 }

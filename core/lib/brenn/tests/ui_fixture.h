@@ -18,6 +18,8 @@
 
 namespace Ivra::test {
 
+class cProbeWidget;
+
 class cUITest : public cHeadlessPlatformTest {
 protected:
     void SetUp() override {}
@@ -41,6 +43,10 @@ protected:
     // A frame in code with the explicit zone, not added anywhere.
     std::shared_ptr<cUIFrame> make_frame(const std::string& name, const cZone2D<long long>& zone,
                                          std::shared_ptr<iScrollDelegate> delegate = nullptr);
+
+    // A cProbeWidget at the pixel zone (x, y, w, h) of the parent, added to it.
+    std::shared_ptr<cProbeWidget> probe(iUI& parent, const std::string& name, long long x, long long y, long long w,
+                                        long long h);
 
     cModuleUI* ui = nullptr;
     std::unique_ptr<cInterfaceManager> manager;

@@ -118,10 +118,13 @@ std::shared_ptr<cShaderSet> cApiShaderGenerator::create_composite_multitex(
     return keep_if_built(std::move(set), {0, 1, 3, 2});
 }
 
+// A light without attenuation is drawn as a directional one, whatever its direction.
 int cApiShaderGenerator::get_light_slot(const cLight& light) {
     if (light.is_spotlight())
         return 3;
-    return light.is_directional() ? 1 : 2;
+    const bool unattenuated = light.get_const_attenuation() == 0 && light.get_linear_attenuation() == 0 &&
+                              light.get_quadratic_attenuation() == 0;
+    return unattenuated ? 1 : 2;
 }
 
 }  // namespace Ivra

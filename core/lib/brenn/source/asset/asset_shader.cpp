@@ -4,7 +4,6 @@
 #include <glog/logging.h>
 
 #include "api/api_shader_generator.h"
-#include "asset/asset_paths.h"
 #include "asset/brenn_resource_exception.h"
 #include "dov_reader.h"
 #include "graphics/api_graphics.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "dov_value.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_exception.h"
 #include "util/strings.h"
 
@@ -26,14 +26,9 @@ std::int32_t code_of(const std::array<std::string, N>& names, const std::string&
     return 0;
 }
 
-// Member key of an object, the fallback for a nil definition or a missing key.
-cDovValue member(const cDovValue& definition, const char* key, const cDovValue& fallback) {
-    return definition.is_nil() ? fallback : definition.get(key, fallback);
-}
-
 // Element index of the list under key, as a real; 0 when either is missing.
 float element(const cDovValue& definition, const char* key, int index) {
-    const cDovValue list = member(definition, key, cDovValue());
+    const cDovValue list = ui_member(definition, key, cDovValue());
     return list.is_nil() ? 0.0f : static_cast<float>(list.get(index, cDovValue(0.0)).to_double());
 }
 
@@ -59,11 +54,11 @@ float in_units(const cInterfaceConstraint& c, float pixels, float span) {
 }  // namespace
 
 cInterfaceConstraint::cInterfaceConstraint(const cDovValue& definition)
-    : amount(static_cast<float>(member(definition, "amount", 0.0).to_double())),
-      anchor(static_cast<float>(member(definition, "anchor", 0.0).to_double())),
-      origin(static_cast<float>(member(definition, "origin", 0.0).to_double())),
-      mode(code_of(UI_CONSTRAINT_MODE_NAMES, member(definition, "mode", "EDGE").to_string())),
-      precision(code_of(UI_CONSTRAINT_PRECISION_NAMES, member(definition, "precision", "EXACT").to_string())) {}
+    : amount(static_cast<float>(ui_member(definition, "amount", 0.0).to_double())),
+      anchor(static_cast<float>(ui_member(definition, "anchor", 0.0).to_double())),
+      origin(static_cast<float>(ui_member(definition, "origin", 0.0).to_double())),
+      mode(code_of(UI_CONSTRAINT_MODE_NAMES, ui_member(definition, "mode", "EDGE").to_string())),
+      precision(code_of(UI_CONSTRAINT_PRECISION_NAMES, ui_member(definition, "precision", "EXACT").to_string())) {}
 
 cInterfaceConstraint cInterfaceConstraint::make_edge(float anchor, float origin, float amount, bool percent) {
     return {amount, anchor, origin, EDGE, percent ? PERCENT : EXACT};

@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 #include "api/api_asset_manager.h"
-#include "dov_value.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
+#include "ui/ui_widget.h"
+#include "ui/ui_dov.h"
 
 namespace Ivra {
 
@@ -17,19 +18,15 @@ cColor color_from_text(const std::string& text) {
     return cColor(text);
 }
 
-cDovValue member(const cDovValue& definition, const char* key, const cDovValue& fallback) {
-    return definition.is_nil() ? fallback : definition.get(key, fallback);
-}
-
 }  // namespace
 
 cUITextStyle::cUITextStyle(const cTextureHandle& font, std::int16_t size, const cColor& tint)
     : font(font), size(size), tint(tint) {}
 
 cUITextStyle::cUITextStyle(const cDovValue& definition)
-    : texture_name(member(definition, "Texture", "").as_string()),
-      size(static_cast<std::int16_t>(member(definition, "Size", 16).as_integer())),
-      tint(*read_dov_color(member(definition, "Tint", cDovValue()), 0, cColor(1, 1, 1, 1))) {}
+    : texture_name(ui_member(definition, "Texture", "").as_string()),
+      size(static_cast<std::int16_t>(ui_member(definition, "Size", 16).as_integer())),
+      tint(*read_dov_color(ui_member(definition, "Tint", cDovValue()), 0, cColor(1, 1, 1, 1))) {}
 
 void cUITextStyle::bind(cModuleUI& module) const {
     cTextureHandle handle = font;
@@ -39,7 +36,7 @@ void cUITextStyle::bind(cModuleUI& module) const {
     if (module.get_graphics()) module.get_graphics()->textures->set_current(handle);
 }
 
-const cUITextStyle& default_text_style() {
+const cUITextStyle& iUI::default_text_style() {
     static const cUITextStyle style(cTextureHandle(-1, -1), 16, cColor(1, 1, 1, 1));
     return style;
 }

@@ -32,9 +32,6 @@ public:
     cColor tint{1, 1, 1, 1};
 };
 
-// Built once: font unset, no name, size 16, white.
-const cUITextStyle& default_text_style();
-
 // The style of labels and input-configuration widgets: a text style, a flag and a second text.
 struct TextLine {
     TextLine(const cUITextStyle& style, std::uint8_t flag, std::string text)

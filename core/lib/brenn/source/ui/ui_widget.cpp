@@ -9,6 +9,7 @@
 #include "services/api_input.h"
 #include "ui/interface_manager.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_exception.h"
 #include "ui/ui_walk.h"
 #include "util/strings.h"
@@ -32,19 +33,11 @@ iUI::UIInternalParam::UIInternalParam(cModuleUI* owner, std::string name, const 
     : _owner(owner), name(std::move(name)), layout(layout), parent(nullptr), zone(zone),
       tooltip(std::move(tooltip)) {}
 
-namespace {
-
-cDovValue member(const cDovValue& definition, const char* key, const cDovValue& fallback) {
-    return definition.is_nil() ? fallback : definition.get(key, fallback);
-}
-
-}  // namespace
-
 iUI::iUI(const UIExternalParam& param, std::int64_t type)
-    : cNamedObject(member(param.definition, "Name", "").to_string()), _layout(param.definition), _type(type),
-      _enabled(member(param.definition, "Enabled", true).to_bool()),
-      _visible(member(param.definition, "Visible", true).to_bool()), _owner(param._owner),
-      _tooltip(member(param.definition, "Tooltip", "").to_string()) {
+    : cNamedObject(ui_member(param.definition, "Name", "").to_string()), _layout(param.definition), _type(type),
+      _enabled(ui_member(param.definition, "Enabled", true).to_bool()),
+      _visible(ui_member(param.definition, "Visible", true).to_bool()), _owner(param._owner),
+      _tooltip(ui_member(param.definition, "Tooltip", "").to_string()) {
     set_zone(param.zone, false);
     if (!param.definition.is_nil() && param.definition.has_key("Children"))
         create_children(param.definition.get("Children", cDovValue()));

@@ -33,6 +33,7 @@ class cMessageRouter;
 class cModuleUI;
 class cQuenContext;
 class cQuenVar;
+class cUITextStyle;
 
 class iUI : public cNamedObject, public std::enable_shared_from_this<iUI> {
 public:
@@ -172,6 +173,9 @@ public:
         return _click_release_callbacks.add(std::move(callback));
     }
     int add_death_callback(std::function<void()> callback) { return _death_callbacks.add(std::move(callback)); }
+
+    // The text style of widgets that name none, built once: font unset, no name, size 16, white.
+    static const cUITextStyle& default_text_style();
 
     // Where widgets post their event messages, with themselves as sender; built once.
     static cMessageRouter& message_router();

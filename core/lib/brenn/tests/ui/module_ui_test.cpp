@@ -118,10 +118,15 @@ TEST_F(ModuleUI, TheShippedFolderFillsEverySlotButWhite) {
 }
 
 TEST_F(ModuleUI, TextStylesBindTheirModulesFont) {
-    start();
+    const std::filesystem::path data = std::filesystem::path(BRENN_TEST_FONT).parent_path().parent_path();
+    start("", "uipath \"" + (data / "ui" / "assets").string() + "\"\n");
     const cTextureHandle font = ui->get_store().get_font();
+    ASSERT_GT(font.texture, 0);
+    // A store made later is the current one; the module's own still gives the font.
+    const tStore later;
+    ASSERT_EQ(tStore::instance(), &later);
     graphics().textures->set_font(77, 78);
-    default_text_style().bind(*ui);
+    iUI::default_text_style().bind(*ui);
     EXPECT_EQ(graphics().textures->get_current(), font);
     // A texture name that no asset has falls back at every bind.
     const cUITextStyle named(dov_parse_string("Texture nothing.png Size 12"));

@@ -22,12 +22,6 @@ public:
 
 class UIFrame : public cUITest {
 protected:
-    std::shared_ptr<cProbeWidget> probe(iUI& parent, const std::string& name, long long x, long long y, long long w,
-                                        long long h) {
-        auto widget = std::make_shared<cProbeWidget>(ui, name, parent.get_zone(), x, y, w, h);
-        parent.add_child(widget);
-        return widget;
-    }
     void update(iUI& frame, const tVec& cursor = {0, 0}) { frame.update({0.016f, true, cursor, ui_pointer_inputs}); }
 };
 

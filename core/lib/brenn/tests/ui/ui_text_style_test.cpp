@@ -5,6 +5,7 @@
 
 #include "dov_reader.h"
 #include "ui/ui_text_style.h"
+#include "ui/ui_widget.h"
 
 namespace Ivra {
 namespace {
@@ -51,11 +52,11 @@ TEST(UITextStyle, StylesReadFromDefinitionsWithDefaults) {
     EXPECT_TRUE(same(plain.tint, cColor(1, 1, 1, 1)));
     EXPECT_TRUE(plain.font.is_empty());
     const cDovValue definition = dov_parse_string("Style { Texture font.png Size 24 Tint < 1 0 0 1 > }");
-    const cUITextStyle read = read_text_style(definition, "Style", default_text_style());
+    const cUITextStyle read = read_text_style(definition, "Style", iUI::default_text_style());
     EXPECT_EQ(read.texture_name, "font.png");
     EXPECT_EQ(read.size, 24);
     EXPECT_TRUE(same(read.tint, cColor(1, 0, 0, 1)));
-    EXPECT_EQ(read_text_style(definition, "Other", default_text_style()).size, 16);
+    EXPECT_EQ(read_text_style(definition, "Other", iUI::default_text_style()).size, 16);
     EXPECT_ANY_THROW(cUITextStyle(dov_parse_string("Size big")));
 }
 

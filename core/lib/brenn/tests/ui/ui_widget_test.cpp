@@ -15,15 +15,7 @@ namespace {
 using tZone = cZone2D<long long>;
 const tZone screen({0, 0}, {800, 600});
 
-class UIWidget : public cUITest {
-protected:
-    std::shared_ptr<cProbeWidget> probe(iUI& parent, const std::string& name, long long x, long long y, long long w,
-                                        long long h) {
-        auto widget = std::make_shared<cProbeWidget>(ui, name, parent.get_zone(), x, y, w, h);
-        parent.add_child(widget);
-        return widget;
-    }
-};
+class UIWidget : public cUITest {};
 
 TEST_F(UIWidget, CallbackIdsCountPerMapAndRunInOrder) {
     start();

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace Ivra::headless {
 
@@ -90,6 +91,8 @@ bool fail(std::string* failure, const char* what) {
 bool glsl_start(std::string* failure) {
     tState& s = state();
     if (s.context) return true;
+    // Tests leave nothing behind in the user's cache folder.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     // Kept open once opened: Mesa does not survive being unloaded.
     if (!s.library) s.library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!s.library) return fail(failure, "no libEGL.so.1");

@@ -62,31 +62,6 @@ bool is_ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string indent(int level) {
-    std::string out(static_cast<std::size_t>(3 * level) + 1, ' ');
-    out[0] = '\n';
-    return out;
-}
-
-std::string collapse_spaces(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\t') {
-            out += "   ";
-        } else {
-            out += c;
-        }
-    }
-    std::string collapsed;
-    collapsed.reserve(out.size());
-    for (char c : out) {
-        if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
-        collapsed += c;
-    }
-    return collapsed;
-}
-
 }  // namespace
 
 std::uint64_t hash64(const std::string& text) { return hash_text<std::uint64_t>(text); }
@@ -265,30 +240,38 @@ std::string truncate(const std::string& text, unsigned n) {
     return text.size() <= n ? text : text.substr(0, n);
 }
 
+// One pass over the text: blanks collapse to one space (a tab counts as blanks), a line break
+// follows every ';', and braces stand on lines of their own, three spaces a level.
 std::string format_code(const std::string& source) {
-    std::string text = collapse_spaces(source);
+    std::string out;
+    out.reserve(source.size() + source.size() / 2);
     int level = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == ';' && k + 1 < text.size()) {
-            text.insert(k + 1, indent(level));
+    bool after_blank = false;
+    const auto new_line = [&] {
+        out += '\n';
+        out.append(static_cast<std::size_t>(3 * level), ' ');
+    };
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        const char c = source[k];
+        if (c == ' ' || c == '\t') {
+            if (!after_blank) out += ' ';
+            after_blank = true;
+            continue;
         }
-        if (text[k] == '{') {
-            const std::string before = indent(level);
-            text.insert(k, before);
-            k += before.size();
+        after_blank = false;
+        if (c == '{') {
+            new_line();
             ++level;
-            if (k + 1 < text.size()) text.insert(k + 1, indent(level));
-        }
-        if (text[k] == '}') {
+        } else if (c == '}') {
             if (level == 0) throw std::runtime_error("Attempt to indent into negative space");
             --level;
-            const std::string before = indent(level);
-            text.insert(k, before);
-            k += before.size();
-            if (k + 1 < text.size()) text.insert(k + 1, indent(level));
+            new_line();
         }
+        out += c;
+        // Anything after a mark, even a blank, leaves a character behind it.
+        if ((c == ';' || c == '{' || c == '}') && k + 1 < source.size()) new_line();
     }
-    return text;
+    return out;
 }
 
 std::string fourcc_to_string(std::uint32_t code) {
