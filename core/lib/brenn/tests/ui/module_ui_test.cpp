@@ -65,8 +65,9 @@ TEST_F(ModuleUI, AnEmptyUiPathIsTheDefaultFolder) {
 
 TEST_F(ModuleUI, MissingTexturesTakeTheirFallbacks) {
     start();
-    const std::string assets = folder.path() + "/alone/";
-    write_png("alone/buttonUnpressed.png", cBitmap(2, 2));
+    // Deep enough that the font's "../../font" stays inside the test's folder.
+    const std::string assets = folder.path() + "/ui/alone/";
+    write_png("ui/alone/buttonUnpressed.png", cBitmap(2, 2));
     tStore store;
     store.load(graphics(), assets);
     const std::int32_t id = store.get(tStore::BUTTONUNPRESSED).texture;
