@@ -29,7 +29,7 @@ void BM_ui_text_frame(benchmark::State& state) {
                                          cZone2D<long long>({x, y}, {x + 38, y + 28}));
         const std::string text = "text number " + std::to_string(w);
         if (w % 2 == 0)
-            frame->add_child(std::make_shared<cUILabel>(param, text, TextLine(default_text_style(), 1, "")));
+            frame->add_child(std::make_shared<cUILabel>(param, text, TextLine(iUI::default_text_style(), 1, "")));
         else
             frame->add_child(std::make_shared<cUIButton>(param, text, cUIButton::default_style()));
     }

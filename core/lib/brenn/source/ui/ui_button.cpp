@@ -6,6 +6,7 @@
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_image.h"
 #include "ui/ui_widget_text.h"
 #include "util/strings.h"
@@ -39,10 +40,6 @@ cUIImageParam read_state_image(const cDovValue& definition, const char* key, con
     return fallback;
 }
 
-std::string read_string(const cDovValue& definition, const char* key) {
-    return definition.is_nil() || !definition.has_key(key) ? std::string() : definition.at(key).to_string();
-}
-
 }  // namespace
 
 cUIButton::Style::Style(const cUITextStyle& text, const cUIImageParam& unpressed, const cUIImageParam& pressed,
@@ -55,13 +52,12 @@ cUIButton::Style::Style(const cUITextStyle& text, const cUIImageParam& unpressed
       nonhighlighted_tint(nonhighlighted_tint) {}
 
 cUIButton::Style::Style(const cDovValue& definition)
-    : text(read_text_style(definition, "Font", default_text_style())),
+    : text(read_text_style(definition, "Font", iUI::default_text_style())),
       unpressed(read_image_style(definition, "UnpressedImage", default_unpressed())),
       pressed(read_state_image(definition, "PressedImage", default_pressed())),
       highlight(read_state_image(definition, "HighlightImage", default_highlight())),
-      localization(read_string(definition, "Localization")),
-      nonhighlighted_tint(*read_dov_color(definition.is_nil() ? cDovValue() : definition.get("NonhighlightedTint", cDovValue()),
-                                          0, cColor(1, 1, 1, 1))) {}
+      localization(ui_member(definition, "Localization", "").to_string()),
+      nonhighlighted_tint(*read_dov_color(ui_member(definition, "NonhighlightedTint", cDovValue()), 0, cColor(1, 1, 1, 1))) {}
 
 const cUIImageParam& cUIButton::Style::get_image(bool active, bool hovered) const {
     if (active) return pressed;
@@ -73,7 +69,7 @@ cTextureClip cUIButton::Style::get_clip(cModuleUI& owner, bool active, bool hove
 }
 
 const cUIButton::Style& cUIButton::default_style() {
-    static const Style style(default_text_style(), default_image_style(), default_image_style(), default_image_style(),
+    static const Style style(iUI::default_text_style(), default_image_style(), default_image_style(), default_image_style(),
                              "", cColor(1, 1, 1, 1));
     return style;
 }
@@ -89,7 +85,7 @@ cUIButton::cUIButton(const UIInternalParam& param, std::string text, const Style
 }
 
 cUIButton::cUIButton(const UIExternalParam& param)
-    : iUI(param, BUTTON), cLocalizedWidget(*param._owner), _text(read_string(param.definition, "Text")),
+    : iUI(param, BUTTON), cLocalizedWidget(*param._owner), _text(ui_member(param.definition, "Text", "").to_string()),
       _style(param.definition) {
     _request_all();
 }

@@ -9,6 +9,7 @@
 #include "asset/brenn_resource_exception.h"
 #include "dov_value.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_text_style.h"
 #include "util/strings.h"
 
@@ -16,13 +17,9 @@ namespace Ivra {
 
 namespace {
 
-cDovValue member(const cDovValue& definition, const char* key) {
-    return definition.is_nil() ? cDovValue() : definition.get(key, cDovValue());
-}
-
 cZone2D<double> read_slicing(const cDovValue& definition) {
     cZone2D<double> zone(cVector2D<double>(0, 0), cVector2D<double>(1, 1));
-    const cDovValue slicing = member(definition, "Slicing");
+    const cDovValue slicing = ui_member(definition, "Slicing", cDovValue());
     if (!slicing.is_aggregate()) return zone;
     const std::size_t size = slicing.size();
     const auto real = [&](long long i) { return slicing.get(i, cDovValue(0.0)).to_double(); };
@@ -32,7 +29,7 @@ cZone2D<double> read_slicing(const cDovValue& definition) {
 }
 
 cVector2D<long long> read_pair(const cDovValue& definition, const char* key, const cVector2D<long long>& fallback) {
-    const cDovValue value = member(definition, key);
+    const cDovValue value = ui_member(definition, key, cDovValue());
     return value.is_nil() ? fallback : read_dov_int_vector2(value, 0, fallback);
 }
 
@@ -56,8 +53,8 @@ cUIImageParam::cUIImageParam(std::string texture, const cColor& tint, const cVec
     : texture(std::move(texture)), tint(tint), grid_size(grid_size), tile_id(tile_id), slicing(slicing) {}
 
 cUIImageParam::cUIImageParam(const cDovValue& definition)
-    : texture(member(definition, "Texture").is_nil() ? std::string() : member(definition, "Texture").to_string()),
-      tint(*read_dov_color(member(definition, "Tint"), 0, cColor(1, 1, 1, 1))),
+    : texture(ui_member(definition, "Texture", "").to_string()),
+      tint(*read_dov_color(ui_member(definition, "Tint", cDovValue()), 0, cColor(1, 1, 1, 1))),
       grid_size(read_pair(definition, "GridSize", {1, 1})),
       tile_id(read_pair(definition, "TileId", {0, 0})),
       slicing(read_slicing(definition)) {}

@@ -3,6 +3,7 @@
 
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_widget_text.h"
 #include "util/strings.h"
 
@@ -10,14 +11,10 @@ namespace Ivra {
 
 namespace {
 
-cDovValue member(const cDovValue& definition, const char* key, const cDovValue& fallback) {
-    return definition.is_nil() ? fallback : definition.get(key, fallback);
-}
-
 TextLine read_line(const cDovValue& definition) {
-    return TextLine(read_text_style(definition, "Font", default_text_style()),
-                    member(definition, "Centered", true).to_bool() ? 1 : 0,
-                    member(definition, "Localization", "").to_string());
+    return TextLine(read_text_style(definition, "Font", iUI::default_text_style()),
+                    ui_member(definition, "Centered", true).to_bool() ? 1 : 0,
+                    ui_member(definition, "Localization", "").to_string());
 }
 
 }  // namespace
@@ -28,7 +25,7 @@ cUILabel::cUILabel(const UIInternalParam& param, std::string text, const TextLin
 }
 
 cUILabel::cUILabel(const UIExternalParam& param)
-    : iUI(param, LABEL), cLocalizedWidget(*param._owner), _text(member(param.definition, "Text", "").to_string()),
+    : iUI(param, LABEL), cLocalizedWidget(*param._owner), _text(ui_member(param.definition, "Text", "").to_string()),
       _line(read_line(param.definition)) {
     request_asset();
 }

@@ -3,6 +3,7 @@
 
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_widget_text.h"
 #include "util/strings.h"
 
@@ -18,8 +19,8 @@ cUIRadio::cUIRadio(const UIInternalParam& param, const std::string& first, const
 }
 
 cUIRadio::cUIRadio(const UIExternalParam& param)
-    : iUI(param, RADIO), _style(read_text_style(param.definition, "Font", default_text_style())) {
-    const cDovValue items = param.definition.is_nil() ? cDovValue() : param.definition.get("Items", cDovValue());
+    : iUI(param, RADIO), _style(read_text_style(param.definition, "Font", iUI::default_text_style())) {
+    const cDovValue items = ui_member(param.definition, "Items", cDovValue());
     if (!items.is_aggregate()) return;
     for (std::size_t i = 0; i < items.size(); ++i) add_item(items.entry(i).second.to_string());
 }

@@ -8,6 +8,7 @@
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
+#include "ui/ui_dov.h"
 #include "ui/ui_widget_text.h"
 #include "util/strings.h"
 
@@ -41,21 +42,17 @@ constexpr cCharacterKey character_keys[] = {
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-cDovValue member(const cDovValue& definition, const char* key, const cDovValue& fallback) {
-    return definition.is_nil() ? fallback : definition.get(key, fallback);
-}
-
 cUITextField::Style read_style(const cDovValue& definition) {
     cUITextField::Style style;
-    style.centered = member(definition, "Centered", false).to_bool();
-    style.obscure = member(definition, "Obscure", false).to_bool();
-    style.can_new_line = member(definition, "CanNewLine", false).to_bool();
-    style.word_wrap = member(definition, "WordWrap", false).to_bool();
-    style.max_length = member(definition, "MaxLength", 256).to_int();
+    style.centered = ui_member(definition, "Centered", false).to_bool();
+    style.obscure = ui_member(definition, "Obscure", false).to_bool();
+    style.can_new_line = ui_member(definition, "CanNewLine", false).to_bool();
+    style.word_wrap = ui_member(definition, "WordWrap", false).to_bool();
+    style.max_length = ui_member(definition, "MaxLength", 256).to_int();
     static const cUIImageParam background("TEXTFIELDBACKGROUND", cColor(1, 1, 1, 1), {1, 1}, {0, 0},
                                           cZone2D<double>(cVector2D<double>(0, 0), cVector2D<double>(1, 1)));
     style.background = read_image_style(definition, "Background", background);
-    style.text = read_text_style(definition, "Font", default_text_style());
+    style.text = read_text_style(definition, "Font", iUI::default_text_style());
     return style;
 }
 
@@ -78,7 +75,7 @@ cUITextField::cUITextField(const UIInternalParam& param, const std::string& text
 }
 
 cUITextField::cUITextField(const UIExternalParam& param) : iUI(param, TEXTFIELD), _style(read_style(param.definition)) {
-    set_text(member(param.definition, "Text", "").to_string());
+    set_text(ui_member(param.definition, "Text", "").to_string());
 }
 
 void cUITextField::set_text(const std::string& text) {
