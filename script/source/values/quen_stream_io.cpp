@@ -23,6 +23,14 @@ void quen_read_string(cQuenContextStated& context, std::istream& stream, std::st
   if (!complete) quen_throw_stream_end(context);
 }
 
+void quen_write_string(cQuenContextStated& context, std::ostream& stream, const std::string& text) {
+  try {
+    write_string(stream, text);
+  } catch (const std::runtime_error& error) {
+    throw exQuenSerializeParse(context, error.what());
+  }
+}
+
 uint32_t quen_read_count(cQuenContextStated& context, std::istream& stream) {
   uint32_t count = 0;
   bool complete = false;

@@ -20,6 +20,8 @@ void quen_read(cQuenContextStated& context, std::istream& stream, T& value) {
 }
 
 void quen_read_string(cQuenContextStated& context, std::istream& stream, std::string& text);
+// Writes a text; one too long for its length word is refused with exQuenSerializeParse.
+void quen_write_string(cQuenContextStated& context, std::ostream& stream, const std::string& text);
 // A 32-bit count of items that follow, checked against the length cap.
 uint32_t quen_read_count(cQuenContextStated& context, std::istream& stream);
 // Writes a count after checking it against the length cap.

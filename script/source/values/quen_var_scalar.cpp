@@ -97,12 +97,7 @@ cDovValue cQuenVarString::to_dov() const { return cDovValue(is_null() ? std::str
 std::string cQuenVarString::to_string() const { return is_null() ? std::string() : *get_value_or_null(); }
 
 void cQuenVarString::serialize(cQuenContextStated& context, std::ostream& stream) {
-  const std::string& text = *get_value(context);
-  try {
-    write_string(stream, text);
-  } catch (const std::runtime_error& error) {
-    throw exQuenSerializeParse(context, error.what());
-  }
+  quen_write_string(context, stream, *get_value(context));
 }
 
 void cQuenVarString::deserialize(cQuenContextStated& context, std::istream& stream) {

@@ -14,17 +14,30 @@
 
 namespace Ivra {
 
-cApiAssetManager::cApiAssetManager(cModuleHobbin& owner) : iApi(owner) {}
+namespace {
+std::shared_ptr<cApiAssetManager> make_handle(cApiAssetManager* manager) { return {manager, [](cApiAssetManager*) {}}; }
+}  // namespace
 
-cApiAssetManager::~cApiAssetManager() { clear_manifests(); }
+cApiAssetManager::cApiAssetManager(cModuleHobbin& owner) : iApi(owner), _handle(make_handle(this)) {}
+
+cApiAssetManager::~cApiAssetManager() {
+    _handle.reset();
+    clear_manifests();
+}
 
 bool cApiAssetManager::initialize(const cDovValue& settings) {
+    // A service started again hands out a new handle; values of the old one stay cut off.
+    if (!_handle)
+        _handle = make_handle(this);
     const cDovValue fallback("english");
     set_language((settings.is_aggregate() ? settings.get("language", fallback) : fallback).to_string());
     return true;
 }
 
-void cApiAssetManager::shutdown() { clear_manifests(); }
+void cApiAssetManager::shutdown() {
+    _handle.reset();
+    clear_manifests();
+}
 
 void cApiAssetManager::update(float delta) {
     int busy = 0;

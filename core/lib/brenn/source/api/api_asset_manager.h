@@ -90,6 +90,10 @@ public:
 
     cModuleHobbin* get_platform_module() const { return &_owner; }
 
+    // What script values hold instead of the service: it expires when the service shuts
+    // down, so that a value released later releases nothing.
+    std::weak_ptr<cApiAssetManager> get_handle() const { return _handle; }
+
 private:
     struct tPendingLoad {
         std::uint16_t load_order;
@@ -102,6 +106,8 @@ private:
     std::vector<std::unique_ptr<cAssetManifest>> _manifests;
     // Kept between frames so that a frame allocates nothing once it has grown.
     std::vector<tPendingLoad> _pending_loads;
+    // Owns nothing: its deleter does nothing, only its expiry matters.
+    std::shared_ptr<cApiAssetManager> _handle;
 };
 
 }  // namespace Ivra
