@@ -1,24 +1,11 @@
 // The interface manager's frame over ten top frames, one holding a frame of 1,000 widgets, on
 // the headless platform (journal off): heap allocations per frame after warm-up (the goal: none)
 // and the time of one update and draw.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "allocation_counter.h"
-#include "app/application.h"
-#include "ivracfg_module_config.h"
-#include "module/module_hobbin.h"
-#include "services/api_input.h"
-#include "ui/interface_manager.h"
-#include "ui/module_ui.h"
+#include "interface_run.h"
 #include "ui/ui_frame.h"
-#include "util/files.h"
 #include "util/strings.h"
 
 namespace {
@@ -28,33 +15,13 @@ using namespace Ivra;
 constexpr int top_frames = 10;
 constexpr int widgets = 1000;
 
-// The platform and the interface module as the program starts them, in the runnable tree.
-struct cInterfaceRun {
-    cInterfaceRun() {
-        set_working_directory(IVRA_RUN_DIR);
-        const std::string defaults = (std::filesystem::temp_directory_path() / "ui_tree_bench.dov").string();
-        std::ofstream(defaults) << "resolution < 800 600 >\nbitmapfont data/+ivra/font/garamondExport.png\n";
-        const std::vector<std::string> arguments{"bench"};
-        application.add_module<cModuleConfig>(arguments, defaults).init();
-        cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
-        hobbin.set_plugin_folder(IVRA_RUN_DIR "/plugin/debug");
-        ui = &application.add_module<cModuleUI>();
-        ui->pre_init();
-        hobbin.init();
-        ui->init();
-        std::remove(defaults.c_str());
-    }
-    cApplication application;
-    cModuleUI* ui = nullptr;
-};
-
 std::shared_ptr<cUIFrame> frame_of(cModuleUI* ui, const std::string& name, const cZone2D<long long>& zone) {
     return std::make_shared<cUIFrame>(iUI::UIInternalParam(ui, name, cInterfaceLayout(), zone), nullptr,
                                       iUI::default_flags);
 }
 
 void BM_ui_tree_frame(benchmark::State& state) {
-    cInterfaceRun run;
+    bench::cInterfaceRun run("ui_tree_bench");
     cInterfaceManager manager(run.ui);
     for (int f = 0; f < top_frames; ++f) {
         const long long x = 70 * f;
@@ -71,19 +38,8 @@ void BM_ui_tree_frame(benchmark::State& state) {
         inner->add_child(frame_of(run.ui, name, cZone2D<long long>({x, y}, {x + 18, y + 18})));
         ++w;
     }
-    const cVector2D<long long> cursor(30, 30);
-    const std::vector<int>& inputs = ui_pointer_inputs;
     // Warm-up: the walks' buffers grow to their sizes.
-    manager.update(1.0f / 60, cursor, inputs);
-    manager.draw(cursor);
-    unsigned long long allocations = 0;
-    for (auto _ : state) {
-        const unsigned long long before = bench::allocations;
-        manager.update(1.0f / 60, cursor, inputs);
-        manager.draw(cursor);
-        allocations += bench::allocations - before;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    bench::measure_frames(state, manager, {30, 30}, 1);
 }
 BENCHMARK(BM_ui_tree_frame)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 
 #include "ui/ui_exception.h"
 #include "ui/ui_frame.h"
+#include "ui/ui_widget_kinds.h"
 #include "util/strings.h"
 
 namespace Ivra {
@@ -14,6 +15,7 @@ void register_ui_widget_factories() {
     std::call_once(once, [] {
         // Function-local, so no linker can drop them; they live for the whole run.
         static const cFactory<iUI, cUIFrame, iUI::UIExternalParam> frame(iUI::FRAME);
+        register_ui_widget_kinds();
     });
 }
 
