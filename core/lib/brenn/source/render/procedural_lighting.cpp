@@ -99,7 +99,7 @@ std::string cProceduralFragmentSource::lighting_function(const Channel& ambient,
                                                          const Channel& paint, const Channel& normals) const {
     const std::string n = normals.present() ? "f_normal" : "v_normal";
     const std::string a = ambient.present() ? "amb" : "diff";
-    const std::string s = specular.present() ? "spec" : "diff";
+    const std::string s = specular.present() ? "specular" : "diff";
     const std::string k = _config.light_positional ? " * intensity" : "";
 
     std::string text = build_string("void directional_light( ", _config.light_positional ? "in float intensity" : "",
@@ -120,7 +120,7 @@ std::string cProceduralFragmentSource::lighting_function(const Channel& ambient,
         text += texture_colour("amb", ambient);
     text += texture_colour("diff", diffuse);
     if (specular.present())
-        text += texture_colour("spec", specular);
+        text += texture_colour("specular", specular);
     if (paint.present()) {
         if (paint.component)
             text += build_string("float paint = texture2D(", paint.sampler, ", v_uv).", paint.component,
@@ -132,7 +132,7 @@ std::string cProceduralFragmentSource::lighting_function(const Channel& ambient,
             text += "amb = (amb * paintMask) + (ivra_paint * paint);";
         text += "diff = (diff * paintMask) + (ivra_paint * paint);";
         if (specular.present())
-            text += "spec = (spec * paintMask) + (ivra_paint * paint);";
+            text += "specular = (specular * paintMask) + (ivra_paint * paint);";
     }
     text += build_string("vec4 compositeColor = gl_LightSource[0].ambient * gl_FrontMaterial.ambient * ", a, k, ";");
     text += build_string("float NdotL = max( -dot(", n, ", lightToVert), 0.0 );");
