@@ -63,7 +63,8 @@ struct cBranch {
   std::unique_ptr<cList> body;
 };
 
-enum class eStatement : uint8_t { expression, return_value, block, if_chain, declare, assign, loop, break_loop };
+// The first three run for their effect alone.
+enum class eStatement : uint8_t { expression, declare, assign, return_value, if_chain, block, loop, break_loop };
 
 struct cStatement {
   eStatement kind = eStatement::expression;
@@ -396,23 +397,46 @@ class cBuilder {
 }  // namespace
 
 // What a running frame has deferred, and the chain of running frames of a context.
-struct cQuenFrameRecord {
-  // A local's number while the frame defers its scope, and its variable once made.
-  struct cSlot {
-    cQuenScalar value;
-    tQuenVarPtr variable;
-  };
+// A local's number while the frame defers its scope, and its variable once made.
+struct cQuenFrameSlot {
+  cQuenScalar value;
+  tQuenVarPtr variable;
+};
 
-  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments)
+// Room for the slots of a body with locals, made only as many as it has; a body
+// without any runs with none (a call's stack stays small for deep recursion).
+class cQuenFrameSlots {
+ public:
+  explicit cQuenFrameSlots(uint32_t count) : _count(count) {
+    for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameSlot();
+  }
+  ~cQuenFrameSlots() {
+    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameSlot();
+  }
+  cQuenFrameSlots(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
+
+  uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
+
+ private:
+  struct alignas(cQuenFrameSlot) cRoom {
+    unsigned char bytes[sizeof(cQuenFrameSlot)];
+  };
+  uint32_t _count;
+  cRoom _room[max_locals];
+};
+
+struct cQuenFrameRecord {
+  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                   cQuenFrameSlots* slots)
       : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
-        state_real(call.function == nullptr), slot_count(static_cast<uint32_t>(call.frame->body->locals.size())) {
+        state_real(call.function == nullptr), slots(slots) {
     for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
-    // Only the body's own slots are made: most bodies have few locals or none.
-    for (uint32_t i = 0; i < slot_count; ++i) new (&room[i]) cSlot();
     context.set_frame_chain(this);
   }
+  // Reached only while an error leaves the frame.
   ~cQuenFrameRecord() {
-    for (uint32_t i = 0; i < slot_count; ++i) slot(i).~cSlot();
     if (left) return;
     // Reached only while an error leaves the frame.
     unlink();
@@ -458,8 +482,8 @@ struct cQuenFrameRecord {
       if (level > 0) context.push_scope();
       const uint32_t end = level + 1 < levels ? marks[level + 1] : live_count;
       for (; next < end; ++next) {
-        const cLocal& local = call.frame->body->locals[live[next]];
-        context.define_variable(*local.symbol, variable_of(live[next]));
+        const uint32_t index = slots->live[next];
+        context.define_variable(*call.frame->body->locals[index].symbol, variable_of(index));
       }
     }
   }
@@ -498,22 +522,22 @@ struct cQuenFrameRecord {
   void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
-    live[live_count++] = index;
+    slots->live[live_count++] = index;
     ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
 
   // The local's variable, as the general way would have made it: in its block's
   // scope depth, frozen unless declared mutable. Made once; stores after that go to it.
   const tQuenVarPtr& variable_of(uint32_t index) {
-    cSlot& slot = this->slot(index);
-    if (slot.variable) return slot.variable;
+    cQuenFrameSlot& made = slot(index);
+    if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
     // While deferred, the frame's scopes stand above the context's.
     const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + 1 + local.level;
-    slot.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
-    quen_store_scalar(*slot.variable, slot.value);
-    if (!local.is_mutable) slot.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-    return slot.variable;
+    made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
+    quen_store_scalar(*made.variable, made.value);
+    if (!local.is_mutable) made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    return made.variable;
   }
 
   cQuenContextStated& context;
@@ -526,17 +550,11 @@ struct cQuenFrameRecord {
   bool left = false;
   uint32_t levels = 1;       // the body's own scope and the blocks open in it
   uint32_t live_count = 0;
-  uint32_t slot_count;
   uint32_t marks[max_levels];  // set as each level opens
-  uint32_t live[max_locals];   // the locals declared and not yet out of scope, in order
-  cSlot& slot(uint32_t index) { return *std::launder(reinterpret_cast<cSlot*>(&room[index])); }
+  cQuenFrameSlots* slots;      // null for a body without locals
+  cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
 
  private:
-  struct alignas(cSlot) cRoom {
-    unsigned char bytes[sizeof(cSlot)];
-  };
-  cRoom room[max_locals];
-
   void unlink() {
     context.set_frame_chain(parent);
     if (scope_real) return;
@@ -546,7 +564,7 @@ struct cQuenFrameRecord {
   // Ends the deferral of the locals declared from `from` on.
   void undefer(uint32_t from) {
     for (uint32_t i = from; i < live_count; ++i) {
-      --const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[live[i]].symbol)->deferred;
+      --const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
     }
   }
 };
@@ -571,18 +589,23 @@ class cRunner {
   // How a list ended: a break leaves the loop around it, a return the frame.
   enum class eFlow : uint8_t { normal, broke, returned };
 
+  // Tests in order of how often each kind comes, as in eval.
   eFlow run_list(const cList& list, cQuenFrameOperand& result) {
     for (const auto& statement : list.statements) {
       eFlow flow = eFlow::normal;
-      switch (statement.kind) {
-        case eStatement::expression:
-        case eStatement::declare:
-        case eStatement::assign: run_simple(statement); break;
-        case eStatement::return_value: run_return(statement, result); return eFlow::returned;
-        case eStatement::if_chain: flow = run_if(statement, result); break;
-        case eStatement::block: flow = run_scoped(*statement.body, result); break;
-        case eStatement::loop: flow = run_loop(statement, result); break;
-        case eStatement::break_loop: return eFlow::broke;
+      if (statement.kind == eStatement::if_chain) {
+        flow = run_if(statement, result);
+      } else if (statement.kind == eStatement::return_value) {
+        run_return(statement, result);
+        return eFlow::returned;
+      } else if (statement.kind <= eStatement::assign) {
+        run_simple(statement);
+      } else if (statement.kind == eStatement::block) {
+        flow = run_scoped(*statement.body, result);
+      } else if (statement.kind == eStatement::loop) {
+        flow = run_loop(statement, result);
+      } else {
+        return eFlow::broke;
       }
       if (flow != eFlow::normal) return flow;
     }
@@ -748,8 +771,8 @@ class cRunner {
       out.object = value.object;
       return;
     }
-    if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::call) return call(node, out);
+    if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
@@ -1014,10 +1037,21 @@ class cRunner {
   const cQuenFrameBody& _body;
 };
 
-[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
-                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
-  ++call.frame->calls;
-  cQuenFrameRecord record(context, call, arguments);
+void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                cQuenFrameOperand& result, cQuenFrameSlots* slots);
+
+// Apart, so that the slots' room is no part of a call without locals.
+[[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
+                                      std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                      uint32_t count) {
+  cQuenFrameSlots slots(count);
+  run_record(context, call, arguments, result, &slots);
+}
+
+[[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
+                                              std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                              cQuenFrameSlots* slots) {
+  cQuenFrameRecord record(context, call, arguments, slots);
   {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
@@ -1037,6 +1071,14 @@ class cRunner {
     quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
   }
   record.leave();
+}
+
+[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
+                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  ++call.frame->calls;
+  const auto count = static_cast<uint32_t>(call.frame->body->locals.size());
+  if (count == 0) return run_record(context, call, arguments, result, nullptr);
+  run_with_slots(context, call, arguments, result, count);
 }
 
 bool has_usable_names(std::span<const std::string> names) {
