@@ -1144,4 +1144,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   return true;
 }
 
+bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result) {
+  return function.call_frame(context, arguments, types, true, result);
+}
+
 }  // namespace Ivra

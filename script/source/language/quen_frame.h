@@ -99,6 +99,11 @@ class cQuenFrameCount {
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result);
 
+// The function run as a frame from general code, its arguments checked as they
+// fit; false (nothing done) when it must go the general way.
+bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result);
+
 // Makes real what the running frames of the context have deferred.
 void quen_realize_frames(cQuenContextStated& context);
 
