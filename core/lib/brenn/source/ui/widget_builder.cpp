@@ -4,7 +4,14 @@
 #include <mutex>
 
 #include "ui/ui_exception.h"
+#include "ui/ui_dir_box.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_file_box.h"
 #include "ui/ui_frame.h"
+#include "ui/ui_frame_grid.h"
+#include "ui/ui_frame_tabs.h"
+#include "ui/ui_list_box.h"
+#include "ui/ui_scrollbar.h"
 #include "ui/ui_widget_kinds.h"
 #include "util/strings.h"
 
@@ -15,6 +22,13 @@ void register_ui_widget_factories() {
     std::call_once(once, [] {
         // Function-local, so no linker can drop them; they live for the whole run.
         static const cFactory<iUI, cUIFrame, iUI::UIExternalParam> frame(iUI::FRAME);
+        static const cFactory<iUI, cUIDirBox, iUI::UIExternalParam> dir_box(iUI::DIRBOX);
+        static const cFactory<iUI, cUIDropdown, iUI::UIExternalParam> dropdown(iUI::DROPDOWN);
+        static const cFactory<iUI, cUIFileBox, iUI::UIExternalParam> file_box(iUI::FILEBOX);
+        static const cFactory<iUI, cUIFrameGrid, iUI::UIExternalParam> frame_grid(iUI::FRAMEGRID);
+        static const cFactory<iUI, cUIFrameTabs, iUI::UIExternalParam> frame_tabs(iUI::FRAMETABS);
+        static const cFactory<iUI, cUIListBox, iUI::UIExternalParam> list_box(iUI::LISTBOX);
+        static const cFactory<iUI, cUIScrollbar, iUI::UIExternalParam> scrollbar(iUI::SCROLLBAR);
         register_ui_widget_kinds();
     });
 }
