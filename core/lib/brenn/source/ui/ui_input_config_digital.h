@@ -59,7 +59,7 @@ public:
 private:
     void _build_children(const std::string& title);
     void _step_masking(int by);
-    // The press of the click (left) or the other button at the cursor; false when nothing took it.
+    // The press of the click (left) or the other button at the cursor.
     void _press(bool left, const cVector2D<long long>& cursor);
 
     cUICallbackMap<void(std::int16_t, std::int16_t)> _primary_changed;
