@@ -3,6 +3,7 @@
 #include "ui/ui_image_sampler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
@@ -15,21 +16,6 @@
 namespace Ivra {
 
 namespace {
-
-// The graphics service's load switch on for a scope, then back as it was.
-class cLoadSwitchScope {
-public:
-    explicit cLoadSwitchScope(cApiGraphics& graphics) : _graphics(graphics), _saved(graphics.get_load_switch()) {
-        graphics.set_load_switch(true);
-    }
-    ~cLoadSwitchScope() { _graphics.set_load_switch(_saved); }
-    cLoadSwitchScope(const cLoadSwitchScope&) = delete;
-    cLoadSwitchScope& operator=(const cLoadSwitchScope&) = delete;
-
-private:
-    cApiGraphics& _graphics;
-    bool _saved;
-};
 
 cUIImageSampler::Range read_range(const cDovValue& definition) {
     cUIImageSampler::Range range = cUIImageSampler::default_range();
@@ -77,18 +63,21 @@ bool cUIImageSampler::load_image(const std::string& path) {
     _image_file = path;
     cApiGraphics* graphics = _owner ? _owner->get_graphics() : nullptr;
     if (!graphics) return false;
-    const cLoadSwitchScope load_switch(*graphics);
+    const cLoadFlagScope load_flag(*graphics);
     if (path.empty() || !file_exists(path) || !graphics->textures->is_supported_extension(get_extension(path)))
         return false;
     std::unique_ptr<cBitmap> bitmap = graphics->load_bitmap(path);
     if (!bitmap) return false;
-    const std::int32_t previous = _texture;
     _bitmap = std::move(bitmap);
     _fit();
-    // An empty picture makes no texture; a new one replaces the old, which is freed after.
-    _texture = _bitmap->pixel_count() > 0 ? graphics->textures->create_from_bitmap(*_bitmap, 1, 0, 1, -1, nullptr) : -1;
-    if (previous != -1 && previous != _texture) graphics->textures->free(previous);
     _sample = {-1, -1};
+    if (_bitmap->pixel_count() > 0) {
+        // The new picture goes into the texture already made, which keeps its id.
+        _texture = graphics->textures->create_from_bitmap(*_bitmap, 1, 0, 1, _texture, nullptr);
+    } else if (_texture != -1) {
+        // An empty picture has no texture to show.
+        graphics->textures->free(std::exchange(_texture, -1));
+    }
     return true;
 }
 
