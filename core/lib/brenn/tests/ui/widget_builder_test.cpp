@@ -8,6 +8,9 @@
 
 #include "dov_reader.h"
 #include "ui/ui_button.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_frame_grid.h"
+#include "ui/ui_frame_tabs.h"
 #include "ui/ui_exception.h"
 #include "ui/ui_label.h"
 #include "ui/ui_list_box.h"
@@ -197,9 +200,10 @@ TEST_F(UIBuilder, TheSampleLayoutBuildsEveryKind) {
     step();
 }
 
-TEST_F(UIBuilder, ListReadsOutsideTheRangeAnswerEmpty) {
+TEST_F(UIBuilder, IndexReadsOutsideTheRangeAnswerEmpty) {
     start();
-    auto root = add_frame("Children { ListBox { Name L Items < a b c > } Dropdown { Name D Items < x > } }");
+    auto root = add_frame("Children { ListBox { Name L Items < a b c > } Dropdown { Name D Items < x > }"
+                          " FrameTabs { Name T \"TAB:one\" { } } FrameGrid { Name G CHILDa { Size < 10 10 > } } }");
     auto list = std::dynamic_pointer_cast<cUIListBox>(root->get_child("L"));
     EXPECT_EQ(list->get_item(5), "");
     EXPECT_EQ(list->get_item(-1), "");
@@ -211,7 +215,15 @@ TEST_F(UIBuilder, ListReadsOutsideTheRangeAnswerEmpty) {
     list->clear();
     EXPECT_EQ(root->get_child_text("L"), "");
     EXPECT_EQ(root->get_child_text("D"), "x");
+    EXPECT_EQ(std::dynamic_pointer_cast<cUIDropdown>(root->get_child("D"))->get_entry_text(3), "");
     EXPECT_THROW(root->get_child_path("L"), exUiException);
+    auto tabs = std::dynamic_pointer_cast<cUIFrameTabs>(root->get_child("T"));
+    EXPECT_EQ(root->get_child_text("T"), "one");
+    EXPECT_EQ(tabs->get_tab_frame(1), nullptr);
+    EXPECT_EQ(tabs->get_tab_frame(-1), nullptr);
+    auto grid = std::dynamic_pointer_cast<cUIFrameGrid>(root->get_child("G"));
+    EXPECT_NE(grid->get_frame(0), nullptr);
+    EXPECT_EQ(grid->get_frame(1), nullptr);
 }
 
 }  // namespace
