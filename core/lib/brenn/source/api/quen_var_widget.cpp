@@ -91,6 +91,11 @@ tQuenPropertyTable quen_widget_properties(cQuenContextStated& context, uint32_t 
     case quen_type_ui_button:
         return {{"pressed", view<cUIButton, bool, &cUIButton::is_pressed>(quen_type_boolean, false)},
                 {"text", view<cUIButton, std::string, &cUIButton::get_text>(quen_type_string, false)}};
+    case quen_type_ui_dir_box:
+        return {{"path", view<cUIDirBox, std::string, &cUIDirBox::get_path>(quen_type_string, false)}};
+    case quen_type_ui_file_box:
+        return {{"filter", view<cUIFileBox, std::string, &cUIFileBox::get_filter>(quen_type_string, false)},
+                {"path", view<cUIFileBox, std::string, &cUIFileBox::get_path>(quen_type_string, false)}};
     case quen_type_ui_image:
         return {{"color", view<cUIImage, cColor, &cUIImage::get_color>(cQuenVarColor::VarTypeId, true)}};
     case quen_type_ui_label:

@@ -79,14 +79,16 @@ TEST_F(cWidgetValueTest, AssignmentSharesTheWidgetAndReturnsTheLeftValue) {
 }
 
 TEST_F(cWidgetValueTest, OtherKindsAndPlainClonesAreRefused) {
-    auto label = value_of<cQuenVarUILabel>("return main.Title;");
-    auto button = std::make_shared<cQuenVarUIButton>(*context, 0, VF_MUTABLE, tQuenConstraints());
+    auto slider = std::make_shared<cQuenVarUISlider>(*context, 0, VF_NONE, tQuenConstraints());
+    auto scrollbar = std::make_shared<cQuenVarUIScrollbar>(*context, 0, VF_MUTABLE, tQuenConstraints());
     try {
-        button->set_from_variable(*context, label);
-        FAIL() << "a label assigned to a button";
+        scrollbar->set_from_variable(*context, slider);
+        FAIL() << "a slider assigned to a scroll bar";
     } catch (const exQuenInvalidType& error) {
-        EXPECT_STREQ(error.what(), "Attempt to call set_from_variable for lValue type UIButton and rValue type UILabel");
+        EXPECT_STREQ(error.what(),
+                     "Attempt to call set_from_variable for lValue type UIScrollbar and rValue type UISlider");
     }
+    auto label = value_of<cQuenVarUILabel>("return main.Title;");
     try {
         label->clone(*context, true, false);
         FAIL() << "cloned without AllowRef";
