@@ -1,7 +1,6 @@
 // Reading a frame's direct child with "." in a script loop, against reading a Dictionary entry
 // by a String key the same way: heap allocations per read (the goal: only the result value)
 // and the time ratio (the goal: at most 2x).
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,8 +9,8 @@
 #include "interface_run.h"
 #include "mathematics/quen_math_library.h"
 #include "script/engine_script_api.h"
+#include "script_loop.h"
 #include "ui/ui_widget.h"
-#include "values/quen_var_dictionary.h"
 
 namespace {
 
@@ -28,27 +27,13 @@ public:
         frame = manager.create_frame(dov_parse_string(
             "Name Main Children { Label { Name Title } Button { Name Ok } Button { Name Cancel } Image { Name Pic } }"));
         context.add_variable("main", frame->make_script_value(context));
-        context.execute_string("mutable Dictionary d; d[\"Title\"] = 1; d[\"Ok\"] = 2; d[\"Cancel\"] = 3;", nullptr,
-                               quen_type_wildcard);
+        context.add_variable("d", context.execute_string("mutable Dictionary d; d[\"Title\"] = 1; d[\"Ok\"] = 2; "
+                                                         "d[\"Cancel\"] = 3; return d;",
+                                                         nullptr, quen_type_wildcard));
     }
 
-    // Runs the read count times in a script loop; answers the seconds it took.
-    double time(const std::string& read, int count) {
-        const std::string code = "{ for (mutable Integer i = 0; i < " + std::to_string(count) + "; i += 1) { " +
-                                 read + "; } }";
-        const auto start = std::chrono::steady_clock::now();
-        context.execute_string(code, nullptr, quen_type_wildcard);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    // What one more read costs in allocations: the loop's own set-up cancels out.
-    double allocations_per_read(const std::string& read) {
-        time(read, 2000);
-        const unsigned long long before = bench::allocations;
-        time(read, 1000);
-        const unsigned long long middle = bench::allocations;
-        time(read, 2000);
-        return static_cast<double>((bench::allocations - middle) - (middle - before)) / 1000.0;
-    }
+    double time(const std::string& read, int count) { return bench::run_script_loop(context, read + ";", count); }
+    double allocations_per_read(const std::string& read) { return bench::allocations_per_call(context, read + ";"); }
 
 private:
     bench::cInterfaceRun run{"widget_lookup_bench"};
