@@ -22,9 +22,8 @@ public:
     // "CHILD<name>" entry (any case) with its "Size" and the widgets of its other keys.
     explicit cUIFrameGrid(const UIExternalParam& param);
 
-    void refresh() override;
+    // Only the container's, when enabled; it is drawn once, as a child.
     void update(const UIUpdateParam& param) override;
-    void draw(const UIDrawParam& param) override;
     std::shared_ptr<cQuenVar> make_script_value(cQuenContext& context) override;
 
     // Replaces the cells and lays them out again in the container.

@@ -51,6 +51,8 @@ public:
     std::int16_t get_scroll() const { return _scroll; }
     void set_scroll(std::int16_t scroll) { _scroll = scroll; }
     const cUIItemStyle& get_style() const { return _style; }
+    // What the background draws: an unset one shows the centre of the default background.
+    cTextureClip get_background_clip() const;
     // The row height (the text size, at least 1) and the rows the zone holds.
     long long get_row_height() const;
     long long get_row_count() const;

@@ -67,7 +67,7 @@ private:
     tGeometry _geometry() const;
     void _create_buttons();
     void _step_buttons(const UIUpdateParam& param);
-    void _page_or_grab(long long pos, long long centre, std::int16_t cursor_value, long long nugget);
+    void _page_or_grab(int click, long long pos, long long centre, std::int16_t cursor_value, long long nugget);
 
     std::int16_t _max_value = 100;
     std::int16_t _value = 0;

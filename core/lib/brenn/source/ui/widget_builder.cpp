@@ -6,11 +6,18 @@
 #include <stdexcept>
 
 #include "ui/ui_exception.h"
+#include "ui/ui_dir_box.h"
+#include "ui/ui_dropdown.h"
+#include "ui/ui_file_box.h"
 #include "ui/ui_frame.h"
+#include "ui/ui_frame_grid.h"
+#include "ui/ui_frame_tabs.h"
 #include "ui/ui_image_sampler.h"
 #include "ui/ui_input_config_analog.h"
 #include "ui/ui_input_config_digital.h"
+#include "ui/ui_list_box.h"
 #include "ui/ui_progress_bar.h"
+#include "ui/ui_scrollbar.h"
 #include "ui/ui_slider.h"
 #include "ui/ui_widget_kinds.h"
 #include "util/strings.h"
@@ -22,19 +29,10 @@ namespace {
 template <class T>
 using tWidgetFactory = cFactory<iUI, T, iUI::UIExternalParam>;
 
-// PENDING: the kinds of the list, scroll and tab widgets, until they land.
-bool pending_kind(std::int64_t code) {
-    switch (code) {
-    case iUI::LISTBOX: case iUI::FILEBOX: case iUI::DIRBOX: case iUI::SCROLLBAR: case iUI::DROPDOWN:
-    case iUI::FRAMETABS: case iUI::FRAMEGRID: return true;
-    default: return false;
-    }
-}
-
 // Every code below CUSTOM must have its factory; a missing one is a fault of the build.
 bool check_ui_widget_factories() {
     for (std::int64_t code = 0; code < iUI::CUSTOM; ++code)
-        if (!pending_kind(code) && !iUIFactory::has_factory(static_cast<std::uint64_t>(code)))
+        if (!iUIFactory::has_factory(static_cast<std::uint64_t>(code)))
             throw std::logic_error(build_string("No widget factory for the element code ", code, " (",
                                                 iUI::type_names[static_cast<std::size_t>(code)], ")"));
     return true;
@@ -47,6 +45,13 @@ void register_ui_widget_factories() {
     std::call_once(once, [] {
         // Function-local, so no linker can drop them; they live for the whole run.
         static const tWidgetFactory<cUIFrame> frame(iUI::FRAME);
+        static const tWidgetFactory<cUIDirBox> dir_box(iUI::DIRBOX);
+        static const tWidgetFactory<cUIDropdown> dropdown(iUI::DROPDOWN);
+        static const tWidgetFactory<cUIFileBox> file_box(iUI::FILEBOX);
+        static const tWidgetFactory<cUIFrameGrid> frame_grid(iUI::FRAMEGRID);
+        static const tWidgetFactory<cUIFrameTabs> frame_tabs(iUI::FRAMETABS);
+        static const tWidgetFactory<cUIListBox> list_box(iUI::LISTBOX);
+        static const tWidgetFactory<cUIScrollbar> scrollbar(iUI::SCROLLBAR);
         static const tWidgetFactory<cUIProgressBar> progress_bar(iUI::PROGRESSBAR);
         static const tWidgetFactory<cUISlider> slider(iUI::SLIDER);
         static const tWidgetFactory<cUIInputConfigAnalog> analog(iUI::INPUTCONFIGANALOG);
