@@ -1,7 +1,7 @@
 // cUIProgressBar: the three records it keeps requested, its press and its masked draw.
 #include "ui/ui_progress_bar.h"
 
-#include <glog/logging.h>
+#include <utility>
 
 #include "api/quen_var_widget.h"
 #include "api/api_shader_generator.h"

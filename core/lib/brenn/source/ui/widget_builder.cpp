@@ -60,8 +60,7 @@ void register_ui_widget_factories() {
         register_ui_widget_kinds();
     });
     // Asked again at each call until it holds.
-    static const bool complete = check_ui_widget_factories();
-    (void)complete;
+    [[maybe_unused]] static const bool complete = check_ui_widget_factories();
 }
 
 std::shared_ptr<iUI> iUI::build_widget(const UIExternalParam& param) {
