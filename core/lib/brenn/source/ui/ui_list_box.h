@@ -42,6 +42,8 @@ public:
     virtual void add_items(const std::vector<std::string>& items);
 
     std::int16_t get_selected_index() const { return _selected; }
+    // Stored as given: no range check, no events.
+    void set_selected_index(std::int16_t index) { _selected = index; }
     // Empty when nothing (or no item) is selected.
     std::string get_selected_item() const;
     // Empty for an index that is no item.
