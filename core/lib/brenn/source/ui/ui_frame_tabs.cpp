@@ -39,7 +39,7 @@ cUIFrameTabs::cUIFrameTabs(const UIExternalParam& param) : iUI(param, FRAMETABS)
         if (!is_tab_key(name)) continue;
         add_tab(name.substr(4));
         const std::shared_ptr<cUIFrame>& frame = _tabs.back().frame;
-        frame->create_children(value);
+        if (value.is_aggregate()) frame->create_children(value);
         frame->reset_content_bounds();
     }
 }

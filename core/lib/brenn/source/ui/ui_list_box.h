@@ -48,7 +48,8 @@ public:
     std::string get_selected_item() const;
     // Empty for an index that is no item.
     std::string get_item(std::int16_t index) const;
-    std::int16_t get_item_count() const { return static_cast<std::int16_t>(_items.size()); }
+    // 32 bits: a list may hold more items than a 16-bit index reaches.
+    std::int32_t get_item_count() const { return static_cast<std::int32_t>(_items.size()); }
     const std::vector<std::string>& get_items() const { return _items; }
     std::int16_t get_scroll() const { return _scroll; }
     void set_scroll(std::int16_t scroll) { _scroll = scroll; }
