@@ -10,6 +10,7 @@
 #include "engine/quen_var_color.h"
 #include "library/quen_core_parts.h"
 #include "ui/ui_button.h"
+#include "ui/ui_frame.h"
 #include "ui/ui_image.h"
 #include "ui/ui_label.h"
 #include "values/quen_exception.h"
@@ -109,6 +110,11 @@ TEST_F(cWidgetValueTest, DotFindsDirectChildrenOnly) {
     EXPECT_EQ(title->get_flags(), quen_widget_value_flags);
     EXPECT_EQ(title->get_scope_depth(), -1);
     EXPECT_EQ(title->get_ref(), main->get_child("Title"));
+    // A frame's value made outside the type's create function, as for a grid or tab entry.
+    const auto entry = make_ui_frame_variable(*context, std::static_pointer_cast<cUIFrame>(main), -1,
+                                              quen_widget_entry_flags);
+    EXPECT_EQ(entry->get_flags(), VF_MUTABLE | VF_REFERENCE | VF_EXTERNAL);
+    EXPECT_TRUE(entry->equals(context->find_variable("main")));
     struct tCase {
         const char* code;
         const char* result;
