@@ -11,6 +11,7 @@
 #include "script/engine_script_api.h"
 #include "script_loop.h"
 #include "ui/ui_widget.h"
+#include "values/quen_var_dictionary.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ public:
         frame = manager.create_frame(dov_parse_string(
             "Name Main Children { Label { Name Title } Button { Name Ok } Button { Name Cancel } Image { Name Pic } }"));
         context.add_variable("main", frame->make_script_value(context));
-        context.add_variable("d", context.execute_string("mutable Dictionary d; d[\"Title\"] = 1; d[\"Ok\"] = 2; "
-                                                         "d[\"Cancel\"] = 3; return d;",
-                                                         nullptr, quen_type_wildcard));
+        context.add_variable("d", cQuenVarDictionary::create_from_dov(
+                                      context, dov_parse_string("Title 1 Ok 2 Cancel 3"), -1, false));
     }
 
     double time(const std::string& read, int count) { return bench::run_script_loop(context, read + ";", count); }
