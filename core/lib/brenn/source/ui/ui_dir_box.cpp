@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 
+#include "api/quen_var_widget.h"
 #include "ui/ui_dov.h"
 #include "ui/ui_widget_text.h"
 #include "util/files.h"
@@ -58,8 +59,7 @@ void cUIDirBox::add_items(const std::vector<std::string>&) {
 }
 
 std::shared_ptr<cQuenVar> cUIDirBox::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIDirBox>(std::static_pointer_cast<cUIDirBox>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
 #include "ui/ui_dov.h"
@@ -147,8 +148,7 @@ void cUIDropdown::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIDropdown::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIDropdown>(std::static_pointer_cast<cUIDropdown>(shared_from_this()));
 }
 
 }  // namespace Ivra

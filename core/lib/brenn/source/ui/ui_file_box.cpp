@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "ui/ui_dov.h"
 #include "ui/ui_widget_text.h"
 #include "util/files.h"
@@ -92,8 +93,7 @@ void cUIFileBox::add_items(const std::vector<std::string>&) {
 }
 
 std::shared_ptr<cQuenVar> cUIFileBox::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIFileBox>(std::static_pointer_cast<cUIFileBox>(shared_from_this()));
 }
 
 }  // namespace Ivra

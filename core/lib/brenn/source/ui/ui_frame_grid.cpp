@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "ui/ui_dov.h"
 #include "ui/ui_exception.h"
 #include "ui/ui_text_style.h"
@@ -105,8 +106,7 @@ void cUIFrameGrid::update(const UIUpdateParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIFrameGrid::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIFrameGrid>(std::static_pointer_cast<cUIFrameGrid>(shared_from_this()));
 }
 
 }  // namespace Ivra

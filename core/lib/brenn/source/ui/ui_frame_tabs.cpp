@@ -2,6 +2,7 @@
 // drawing the selected tab pressed.
 #include "ui/ui_frame_tabs.h"
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
 #include "ui/ui_widget_text.h"
@@ -139,8 +140,7 @@ void cUIFrameTabs::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIFrameTabs::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIFrameTabs>(std::static_pointer_cast<cUIFrameTabs>(shared_from_this()));
 }
 
 }  // namespace Ivra

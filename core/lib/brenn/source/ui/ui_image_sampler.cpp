@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -183,8 +184,7 @@ void cUIImageSampler::sample_to_bitmap(cBitmap& target) const {
 }
 
 std::shared_ptr<cQuenVar> cUIImageSampler::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIImageSampler>(std::static_pointer_cast<cUIImageSampler>(shared_from_this()));
 }
 
 }  // namespace Ivra

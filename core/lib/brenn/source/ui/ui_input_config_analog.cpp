@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -222,8 +223,7 @@ void cUIInputConfigAnalog::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIInputConfigAnalog::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIInputConfigAnalog>(std::static_pointer_cast<cUIInputConfigAnalog>(shared_from_this()));
 }
 
 }  // namespace Ivra

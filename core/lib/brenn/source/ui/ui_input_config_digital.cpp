@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -177,8 +178,7 @@ void cUIInputConfigDigital::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIInputConfigDigital::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIInputConfigDigital>(std::static_pointer_cast<cUIInputConfigDigital>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -138,8 +139,7 @@ void cUIListBox::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIListBox::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIListBox>(std::static_pointer_cast<cUIListBox>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "api/quen_var_widget.h"
 #include "api/api_shader_generator.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
@@ -130,8 +131,7 @@ void cUIProgressBar::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIProgressBar::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIProgressBar>(std::static_pointer_cast<cUIProgressBar>(shared_from_this()));
 }
 
 }  // namespace Ivra

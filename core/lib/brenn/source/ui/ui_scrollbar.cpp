@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -208,8 +209,7 @@ void cUIScrollbar::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIScrollbar::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIScrollbar>(std::static_pointer_cast<cUIScrollbar>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "services/api_input.h"
 #include "ui/module_ui.h"
@@ -125,8 +126,7 @@ void cUISlider::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUISlider::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUISlider>(std::static_pointer_cast<cUISlider>(shared_from_this()));
 }
 
 }  // namespace Ivra
