@@ -10,8 +10,9 @@
 namespace Ivra::test {
 namespace {
 
+// Public: the table's cases reach the fixture's helpers.
 class SceneManager : public cSceneTest {
-protected:
+public:
     void SetUp() override {
         start();
         manager_module = std::make_unique<cModuleSceneManager>(*application);
