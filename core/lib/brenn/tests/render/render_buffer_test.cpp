@@ -61,7 +61,7 @@ TEST_F(RenderBuffer, ANoiseShaderGivesANoiseTextureOfTheBufferSizeOnUnitFive) {
     buffer.activate(through_portal, true);
     buffer.draw(through_portal);
     const auto calls = buffer_calls();
-    ASSERT_EQ(calls.size(), 6u);
+    ASSERT_EQ(calls.size(), 7u) << ::testing::PrintToString(calls);
     EXPECT_EQ(calls[0], "graphics.create_texture 400 300 0 0 0 -1 false");
     EXPECT_EQ(calls[1].rfind("graphics.create_render_buffer 400 300 true true false false false", 0), 0u);
     EXPECT_EQ(calls[3], "graphics.use_program 7");
@@ -69,7 +69,7 @@ TEST_F(RenderBuffer, ANoiseShaderGivesANoiseTextureOfTheBufferSizeOnUnitFive) {
     EXPECT_EQ(calls[4].substr(calls[4].size() - 2), " 5");
     // The portal's size, from the buffer's origin.
     EXPECT_EQ(calls[5], "graphics.draw_render_buffer 1 0 0 400 300 1 1 1 1");
-    EXPECT_EQ(since_mark({"graphics.bind_texture -1 5"}).size(), 1u);
+    EXPECT_EQ(calls[6], "graphics.bind_texture -1 5");
 }
 
 TEST_F(RenderBuffer, RefusalsLeaveNothingBound) {

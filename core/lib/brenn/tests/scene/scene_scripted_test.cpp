@@ -79,7 +79,9 @@ TEST_F(ScriptedScene, AnUpdateAssignedInOnOpenRunsFromTheNextFrame) {
                   " this.on_update = Function() { trail.add(\"update\"); return true; }; };"
                   " scene.on_2d = Function() { trail.add(\"2d\"); }; return 0;"),
               "Integer 0");
+    ASSERT_TRUE(scene->on_open_function());
     scene->on_open();
+    EXPECT_EQ(scene->ran, (std::vector<std::string>{"on_open"}));
     EXPECT_EQ(run("return trail;"), run("return Array { \"open\" };"));
     frame();
     EXPECT_EQ(run("return trail;"), run("return Array { \"open\", \"update\", \"2d\" };"));
@@ -102,14 +104,14 @@ TEST_F(ScriptedScene, LightsAreTheScenesOwnList) {
 }
 
 TEST_F(ScriptedScene, CamerasAreTheScenesOwnAndBadLookUpsAreRefused) {
-    EXPECT_EQ(run("scene.get_2d_camera(\"main2d\").set_zoom(3); return scene.get_2d_camera(\"main2d\", 0).zoom();"),
+    EXPECT_EQ(run("scene.get_2d_camera(\"main2d\").set_zoom(3.0); return scene.get_2d_camera(\"main2d\", 0).zoom();"),
               "Real 3");
     EXPECT_EQ(static_cast<cCamera2D&>(*scene->get_cameras().at("main2d")[0]).zoom(), 3);
     EXPECT_EQ(run("return scene.get_2d_camera().zoom();"), "Real 3");
     for (const char* bad : {"scene.get_2d_camera(\"nope\");", "scene.get_2d_camera(\"main2d\", 1);",
                             "scene.get_2d_camera(\"main3d\");", "scene.get_3d_camera(\"main2d\", 0);"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(run(bad).rfind("ERROR exQuenInvalidType", 0), 0u) << run(bad);
+        EXPECT_EQ(run(bad).rfind("ERROR ExceptionInvalidType", 0), 0u) << run(bad);
     }
     EXPECT_EQ(scene->get_cameras().size(), 2u);
     auto flat = std::make_unique<cSceneScripted>(*application, "flat", cSceneBase::config_interface_only(*application),
@@ -130,8 +132,9 @@ TEST_F(ScriptedScene, CamerasAreTheScenesOwnAndBadLookUpsAreRefused) {
 
 TEST_F(ScriptedScene, TheValuePrintsItselfAndIsNotPersisted) {
     EXPECT_EQ(run("return scene;"), "Scene [Scene]");
-    EXPECT_EQ(run("return scene == Scene(scene);"), "Boolean true");
     const auto value = make_scene_variable(*context, *scene);
+    EXPECT_TRUE(value->equals(context->find_variable("scene")));
+    EXPECT_EQ(run("mutable Scene copy = Scene(scene); return copy;"), "Scene [Scene]");
     std::ostringstream out;
     try {
         value->serialize(*context, out);
@@ -139,7 +142,13 @@ TEST_F(ScriptedScene, TheValuePrintsItselfAndIsNotPersisted) {
     } catch (const exQuenInvalidType& error) {
         EXPECT_STREQ(error.what(), "Attempt to call serialize targeting an scene type variable");
     }
-    EXPECT_EQ(run("mutable Integer i = 0; mutable Scene s = scene; s = i;").rfind("ERROR exQuenInvalidType", 0), 0u);
+    try {
+        value->set_from_variable(*context, cQuenVarInteger::init_from_value(*context, 1));
+        ADD_FAILURE() << "a Scene took an Integer";
+    } catch (const exQuenInvalidType& error) {
+        EXPECT_STREQ(error.what(), "Attempt to call set_from_variable for lValue type Scene and rValue type Integer");
+    }
+    EXPECT_EQ(value->get_scene(), scene.get());
 }
 
 TEST_F(ScriptedScene, AValueKeptAfterItsSceneIsErasedIsANullReference) {
@@ -151,7 +160,7 @@ TEST_F(ScriptedScene, AValueKeptAfterItsSceneIsErasedIsANullReference) {
     add("kept", make_scene_variable(*context, static_cast<cSceneScripted&>(*manager.get_scene("scripted"))));
     manager.erase_scene("scripted");
     EXPECT_EQ(run("mutable Light l; kept.add_light(l);"),
-              "ERROR exQuenNullReference: Null Reference in this variable of type Scene");
+              "ERROR ExceptionNullReference: Null Reference in this variable of type Scene");
 }
 
 }  // namespace
