@@ -77,6 +77,8 @@ TEST_F(SceneBase, ConstructionFailures) {
         SCOPED_TRACE(entry.expected);
         EXPECT_EQ(failure_of([&] { make(config(entry.passes, entry.buffers), {2, 2}); }), entry.expected);
     }
+    // Made afresh for each application: none is kept from an earlier one.
+    EXPECT_EQ(interface_only().application, application.get());
     auto scene = make(config({pass(5999)}));
     EXPECT_EQ(failure_of([&] { scene->add_view(logging_view("lost", 0), 4000); }),
               "Attempt to add a view to the nonexistent RenderPassGroup: 4000");
