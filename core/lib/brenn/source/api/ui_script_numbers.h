@@ -20,9 +20,10 @@ inline float ui_nearest_float(double value) {
     constexpr double halfway = 0x1.ffffffp127;  // between the largest float and the next power of two
     if (std::isnan(value) || std::fabs(value) <= max)
         return static_cast<float>(value);
+    const float sign = value < 0 ? -1.0f : 1.0f;
     if (std::fabs(value) >= halfway)
-        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
-    return std::copysign(std::numeric_limits<float>::max(), static_cast<float>(value));
+        return sign * std::numeric_limits<float>::infinity();
+    return sign * std::numeric_limits<float>::max();
 }
 
 }  // namespace Ivra
