@@ -1,6 +1,7 @@
 // cUIButton: its style, the requests it holds, the press and release rules and its draw.
 #include "ui/ui_button.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include "graphics/graphics_groups.h"
@@ -168,8 +169,7 @@ void cUIButton::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIButton::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIButton>(std::static_pointer_cast<cUIButton>(shared_from_this()));
 }
 
 }  // namespace Ivra

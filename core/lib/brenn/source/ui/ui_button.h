@@ -53,7 +53,8 @@ public:
 
     const std::string& get_text() const { return _text; }
     void set_text(const std::string& text);
-    bool is_pressed() const { return _pressed; }
+    // A reference: the script property "pressed" views the field.
+    const bool& is_pressed() const { return _pressed; }
     void set_pressed(bool pressed) { _pressed = pressed; }
     bool is_held() const { return _pressed; }
     void set_held(bool held) { _pressed = held; }

@@ -1,6 +1,7 @@
 // cUIImage: the record it keeps requested, its press message and its draw.
 #include "ui/ui_image.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include "graphics/graphics_groups.h"
@@ -59,8 +60,7 @@ void cUIImage::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIImage::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIImage>(std::static_pointer_cast<cUIImage>(shared_from_this()));
 }
 
 }  // namespace Ivra
