@@ -1,5 +1,6 @@
 // The member tables of the widget script values.
 #include "api/quen_var_widget.h"
+#include "api/ui_members.h"
 
 #include "context/quen_function.h"
 #include "ui/ui_button.h"
@@ -11,10 +12,13 @@
 
 namespace Ivra {
 
-// The common members and each kind's own come with the widget members.
+// The seven common members, then the kind's own (ui_members_<kind>.cpp).
 template <class Derived, class tWidget>
-cQuenFunctionTable _cQuenVarWidget<Derived, tWidget>::register_members(cQuenContextStated&) {
-    return {};
+cQuenFunctionTable _cQuenVarWidget<Derived, tWidget>::register_members(cQuenContextStated& context) {
+    cQuenFunctionTable table;
+    register_widget_members<Derived>(table, context);
+    register_own_members(table, context, static_cast<Derived*>(nullptr));
+    return table;
 }
 
 template cQuenFunctionTable _cQuenVarWidget<cQuenVarUIButton, cUIButton>::register_members(cQuenContextStated&);

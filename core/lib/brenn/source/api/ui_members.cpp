@@ -20,4 +20,9 @@ std::int64_t ui_checked_entry(tUIContext& context, std::int64_t index, std::int6
     return index;
 }
 
+std::int32_t ui_option_entry(tUIContext& context, long long index, std::int64_t count, const std::string& kind) {
+    const std::int32_t entry = ui_low32(index);
+    return entry < 0 ? -1 : static_cast<std::int32_t>(ui_checked_entry(context, entry, count, kind));
+}
+
 }  // namespace Ivra

@@ -31,15 +31,9 @@ tQuenVarPtr ui_parent_value(tUIContext& context, const iUI& widget);
 // index when it names one of count entries, else exQuenOutOfBounds.
 std::int64_t ui_checked_entry(tUIContext& context, std::int64_t index, std::int64_t count, const std::string& kind);
 
-// Dropdown and radio entries by the low 32 bits of index: "" for a negative one.
-template <class W>
-std::string ui_option_text(tUIContext& context, const W& widget, long long index, const std::string& kind) {
-    const std::int32_t entry = ui_low32(index);
-    if (entry < 0)
-        return {};
-    ui_checked_entry(context, entry, widget.get_option_count(), kind);
-    return widget.get_option_text(static_cast<decltype(widget.get_option_count())>(entry));
-}
+// The entry of dropdown and radio get_entry: the low 32 bits of index, -1 (the text "") for a
+// negative one, exQuenOutOfBounds at or past count.
+std::int32_t ui_option_entry(tUIContext& context, long long index, std::int64_t count, const std::string& kind);
 
 template <class V>
 void register_widget_members(cQuenFunctionTable& t, tUIContext& c) {
