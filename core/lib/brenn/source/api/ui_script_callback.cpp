@@ -1,11 +1,14 @@
 // The script callback of widget events: host, argument, call; its result is dropped.
 #include "api/ui_script_callback.h"
 
+#include <type_traits>
+
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
 #include "ui/ui_widget.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
 
 namespace Ivra {

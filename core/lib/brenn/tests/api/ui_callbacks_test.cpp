@@ -34,12 +34,12 @@ protected:
 
 TEST_F(UICallbacks, ClickPressRunsBeforeTriggerAndTwiceAddedRunsTwiceWithTheWidgetAsHost) {
     buttons(click("Left Mouse"));
-    run("Function f = Function(Integer i) { trail.add(i); trail.add(this == b); };"
+    run("Function f = Function(Integer i) { Boolean same = this == b; trail.add(i); trail.add(same); };"
         "b.add_trigger_callback(Function() { trail.add(\"trigger\"); });"
         "b.add_click_press_callback(f); b.add_click_press_callback(f);"
         "b.add_click_release_callback(Function(Integer i) { trail.add(-i); });");
     step(3);
-    EXPECT_EQ(trail(), "Array [103, true, 103, true, \"trigger\", -103]");
+    EXPECT_EQ(trail(), "Array (103, true, 103, true, \"trigger\", -103)");
 }
 
 TEST_F(UICallbacks, EachMouseButtonPassesItsInput) {
@@ -47,7 +47,7 @@ TEST_F(UICallbacks, EachMouseButtonPassesItsInput) {
         buttons(click(button));
         run("b.add_click_press_callback(Function(Integer i) { trail.add(i); });");
         step(3);
-        EXPECT_EQ(trail(), std::string("Array [") + id + "]") << button;
+        EXPECT_EQ(trail(), std::string("Array (") + id + ")") << button;
         TearDown();
     }
 }
@@ -73,20 +73,20 @@ TEST_F(UICallbacks, AThrowingCallbackStopsTheEventAndLeavesTheCallStatesAsTheyWe
     step();
     EXPECT_THROW(step(), exQuen);
     EXPECT_EQ(&context->get_call_state(), state);
-    EXPECT_EQ(trail(), "Array [1]");
+    EXPECT_EQ(trail(), "Array (1)");
 }
 
 TEST_F(UICallbacks, ATreeWithCallbacksIsFreedWithItsDeathCallbacksOnceEveryoneLetsGo) {
     buttons("");
     std::weak_ptr<iUI> ok = top->get_child("ok");
     run("b.add_death_callback(Function() { trail.add(\"ok\"); });"
-        "b.add_trigger_callback(Function() { trail.add(this); });"
+        "b.add_trigger_callback(Function() { UIButton h = this; });"
         "o.add_death_callback(Function() { trail.add(\"other\"); });"
         "UIButton none; b = none; o = none;");
     top.reset();
     ASSERT_TRUE(manager->remove_frame("top"));
     EXPECT_TRUE(ok.expired());
-    EXPECT_EQ(trail(), "Array [\"ok\", \"other\"]");
+    EXPECT_EQ(trail(), "Array (\"ok\", \"other\")");
 }
 
 TEST_F(UICallbacks, AfterAResetASurvivingWidgetRunsNoneOfItsCallbacks) {

@@ -35,14 +35,14 @@ protected:
 };
 
 TEST_F(UIScriptCallback, EachSignatureGivesItsArgumentAndTheHostIsThis) {
-    const auto any = callback("Function(Wildcard v) { trail.add(v); trail.add(this); }");
-    const auto none = callback("Function() { trail.add(this); }");
+    const auto any = callback("Function(Wildcard v) { String h = this; trail.add(v); trail.add(h); }");
+    const auto none = callback("Function() { String h = this; trail.add(h); }");
     any(-7);
     any(static_cast<std::int16_t>(-1));
     any(0.1f);
     any(std::string("/a/b"));
     none();
-    EXPECT_EQ(trail(), "[-7, \"host\", -1, \"host\", 0.10000000149011612, \"host\", \"/a/b\", \"host\", \"host\"]");
+    EXPECT_EQ(trail(), "(-7, \"host\", -1, \"host\", 0.10000000149011612, \"host\", \"/a/b\", \"host\", \"host\")");
 }
 
 TEST_F(UIScriptCallback, NothingRunsOnceTheContextIsResetOrGone) {
@@ -50,7 +50,7 @@ TEST_F(UIScriptCallback, NothingRunsOnceTheContextIsResetOrGone) {
     context->reset();
     context->execute_string("mutable Array trail;", nullptr, quen_type_wildcard);
     before();
-    EXPECT_EQ(trail(), "[]");
+    EXPECT_EQ(trail(), "()");
     const auto later = callback("Function() { trail.add(2); }");
     context.reset();
     later();  // a stale context would be read here (the sanitizer sees it)
@@ -63,7 +63,7 @@ TEST_F(UIScriptCallback, AThrowStopsTheEventAndLeavesTheCallStatesAsTheyWere) {
     const auto* state = &context->get_call_state();
     EXPECT_THROW(widget->run_trigger_callbacks(), exQuen);
     EXPECT_EQ(&context->get_call_state(), state);
-    EXPECT_EQ(trail(), "[1]");
+    EXPECT_EQ(trail(), "(1)");
 }
 
 TEST_F(UIScriptCallback, AFunctionValueWithoutAFunctionIsANullReference) {
