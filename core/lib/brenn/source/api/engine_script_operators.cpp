@@ -1,17 +1,11 @@
 // The operator defaults of the engine script types and the child lookup behind a widget's ".".
 #include "api/engine_script_operators.h"
 
-#include "api/quen_var_widget.h"
+#include "api/quen_var_widget_kinds.h"
 #include "binding/quen_binding.h"
 #include "engine/quen_engine_value_operators.h"
 #include "library/quen_core_parts.h"
 #include "script/quen_var_asset.h"
-#include "ui/ui_button.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_image.h"
-#include "ui/ui_label.h"
-#include "ui/ui_radio.h"
-#include "ui/ui_text_field.h"
 #include "values/quen_exception.h"
 
 namespace Ivra {
@@ -69,12 +63,9 @@ void register_asset_type_operators(tContext& context) {
 }
 
 void _register_type_operators(tContext& context, cApplication&, cModuleUI&) {
-    register_ui_type_operators<cQuenVarUIButton>(context);
-    register_ui_type_operators<cQuenVarUIFrame>(context);
-    register_ui_type_operators<cQuenVarUIImage>(context);
-    register_ui_type_operators<cQuenVarUILabel>(context);
-    register_ui_type_operators<cQuenVarUIRadio>(context);
-    register_ui_type_operators<cQuenVarUITextField>(context);
+#define IVRA_REGISTER(V) register_ui_type_operators<V>(context);
+    IVRA_QUEN_WIDGET_KINDS(IVRA_REGISTER)
+#undef IVRA_REGISTER
 }
 
 tQuenVarPtr find_host_ui(tContext& context, const std::shared_ptr<iUI>& host, const std::string& name) {

@@ -2,15 +2,10 @@
 // the six kinds that have properties, make_ui_frame_variable and the kinds' type names.
 #include "api/quen_var_widget.h"
 
+#include "api/quen_var_widget_kinds.h"
 #include "dov_value.h"
 #include "engine/quen_var_color.h"
 #include "ui/module_ui.h"
-#include "ui/ui_button.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_image.h"
-#include "ui/ui_label.h"
-#include "ui/ui_radio.h"
-#include "ui/ui_text_field.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_scalar.h"
 
@@ -96,6 +91,11 @@ tQuenPropertyTable quen_widget_properties(cQuenContextStated& context, uint32_t 
     case quen_type_ui_button:
         return {{"pressed", view<cUIButton, bool, &cUIButton::is_pressed>(quen_type_boolean, false)},
                 {"text", view<cUIButton, std::string, &cUIButton::get_text>(quen_type_string, false)}};
+    case quen_type_ui_dir_box:
+        return {{"path", view<cUIDirBox, std::string, &cUIDirBox::get_path>(quen_type_string, false)}};
+    case quen_type_ui_file_box:
+        return {{"filter", view<cUIFileBox, std::string, &cUIFileBox::get_filter>(quen_type_string, false)},
+                {"path", view<cUIFileBox, std::string, &cUIFileBox::get_path>(quen_type_string, false)}};
     case quen_type_ui_image:
         return {{"color", view<cUIImage, cColor, &cUIImage::get_color>(cQuenVarColor::VarTypeId, true)}};
     case quen_type_ui_label:
@@ -122,11 +122,8 @@ std::shared_ptr<cQuenVarUIFrame> make_ui_frame_variable(cQuenContextStated&, std
     return make_widget_variable<cQuenVarUIFrame>(std::move(frame), scope_depth, flags);
 }
 
-template class _cQuenVarWidget<cQuenVarUIButton, cUIButton>;
-template class _cQuenVarWidget<cQuenVarUIFrame, cUIFrame>;
-template class _cQuenVarWidget<cQuenVarUIImage, cUIImage>;
-template class _cQuenVarWidget<cQuenVarUILabel, cUILabel>;
-template class _cQuenVarWidget<cQuenVarUIRadio, cUIRadio>;
-template class _cQuenVarWidget<cQuenVarUITextField, cUITextField>;
+#define IVRA_INSTANTIATE(V) template class _cQuenVarWidget<V, V::tWidget>;
+IVRA_QUEN_WIDGET_KINDS(IVRA_INSTANTIATE)
+#undef IVRA_INSTANTIATE
 
 }  // namespace Ivra

@@ -2,13 +2,8 @@
 #include "api/quen_var_widget.h"
 #include "api/ui_members.h"
 
+#include "api/quen_var_widget_kinds.h"
 #include "context/quen_function.h"
-#include "ui/ui_button.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_image.h"
-#include "ui/ui_label.h"
-#include "ui/ui_radio.h"
-#include "ui/ui_text_field.h"
 
 namespace Ivra {
 
@@ -21,11 +16,9 @@ cQuenFunctionTable _cQuenVarWidget<Derived, tWidget>::register_members(cQuenCont
     return table;
 }
 
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUIButton, cUIButton>::register_members(cQuenContextStated&);
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUIFrame, cUIFrame>::register_members(cQuenContextStated&);
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUIImage, cUIImage>::register_members(cQuenContextStated&);
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUILabel, cUILabel>::register_members(cQuenContextStated&);
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUIRadio, cUIRadio>::register_members(cQuenContextStated&);
-template cQuenFunctionTable _cQuenVarWidget<cQuenVarUITextField, cUITextField>::register_members(cQuenContextStated&);
+#define IVRA_INSTANTIATE(V) \
+    template cQuenFunctionTable _cQuenVarWidget<V, V::tWidget>::register_members(cQuenContextStated&);
+IVRA_QUEN_WIDGET_KINDS(IVRA_INSTANTIATE)
+#undef IVRA_INSTANTIATE
 
 }  // namespace Ivra

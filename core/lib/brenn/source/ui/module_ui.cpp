@@ -13,24 +13,11 @@
 
 namespace Ivra {
 
-namespace {
+cLoadFlagScope::cLoadFlagScope(cApiGraphics& graphics) : _graphics(graphics), _kept(graphics.get_load_switch()) {
+    _graphics.set_load_switch(true);
+}
 
-// Puts the graphics load flag back however the scope ends.
-class cLoadFlagScope {
-public:
-    explicit cLoadFlagScope(cApiGraphics& graphics) : _graphics(graphics), _kept(graphics.get_load_switch()) {
-        _graphics.set_load_switch(true);
-    }
-    ~cLoadFlagScope() { _graphics.set_load_switch(_kept); }
-    cLoadFlagScope(const cLoadFlagScope&) = delete;
-    cLoadFlagScope& operator=(const cLoadFlagScope&) = delete;
-
-private:
-    cApiGraphics& _graphics;
-    bool _kept;
-};
-
-}  // namespace
+cLoadFlagScope::~cLoadFlagScope() { _graphics.set_load_switch(_kept); }
 
 cModuleUI::cModuleUI(cApplication& application) : iModule(application) {}
 

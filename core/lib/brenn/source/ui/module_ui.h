@@ -16,6 +16,19 @@ class cApiGraphics;
 class cApiInput;
 class cApiShaderGenerator;
 
+// The graphics load switch on for a scope, and back as it was however the scope ends.
+class cLoadFlagScope {
+public:
+    explicit cLoadFlagScope(cApiGraphics& graphics);
+    ~cLoadFlagScope();
+    cLoadFlagScope(const cLoadFlagScope&) = delete;
+    cLoadFlagScope& operator=(const cLoadFlagScope&) = delete;
+
+private:
+    cApiGraphics& _graphics;
+    bool _kept;
+};
+
 class cModuleUI : public iModule, public iQuenContextModuleRef {
 public:
     IVRA_MODULE_ID("UI")
