@@ -42,14 +42,43 @@ TEST_F(UICallbacks, ClickPressRunsBeforeTriggerAndTwiceAddedRunsTwiceWithTheWidg
     EXPECT_EQ(trail(), "Array (103, true, 103, true, \"trigger\", -103)");
 }
 
-TEST_F(UICallbacks, EachMouseButtonPassesItsInput) {
-    for (const auto& [button, id] : {std::pair{"Right Mouse", "104"}, std::pair{"Middle Mouse", "105"}}) {
-        buttons(click(button));
-        run("b.add_click_press_callback(Function(Integer i) { trail.add(i); });");
-        step(3);
-        EXPECT_EQ(trail(), std::string("Array (") + id + ")") << button;
-        TearDown();
-    }
+TEST_F(UICallbacks, AListBoxPassesEachMouseButtonsInputToPressThenRelease) {
+    std::string input = "script < { update 1 cursor < 150 120 > } ";
+    int update = 2;
+    for (const char* button : {"Left Mouse", "Right Mouse", "Middle Mouse"})
+        for (const char* edge : {"down", "up"})
+            input += "{ update " + std::to_string(update++) + " " + edge + " < \"" + button + "\" > } ";
+    begin(input + ">");
+    let("l", add_frame("Name top Children { ListBox { Name l Zone < 100 100 200 100 > Items < a > } }")->get_child("l"));
+    run("l.add_click_release_callback(Function(Integer i) { trail.add(-i); });"
+        "l.add_click_press_callback(Function(Integer i) { trail.add(i); });");
+    step(update);
+    EXPECT_EQ(trail(), "Array (103, -103, 104, -104, 105, -105)");
+}
+
+TEST_F(UICallbacks, SixteenBitAndFloatEventsArriveWidened) {
+    // Rows of 20 from y = 100: (150, 190) lies below the last; the slider's travel is 10 pixels
+    // past half its 16-pixel nugget, so x = 109 is a tenth of it.
+    begin("script < { update 1 cursor < 150 190 > down < \"Left Mouse\" > } { update 2 up < \"Left Mouse\" > } "
+          "{ update 3 cursor < 409 110 > down < \"Left Mouse\" > } >");
+    auto top = add_frame("Name top Children { ListBox { Name l Zone < 0 100 200 100 > Font { Size 20 } Items < a b c > } "
+                         "Slider { Name s Zone < 400 100 26 20 > NuggetWidth 16 } }");
+    let("l", top->get_child("l"));
+    let("s", top->get_child("s"));
+    run("l.add_select_callback(Function(Integer i) { trail.add(i); });"
+        "s.add_change_callback(Function(Real v) { trail.add(v); });");
+    step(3);
+    EXPECT_EQ(trail(), "Array (-1, 0.10000000149011612)");
+}
+
+TEST_F(UICallbacks, AFrameGridNeverRunsItsClickCallbacks) {
+    begin(click("Left Mouse"));
+    let("g", add_frame("Name top Children { FrameGrid { Name g Zone < 100 100 200 50 > ChildA { Size < 40 30 > } } }")
+                 ->get_child("g"));
+    run("g.add_click_press_callback(Function(Integer i) { trail.add(i); });"
+        "g.add_click_release_callback(Function(Integer i) { trail.add(i); });");
+    step(3);
+    EXPECT_EQ(trail(), "Array ()");
 }
 
 TEST_F(UICallbacks, AReassignedHostIsSeenAndADroppedOneIsMadeAgain) {

@@ -1,6 +1,7 @@
 // cUIMembersTest: the context beside the interface.
 #include "api/ui_members_fixture.h"
 
+#include "api/api_asset_manager.h"
 #include "mathematics/quen_math_library.h"
 #include "script/engine_script_api.h"
 #include "values/quen_exception.h"
@@ -11,6 +12,8 @@ void cUIMembersTest::begin(const std::string& input) {
     start(input);
     context = std::make_unique<cQuenContextStated>();
     register_math_library(*context, *application);
+    context->add_module_ref(cApiAssetManager::get_tag(), &assets());
+    context->add_module_ref(cModuleUI::get_display_name(), ui);
     register_engine_script_api(*context, *application);
     context->execute_string("mutable Array trail;", nullptr, quen_type_wildcard);
 }
