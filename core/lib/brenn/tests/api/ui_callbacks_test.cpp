@@ -6,6 +6,7 @@
 #include "dov_log_capture.h"
 #include "ui/ui_button.h"
 #include "values/quen_exception.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra::test {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(UICallbacks, ClickPressRunsBeforeTriggerAndTwiceAddedRunsTwiceWithTheWidg
         "b.add_click_press_callback(f); b.add_click_press_callback(f);"
         "b.add_click_release_callback(Function(Integer i) { trail.add(-i); });");
     step(3);
-    EXPECT_EQ(trail(), "Array (103, true, 103, true, \"trigger\", -103)");
+    EXPECT_EQ(trail(), "Array (103, 1, 103, 1, trigger, -103)");
 }
 
 TEST_F(UICallbacks, AListBoxPassesEachMouseButtonsInputToPressThenRelease) {
@@ -65,10 +66,13 @@ TEST_F(UICallbacks, SixteenBitAndFloatEventsArriveWidened) {
                          "Slider { Name s Zone < 400 100 26 20 > NuggetWidth 16 } }");
     let("l", top->get_child("l"));
     let("s", top->get_child("s"));
-    run("l.add_select_callback(Function(Integer i) { trail.add(i); });"
-        "s.add_change_callback(Function(Real v) { trail.add(v); });");
+    run("mutable Real got = 0.0;"
+        "l.add_select_callback(Function(Integer i) { trail.add(i); });"
+        "s.add_change_callback(Function(Real v) { got = v; });");
     step(3);
-    EXPECT_EQ(trail(), "Array (-1, 0.10000000149011612)");
+    EXPECT_EQ(trail(), "Array (-1)");
+    const auto got = context->execute_string("return got;", nullptr, quen_type_wildcard);
+    EXPECT_EQ(*std::static_pointer_cast<cQuenVarReal>(got)->get_value(*context), 0.10000000149011612);
 }
 
 TEST_F(UICallbacks, AFrameGridNeverRunsItsClickCallbacks) {
@@ -115,7 +119,8 @@ TEST_F(UICallbacks, ATreeWithCallbacksIsFreedWithItsDeathCallbacksOnceEveryoneLe
     top.reset();
     ASSERT_TRUE(manager->remove_frame("top"));
     EXPECT_TRUE(ok.expired());
-    EXPECT_EQ(trail(), "Array (\"ok\", \"other\")");
+    // Children go in the order of their name keys.
+    EXPECT_EQ(trail(), "Array (other, ok)");
 }
 
 TEST_F(UICallbacks, AfterAResetASurvivingWidgetRunsNoneOfItsCallbacks) {

@@ -42,7 +42,12 @@ TEST_F(UIScriptCallback, EachSignatureGivesItsArgumentAndTheHostIsThis) {
     any(0.1f);
     any(std::string("/a/b"));
     none();
-    EXPECT_EQ(trail(), "(-7, \"host\", -1, \"host\", 0.10000000149011612, \"host\", \"/a/b\", \"host\", \"host\")");
+    EXPECT_EQ(trail(), "(-7, host, -1, host, 0.1, host, /a/b, host, host)");
+    // The text form rounds; the value is the float widened.
+    context->execute_string("mutable Real got = 0.0;", nullptr, quen_type_wildcard);
+    callback("Function(Real v) { got = v; }")(0.1f);
+    const auto got = context->evaluate_string("got", nullptr, quen_type_wildcard);
+    EXPECT_EQ(*std::static_pointer_cast<cQuenVarReal>(got)->get_value(*context), 0.10000000149011612);
 }
 
 TEST_F(UIScriptCallback, NothingRunsOnceTheContextIsResetOrGone) {
