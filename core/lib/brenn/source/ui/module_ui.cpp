@@ -10,6 +10,7 @@
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
+#include "ui/widget_builder.h"
 
 namespace Ivra {
 
@@ -45,6 +46,8 @@ void cModuleUI::init() {
     _folder = normalise_folder(settings.get("uipath", default_folder).to_string());
     cLoadFlagScope load_flag(*_graphics);
     _store.load(*_graphics, _folder);
+    // The widget factories, checked complete before any interface is built.
+    register_ui_widget_factories();
 }
 
 std::string cModuleUI::normalise_folder(const std::string& path) {

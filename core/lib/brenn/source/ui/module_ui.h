@@ -40,7 +40,7 @@ public:
     int get_priority() const override { return 3000; }
     // Needs the configuration module; asks the platform for the four services.
     void pre_init() override;
-    // Takes the services and loads the default textures from "uipath".
+    // Takes the services, loads the default textures from "uipath" and registers the widget kinds.
     void init() override;
     bool update() override { return true; }
 

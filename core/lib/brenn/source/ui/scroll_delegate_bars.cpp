@@ -50,9 +50,11 @@ void cScrollDelegateBars::update(float elapsed, iScrollableWidget& widget, const
     if (!_horizontal_bar && !_vertical_bar) _create(widget);
     const long long max_x = widget.get_max_scroll_x();
     const long long max_y = widget.get_max_scroll_y();
-    // Each range reaches past the other bar, which covers 16 pixels of the view.
-    _range.x = max_x + (max_y > 0 ? bar_thickness : 0);
-    _range.y = max_y + (max_x > 0 ? bar_thickness : 0);
+    // Scrolling both ways, each range reaches past the other bar, which covers 16 pixels of
+    // the view; content that fits one way keeps that range 0 and shows no bar for it.
+    const long long past_bar = max_x > 0 && max_y > 0 ? bar_thickness : 0;
+    _range.x = max_x + past_bar;
+    _range.y = max_y + past_bar;
     const std::pair<cUIScrollbar*, long long> bars[] = {{_horizontal_bar.get(), _range.x},
                                                         {_vertical_bar.get(), _range.y}};
     for (const auto& [bar, range] : bars) {

@@ -3,8 +3,13 @@
 #include <string>
 
 #include "ui/ui_button.h"
+#include "ui/ui_dir_box.h"
+#include "ui/ui_dropdown.h"
 #include "ui/ui_exception.h"
+#include "ui/ui_file_box.h"
+#include "ui/ui_frame_tabs.h"
 #include "ui/ui_label.h"
+#include "ui/ui_list_box.h"
 #include "ui/ui_progress_bar.h"
 #include "ui/ui_radio.h"
 #include "ui/ui_slider.h"
@@ -48,6 +53,15 @@ std::string iUI::get_child_text(const std::string& name) const {
         const cUIRadio& radio = as<cUIRadio>(child, name);
         return radio.get_option_text(radio.get_selected_index());
     }
+    case LISTBOX:
+    case FILEBOX:
+    case DIRBOX: return as<cUIListBox>(child, name).get_selected_item();
+    case DROPDOWN: return as<cUIDropdown>(child, name).get_selected_text();
+    case FRAMETABS: {
+        const cUIFrameTabs& tabs = as<cUIFrameTabs>(child, name);
+        const std::shared_ptr<cUIButton> button = tabs.get_tab_button(tabs.get_selected_tab());
+        return button ? button->get_text() : std::string();
+    }
     default: no_valid_child(name);
     }
 }
@@ -56,6 +70,11 @@ std::int16_t iUI::get_child_index(const std::string& name) const {
     const std::shared_ptr<iUI> child = find_child(*this, name);
     switch (child->get_type()) {
     case RADIO: return as<cUIRadio>(child, name).get_selected_index();
+    case LISTBOX:
+    case FILEBOX:
+    case DIRBOX: return as<cUIListBox>(child, name).get_selected_index();
+    case DROPDOWN: return as<cUIDropdown>(child, name).get_selected_index();
+    case FRAMETABS: return as<cUIFrameTabs>(child, name).get_selected_tab();
     default: no_valid_child(name);
     }
 }
@@ -63,6 +82,8 @@ std::int16_t iUI::get_child_index(const std::string& name) const {
 std::string iUI::get_child_path(const std::string& name) const {
     const std::shared_ptr<iUI> child = find_child(*this, name);
     switch (child->get_type()) {
+    case FILEBOX: return as<cUIFileBox>(child, name).get_path();
+    case DIRBOX: return as<cUIDirBox>(child, name).get_path();
     default: no_valid_child(name);
     }
 }
@@ -90,13 +111,20 @@ void iUI::set_child_index(const std::string& name, std::int16_t index) {
     const std::shared_ptr<iUI> child = find_child(*this, name);
     switch (child->get_type()) {
     case RADIO: return as<cUIRadio>(child, name).set_selected_index(index);
+    case LISTBOX:
+    case FILEBOX:
+    case DIRBOX: return as<cUIListBox>(child, name).set_selected_index(index);
+    case DROPDOWN: return as<cUIDropdown>(child, name).set_selected_index(index);
+    case FRAMETABS: return as<cUIFrameTabs>(child, name).select_tab(index);
     default: no_valid_child(name);
     }
 }
 
-void iUI::set_child_path(const std::string& name, const std::string&) {
+void iUI::set_child_path(const std::string& name, const std::string& path) {
     const std::shared_ptr<iUI> child = find_child(*this, name);
     switch (child->get_type()) {
+    case FILEBOX: return as<cUIFileBox>(child, name).change_path(path);
+    case DIRBOX: return as<cUIDirBox>(child, name).change_path(path);
     default: no_valid_child(name);
     }
 }

@@ -39,7 +39,7 @@ cUIFrameTabs::cUIFrameTabs(const UIExternalParam& param) : iUI(param, FRAMETABS)
         if (!is_tab_key(name)) continue;
         add_tab(name.substr(4));
         const std::shared_ptr<cUIFrame>& frame = _tabs.back().frame;
-        frame->create_children(value);
+        if (value.is_aggregate()) frame->create_children(value);
         frame->reset_content_bounds();
     }
 }
@@ -64,7 +64,8 @@ void cUIFrameTabs::add_tab(const std::string& name, std::shared_ptr<cUIFrame> fr
     auto button = std::make_shared<cUIButton>(UIInternalParam(_owner, "Button" + number, layout, _zone), name,
                                               _button_style, default_flags);
     _tabs.push_back({std::move(button), std::move(frame)});
-    if (_tabs.size() == 1) select_tab(0);
+    // The first tab is selected; a later one's page stays hidden behind the selected one.
+    select_tab(_tabs.size() == 1 ? std::int16_t{0} : _selected_index);
 }
 
 void cUIFrameTabs::select_tab(std::int16_t index) {

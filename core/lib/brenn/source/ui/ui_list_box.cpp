@@ -89,8 +89,8 @@ void cUIListBox::update(const UIUpdateParam& param) {
     if (!inputs.empty() && input->is_pressed(inputs[0])) {
         if (!_items.empty()) {
             const long long row = (param.cursor.y - get_top_left().y) / get_row_height() + _scroll;
-            const auto index = static_cast<std::int16_t>(row);
-            _selected = index < 0 || static_cast<std::size_t>(index) >= _items.size() ? std::int16_t{-1} : index;
+            const long long count = static_cast<long long>(_items.size());
+            _selected = row < 0 || row >= count || row > 32767 ? std::int16_t{-1} : static_cast<std::int16_t>(row);
         }
         if (!_silent_select) {
             static const std::uint64_t select_id = hash64("ListBoxSelect");
@@ -101,7 +101,7 @@ void cUIListBox::update(const UIUpdateParam& param) {
     }
     // Two rows past the last item may show.
     const long long max_scroll = static_cast<long long>(_items.size()) - get_row_count() + 2;
-    scroll = std::max(0LL, std::min(scroll, max_scroll));
+    scroll = std::max(0LL, std::min({scroll, max_scroll, 32767LL}));
     _scroll = static_cast<std::int16_t>(scroll);
 }
 

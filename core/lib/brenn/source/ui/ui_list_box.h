@@ -42,11 +42,14 @@ public:
     virtual void add_items(const std::vector<std::string>& items);
 
     std::int16_t get_selected_index() const { return _selected; }
+    // Stored as given: no range check, no events.
+    void set_selected_index(std::int16_t index) { _selected = index; }
     // Empty when nothing (or no item) is selected.
     std::string get_selected_item() const;
     // Empty for an index that is no item.
     std::string get_item(std::int16_t index) const;
-    std::int16_t get_item_count() const { return static_cast<std::int16_t>(_items.size()); }
+    // 32 bits: a list may hold more items than a 16-bit index reaches.
+    std::int32_t get_item_count() const { return static_cast<std::int32_t>(_items.size()); }
     const std::vector<std::string>& get_items() const { return _items; }
     std::int16_t get_scroll() const { return _scroll; }
     void set_scroll(std::int16_t scroll) { _scroll = scroll; }

@@ -1,13 +1,13 @@
-// iUI::build_widget, the registrations of the built-in widget kinds and their start-up check.
+// iUI::build_widget, the factories of the 18 built-in widget kinds and their start-up check.
 #include "ui/widget_builder.h"
 
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
-#include "ui/ui_exception.h"
 #include "ui/ui_dir_box.h"
 #include "ui/ui_dropdown.h"
+#include "ui/ui_exception.h"
 #include "ui/ui_file_box.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_grid.h"
@@ -43,17 +43,18 @@ bool check_ui_widget_factories() {
 void register_ui_widget_factories() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Function-local, so no linker can drop them; they live for the whole run.
-        static const tWidgetFactory<cUIFrame> frame(iUI::FRAME);
-        static const tWidgetFactory<cUIDirBox> dir_box(iUI::DIRBOX);
-        static const tWidgetFactory<cUIDropdown> dropdown(iUI::DROPDOWN);
-        static const tWidgetFactory<cUIFileBox> file_box(iUI::FILEBOX);
-        static const tWidgetFactory<cUIFrameGrid> frame_grid(iUI::FRAMEGRID);
-        static const tWidgetFactory<cUIFrameTabs> frame_tabs(iUI::FRAMETABS);
+        // Function-local, so no linker can drop them; they live for the whole run. The image,
+        // label, button, text field and radio come from register_ui_widget_kinds.
         static const tWidgetFactory<cUIListBox> list_box(iUI::LISTBOX);
-        static const tWidgetFactory<cUIScrollbar> scrollbar(iUI::SCROLLBAR);
+        static const tWidgetFactory<cUIFileBox> file_box(iUI::FILEBOX);
+        static const tWidgetFactory<cUIDirBox> dir_box(iUI::DIRBOX);
         static const tWidgetFactory<cUIProgressBar> progress_bar(iUI::PROGRESSBAR);
         static const tWidgetFactory<cUISlider> slider(iUI::SLIDER);
+        static const tWidgetFactory<cUIScrollbar> scrollbar(iUI::SCROLLBAR);
+        static const tWidgetFactory<cUIDropdown> dropdown(iUI::DROPDOWN);
+        static const tWidgetFactory<cUIFrame> frame(iUI::FRAME);
+        static const tWidgetFactory<cUIFrameTabs> frame_tabs(iUI::FRAMETABS);
+        static const tWidgetFactory<cUIFrameGrid> frame_grid(iUI::FRAMEGRID);
         static const tWidgetFactory<cUIInputConfigAnalog> analog(iUI::INPUTCONFIGANALOG);
         static const tWidgetFactory<cUIInputConfigDigital> digital(iUI::INPUTCONFIGDIGITAL);
         static const tWidgetFactory<cUIImageSampler> sampler(iUI::IMAGESAMPLER);

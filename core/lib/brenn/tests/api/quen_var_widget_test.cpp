@@ -41,18 +41,19 @@ TEST_F(cWidgetValueTest, ValuesCompareByTheWidgetTheyReferTo) {
         const char* result;
     };
     for (const tCase& c : {
-             tCase{"return main.Title == main.Title;", "Boolean true"},
-             tCase{"return main.Title != main.Title;", "Boolean false"},
-             tCase{"return main.Title == twin.Title;", "Boolean false"},
-             tCase{"UILabel a; UILabel b; return a == b;", "Boolean true"},
-             tCase{"UILabel a; return a == main.Title;", "Boolean false"},
-             tCase{"mutable UILabel a; a = main.Title; return a == main.Title;", "Boolean true"},
-             tCase{"mutable UILabel a = main.Title; a = twin.Title; return a == twin.Title;", "Boolean true"},
+             tCase{"return main.Title == main.Title;", "Boolean 1"},
+             tCase{"return main.Title != main.Title;", "Boolean 0"},
+             tCase{"return main.Title == twin.Title;", "Boolean 0"},
+             tCase{"UILabel e1; UILabel e2; return e1 == e2;", "Boolean 1"},
+             tCase{"UILabel e3; return e3 == main.Title;", "Boolean 0"},
+             tCase{"mutable UILabel m1; m1 = main.Title; return m1 == main.Title;", "Boolean 1"},
+             tCase{"mutable UILabel m2; m2 = main.Title; m2 = twin.Title; return m2 == twin.Title;", "Boolean 1"},
          })
         EXPECT_EQ(run(c.code), c.result) << c.code;
     // Different kinds, or a widget kind and an asset kind, have no operator between them.
-    for (const char* code : {"return main.Ok == main.Title;", "return main.Ok != main;"})
-        EXPECT_EQ(run(code).rfind("ERROR", 0), 0u) << code;
+    EXPECT_NE(run("return main.Ok == main.Title;").find("Could not resolve == Operator with parameter(s): (UIButton, UILabel)"),
+              std::string::npos);
+    EXPECT_NE(run("return main.Ok != main;").find("Could not resolve != Operator"), std::string::npos);
 }
 
 TEST_F(cWidgetValueTest, AssignmentSharesTheWidgetAndReturnsTheLeftValue) {
@@ -65,9 +66,11 @@ TEST_F(cWidgetValueTest, AssignmentSharesTheWidgetAndReturnsTheLeftValue) {
     EXPECT_EQ(a->get_ref(), title->get_ref());
 
     // An immutable left variable is refused by the argument check and keeps its widget.
-    add("fixed", title);
-    EXPECT_NE(run("fixed = twin.Title;").find("ERROR"), std::string::npos);
-    EXPECT_EQ(title->get_ref(), main->get_child("Title"));
+    auto fixed = std::make_shared<cQuenVarUILabel>(*context, -1, VF_NONE, tQuenConstraints());
+    fixed->set_ref(title->get_ref());
+    add("fixed", fixed);
+    EXPECT_EQ(run("fixed = twin.Title;").rfind("ERROR ExceptionInvalidFunctionParamType", 0), 0u);
+    EXPECT_EQ(fixed->get_ref(), main->get_child("Title"));
 
     // Called by name, the body writes only a mutable lvalue of its own class.
     auto number = std::make_shared<cQuenVarInteger>(*context, 0, VF_MUTABLE, tQuenConstraints());
@@ -112,9 +115,9 @@ TEST_F(cWidgetValueTest, DotFindsDirectChildrenOnly) {
     };
     for (const tCase& c : {
              tCase{"return main.Inner.Deep;", "UILabel [LABEL]"},
-             tCase{"return main.Deep;", "ERROR PropertyNotFound: Key Deep not found on host ui Main"},
-             tCase{"return twin.Ok;", "ERROR PropertyNotFound: Key Ok not found on host ui Twin"},
-             tCase{"UIFrame none; return none.Title;", "ERROR NullReference: host ui is null"},
+             tCase{"return main.Deep;", "ERROR ExceptionPropertyNotFound: Key Deep not found on host ui Main"},
+             tCase{"return twin.Ok;", "ERROR ExceptionPropertyNotFound: Key Ok not found on host ui Twin"},
+             tCase{"UIFrame none; return none.Title;", "ERROR ExceptionNullReference: host ui is null"},
          })
         EXPECT_EQ(run(c.code), c.result) << c.code;
 }
@@ -157,19 +160,22 @@ TEST_F(cWidgetValueTest, PropertiesViewTheWidgetsFields) {
     ok.set_text("stop");
     ok.set_pressed(true);
     EXPECT_EQ(run("return main.Ok.text;"), "String stop");
-    EXPECT_EQ(run("return main.Ok.pressed;"), "Boolean true");
-    for (const char* code : {"mutable UIButton b = main.Ok; b.text = \"x\";", "main.Ok.pressed = false;",
+    EXPECT_EQ(run("return main.Ok.pressed;"), "Boolean 1");
+    for (const char* code : {"mutable UIButton b; b = main.Ok; b.text = \"x\";", "main.Ok.pressed = false;",
                              "main.Title.text = \"x\";"})
-        EXPECT_EQ(run(code).rfind("ERROR", 0), 0u) << code;
+        EXPECT_EQ(run(code).rfind("ERROR ExceptionInvalidFunctionParamType", 0), 0u) << code;
     EXPECT_EQ(ok.get_text(), "stop");
 
     auto& pic = static_cast<cUIImage&>(*main->get_child("Pic"));
     add("red", std::make_shared<cQuenVarColor>(*context, -1, VF_NONE, tQuenConstraints()));
     *std::static_pointer_cast<cQuenVarColor>(context->find_variable("red"))->get_value(*context) = cColor(1, 0, 0, 1);
-    EXPECT_EQ(run("mutable UIImage p = main.Pic; p.color = red; return 0;"), "Integer 0");
+    EXPECT_EQ(run("mutable UIImage p; p = main.Pic; p.color = red; return 0;"), "Integer 0");
     EXPECT_EQ(pic.get_color(), cColor(1, 0, 0, 1));
     pic.set_color(cColor(1, 1, 1, 1));
-    EXPECT_EQ(run("UIImage p = main.Pic; p.color = red; return 0;").rfind("ERROR", 0), 0u);
+    auto fixed_pic = std::make_shared<cQuenVarUIImage>(*context, -1, VF_NONE, tQuenConstraints());
+    fixed_pic->set_ref(std::static_pointer_cast<cUIImage>(main->get_child("Pic")));
+    add("fixed_pic", fixed_pic);
+    EXPECT_EQ(run("fixed_pic.color = red; return 0;").rfind("ERROR ExceptionInvalidFunctionParamType", 0), 0u);
     EXPECT_EQ(pic.get_color(), cColor(1, 1, 1, 1));
 }
 

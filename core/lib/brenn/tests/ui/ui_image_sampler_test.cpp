@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "ui/ui_image_sampler.h"
 #include "ui_kinds_support.h"
@@ -76,23 +77,36 @@ TEST_F(UIImageSampler, AWidgetOfZeroSizeFitsNothingDrawsOnlyItsChildrenAndIgnore
     EXPECT_EQ(widget->get_fit_size(), cVector2D<long long>(0, 0));
     cUIEventLog log({"ImageSamplerPressed"});
     step();
-    EXPECT_EQ(frame_journal(current_frame(), {"graphics.draw_clip", "graphics.draw_box"}),
-              (std::vector<std::string>{"graphics.draw_clip 0 0 5 5 1 1 1 1"}));
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(widget->get_sample(), cVector2D<long long>(-1, -1));
+    // Its parent draws nothing of a zero-sized widget; asked directly, it draws its child alone.
+    widget->draw({&graphics(), graphics().get_screen_zone(), {0, 0}, false});
+    EXPECT_EQ(frame_journal(current_frame(), {"graphics.draw_clip", "graphics.draw_box"}),
+              (std::vector<std::string>{"graphics.draw_clip 0 0 5 5 1 1 1 1"}));
 }
 
 TEST_F(UIImageSampler, ResamplingReadsOnlyThePictureAndNothingBeforeAHover) {
     start("script < { update 1 cursor < 50 50 > } >");
-    auto widget = sampler("Zone < 0 0 100 100 > ImageFile \"" + picture("small.png", 10, 10) + "\"");
+    auto small = sampler("Name s Zone < 0 0 100 100 > ImageFile \"" + picture("small.png", 10, 10) + "\"");
     cBitmap target(4, 4);
-    widget->sample_to_bitmap(target);
+    small->sample_to_bitmap(target);
     EXPECT_EQ(target.get_pixel(0, 0), cColor(0, 0, 0, 1));
     step();
     // The square (128) is far wider than the picture (10): only its pixels are read.
-    EXPECT_EQ(widget->get_sample(), cVector2D<long long>(5, 5));
-    EXPECT_NO_THROW(widget->sample_to_bitmap(target));
-    EXPECT_NE(target.get_pixel(3, 3), cColor(0, 0, 0, 1));
+    EXPECT_EQ(small->get_sample(), cVector2D<long long>(5, 5));
+    EXPECT_NO_THROW(small->sample_to_bitmap(target));
+
+    // A square as wide as the target: one sample of weight 1 for each target pixel.
+    manager->clear();
+    write_png("grey.png", cBitmap(40, 40, cColor(0.5f, 0.5f, 0.5f, 1)));
+    auto grey = sampler("Zone < 0 0 100 100 > Range < 16 16 256 > ImageFile \"" + folder.path() + "/grey.png\"");
+    step();
+    ASSERT_EQ(grey->get_sample(), cVector2D<long long>(19, 19));
+    cBitmap copy(16, 16);
+    grey->sample_to_bitmap(copy);
+    const cColor grey_pixel = cBitmap(1, 1, cColor(0.5f, 0.5f, 0.5f, 1)).get_pixel(0, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{8, 8}, std::pair{15, 15}})
+        EXPECT_EQ(copy.get_pixel(x, y), grey_pixel) << x << " " << y;
 }
 
 TEST_F(UIImageSampler, LoadsRestoreTheLoadSwitchAndTheDestructorFreesTheTexture) {

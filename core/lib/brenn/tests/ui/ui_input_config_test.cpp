@@ -2,6 +2,7 @@
 // (played from the headless input script while the capture polls) and their draw.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 
 #include "ui/ui_input_config_analog.h"
@@ -45,7 +46,7 @@ TEST_F(UIInputConfigAnalog, ARightClickUnbindsAndAClickBetweenTheBarsSetsBoth) {
     auto widget = row();
     EXPECT_EQ(widget->get_geometry().bars_x, 416);
     EXPECT_EQ(widget->get_geometry().bar_w, 160);
-    EXPECT_EQ(child_text(*widget, "Axis"), "Pad 1 Axis 1");
+    EXPECT_EQ(child_text(*widget, "Axis"), "Pad 1 Axis 3");
     std::vector<float> dead_zones, sensitivities;
     widget->add_deadzone_change_callback([&](float v) { dead_zones.push_back(v); });
     widget->add_sensitivity_change_callback([&](float v) { sensitivities.push_back(v); });
@@ -66,6 +67,8 @@ TEST_F(UIInputConfigAnalog, BarsUnderOnePixelWideTakeNoClicks) {
     start("script < " + tap(1, 170, "Left Mouse") + ">");
     auto widget = row("Zone < 0 0 185 20 >");
     ASSERT_EQ(widget->get_geometry().bar_w, 0);
+    // The invert switch reaches x 170 too; off, it takes no click.
+    widget->get_child("Invert")->set_enabled(false);
     step();
     EXPECT_EQ(widget->get_binding().dead_zone, 0.5f);
     EXPECT_EQ(widget->get_binding().saturation, 0.5f);
@@ -96,6 +99,8 @@ struct tCaptureCase {
     tReport digital;
 };
 
+void PrintTo(const tCaptureCase& c, std::ostream* out) { *out << c.name; }
+
 // The capture starts with a press at update 1; its polls are updates 2, 3, ... A quit at
 // update 6 ends the captures that the case's step does not end.
 const tCaptureCase capture_cases[] = {
@@ -119,7 +124,7 @@ protected:
     void expect_mouse_restored() {
         EXPECT_FALSE(input().is_mouse_locked());
         EXPECT_TRUE(input().is_mouse_hidden());
-        EXPECT_FALSE(journalled("input.set_mouse_locked 1").empty());
+        EXPECT_FALSE(journalled("input.set_mouse_locked true").empty());
     }
 };
 

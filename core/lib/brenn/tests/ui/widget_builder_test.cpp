@@ -2,13 +2,19 @@
 // the factory registry's refusals, what a failed build leaves, and the shipped sample layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <set>
+
 #include "dov_reader.h"
 #include "ui/ui_button.h"
 #include "ui/ui_exception.h"
 #include "ui/ui_label.h"
+#include "ui/ui_list_box.h"
 #include "ui/ui_radio.h"
 #include "ui/widget_builder.h"
 #include "ui_kinds_support.h"
+#include "util/strings.h"
 
 namespace Ivra::test {
 namespace {
@@ -52,7 +58,8 @@ TEST_F(UIBuilder, EntriesOfOneWordBuildInFileOrder) {
     start();
     auto frame = add_frame("Children { Label { Text first } Label { Text second } }");
     std::vector<std::string> texts;
-    for (const auto& [key, child] : frame->get_children()) texts.push_back(std::dynamic_pointer_cast<cUILabel>(child)->get_text());
+    for (const auto& [key, child] : frame->get_children())
+        texts.push_back(std::dynamic_pointer_cast<cUILabel>(child)->get_text());
     EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -140,6 +147,71 @@ TEST_F(UIBuilder, ATriggerRunsItsCallbacksInOrderAndHoldsUntilTheParentsNextUpda
     EXPECT_TRUE(root->child_triggered("Ok"));
     step();
     EXPECT_FALSE(root->child_triggered("Ok"));
+}
+
+// The root: a label, a button, a text field and a list box.
+const char* demo_root =
+    "Name Demo\n"
+    "Children {\n"
+    " Label { Name Title Text Hello Zone < 10 10 200 16 > }\n"
+    " Button { Name Ok Text OK Zone < 10 40 80 16 > }\n"
+    " TextField { Name Who Zone < 10 70 200 16 > }\n"
+    " ListBox { Name Pick Zone < 10 100 200 64 > Items < a b c > }\n"
+    "}\n";
+
+TEST_F(UIBuilder, TheDemoRootBuildsInKeyOrderAndAnswersItsAccessors) {
+    start("script < { update 1 cursor < 20 45 > down < \"Left Mouse\" > } { update 2 up < \"Left Mouse\" > }"
+          " { update 3 cursor < 20 75 > down < \"Left Mouse\" > } { update 4 up < \"Left Mouse\" > }"
+          " { update 5 down < H > up < H > } { update 6 down < I > up < I > }"
+          " { update 7 cursor < 50 120 > down < \"Left Mouse\" > } { update 8 up < \"Left Mouse\" > } >");
+    auto root = add_frame(demo_root);
+    std::vector<std::string> dump;
+    for (const auto& [key, child] : root->get_children()) {
+        const cZone2D<long long>& zone = child->get_zone();
+        dump.push_back(iUI::type_names[static_cast<std::size_t>(child->get_type())] + " " + child->get_name() + " " +
+                       build_string(zone.first.x, " ", zone.first.y, " ", zone.second.x, " ", zone.second.y));
+    }
+    EXPECT_EQ(dump, (std::vector<std::string>{"BUTTON Ok 10 40 90 56", "TEXTFIELD Who 10 70 210 86",
+                                              "LISTBOX Pick 10 100 210 164", "LABEL Title 10 10 210 26"}));
+    step();
+    EXPECT_TRUE(root->child_triggered("Ok"));
+    step();
+    EXPECT_FALSE(root->child_triggered("Ok"));
+    step(6);
+    EXPECT_EQ(root->get_child_text("Who"), "hi");
+    EXPECT_EQ(root->get_child_index("Pick"), 1);
+    EXPECT_EQ(root->get_child_text("Pick"), "b");
+}
+
+TEST_F(UIBuilder, TheSampleLayoutBuildsEveryKind) {
+    start();
+    // The font sits at data/+ivra/font/ of the source tree.
+    std::filesystem::path source(BRENN_TEST_FONT);
+    for (int up = 0; up < 4; ++up) source = source.parent_path();
+    auto root = manager->create_frame_from_file((source / "examples" / "ui" / "sample.dov").string());
+    std::set<std::int64_t> kinds;
+    for (const auto& [key, child] : root->get_children()) kinds.insert(child->get_type());
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(iUI::CUSTOM));
+    EXPECT_EQ(*kinds.begin(), iUI::BUTTON);
+    EXPECT_EQ(*kinds.rbegin(), iUI::IMAGESAMPLER);
+    step();
+}
+
+TEST_F(UIBuilder, ListReadsOutsideTheRangeAnswerEmpty) {
+    start();
+    auto root = add_frame("Children { ListBox { Name L Items < a b c > } Dropdown { Name D Items < x > } }");
+    auto list = std::dynamic_pointer_cast<cUIListBox>(root->get_child("L"));
+    EXPECT_EQ(list->get_item(5), "");
+    EXPECT_EQ(list->get_item(-1), "");
+    root->set_child_index("L", 9);
+    EXPECT_EQ(root->get_child_index("L"), 9);
+    EXPECT_EQ(root->get_child_text("L"), "");
+    root->set_child_index("L", 2);
+    EXPECT_EQ(root->get_child_text("L"), "c");
+    list->clear();
+    EXPECT_EQ(root->get_child_text("L"), "");
+    EXPECT_EQ(root->get_child_text("D"), "x");
+    EXPECT_THROW(root->get_child_path("L"), exUiException);
 }
 
 }  // namespace
