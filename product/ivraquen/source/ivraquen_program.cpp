@@ -14,11 +14,11 @@
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
+#include "scene/module_scene_manager.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_web.h"
 #include "standins/standin_harness.h"
-#include "standins/standin_modules.h"
 #include "standins/standin_services.h"
 #include "ui/module_ui.h"
 
