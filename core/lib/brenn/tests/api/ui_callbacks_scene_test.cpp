@@ -2,12 +2,10 @@
 // (the sanitizer sees any left) and their death callbacks run.
 #include <gtest/gtest.h>
 
-#include "api/api_asset_manager.h"
+#include "api/ui_members_fixture.h"
 #include "dov_reader.h"
-#include "mathematics/quen_math_library.h"
 #include "scene/module_scene_manager.h"
 #include "scene/scene_fixture.h"
-#include "script/engine_script_api.h"
 
 namespace Ivra::test {
 namespace {
@@ -25,12 +23,7 @@ protected:
 
 TEST_F(UICallbacksInAScene, ClosingAndDroppingTheSceneFreesItsWidgetsAndRunsTheirDeathCallbacks) {
     start();
-    context = std::make_unique<cQuenContextStated>();
-    register_math_library(*context, *application);
-    context->add_module_ref(cApiAssetManager::get_tag(), &assets());
-    context->add_module_ref(cModuleUI::get_display_name(), ui);
-    register_engine_script_api(*context, *application);
-    context->execute_string("mutable Array trail;", nullptr, quen_type_wildcard);
+    context = make_widget_context(*application, assets(), *ui);
 
     std::vector<std::string> log;
     scenes = std::make_unique<cModuleSceneManager>(*application);
@@ -56,7 +49,8 @@ TEST_F(UICallbacksInAScene, ClosingAndDroppingTheSceneFreesItsWidgetsAndRunsThei
     scenes->erase_scene("menu");
     for (const auto& widget : widgets) EXPECT_TRUE(widget.expired());
     // Children go before their parent's own death callbacks.
-    EXPECT_EQ(context->evaluate_string("trail", nullptr, quen_type_wildcard)->to_string(), "(button gone, inner gone, top gone)");
+    EXPECT_EQ(context->evaluate_string("trail", nullptr, quen_type_wildcard)->to_string(),
+              "(button gone, inner gone, top gone)");
     EXPECT_EQ(log, (std::vector<std::string>{"open menu", "close menu", "destroy menu"}));
 }
 

@@ -8,14 +8,20 @@
 
 namespace Ivra::test {
 
+std::unique_ptr<cQuenContextStated> make_widget_context(cApplication& application, cApiAssetManager& assets,
+                                                        cModuleUI& ui) {
+    auto context = std::make_unique<cQuenContextStated>();
+    register_math_library(*context, application);
+    context->add_module_ref(cApiAssetManager::get_tag(), &assets);
+    context->add_module_ref(cModuleUI::get_display_name(), &ui);
+    register_engine_script_api(*context, application);
+    context->execute_string("mutable Array trail;", nullptr, quen_type_wildcard);
+    return context;
+}
+
 void cUIMembersTest::begin(const std::string& input) {
     start(input);
-    context = std::make_unique<cQuenContextStated>();
-    register_math_library(*context, *application);
-    context->add_module_ref(cApiAssetManager::get_tag(), &assets());
-    context->add_module_ref(cModuleUI::get_display_name(), ui);
-    register_engine_script_api(*context, *application);
-    context->execute_string("mutable Array trail;", nullptr, quen_type_wildcard);
+    context = make_widget_context(*application, assets(), *ui);
 }
 
 void cUIMembersTest::TearDown() {

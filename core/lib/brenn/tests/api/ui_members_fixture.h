@@ -8,7 +8,16 @@
 #include "context/quen_context.h"
 #include "ui_kinds_support.h"
 
+namespace Ivra {
+class cApiAssetManager;
+}
+
 namespace Ivra::test {
+
+// A context set up as a scene's: the mathematics library, the "Resource" and "UI" entries, the
+// engine script interface, and a mutable Array "trail".
+std::unique_ptr<cQuenContextStated> make_widget_context(cApplication& application, cApiAssetManager& assets,
+                                                        cModuleUI& ui);
 
 class cUIMembersTest : public cUIKindsTest {
 protected:
