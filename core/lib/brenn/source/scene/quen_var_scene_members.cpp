@@ -1,5 +1,6 @@
 // The members of the Scene script type: copy, lights, interface frames and cameras.
 #include "api/api_asset_manager.h"
+#include "api/quen_var_widget.h"
 #include "binding/quen_binding.h"
 #include "classes/camera.h"
 #include "classes/light.h"
@@ -8,7 +9,7 @@
 #include "scene/quen_var_scene.h"
 #include "scene/scene_scripted.h"
 #include "script/quen_var_asset.h"
-#include "ui/ui_widget.h"
+#include "ui/ui_frame.h"
 #include "values/quen_exception.h"
 
 namespace Ivra {
@@ -65,6 +66,10 @@ cQuenFunctionTable cQuenVarScene::register_members(tContext& c, cSceneScripted*)
                      {{"UIID"}});
     quen_bind_member(c, t, "hide_ui", [](tThis self, const std::string& id) { scene(self).get_interface().hide_frame(id); },
                      {{"UIID"}});
+    quen_bind_member(c, t, "get_ui", [](tContext& c, tThis self, const std::string& id) {
+        auto frame = std::dynamic_pointer_cast<cUIFrame>(scene(self).get_interface().get_frame(id));
+        return make_ui_frame_variable(c, std::move(frame), -1, VF_MUTABLE | VF_EXTERNAL);
+    }, {{"UIID"}});
     quen_bind_member(c, t, "get_2d_camera", [](tContext& c, tThis self) -> tCam2 {
         return camera_value<cQuenVarCamera2D, cCamera2D>(c, *scene(self).get_first_2d_camera());
     }, {});

@@ -8,8 +8,9 @@
 #include "scene/module_scene_manager.h"
 #include "scene/quen_var_scene.h"
 #include "scene/scene_scripted.h"
-#include "script/engine_script_fixture.h"
+#include "api/widget_script_fixture.h"
 #include "ui/module_ui.h"
+#include "ui/ui_widget.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_scalar.h"
 
@@ -41,15 +42,10 @@ private:
     cQuenContextStated& _context;
 };
 
-class ScriptedScene : public cEngineScriptTest {
+class ScriptedScene : public cWidgetScriptTest {
 protected:
-    void add_services() override {
-        ui = &application->add_module<cModuleUI>();
-        ui->pre_init();
-    }
     void SetUp() override {
-        cEngineScriptTest::SetUp();
-        ui->init();
+        cWidgetScriptTest::SetUp();
         const cSceneScripted::ScriptRenderHooks hooks = {
             {2000, {"on_3d", nullptr}},
             {4000, {"on_2d", [this](const cViewBase::RenderParams&) { return draw_2d; }}},
@@ -61,7 +57,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
-        cEngineScriptTest::TearDown();
+        cWidgetScriptTest::TearDown();
     }
     void frame() {
         application->get_elapsed() = 1.0f / 60;
@@ -69,7 +65,6 @@ protected:
         ASSERT_TRUE(scene->update());
     }
 
-    cModuleUI* ui = nullptr;
     std::unique_ptr<cRunningScene> scene;
     bool draw_2d = true;
 };
@@ -128,6 +123,22 @@ TEST_F(ScriptedScene, CamerasAreTheScenesOwnAndBadLookUpsAreRefused) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Cannot run functions on a raw scripted scene, because there is no context");
     }
+}
+
+TEST_F(ScriptedScene, InterfaceFramesFromDataAssets) {
+    auto panel = project->add_file(hobbin, folder.write("panel.dov", "Name panel\nZone < 0 0 100 100 >\n"));
+    add("panel_data", panel->create_script_variable());
+    EXPECT_EQ(run("return scene.add_ui(panel_data);"), "String panel");
+    const auto frame = scene->get_interface().get_frame("panel");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(run("scene.hide_ui(\"panel\"); return scene.show_ui(\"nope\");"), "Nil Nil");
+    EXPECT_FALSE(frame->is_visible());
+    EXPECT_EQ(run("scene.show_ui(\"panel\"); return 0;"), "Integer 0");
+    EXPECT_TRUE(frame->is_visible());
+    const auto found = context->execute_string("return scene.get_ui(\"panel\");", nullptr, quen_type_wildcard);
+    EXPECT_EQ(found->get_type_name(), "UIFrame");
+    EXPECT_EQ(found->get_pvalue(), frame.get());
+    EXPECT_TRUE(context->execute_string("return scene.get_ui(\"nope\");", nullptr, quen_type_wildcard)->is_null());
 }
 
 TEST_F(ScriptedScene, TheValuePrintsItselfAndIsNotPersisted) {
