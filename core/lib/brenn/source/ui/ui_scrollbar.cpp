@@ -96,7 +96,8 @@ cUIScrollbar::tGeometry cUIScrollbar::_geometry() const {
 }
 
 void cUIScrollbar::set_value(std::int16_t value) {
-    _value = std::max<std::int16_t>(0, std::min(value, _max_value));
+    // Raised to 0 first, then lowered to the maximum: a negative maximum wins.
+    _value = std::min(std::max<std::int16_t>(value, 0), _max_value);
 }
 
 void cUIScrollbar::notify_changed() {
