@@ -10,6 +10,8 @@
 #include "api/api_shader_generator.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
+#include "harness/module_quen_harness.h"
+#include "harness/project_path.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
@@ -17,10 +19,10 @@
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_web.h"
-#include "standins/standin_harness.h"
 #include "standins/standin_modules.h"
 #include "standins/standin_services.h"
 #include "ui/module_ui.h"
+#include "util/files.h"
 
 namespace Ivra {
 
@@ -37,6 +39,12 @@ void start_logging(const char* program) {
 }  // namespace
 
 int run_program(int argument_count, char** arguments) {
+    // Taken before the application makes its own folder the working one: a relative project
+    // folder names a folder below the caller's. A text naming no folder leaves it as given,
+    // and the harness shows that no project was found.
+    std::string project_folder = argument_count < 2 ? std::string() : std::string(arguments[1]);
+    if (const std::string resolved = resolve_project_folder(project_folder, get_working_directory()); !resolved.empty())
+        project_folder = resolved;
     cApplication application;
     start_logging(argument_count > 0 ? arguments[0] : nullptr);
 
@@ -59,7 +67,6 @@ int run_program(int argument_count, char** arguments) {
     application.add_module<cModuleSceneManager>().set_exit_on_empty(false);
     application.add_module<cModuleQuenDataPersistence>();
 
-    const std::string project_folder = argument_count < 2 ? std::string() : std::string(arguments[1]);
     application.add_module<cModuleQuenHarness>(project_folder);
 
     return application.run();
