@@ -12,6 +12,7 @@
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
 #include "persistence/quen_web_request.h"
+#include "scene/module_scene_manager.h"
 #include "scene/product_scene.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"

@@ -37,10 +37,17 @@ void cModuleQuenHarness::format_exception_report(const std::string& text) {
 }
 
 bool cModuleQuenHarness::call_guarded(const tQuenVarPtr& function) {
+    std::shared_ptr<cQuenFunction> callee;
+    const std::string report = format_engine_exception([&] { callee = function_of(_context, function); },
+                                                       script_call_context);
+    if (!report.empty()) format_exception_report(report);
+    return call_guarded(callee);
+}
+
+bool cModuleQuenHarness::call_guarded(const std::shared_ptr<cQuenFunction>& callee) {
     bool ok = true;
     const std::string report = format_engine_exception(
         [&] {
-            const std::shared_ptr<cQuenFunction> callee = function_of(_context, function);
             if (!callee) return;
             const tQuenVarPtr result = callee->call(_context, {});
             if (callee->get_return_type() == quen_type_boolean) ok = boolean_of(_context, result, ok);

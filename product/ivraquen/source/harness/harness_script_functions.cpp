@@ -13,7 +13,9 @@
 #include "mathematics/quen_math_library.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
+#include "scene/module_scene_manager.h"
 #include "scene/product_scene.h"
+#include "scene/quen_var_scene.h"
 #include "script/engine_script_api.h"
 #include "script/platform_script_functions.h"
 #include "ui/module_ui.h"
@@ -75,8 +77,26 @@ void cModuleQuenHarness::register_harness_functions() {
     bind_function(_context, "_debugbreak", [] { debug_break(); }, {});
 }
 
-void cModuleQuenHarness::register_create_scene(cQuenContextStated&, cScene*) {
-    // The scene type, its assignment and create_scene come with the scripted scene.
+void cModuleQuenHarness::register_create_scene(cQuenContextStated& context, cScene* prototype) {
+    register_scene_type(context, *prototype);
+    bind_binary_operator(context, DBO_ASSIGN, "operator.assign", {{"A", QUEN_MODE_MUTABLE}, {"B"}},
+                         [](cQuenContextStated& context, const std::shared_ptr<cQuenVarScene>& target,
+                            const std::shared_ptr<cQuenVarScene>& source) {
+                             target->set_from_variable(context, source);
+                             return target;
+                         });
+    cApplication& application = get_application();
+    bind_function(context, "create_scene",
+                  [&application](cQuenContextStated& context, const std::string& name) {
+                      auto* scenes = static_cast<cModuleSceneManager*>(context.get_module_ref("SceneManager"));
+                      scenes->add_scene(
+                          [name](cApplication& owner) -> cSceneBase* { return new cScene(owner, name); }, false);
+                      // Bound to no scene while the addition waits in the manager's queue.
+                      auto* scene = dynamic_cast<cSceneScripted*>(scenes->get_scene(name));
+                      if (scene) return make_scene_variable(context, *scene);
+                      return std::make_shared<cQuenVarScene>(context, -1, VF_NONE, tQuenConstraints());
+                  },
+                  {{"Name"}});
 }
 
 }  // namespace Ivra

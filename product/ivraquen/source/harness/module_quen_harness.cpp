@@ -10,6 +10,7 @@
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
 #include "persistence/quen_web_request.h"
+#include "scene/module_scene_manager.h"
 #include "scene/product_scene.h"
 #include "services/api_input.h"
 
@@ -132,7 +133,7 @@ void cModuleQuenHarness::change_pending_scene() {
 
 void cModuleQuenHarness::add_placeholder_scene() {
     get_application().get_module<cModuleSceneManager>().add_scene(
-        [](cApplication& application) { return std::make_unique<cScene>(application, placeholder_name); }, true);
+        [](cApplication& application) -> cSceneBase* { return new cScene(application, placeholder_name); }, true);
 }
 
 void cModuleQuenHarness::stop_run() {

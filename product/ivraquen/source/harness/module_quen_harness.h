@@ -59,6 +59,7 @@ public:
     // Reports: log, show on the overlay, stop persisting until the next load.
     void format_exception_report(const std::string& text);
     bool call_guarded(const tQuenVarPtr& function);
+    bool call_guarded(const std::shared_ptr<cQuenFunction>& function);
     bool call_named_guarded(const std::string& name);
 
     // Pops every scene (each runs its close step) and writes the persistent data: the end of
