@@ -4,6 +4,8 @@
 #include "app/application.h"
 #include "context/quen_context_guards.h"
 #include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
+#include "graphics/graphics_records.h"
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
 #include "module/module_hobbin.h"

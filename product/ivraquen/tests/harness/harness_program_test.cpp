@@ -1,6 +1,7 @@
 // The harness through the built program, headless: projects load, scenes start, errors show
 // on the overlay, intents and drops act, and the run ends cleanly however it ends.
 #include <filesystem>
+#include <functional>
 
 #include "harness_run_support.h"
 
@@ -10,9 +11,10 @@ namespace {
 using cHarnessProgramTest = cHarnessRunTest;
 
 // A scene that draws its name with graphics.print each frame, so the journal shows it ran.
+// Its variable is NAME_scene: a quoted text equal to a variable's name reads that variable.
 std::string printing_scene(const std::string& name) {
-    return "Scene " + name + " = create_scene(\"" + name + "\");\n" + name +
-           ".on_2d = Function() { graphics.print(0, 0, \"" + name + " runs\", \"white\"); };\n";
+    return "mutable Scene " + name + "_scene = create_scene(\"" + name + "\");\n" + name +
+           "_scene.on_2d = Function() { graphics.print(0, 0, \"" + name + " runs\", \"white\"); };\n";
 }
 
 bool drew(const cHarnessRun& run, const std::string& text) { return !run.lines_with("\"" + text + "\"").empty(); }
@@ -30,12 +32,12 @@ TEST_F(cHarnessProgramTest, TheMoveExampleMovesItsBoxAndEndsOnEscape) {
                                             "{ update 14 down < Escape > }");
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_TRUE(result.has("Project folder: ")) << result.output;
-    EXPECT_TRUE(result.has("Found files: main.quen README.txt")) << result.output;
+    EXPECT_TRUE(result.has("Found files: README.txt main.quen")) << result.output;
     EXPECT_TRUE(result.has("Loading quenScript: ")) << result.output;
     EXPECT_TRUE(drew(result, "Arrow keys move the box, Escape ends.")) << result.journal;
     // Ten frames of Right, four pixels each, from x 100; the run ends in the Escape frame.
-    EXPECT_FALSE(result.lines_with("graphics.draw_clip 140 100 40 40").empty()) << result.journal;
-    EXPECT_TRUE(result.lines_with("graphics.draw_clip 144 100").empty()) << result.journal;
+    EXPECT_FALSE(result.lines_with("14 graphics.push_transform 140 100 0 40 40").empty()) << result.journal;
+    EXPECT_TRUE(result.lines_with("graphics.push_transform 144 100").empty()) << result.journal;
     EXPECT_TRUE(result.lines_with("15 graphics.").empty()) << "ran past the Escape frame";
 }
 
@@ -73,34 +75,53 @@ TEST_F(cHarnessProgramTest, LoadErrorsShowOnTheOverlayAndOnLoadDoesNotRun) {
     }
 }
 
-TEST_F(cHarnessProgramTest, TheFirstSceneByNameStartsAndMissingScenesAreReported) {
-    struct Case {
-        std::string script;
-        std::string drawn;  // a text drawn by the scene that runs, or a part of the overlay
-    };
-    const Case cases[] = {
-        {printing_scene("menu") + printing_scene("game"), "game runs"},
-        {printing_scene("menu") + printing_scene("game") + "Function on_load() { change_scene(\"menu\"); };\n",
-         "menu runs"},
-        {"", "   No suitable default scene found in this project"},
-        {printing_scene("game") + "Function on_load() { change_scene(\"nowhere\"); };\n",
-         "   Attempt to transition to a scene named \\\"nowhere\\\", which is not listed in the sceneManager"},
-        {printing_scene("game") + "game.on_update = Function<Boolean>() { change_scene(\"nowhere\"); return true; };\n",
-         "   Attempt to transition to a scene named \\\"nowhere\\\", which is not listed in the sceneManager"},
-        {"Scene game = create_scene(\"game\");\n"
-         "game.on_2d = Function() { graphics.print(0, 0, to_string(execute(\"return 1 + 2;\")), \"white\"); };\n",
-         "3"},
-        {printing_scene("game") + "Function on_load() { _debugbreak(); };\n", "game runs"},
-    };
-    for (const Case& c : cases) {
-        write("main.quen", c.script);
-        const cHarnessRun result = run_project("", 3);
+// Each project runs a few frames; the text must be drawn (by a scene or on the overlay).
+struct cDrawnCase {
+    std::string script;
+    std::string drawn;
+};
+
+void expect_drawn(cHarnessRunTest& test, const std::vector<cDrawnCase>& cases,
+                  const std::function<cHarnessRun()>& run) {
+    for (const cDrawnCase& c : cases) {
+        test.write("main.quen", c.script);
+        const cHarnessRun result = run();
         EXPECT_EQ(result.exit_code, 0) << result.output;
         bool found = false;
         for (const std::string& line : result.lines_with("graphics.draw_text"))
             found = found || line.find("\"" + c.drawn) != std::string::npos;
         EXPECT_TRUE(found) << c.script << "\n" << result.journal;
     }
+}
+
+TEST_F(cHarnessProgramTest, TheFirstSceneByNameStartsUnlessOnLoadChoosesOne) {
+    expect_drawn(*this,
+                 {
+                     {printing_scene("menu") + printing_scene("game"), "game runs"},
+                     {printing_scene("menu") + printing_scene("game") + "Function on_load() { change_scene(\"menu\"); };\n",
+                      "menu runs"},
+                     {"", "   No suitable default scene found in this project"},
+                 },
+                 [this] { return run_project("", 3); });
+}
+
+TEST_F(cHarnessProgramTest, HarnessFunctionsChangeScenesExecuteAndBreak) {
+    const std::string unknown =
+        "   Attempt to transition to a scene named \\\"nowhere\\\", which is not listed in the sceneManager";
+    expect_drawn(*this,
+                 {
+                     {printing_scene("game") + "Function on_load() { change_scene(\"nowhere\"); };\n", unknown},
+                     {printing_scene("game") +
+                          "game_scene.on_update = Function<Boolean>() { change_scene(\"nowhere\"); return true; };\n",
+                      unknown},
+                     {"mutable Scene game_scene = create_scene(\"game\");\n"
+                      "game_scene.on_2d = Function() { graphics.print(0, 0, to_string(execute(\"return 1 + 2;\")), "
+                      "\"white\"); };\n",
+                      "3"},
+                     // Without a debugger attached it only logs.
+                     {printing_scene("game") + "Function on_load() { _debugbreak(); };\n", "game runs"},
+                 },
+                 [this] { return run_project("", 3); });
 }
 
 TEST_F(cHarnessProgramTest, AMalformedManifestIsShownAsADataError) {
@@ -157,8 +178,8 @@ TEST_F(cHarnessProgramTest, KeysReloadWriteThePageAndRefuseWithoutAProject) {
 
 TEST_F(cHarnessProgramTest, OnCloseRunsAndItsValuesAreSavedHoweverTheRunEnds) {
     write("main.quen", printing_scene("game") +
-                           "game.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
-                           "game.on_update = Function<Boolean>() { return !input.press(\"Escape\"); };\n");
+                           "game_scene.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
+                           "game_scene.on_update = Function<Boolean>() { return !input.press(\"Escape\"); };\n");
     const fs::path data = _folder / "local" / "ivraQuen" / "project.dat";
     // Alt+F4 (the quit key), then on_update answering false.
     for (const std::string& input : {std::string(), std::string("{ update 3 down < Escape > }")}) {
@@ -169,8 +190,8 @@ TEST_F(cHarnessProgramTest, OnCloseRunsAndItsValuesAreSavedHoweverTheRunEnds) {
     }
     // After a report nothing is written, not even by on_close.
     write("main.quen", printing_scene("game") +
-                           "game.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
-                           "game.on_update = Function<Boolean>() { nosuch(); return true; };\n");
+                           "game_scene.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
+                           "game_scene.on_update = Function<Boolean>() { nosuch(); return true; };\n");
     fs::remove_all(_folder / "local");
     const cHarnessRun failed = run_project("", 5);
     EXPECT_EQ(failed.exit_code, 0) << failed.output;

@@ -51,6 +51,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(_folder); }
 
+public:
     fs::path project() const { return _folder / "project"; }
     void write(const std::string& relative, const std::string& text) {
         const fs::path path = project() / relative;
@@ -60,14 +61,16 @@ protected:
 
     // Runs the program on arguments with the headless plug-in; input: the steps of its input
     // script. Frame `last_frame` presses Alt+F4, so that every run ends.
-    cHarnessRun run(const std::string& arguments, const std::string& input = "", int last_frame = 60) {
+    // prefer: the plug-ins loaded first (the headless one answers every service it is asked).
+    cHarnessRun run(const std::string& arguments, const std::string& input = "", int last_frame = 60,
+                    const std::string& prefer = "headless") {
         const fs::path options = _folder / "headless.dov";
         const fs::path journal = _folder / "journal.txt";
         fs::remove(journal);
         write_text(options, "journal \"" + journal.string() + "\"\ninput { script < " + input + " { update " +
                                 std::to_string(last_frame) + " down < \"Left Alt\" F4 > } > }\n");
         const std::string command = "cd / && '" + (_folder / "ivraquen").string() + "' " + arguments +
-                                    " --maxframerate 0 --prefermodules headless --headless '" + options.string() +
+                                    " --maxframerate 0 --prefermodules " + prefer + " --headless '" + options.string() +
                                     "' 2>&1";
         cHarnessRun result;
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -83,6 +86,7 @@ protected:
         return run("'" + project().string() + "'", input, last_frame);
     }
 
+protected:
     fs::path _folder;
 };
 
