@@ -34,7 +34,10 @@ void cModuleQuenHarness::init() {
     cModuleConfig* config = application.has_module<cModuleConfig>() ? &application.get_module<cModuleConfig>() : nullptr;
     if (config) {
         const float rate = config->get_values().get("maxframerate", cDovValue(0.0)).to_float();
-        if (rate != 0.0f) application.set_target_fps(rate);
+        if (rate != 0.0f) {
+            application.set_target_fps(rate);
+            LOG(INFO) << "Target frame rate: " << rate;
+        }
     }
     _project_folder = resolve_project_folder(_project_folder, {});
     if (!_project_folder.empty()) {

@@ -31,7 +31,7 @@ protected:
     cHarnessRun run_with_server(const std::string& input, int last_frame) {
         return run("'" + project().string() + "' --kvshost " + _server->get_host() + " --webpemfile '" +
                        _server->get_certificate() + "'",
-                   input, last_frame, "web headless");
+                   input, last_frame, "web");
     }
     std::unique_ptr<cKvsServer> _server;
 };

@@ -61,7 +61,8 @@ public:
 
     // Runs the program on arguments with the headless plug-in; input: the steps of its input
     // script. Frame `last_frame` presses Alt+F4, so that every run ends.
-    // prefer: the plug-ins loaded first (the headless one answers every service it is asked).
+    // prefer: the plug-in loaded first (the headless one answers every service it is asked;
+    // with "web", the web plug-in takes the web service and the headless one the rest).
     cHarnessRun run(const std::string& arguments, const std::string& input = "", int last_frame = 60,
                     const std::string& prefer = "headless") {
         const fs::path options = _folder / "headless.dov";
