@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/application.h"
 #include "app/module.h"
 #include "ivraquen_program.h"
+#include "module/module_hobbin.h"
 #include "util/files.h"
 
 namespace {
@@ -61,6 +63,7 @@ void BM_MoveExampleFrames(benchmark::State& state) {
                                                        "--prefermodules", "headless", "--headless",
                                                        (folder / "headless.dov").string()};
         add_program_modules(application, command_line, project);
+        application.get_module<cModuleHobbin>().set_plugin_folder((folder / "plugin" / "debug").string());
         cFrameProbe& probe = application.add_module<cFrameProbe>();
         application.add_stop_hook([&](cApplication&) {
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - probe.started;
@@ -75,6 +78,8 @@ void BM_MoveExampleFrames(benchmark::State& state) {
     state.counters["frames_per_second"] = frames_per_second;
     state.counters["allocations_frame_10"] = static_cast<double>(early);
     state.counters["allocations_frame_1000"] = static_cast<double>(late);
+    std::fprintf(stderr, "frames per second %.0f, allocations of frame 10: %llu, of frame 1000: %llu\n",
+                 frames_per_second, early, late);
     if (frames_per_second < 6000) state.SkipWithError("fewer than 6,000 frames per second");
     if (late > early) state.SkipWithError("frame 1,000 allocates more than frame 10");
 }
