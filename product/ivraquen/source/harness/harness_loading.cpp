@@ -34,8 +34,13 @@ void cModuleQuenHarness::load_project() {
     _project_manifest = assets.add_dynamic_manifest();
     _project_manifest->set_root(_project_folder);
     register_script_functions();
-    persistence.set_project(&_context, {"ivraQuen", get_file_stem(_project_folder)},
-                            [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); });
+    // Without a project there is nothing to keep (and no name for its file).
+    if (_project_folder.empty()) {
+        persistence.clear_project();
+    } else {
+        persistence.set_project(&_context, {"ivraQuen", get_file_stem(_project_folder)},
+                                [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); });
+    }
     if (!_project_folder.empty()) {
         std::string report;
         // What the reader itself does not turn into a report (a malformed manifest, a value of
@@ -103,6 +108,11 @@ void cModuleQuenHarness::send_intent(int intent, bool needs_project, bool flag) 
         LOG(ERROR) << "Cannot send intent of this type without project open";
         return;
     }
+    const std::string report = format_engine_exception([&] { carry_out_intent(intent, flag); }, "Quen Exception raised:");
+    if (!report.empty()) format_exception_report(report);
+}
+
+void cModuleQuenHarness::carry_out_intent(int intent, bool flag) {
     switch (intent) {
     case intent_quit:
         get_application().get_module<cModuleQuenDataPersistence>().flush();

@@ -80,6 +80,7 @@ private:
     void add_placeholder_scene();
     void drop_pending_requests();
     void register_harness_functions();
+    void carry_out_intent(int intent, bool flag);
 
     std::string _project_folder;
     cQuenContextStated _context;
