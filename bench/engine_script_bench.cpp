@@ -3,7 +3,6 @@
 // bound two-argument function that does nothing, called the same way (the target: under 2x).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "allocation_counter.h"
@@ -16,6 +15,7 @@
 #include "mathematics/quen_math_library.h"
 #include "module/module_hobbin.h"
 #include "script/engine_script_api.h"
+#include "script_loop.h"
 
 namespace {
 
@@ -37,23 +37,8 @@ public:
         context.add_variable("c", cQuenVarColor::init_from_value(context, cColor(1, 0, 0, 1)));
     }
 
-    // Runs `call` count times in a script loop; answers the seconds it took.
-    double run(const std::string& call, int count) {
-        const std::string code = "{ for (mutable Integer i = 0; i < " + std::to_string(count) + "; i += 1) { " + call +
-                                 " } }";
-        const auto start = std::chrono::steady_clock::now();
-        context.execute_string(code, nullptr, quen_type_wildcard);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    // What one more call costs in allocations: the loop's own set-up cancels out.
-    double allocations_per_call(const std::string& call) {
-        run(call, 2000);  // pools grown as far as the longer run needs
-        const unsigned long long before = bench::allocations;
-        run(call, 1000);
-        const unsigned long long middle = bench::allocations;
-        run(call, 2000);
-        return static_cast<double>((bench::allocations - middle) - (middle - before)) / 1000.0;
-    }
+    double run(const std::string& call, int count) { return bench::run_script_loop(context, call, count); }
+    double allocations_per_call(const std::string& call) { return bench::allocations_per_call(context, call); }
 
 private:
     cApplication application;

@@ -310,6 +310,9 @@ class cQuenContextStated final : public cQuenContext {
   // Changes at every reset of any context: caches of parsed code tagged with an
   // older value are stale.
   uint64_t get_reset_epoch() const { return _reset_epoch; }
+  // Expires at the start of the next reset and when the context goes: native code that
+  // keeps script work for later (widget callbacks) holds this instead of the context.
+  std::weak_ptr<cQuenContextStated> get_life() { return _life; }
   std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
 
   // Value stream.
@@ -389,6 +392,7 @@ class cQuenContextStated final : public cQuenContext {
   std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
   std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
   uint64_t _reset_epoch = 0;
+  std::shared_ptr<cQuenContextStated> _life;  // owns nothing; renewed by each reset
   uint64_t _temporary_counter = 0;
   std::vector<std::pair<uint64_t, tQuenVarPtr>> _temporary_immutables;
   std::map<uint32_t, tTypeEntryPtr> _types;

@@ -17,6 +17,7 @@ namespace Ivra {
 cQuenContextStated::cQuenContextStated() { reset(); }
 
 cQuenContextStated::~cQuenContextStated() {
+  _life.reset();
   try {
     if (_call_state_count > 0) pop_call_state();
     if (_scope_count > 0) pop_scope();
@@ -26,6 +27,8 @@ cQuenContextStated::~cQuenContextStated() {
 }
 
 void cQuenContextStated::reset() {
+  // Whatever the clearing below destroys sees this context gone already.
+  _life.reset();
   _temporary_counter = 0;
   _module_refs.clear();
   _types.clear();
@@ -46,6 +49,7 @@ void cQuenContextStated::reset() {
   _solver_cache.clear();
   static std::atomic<uint64_t> epochs{0};
   _reset_epoch = ++epochs;
+  _life = std::shared_ptr<cQuenContextStated>(this, [](cQuenContextStated*) {});
 
   auto wildcard = std::make_shared<VariableTypeEntry>();
   wildcard->name = cQuenVar::TypeName;

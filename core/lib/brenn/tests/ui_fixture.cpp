@@ -15,7 +15,7 @@ void cUITest::add_services() {
 
 void cUITest::start(const std::string& input, const std::string& settings) {
     headless_options = "input { " + input + " }\n";
-    extra_settings = "resolution < 800 600 >\n" + settings;
+    extra_settings = "resolution < " + resolution + " >\n" + settings;
     cHeadlessPlatformTest::SetUp();
     _started = true;
     ui->init();

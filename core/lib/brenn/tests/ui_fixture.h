@@ -27,7 +27,7 @@ protected:
     void add_services() override;
 
     // input: the Dov text of the headless "input" object (its script and timings); settings:
-    // more defaults (the screen is 800 x 600).
+    // more defaults (the screen is `resolution`).
     void start(const std::string& input = "", const std::string& settings = "");
     // Frames of 1/60 s each.
     void step(int frames = 1);
@@ -50,6 +50,8 @@ protected:
 
     cModuleUI* ui = nullptr;
     std::unique_ptr<cInterfaceManager> manager;
+    // The screen's width and height, as the setting "resolution" holds them; set before start.
+    std::string resolution = "800 600";
 
 private:
     bool _started = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -25,6 +26,17 @@ TEST(Zone, Construction) {
     const cZone2D<double> as_given(cReal2(3, 4), cReal2(1, 2));
     EXPECT_EQ(as_given.first, cReal2(3, 4));
     EXPECT_EQ(as_given.size(), cReal2(-2, -2));
+
+    // Opposite corners in any order; half-extents whatever their signs, zero giving -0.0 first.
+    const cZone2D<long long> corners(5, 1, 2, 7);
+    EXPECT_EQ(corners.first, cVector2D<long long>(2, 1));
+    EXPECT_EQ(corners.second, cVector2D<long long>(5, 7));
+    const cZone2D<double> extents(-3, 2);
+    EXPECT_EQ(extents.first, cReal2(-3, -2));
+    EXPECT_EQ(extents.second, cReal2(3, 2));
+    const cZone2D<double> zero(0.0, -0.0);
+    EXPECT_TRUE(std::signbit(zero.first.x) && std::signbit(zero.first.y));
+    EXPECT_FALSE(std::signbit(zero.second.x) || std::signbit(zero.second.y));
 
     const cZone2D<long long> integer(-7);
     EXPECT_EQ(integer.first, cVector2D<long long>(-7, -7));

@@ -39,7 +39,8 @@ cModuleSceneManager::~cModuleSceneManager() {
         if (found != _scenes.end()) found->second->on_close();
     }
     _stack.clear();
-    _scenes.clear();
+    // In name order, one at a time: a scene's destructor may still ask the manager for others.
+    while (!_scenes.empty()) _scenes.erase(_scenes.begin());
     _deferred_ops.clear();
     _deferred_pushes.clear();
 }

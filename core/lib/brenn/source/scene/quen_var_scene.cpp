@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "context/quen_context.h"
+#include "library/quen_core_parts.h"
 #include "dov_value.h"
 #include "scene/scene_scripted.h"
 #include "values/quen_exception.h"
@@ -148,10 +149,13 @@ void register_scene_type(cQuenContextStated& context, cSceneScripted& scene) {
                            },
                            [](cQuenContextStated& c) { return cQuenVarScene::register_properties(c, *registering_scene); },
                            [](cQuenContextStated& c) { return cQuenVarScene::register_members(c); }, nullptr});
+    quen_bind_assign<cQuenVarScene>(context);
 }
 
 std::shared_ptr<cQuenVarScene> make_scene_variable(cQuenContextStated& context, cSceneScripted& scene) {
-    auto value = std::make_shared<cQuenVarScene>(context, -1, VF_NONE, tQuenConstraints());
+    // Mutable and external (the scene lives outside the script values), so that its hook
+    // properties are the scene's own and can be assigned ("this.on_update = ...").
+    auto value = std::make_shared<cQuenVarScene>(context, -1, VF_MUTABLE | VF_EXTERNAL, tQuenConstraints());
     value->set_scene(&scene);
     return value;
 }

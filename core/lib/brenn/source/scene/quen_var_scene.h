@@ -53,10 +53,11 @@ private:
 };
 
 // Registers the type "Scene" in the context with the member table and the scene's property
-// table (a taken name throws exQuenContextDuplicate).
+// table (a taken name throws exQuenContextDuplicate), then its "operator.assign" (A, B).
 void register_scene_type(cQuenContextStated& context, cSceneScripted& scene);
 
-// A new Scene value (call depth -1, no flags) referring to the scene.
+// A new Scene value (call depth -1, mutable and external, so that hook properties assigned
+// through it reach the scene) referring to the scene.
 std::shared_ptr<cQuenVarScene> make_scene_variable(cQuenContextStated& context, cSceneScripted& scene);
 
 }  // namespace Ivra

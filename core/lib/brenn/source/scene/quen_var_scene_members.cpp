@@ -38,9 +38,7 @@ cCamera& camera_at(tContext& c, cSceneScripted& scene, const std::string& id, lo
 // The scene's own camera as a mutable external reference: script changes move the scene's view.
 template <class V, class C>
 std::shared_ptr<V> camera_value(tContext& c, cCamera& camera) {
-    auto value = std::make_shared<V>(c, -1, VF_MUTABLE | VF_REFERENCE | VF_EXTERNAL, tQuenConstraints());
-    value->init_from_external_pointer(c, &static_cast<C&>(camera));
-    return value;
+    return quen_make_external_var<V>(c, &static_cast<C&>(camera), -1, VF_MUTABLE | VF_REFERENCE | VF_EXTERNAL);
 }
 
 }  // namespace

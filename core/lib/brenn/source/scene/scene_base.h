@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classes/ray.h"
@@ -122,7 +123,8 @@ private:
     std::vector<std::unique_ptr<cRenderPortal>> _portals;
     cVector2D<long long> _built_for{0, 0};
     // The sorted groups' view lists, kept so that a warm frame allocates nothing.
-    std::vector<const cViewBase*> _sorted;
+    std::vector<const cViewBase*> _collected;
+    std::vector<std::pair<double, const cViewBase*>> _sorted;
 };
 
 }  // namespace Ivra

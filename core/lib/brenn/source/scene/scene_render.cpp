@@ -82,13 +82,14 @@ void cSceneBase::render_group(const cViewBase::RenderParams& params, const cRend
     if (root == _group_roots.end())
         throw std::runtime_error("Could not find the viewTree root for renderpass group " + std::to_string(pass.group));
     if (pass.sort_views) {
+        _collected.clear();
+        root->second->collect(_collected);
+        // Each key asked once per draw of the list, then the list ordered by it.
         _sorted.clear();
-        root->second->collect(_sorted);
-        // The keys are asked once each draw of the list; views may compute them.
-        std::sort(_sorted.begin(), _sorted.end(), [&params](const cViewBase* a, const cViewBase* b) {
-            return const_cast<cViewBase*>(a)->get_sort_key(params) < const_cast<cViewBase*>(b)->get_sort_key(params);
-        });
-        for (const cViewBase* view : _sorted) const_cast<cViewBase*>(view)->draw_tree(params, false);
+        for (const cViewBase* view : _collected)
+            _sorted.emplace_back(const_cast<cViewBase*>(view)->get_sort_key(params), view);
+        std::sort(_sorted.begin(), _sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, view] : _sorted) const_cast<cViewBase*>(view)->draw_tree(params, false);
     } else {
         root->second->draw_tree(params, true);
     }

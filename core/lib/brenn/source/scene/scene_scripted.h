@@ -20,7 +20,7 @@ class cSceneScripted : public cSceneBase {
 public:
     // The script function a hook runs; empty until a script assigns it.
     using tScriptFunction = std::shared_ptr<cQuenFunction>;
-    using tDrawCondition = std::function<const bool(const cViewBase::RenderParams&)>;
+    using tDrawCondition = std::function<bool(const cViewBase::RenderParams&)>;
     // Group -> (function name, condition checked at every draw of the group).
     using ScriptRenderHooks = std::map<RENDER_PASS_GROUP, std::pair<std::string, tDrawCondition>>;
 

@@ -1,9 +1,11 @@
 // The engine script interface's entry and the order of its registrations.
 #include "script/engine_script_api.h"
 
+#include "api/engine_script_operators.h"
 #include "app/application.h"
 #include "script/engine_script_functions.h"
 #include "script/quen_var_asset.h"
+#include "ui/module_ui.h"
 
 namespace Ivra {
 
@@ -13,15 +15,16 @@ void register_engine_script_api(cQuenContextStated& context, cApplication& appli
         if (platform.has_api<cApiAssetManager>())
             _register_api_functions(context, application, platform, platform.get_api<cApiAssetManager>());
     }
-    // Step 2, whatever step 1 did: with the interface module, the widget value types and their
-    // operators (_register_type_operators) come here.
+    // Whatever step 1 did: with the interface module, the widget types and their operators.
+    if (application.has_module<cModuleUI>())
+        _register_type_operators(context, application, application.get_module<cModuleUI>());
 }
 
 void _register_api_functions(cQuenContextStated& context, cApplication& application, cModuleHobbin& platform,
                              cApiAssetManager&) {
     register_asset_value_types(context);
-    // Step 2: the asset types' operators ==, != and =, type by type, come here, before any
-    // function of the services.
+    // Their operators ==, != and =, type by type, before any function of the services.
+    register_asset_type_operators(context);
     const cEngineScriptServices services{&application, &platform};
     if (platform.has_api<cApiGraphics>()) {
         register_text_functions(context, services);

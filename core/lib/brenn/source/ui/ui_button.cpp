@@ -1,6 +1,7 @@
 // cUIButton: its style, the requests it holds, the press and release rules and its draw.
 #include "ui/ui_button.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include "graphics/graphics_groups.h"
@@ -32,15 +33,14 @@ const cUIImageParam& default_highlight() {
     return image;
 }
 
-// PressedImage and HighlightImage fall back to the UnpressedImage entry when there is one.
+}  // namespace
+
 cUIImageParam read_state_image(const cDovValue& definition, const char* key, const cUIImageParam& fallback) {
     if (definition.is_nil()) return fallback;
     if (definition.has_key(key)) return cUIImageParam(definition.at(key));
     if (definition.has_key("UnpressedImage")) return cUIImageParam(definition.at("UnpressedImage"));
     return fallback;
 }
-
-}  // namespace
 
 cUIButton::Style::Style(const cUITextStyle& text, const cUIImageParam& unpressed, const cUIImageParam& pressed,
                         const cUIImageParam& highlight, std::string localization, const cColor& nonhighlighted_tint)
@@ -168,8 +168,7 @@ void cUIButton::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIButton::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIButton>(std::static_pointer_cast<cUIButton>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -53,7 +53,8 @@ public:
 
     const std::string& get_text() const { return _text; }
     void set_text(const std::string& text);
-    bool is_pressed() const { return _pressed; }
+    // A reference: the script property "pressed" views the field.
+    const bool& is_pressed() const { return _pressed; }
     void set_pressed(bool pressed) { _pressed = pressed; }
     bool is_held() const { return _pressed; }
     void set_held(bool held) { _pressed = held; }
@@ -79,6 +80,10 @@ private:
     cUICallbackMap<void()> _release_callbacks;
     Style _style;
 };
+
+// A pressed or highlight image of a definition: the key's entry, else the "UnpressedImage"
+// entry, else the fallback.
+cUIImageParam read_state_image(const cDovValue& definition, const char* key, const cUIImageParam& fallback);
 
 // The member under key as a button style, or a copy of the fallback when absent.
 cUIButton::Style read_button_style(const cDovValue& definition, const char* key, const cUIButton::Style& fallback);

@@ -16,16 +16,20 @@ public:
         _callbacks.emplace(_counter, std::move(callback));
         return _counter;
     }
-    // In ascending id order; an exception ends the run and reaches the caller. A callback
-    // added meanwhile runs too (map nodes stay where they are).
+    // In ascending id order, the callbacks present when the run began (ids only grow, so
+    // those up to the last one); an exception ends the run and reaches the caller.
     template <class... A>
     void run(const A&... arguments) const {
-        for (auto it = _callbacks.begin(); it != _callbacks.end(); ++it) it->second(arguments...);
+        for_each([&](const std::function<Signature>& callback) { callback(arguments...); });
     }
-    // Each callback handed to visit, in ascending id order.
+    // Each callback present now handed to visit, in ascending id order; the map may grow meanwhile
+    // (map nodes stay where they are).
     template <class F>
     void for_each(F visit) const {
-        for (auto it = _callbacks.begin(); it != _callbacks.end(); ++it) visit(it->second);
+        if (_callbacks.empty())
+            return;
+        const int last = _counter;
+        for (auto it = _callbacks.begin(); it != _callbacks.end() && it->first <= last; ++it) visit(it->second);
     }
     bool empty() const { return _callbacks.empty(); }
     std::size_t size() const { return _callbacks.size(); }

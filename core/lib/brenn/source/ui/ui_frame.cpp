@@ -1,6 +1,7 @@
 // cUIFrame: content bounds, scrolling through its delegate, and wrapping a widget.
 #include "ui/ui_frame.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -101,8 +102,7 @@ void cUIFrame::draw_children(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIFrame::make_script_value(cQuenContext&) {
-    // The frame's script value comes with the widget script types.
-    return {};
+    return make_widget_variable<cQuenVarUIFrame>(std::static_pointer_cast<cUIFrame>(shared_from_this()));
 }
 
 std::shared_ptr<cUIFrame> cUIFrame::wrap(const std::shared_ptr<iUI>& widget) {

@@ -1,6 +1,7 @@
 // cUIImage: the record it keeps requested, its press message and its draw.
 #include "ui/ui_image.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include "graphics/graphics_groups.h"
@@ -16,6 +17,23 @@ void release_texture_quietly(const cUIImageParam& image, cModuleUI& owner) noexc
     } catch (const std::exception& failure) {
         LOG(ERROR) << failure.what();
     }
+}
+
+void request_textures(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner) {
+    std::size_t requested = 0;
+    try {
+        for (const cUIImageParam* image : images) {
+            image->request_texture(owner);
+            ++requested;
+        }
+    } catch (...) {
+        while (requested > 0) release_texture_quietly(*images.begin()[--requested], owner);
+        throw;
+    }
+}
+
+void release_textures_quietly(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner) noexcept {
+    for (const cUIImageParam* image : images) release_texture_quietly(*image, owner);
 }
 
 cUIImage::cUIImage(const UIInternalParam& param, const cUIImageParam& image, const UIFlags& flags)
@@ -59,8 +77,7 @@ void cUIImage::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIImage::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIImage>(std::static_pointer_cast<cUIImage>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -1,6 +1,7 @@
 // cUILabel: the text it shows, its wrapping and its draw.
 #include "ui/ui_label.h"
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
 #include "ui/ui_dov.h"
@@ -81,8 +82,7 @@ void cUILabel::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUILabel::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUILabel>(std::static_pointer_cast<cUILabel>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -1,6 +1,7 @@
 // cUIRadio: its options, the press that selects a row and its draw.
 #include "ui/ui_radio.h"
 
+#include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
 #include "ui/module_ui.h"
 #include "ui/ui_dov.h"
@@ -71,8 +72,7 @@ void cUIRadio::draw(const UIDrawParam& param) {
 }
 
 std::shared_ptr<cQuenVar> cUIRadio::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUIRadio>(std::static_pointer_cast<cUIRadio>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -1,6 +1,7 @@
 // cUITextField: construction, the click that places the caret, the editing pass and the draw.
 #include "ui/ui_text_field.h"
 
+#include "api/quen_var_widget.h"
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -308,8 +309,7 @@ void cUITextField::_draw_caret_and_selection(cApiGraphics& graphics) const {
 }
 
 std::shared_ptr<cQuenVar> cUITextField::make_script_value(cQuenContext&) {
-    // The widget script types come with the engine script interface.
-    return {};
+    return make_widget_variable<cQuenVarUITextField>(std::static_pointer_cast<cUITextField>(shared_from_this()));
 }
 
 }  // namespace Ivra

@@ -44,6 +44,17 @@ TEST(UIImageParam, KeysAndTheirDefaults) {
     EXPECT_EQ(cUIImageParam(dov_parse_string("Texture gfx.wall")).texture, "gfx.wall");
 }
 
+TEST(UIImageParam, TheDefaultStyleHasNoTextureAndTheWholeCell) {
+    const cUIImageParam& style = default_image_style();
+    EXPECT_EQ(style.handle.texture, -1);
+    EXPECT_EQ(style.handle.overlay, -1);
+    EXPECT_EQ(style.texture, "");
+    EXPECT_EQ(style.tint, cColor(1, 1, 1, 1));
+    EXPECT_EQ(style.grid_size, cVector2D<long long>(1, 1));
+    EXPECT_EQ(style.tile_id, cVector2D<long long>(0, 0));
+    EXPECT_EQ(style.slicing, tZone({0, 0}, {1, 1}));
+}
+
 class UIImage : public cUIKindsTest {};
 
 TEST_F(UIImage, NoKeysDrawsTextureMinusOneInWhiteOverItsZone) {

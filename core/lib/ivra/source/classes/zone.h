@@ -20,10 +20,13 @@ public:
     cZone2D(T x1, T y1, T x2, T y2)
         : first(minimum(x1, x2), minimum(y1, y2)), second(maximum(x1, x2), maximum(y1, y2)) {}
     // A square of half-extent |r| centred on the origin.
-    explicit cZone2D(T r) {
-        const T a = r < T(0) ? vector_detail::negate(r) : r;
-        first.set(vector_detail::negate(a), vector_detail::negate(a));
-        second.set(a, a);
+    explicit cZone2D(T r) : cZone2D(r, r) {}
+    // Half-extents |a| by |b| centred on the origin; the first corner is the negation, so 0 gives -0.0.
+    cZone2D(T a, T b) {
+        const T x = a <= T(0) ? vector_detail::subtract(T(0), a) : a;  // |a|, and +0 for -0.0
+        const T y = b <= T(0) ? vector_detail::subtract(T(0), b) : b;
+        first.set(vector_detail::negate(x), vector_detail::negate(y));
+        second.set(x, y);
     }
     cZone2D(const cZone2D&) = default;
     cZone2D& operator=(const cZone2D&) = default;
