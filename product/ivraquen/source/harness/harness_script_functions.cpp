@@ -78,16 +78,10 @@ void cModuleQuenHarness::register_harness_functions() {
 }
 
 void cModuleQuenHarness::register_create_scene(cQuenContextStated& context, cScene* prototype) {
+    // The type with its members and its assignment operator.
     register_scene_type(context, *prototype);
-    bind_binary_operator(context, DBO_ASSIGN, "operator.assign", {{"A", QUEN_MODE_MUTABLE}, {"B"}},
-                         [](cQuenContextStated& context, const std::shared_ptr<cQuenVarScene>& target,
-                            const std::shared_ptr<cQuenVarScene>& source) {
-                             target->set_from_variable(context, source);
-                             return target;
-                         });
-    cApplication& application = get_application();
     bind_function(context, "create_scene",
-                  [&application](cQuenContextStated& context, const std::string& name) {
+                  [](cQuenContextStated& context, const std::string& name) {
                       auto* scenes = static_cast<cModuleSceneManager*>(context.get_module_ref("SceneManager"));
                       scenes->add_scene(
                           [name](cApplication& owner) -> cSceneBase* { return new cScene(owner, name); }, false);

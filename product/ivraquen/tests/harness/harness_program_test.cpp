@@ -170,6 +170,8 @@ TEST_F(cHarnessProgramTest, KeysReloadWriteThePageAndRefuseWithoutAProject) {
     EXPECT_EQ(count_of(result.output, "on_load 1"), 2u) << result.output;
     EXPECT_EQ(count_of(result.output, "on_load 2"), 0u) << result.output;
     EXPECT_TRUE(fs::exists(_folder / "local" / "ivraQuen" / "statePage" / "index.html"));
+    EXPECT_EQ(count_of(result.output, "State page not opened"), 0u) << "Control+F1 only writes the page";
+    EXPECT_EQ(count_of(result.output, "xdg-open"), 0u);
 
     const cHarnessRun without = run("", "{ update 2 down < F1 > } { update 3 down < F11 > }", 4);
     EXPECT_EQ(without.exit_code, 0) << without.output;
