@@ -13,10 +13,19 @@ case "$mode" in
   run)
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DIVRA_TESTS=OFF -DIVRA_BENCH=OFF >/dev/null
     cmake --build build/release -j "$jobs"
-    if [ -x build/release/run/ivraquen ]; then
-      exec build/release/run/ivraquen "$PWD/examples/hello"
+    program=build/release/run/ivraquen
+    example="$PWD/examples/move"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      exec "$program" "$example"
     fi
-    echo "The program entry is not built yet; the runnable tree is in build/release/run"
+    # No display: a few seconds on a virtual one. SIGTERM closes the window as a user would,
+    # so the run ends cleanly (exit code 0); the sdl plug-in writes every presented frame to
+    # the screenshot, which thus holds the last one.
+    screenshot="$PWD/build/release/move.png"
+    rm -f "$screenshot"
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+      timeout --preserve-status -s TERM 4 "$program" "$example" --screenshot "$screenshot"
+    echo "Screenshot of the last frame: $screenshot"
     ;;
   test)
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIVRA_SANITIZE=ON -DIVRA_BENCH=ON >/dev/null

@@ -10,6 +10,8 @@
 #include "api/api_shader_generator.h"
 #include "app/application.h"
 #include "graphics/api_graphics.h"
+#include "harness/module_quen_harness.h"
+#include "harness/project_path.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
@@ -18,9 +20,9 @@
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_web.h"
-#include "standins/standin_harness.h"
 #include "standins/standin_services.h"
 #include "ui/module_ui.h"
+#include "util/files.h"
 
 namespace Ivra {
 
@@ -36,10 +38,8 @@ void start_logging(const char* program) {
 }
 }  // namespace
 
-int run_program(int argument_count, char** arguments) {
-    cApplication application;
-    start_logging(argument_count > 0 ? arguments[0] : nullptr);
-
+void add_program_modules(cApplication& application, const std::vector<std::string>& command_line,
+                         const std::string& project_folder) {
     cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
     hobbin.add_api<cApiGraphics>();
     hobbin.add_api<cApiAudio>();
@@ -49,19 +49,23 @@ int run_program(int argument_count, char** arguments) {
     hobbin.add_api<cApiShaderGenerator>();
     hobbin.add_api<cApiPrimitiveRegistry>();
 
-    {
-        const std::vector<std::string> command_line(arguments, arguments + argument_count);
-        application.add_module<cModuleConfig>(command_line, std::string("data/+ivra/defaultCli.dov"));
-    }
-
+    application.add_module<cModuleConfig>(command_line, std::string("data/+ivra/defaultCli.dov"));
     application.add_module<cModuleQuitKey>();
     application.add_module<cModuleUI>();
     application.add_module<cModuleSceneManager>().set_exit_on_empty(false);
     application.add_module<cModuleQuenDataPersistence>();
-
-    const std::string project_folder = argument_count < 2 ? std::string() : std::string(arguments[1]);
     application.add_module<cModuleQuenHarness>(project_folder);
+}
 
+int run_program(int argument_count, char** arguments) {
+    // Resolved before the application makes its own folder the working one: a relative
+    // project folder names a folder below the caller's. A text that names no folder is no
+    // project (it could name one below the program's folder by chance).
+    const std::string project_folder =
+        argument_count < 2 ? std::string() : resolve_project_folder(arguments[1], get_working_directory());
+    cApplication application;
+    start_logging(argument_count > 0 ? arguments[0] : nullptr);
+    add_program_modules(application, std::vector<std::string>(arguments, arguments + argument_count), project_folder);
     return application.run();
 }
 

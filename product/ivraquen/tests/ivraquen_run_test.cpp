@@ -58,12 +58,18 @@ protected:
     fs::path _folder;
 };
 
-TEST_F(ProgramTest, WithoutArgumentsItMakesLogsAndExitsCleanly) {
+// Headless options whose input script presses Alt+F4 in frame 3: without a project the
+// program waits for one until the user ends it.
+std::string quitting_headless(const fs::path& folder) {
+    std::ofstream(folder / "quit.dov") << "input { script < { update 3 down < \"Left Alt\" F4 > } > }\n";
+    return " --prefermodules headless --headless '" + (folder / "quit.dov").string() + "'";
+}
+
+TEST_F(ProgramTest, WithoutAProjectItMakesLogsAndExitsCleanly) {
     ASSERT_FALSE(fs::exists(_folder / "logs"));
-    cRun result = run("");
+    cRun result = run("''" + quitting_headless(_folder));
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_TRUE(fs::is_directory(_folder / "logs"));
-    EXPECT_NE(result.output.find("Quen harness: no project folder given"), std::string::npos) << result.output;
 
     const std::string settings = read_text(_folder / "local" / "ivraquen.dov");
     EXPECT_NE(settings.find("api"), std::string::npos) << settings;
@@ -71,10 +77,10 @@ TEST_F(ProgramTest, WithoutArgumentsItMakesLogsAndExitsCleanly) {
     EXPECT_NE(settings.find("app"), std::string::npos) << settings;
 }
 
-TEST_F(ProgramTest, TheFirstArgumentReachesTheHarnessUnchanged) {
-    cRun result = run("demo --maxframerate 30");
+TEST_F(ProgramTest, TheCommandLineSetsTheFrameRateForOneRun) {
+    cRun result = run("demo --maxframerate 30" + quitting_headless(_folder));
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_NE(result.output.find("Quen harness: project folder `demo`"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Target frame rate: 30"), std::string::npos) << result.output;
     // The command line holds for the run; the saved value stays the default.
     EXPECT_NE(read_text(_folder / "local" / "ivraquen.dov").find("maxframerate 60"), std::string::npos);
 }

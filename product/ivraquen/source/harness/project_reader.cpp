@@ -1,0 +1,147 @@
+// The project reader's walk over folders and the handling of each file kind.
+#include "harness/project_reader.h"
+
+#include <glog/logging.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <utility>
+
+#include "api/api_asset_manager.h"
+#include "asset/asset_manifest.h"
+#include "asset/brenn_resource_exception.h"
+#include "context/quen_context.h"
+#include "harness/exception_guard.h"
+#include "module/module_hobbin.h"
+#include "util/files.h"
+#include "util/strings.h"
+#include "values/quen_types.h"
+
+namespace Ivra {
+
+namespace {
+
+using tFolderIds = std::set<std::pair<dev_t, ino_t>>;
+
+// Advances the context's root along a scope path and retreats it again on the way out,
+// whatever leaves the reader.
+class cRootWalk {
+public:
+    cRootWalk(cQuenContextStated& context, const std::vector<std::string>& path) : _context(context) {
+        for (const std::string& name : path) {
+            _context.advance_root(name);
+            ++_depth;
+        }
+    }
+    ~cRootWalk() {
+        while (_depth-- > 0) _context.retreat_root();
+    }
+    cRootWalk(const cRootWalk&) = delete;
+    cRootWalk& operator=(const cRootWalk&) = delete;
+
+private:
+    cQuenContextStated& _context;
+    std::size_t _depth = 0;
+};
+
+struct cReader {
+    cQuenContextStated& context;
+    cModuleHobbin& platform;
+    cAssetManifestDynamic& manifest;
+    cApiAssetManager& assets;
+    tFolderIds seen;
+
+    std::string read_folder(const std::string& folder, const std::vector<std::string>& scope_path);
+    std::string read_files(const std::string& folder);
+    std::string run_script(const std::string& folder, const std::string& file);
+    void add_content(const std::string& folder, const std::string& file, std::set<std::string>& model_stems);
+};
+
+// False when the folder was read before (a symbolic-link loop or a second link to it).
+bool first_visit(tFolderIds& seen, const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return true;
+    return seen.emplace(status.st_dev, status.st_ino).second;
+}
+
+std::string cReader::read_folder(const std::string& folder, const std::vector<std::string>& scope_path) {
+    LOG(INFO) << "Project folder: " << folder;
+    if (!first_visit(seen, folder)) {
+        LOG(WARNING) << "Project folder read before, skipped: " << folder;
+        return {};
+    }
+    for (const std::string& name : get_folders_in_folder(folder)) {
+        if (name == "." || name == "..") continue;
+        std::vector<std::string> child_path = scope_path;
+        child_path.push_back(name);
+        std::string result = read_folder(folder + "/" + name, child_path);
+        if (!result.empty()) return result;
+    }
+    const cRootWalk walk(context, scope_path);
+    return read_files(folder);
+}
+
+std::string cReader::read_files(const std::string& folder) {
+    const std::vector<std::string> files = get_files_in_folder(folder, ".*");
+    LOG(INFO) << "Found files: " << describe_found_files(files);
+    std::set<std::string> model_stems;
+    for (const std::string& file : files) {
+        const std::string extension = to_lower(get_extension(file), false);
+        if (extension == "txt") continue;
+        if (extension == "quen") {
+            std::string result = run_script(folder, file);
+            if (!result.empty()) return result;
+            continue;
+        }
+        try {
+            if (extension == "man")
+                assets.add_manifest_file(folder, file);
+            else
+                add_content(folder, file, model_stems);
+        } catch (const exBrennResourceException& error) {
+            return "Resource Exception: " + error.message();
+        }
+    }
+    return {};
+}
+
+std::string cReader::run_script(const std::string& folder, const std::string& file) {
+    const std::string path = folder + "/" + file;
+    LOG(INFO) << "Loading quenScript: " << path;
+    const std::string code = read_file(path);
+    const std::string where = "Exception caught in script load process, Project:\"" + get_file_stem(folder) +
+                              "\", File:\"" + path + "\"";
+    return format_engine_exception([&] { context.execute_string(code, nullptr, quen_type_wildcard); }, where);
+}
+
+void cReader::add_content(const std::string& folder, const std::string& file, std::set<std::string>& model_stems) {
+    const std::string stem = get_file_stem(file);
+    if (model_stems.count(stem) != 0) return;
+    const std::string extension = to_lower(get_extension(file), false);
+    if (!cAssetManifestDynamic::supports_extension(extension)) return;
+    const std::shared_ptr<cAsset> asset = manifest.add_file(&platform, folder + "/" + file);
+    context.fetch_variable(get_file_stem(asset->get_file_name()), asset->create_script_variable());
+    if (extension == "fbx") model_stems.insert(stem);
+}
+
+}  // namespace
+
+std::string describe_found_files(const std::vector<std::string>& names) {
+    constexpr std::size_t listed = 100;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < listed; ++i) {
+        if (i > 0) text += ' ';
+        text += names[i];
+    }
+    if (names.size() > listed) text += " ...";
+    return text;
+}
+
+std::string load_project_folder(cQuenContextStated& context, cModuleHobbin& platform,
+                                cAssetManifestDynamic& manifest, const std::string& folder,
+                                const std::vector<std::string>& scope_path) {
+    cReader reader{context, platform, manifest, platform.get_api<cApiAssetManager>(), {}};
+    return reader.read_folder(folder, scope_path);
+}
+
+}  // namespace Ivra

@@ -1,0 +1,204 @@
+// The harness through the built program, headless: projects load, scenes start, errors show
+// on the overlay, intents and drops act, and the run ends cleanly however it ends.
+#include <filesystem>
+#include <functional>
+
+#include "harness_run_support.h"
+
+namespace Ivra::test {
+namespace {
+
+using cHarnessProgramTest = cHarnessRunTest;
+
+// A scene that draws its name with graphics.print each frame, so the journal shows it ran.
+// Its variable is NAME_scene: a quoted text equal to a variable's name reads that variable.
+std::string printing_scene(const std::string& name) {
+    return "mutable Scene " + name + "_scene = create_scene(\"" + name + "\");\n" + name +
+           "_scene.on_2d = Function() { graphics.print(0, 0, \"" + name + " runs\", \"white\"); };\n";
+}
+
+bool drew(const cHarnessRun& run, const std::string& text) { return !run.lines_with("\"" + text + "\"").empty(); }
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(cHarnessProgramTest, TheMoveExampleMovesItsBoxAndEndsOnEscape) {
+    const fs::path example = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "move";
+    const cHarnessRun result =
+        run("'" + example.string() + "/'", "{ update 2 down < Right > } { update 12 up < Right > } "
+                                            "{ update 14 down < Escape > }");
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(result.has("Project folder: ")) << result.output;
+    EXPECT_TRUE(result.has("Found files: README.txt main.quen")) << result.output;
+    EXPECT_TRUE(result.has("Loading quenScript: ")) << result.output;
+    EXPECT_TRUE(drew(result, "Arrow keys move the box, Escape ends.")) << result.journal;
+    // Ten frames of Right, four pixels each, from x 100; the run ends in the Escape frame.
+    EXPECT_FALSE(result.lines_with("14 graphics.push_transform 140 100 0 40 40").empty()) << result.journal;
+    EXPECT_TRUE(result.lines_with("graphics.push_transform 144 100").empty()) << result.journal;
+    EXPECT_TRUE(result.lines_with("15 graphics.").empty()) << "ran past the Escape frame";
+}
+
+TEST_F(cHarnessProgramTest, WithoutAProjectTheOverlayAsksForOne) {
+    const cHarnessRun result = run("", "", 3);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_FALSE(result.lines_with("graphics.draw_text 0 0 16 16 12 16 \"ERROR!\" 1 0 0 1").empty()) << result.journal;
+    EXPECT_FALSE(result.lines_with("graphics.draw_text 0 24 16 16 12 16 \"   No project detected, please drag a "
+                                   "project folder onto this window.\\n\\n\\n\\n(#C0358F1#C3338 to open state webpage)")
+                     .empty())
+        << result.journal;
+}
+
+TEST_F(cHarnessProgramTest, LoadErrorsShowOnTheOverlayAndOnLoadDoesNotRun) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"nosuch();\n",
+         {"#C4228Exception caught in script load process, Project:\\\"project\\\", File:\\\"", "/project/main.quen",
+          "#C5558\\n\\n   Call Stack: #C3338"}},
+        {"Integer x = \"text\";\n", {"#C5558\\n\\n   Solver:#C3338", "#C5558\\n\\n   Source:#C3338"}},
+    };
+    for (const Case& c : cases) {
+        write("main.quen", printing_scene("game") +
+                               "Function on_load() { graphics.print(0, 0, \"on_load ran\", \"white\"); };\n" + c.script);
+        const cHarnessRun result = run_project("", 3);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        const std::vector<std::string> overlay = result.lines_with("graphics.draw_text 0 24 ");
+        ASSERT_FALSE(overlay.empty()) << c.script << result.journal;
+        for (const std::string& text : c.shown) EXPECT_NE(overlay.back().find(text), std::string::npos) << overlay.back();
+        EXPECT_FALSE(drew(result, "on_load ran"));
+        EXPECT_FALSE(drew(result, "game runs")) << "the scene's functions do not run under the overlay";
+    }
+}
+
+// Each project runs a few frames; the text must be drawn (by a scene or on the overlay).
+struct cDrawnCase {
+    std::string script;
+    std::string drawn;
+};
+
+void expect_drawn(cHarnessRunTest& test, const std::vector<cDrawnCase>& cases,
+                  const std::function<cHarnessRun()>& run) {
+    for (const cDrawnCase& c : cases) {
+        test.write("main.quen", c.script);
+        const cHarnessRun result = run();
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        bool found = false;
+        for (const std::string& line : result.lines_with("graphics.draw_text"))
+            found = found || line.find("\"" + c.drawn) != std::string::npos;
+        EXPECT_TRUE(found) << c.script << "\n" << result.journal;
+    }
+}
+
+TEST_F(cHarnessProgramTest, TheFirstSceneByNameStartsUnlessOnLoadChoosesOne) {
+    expect_drawn(*this,
+                 {
+                     {printing_scene("menu") + printing_scene("game"), "game runs"},
+                     {printing_scene("menu") + printing_scene("game") + "Function on_load() { change_scene(\"menu\"); };\n",
+                      "menu runs"},
+                     {"", "   No suitable default scene found in this project"},
+                 },
+                 [this] { return run_project("", 3); });
+}
+
+TEST_F(cHarnessProgramTest, HarnessFunctionsChangeScenesExecuteAndBreak) {
+    const std::string unknown =
+        "   Attempt to transition to a scene named \\\"nowhere\\\", which is not listed in the sceneManager";
+    expect_drawn(*this,
+                 {
+                     {printing_scene("game") + "Function on_load() { change_scene(\"nowhere\"); };\n", unknown},
+                     {printing_scene("game") +
+                          "game_scene.on_update = Function<Boolean>() { change_scene(\"nowhere\"); return true; };\n",
+                      unknown},
+                     {"mutable Scene game_scene = create_scene(\"game\");\n"
+                      "game_scene.on_2d = Function() { graphics.print(0, 0, to_string(execute(\"return 1 + 2;\")), "
+                      "\"white\"); };\n",
+                      "3"},
+                     // Without a debugger attached it only logs.
+                     {printing_scene("game") + "Function on_load() { _debugbreak(); };\n", "game runs"},
+                 },
+                 [this] { return run_project("", 3); });
+}
+
+TEST_F(cHarnessProgramTest, AMalformedManifestIsShownAsADataError) {
+    write("broken.man", "assets { a ");
+    const cHarnessRun result = run_project("", 3);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_FALSE(result.lines_with("\"   DOV Exception: ").empty()) << result.journal;
+}
+
+TEST_F(cHarnessProgramTest, DropsLoadOneFolderAndRememberIt) {
+    fs::create_directories(_folder / "other.game");
+    write_text(_folder / "other.game" / "main.quen", printing_scene("dropped"));
+    write_text(_folder / "file.quen", "");
+    const std::string folder = (_folder / "other.game").string();
+    struct Case {
+        std::string drop;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"\"" + folder + "\" \"" + folder + "\"", false},
+        {"\"" + (_folder / "file.quen").string() + "\"", false},
+        {"\"" + folder + "/\"", true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(_folder / "local");
+        const cHarnessRun result = run("", "{ update 2 drop < " + c.drop + " > }", 5);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_EQ(drew(result, "dropped runs"), c.loads) << c.drop;
+        const bool refused = !result.lines_with("Please drag exactly one project folder onto this project.").empty();
+        EXPECT_EQ(refused, !c.loads) << c.drop << result.journal;
+        const std::string settings = read_text(_folder / "local" / "ivraquen.dov");
+        EXPECT_EQ(settings.find(folder) != std::string::npos, c.loads) << settings;
+    }
+    // The remembered project opens at the next start without an argument.
+    EXPECT_TRUE(drew(run("", "", 3), "dropped runs"));
+}
+
+TEST_F(cHarnessProgramTest, KeysReloadWriteThePageAndRefuseWithoutAProject) {
+    write("main.quen", printing_scene("game") + "mutable Integer loads = 0;\n"
+                       "Function on_load() { loads += 1; console_print(\"on_load \" + to_string(loads)); };\n");
+    // F12 reloads: on_load runs again in a fresh context. Control+F1 writes the page only.
+    const cHarnessRun result =
+        run_project("{ update 3 down < F12 > up < F12 > } { update 5 down < \"Left Control\" F1 > }", 7);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    // Each load runs main.quen in a fresh context, then on_load.
+    EXPECT_EQ(count_of(result.output, "on_load 1"), 2u) << result.output;
+    EXPECT_EQ(count_of(result.output, "on_load 2"), 0u) << result.output;
+    EXPECT_TRUE(fs::exists(_folder / "local" / "ivraQuen" / "statePage" / "index.html"));
+    EXPECT_EQ(count_of(result.output, "State page not opened"), 0u) << "Control+F1 only writes the page";
+    EXPECT_EQ(count_of(result.output, "xdg-open"), 0u);
+
+    const cHarnessRun without = run("", "{ update 2 down < F1 > } { update 3 down < F11 > }", 4);
+    EXPECT_EQ(without.exit_code, 0) << without.output;
+    EXPECT_EQ(count_of(without.output, "Cannot send intent of this type without project open"), 2u) << without.output;
+}
+
+TEST_F(cHarnessProgramTest, OnCloseRunsAndItsValuesAreSavedHoweverTheRunEnds) {
+    write("main.quen", printing_scene("game") +
+                           "game_scene.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
+                           "game_scene.on_update = Function<Boolean>() { return !input.press(\"Escape\"); };\n");
+    const fs::path data = _folder / "local" / "ivraQuen" / "project.dat";
+    // Alt+F4 (the quit key), then on_update answering false.
+    for (const std::string& input : {std::string(), std::string("{ update 3 down < Escape > }")}) {
+        fs::remove_all(_folder / "local");
+        const cHarnessRun result = run_project(input, 5);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_NE(read_text(data).find("closed"), std::string::npos) << input;
+    }
+    // After a report nothing is written, not even by on_close.
+    write("main.quen", printing_scene("game") +
+                           "game_scene.on_close = Function() { write_local(\"closed\", \"yes\"); };\n"
+                           "game_scene.on_update = Function<Boolean>() { nosuch(); return true; };\n");
+    fs::remove_all(_folder / "local");
+    const cHarnessRun failed = run_project("", 5);
+    EXPECT_EQ(failed.exit_code, 0) << failed.output;
+    EXPECT_FALSE(fs::exists(data));
+}
+
+}  // namespace
+}  // namespace Ivra::test
