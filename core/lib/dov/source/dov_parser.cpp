@@ -296,6 +296,7 @@ cDovValue _cDovParser::_read_quoted() {
             _unterminated(start);
         if (*_p == '"') {
             cDovValue value = _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start);
+            value._quoted = true;
             ++_p;
             return value;
         }
@@ -333,7 +334,9 @@ cDovValue _cDovParser::_read_quoted() {
         ++_p;
         check_length(text.size());
     }
-    return _text_value(cDovValue::STRING, text, start);
+    cDovValue value = _text_value(cDovValue::STRING, text, start);
+    value._quoted = true;
+    return value;
 }
 
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {

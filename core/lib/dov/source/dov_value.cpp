@@ -83,7 +83,13 @@ detail::tDovSource cDovValue::get_source() const {
     return detail::tDovSource(view, &view->info);
 }
 
-cDovValue::cDovValue(const cDovValue& other) : _hash(other._hash), _type(other._type) {
+cDovValue cDovValue::quoted(std::string text) {
+    cDovValue value(std::move(text));
+    value._quoted = true;
+    return value;
+}
+
+cDovValue::cDovValue(const cDovValue& other) : _hash(other._hash), _type(other._type), _quoted(other._quoted) {
     _copy_source(other);
     if (other._holds_container())
         new (&_container) std::shared_ptr<detail::DovContainer>(other._container);
@@ -357,6 +363,7 @@ std::vector<cDovValue> cDovValue::values() const {
                     std::memcpy(&copy._integer, &from._integer, sizeof copy._integer);
                 copy._hash = from._hash;
                 copy._type = from._type;
+                copy._quoted = from._quoted;
                 copy._owner = owner; // the share taken above
                 copy._line = from._line;
                 copy._column = from._column;

@@ -100,6 +100,12 @@ public:
     bool is_nil() const { return _type == NIL; }
     bool is_numeric() const { return _type == BOOLEAN || _type == INTEGER || _type == FLOAT; }
     bool is_aggregate() const { return _type == LIST || _type == OBJECT; }
+    // A STRING the reader took from a quoted string (not a bare word, identifier or
+    // operator): code reads it as a text, never as a name or punctuation. Equality,
+    // ordering and the hash word ignore it.
+    bool is_quoted() const { return _quoted; }
+    // The same STRING marked as read from a quoted string.
+    static cDovValue quoted(std::string text);
     // The hash word: drives equality, ordering and the key index.
     int32_t get_hash() const { return _hash; }
     // The source record, or null for values made in code.
@@ -220,7 +226,9 @@ private:
         _line = other._line;
         _column = other._column;
         _borrowed = other._borrowed;
+        _quoted = other._quoted;
         other._owner = nullptr;
+        other._quoted = false;
         if (other._holds_container()) {
             new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
             std::destroy_at(&other._container);
@@ -239,6 +247,7 @@ private:
     int32_t _hash = 0;
     uint8_t _type = NIL; // a VType
     bool _borrowed = false;
+    bool _quoted = false;
     union {
         int64_t _integer;                                 // INTEGER, and NIL (0)
         double _real;                                     // FLOAT
