@@ -26,7 +26,7 @@ cDovValue _cDovParser::_read_token_list(const tPos& start) {
         else if (*_p == ')')
             --depth;
         cDovValue token = _read_token(start);
-        _pending.emplace_back(cDovValue(index++), std::move(token));
+        _pending.push(cDovValue(index++), token);
     }
     return _aggregate(cDovValue::TOKEN_LIST, first, start);
 }
@@ -64,7 +64,8 @@ cDovValue _cDovParser::_read_identifier() {
         _unterminated(start);
     if (const cDovValue* keyword = _keyword(word)) {
         cDovValue value = *keyword;
-        return _place(value, start);
+        _place(value, start);
+        return value;
     }
     return _text_value(cDovValue::STRING, word, start);
 }
@@ -123,7 +124,10 @@ cDovValue _cDovParser::_read_apostrophe_token(const tPos& list_start) {
         LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
         throw exDovUnknownToken(at.line, at.column);
     }
-    return make_token(word);
+    // The word becomes the token in place: a copy would take a share of the arena it sits in.
+    word._set_kind(cDovValue::TOKEN);
+    word._mark(cDovValue::quoted_bit, false);
+    return word;
 }
 
 } // namespace Ivra
