@@ -124,28 +124,29 @@ void _cDovParser::_skip_blanks() {
     }
 }
 
-const cDovValue* _cDovParser::_keyword(std::string_view word) const {
-    static const cDovValue nil, yes(true), no(false);
+bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     if (word.size() < 3 || word.size() > 5)
-        return nullptr;
+        return false;
     char first = _lower(word[0]);
     if (first != 'n' && first != 't' && first != 'f')
-        return nullptr;
+        return false;
     char lower[5];
     for (std::size_t i = 0; i < word.size(); ++i)
         lower[i] = _lower(word[i]);
     std::string_view w(lower, word.size());
     if (w == "nil")
-        return &nil;
-    if (w == "true")
-        return &yes;
-    if (w == "false")
-        return &no;
-    return nullptr;
+        value = {0, cDovValue::NIL};
+    else if (w == "true")
+        value = {1, cDovValue::BOOLEAN};
+    else if (w == "false")
+        value = {0, cDovValue::BOOLEAN};
+    else
+        return false;
+    return true;
 }
 
 // Decimal conversion of a word already known to be digits with an optional sign and point.
-cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
+_cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
     std::from_chars_result result;
@@ -162,27 +163,27 @@ cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at)
             throw std::out_of_range("Number out of range: " + what);
         throw std::invalid_argument("Malformed number: " + what);
     }
-    cDovValue value = real ? cDovValue(real_number) : cDovValue(integer_number);
-    _place(value, at);
-    return value;
+    if (real)
+        return {std::bit_cast<uint64_t>(real_number), _placed(cDovValue::FLOAT, at)};
+    return {static_cast<uint64_t>(integer_number), _placed(cDovValue::INTEGER, at)};
 }
 
 cDovValue _cDovParser::parse_document() {
-    cDovValue root = _read_object(false, tPos{1, 1});
+    const tRead root = _read_object(false, tPos{1, 1});
     // The root leaves the reader, so it takes its own share of the arena.
-    root._mark(cDovValue::borrowed_bit, false);
-    detail::dov_arena_add_ref(root._owner);
-    return root;
+    cDovValue value;
+    cDovValue::_place_read(&value, root.payload, root.meta, _arena.get());
+    value._mark(cDovValue::borrowed_bit, false);
+    detail::dov_arena_add_ref(value._owner);
+    return value;
 }
 
-cDovValue _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
+_cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
     detail::DovContainer* container = detail::DovContainer::lay_out(
         _arena.get(), std::span<const cDovValue::tEntry>(_pending.data() + first, _pending.size() - first),
         _sort_scratch);
     _pending.pop_to(first);
-    cDovValue value(type, container, true);
-    _place(value, at);
-    return value;
+    return {reinterpret_cast<uintptr_t>(container), _placed(type | cDovValue::held_bit, at)};
 }
 
 namespace {
@@ -273,16 +274,16 @@ const detail::DovText* _cDovParser::_intern(std::string_view text) {
     return record;
 }
 
-cDovValue _cDovParser::_read_value() {
+_cDovParser::tRead _cDovParser::_read_value() {
     _skip_blanks();
     if (_p == _end)
-        return cDovValue();
+        return {0, cDovValue::NIL};
     char c = *_p;
     if (c == '{' || c == '<' || c == '(') {
         ++_p;
         tPos start = _position();
         _enter(start);
-        cDovValue value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
+        const tRead value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
         --_depth;
         return value;
     }
@@ -292,7 +293,7 @@ cDovValue _cDovParser::_read_value() {
     throw exDovUnknownToken(at.line, at.column);
 }
 
-cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
+_cDovParser::tRead _cDovParser::_read_object(bool nested, const tPos& start) {
     const std::size_t first = _pending.size();
     long long anonymous = 0;
     for (;;) {
@@ -306,18 +307,18 @@ cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
             ++_p;
             break;
         }
-        cDovValue key = _read_value();
-        if (key._holds_container()) {
-            _pending.push(cDovValue(anonymous++), key);
+        const tRead key = _read_value();
+        if (_kind(key) >= cDovValue::LIST && _kind(key) <= cDovValue::TOKEN_LIST) {
+            _pending.push(_index(anonymous++), key, _arena.get());
             continue;
         }
-        cDovValue value = _read_value();
-        _pending.push(key, value);
+        const tRead value = _read_value();
+        _pending.push(key, value, _arena.get());
     }
     return _aggregate(cDovValue::OBJECT, first, start);
 }
 
-cDovValue _cDovParser::_read_list(const tPos& start) {
+_cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
     const std::size_t first = _pending.size();
     long long index = 0;
     for (;;) {
@@ -328,13 +329,13 @@ cDovValue _cDovParser::_read_list(const tPos& start) {
             ++_p;
             break;
         }
-        cDovValue value = _read_value();
-        _pending.push(cDovValue(index++), value);
+        const tRead value = _read_value();
+        _pending.push(_index(index++), value, _arena.get());
     }
     return _aggregate(cDovValue::LIST, first, start);
 }
 
-cDovValue _cDovParser::_read_word() {
+_cDovParser::tRead _cDovParser::_read_word() {
     if (*_p == '"') {
         ++_p;
         return _read_quoted();
@@ -362,12 +363,12 @@ cDovValue _cDovParser::_read_word() {
         kind = plain;
     if (kind != plain)
         return _number(word, kind == real, start);
-    if (const cDovValue* keyword = _keyword(word))
-        return *keyword;
+    if (tRead keyword; _keyword(word, keyword))
+        return keyword;
     return _text_value(cDovValue::STRING, word, start);
 }
 
-cDovValue _cDovParser::_read_quoted() {
+_cDovParser::tRead _cDovParser::_read_quoted() {
     tPos start = _position();
     const char* first = _p;
     auto check_length = [&](std::size_t length) {
@@ -382,7 +383,7 @@ cDovValue _cDovParser::_read_quoted() {
         if (_p == _end)
             _unterminated(start);
         if (*_p == '"') {
-            cDovValue value =
+            const tRead value =
                 _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start, true);
             ++_p;
             return value;

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -185,6 +186,7 @@ public:
 private:
     friend class cDovAggregate;
     friend class _cDovParser;
+    friend class _cDovEntryStack;
     friend struct detail::DovContainer;
     friend cDovValue make_token(const cDovValue& word);
 
@@ -218,6 +220,15 @@ private:
     void _mark(uint64_t bit, bool on) { _meta = on ? _meta | bit : _meta & ~bit; }
     int64_t _line() const { return static_cast<int64_t>((_meta >> line_shift) & max_position); }
     int64_t _column() const { return static_cast<int64_t>(_meta >> column_shift); }
+
+    // A value of a read made in place from its two words: its owner is the arena when it
+    // is placed in the document (borrowed), else it has none.
+    static void _place_read(cDovValue* at, uint64_t payload, uint64_t meta, detail::_cDovArena* arena) noexcept {
+        auto* value = new (at) cDovValue();
+        std::memcpy(&value->_integer, &payload, sizeof payload);
+        value->_owner = (meta & borrowed_bit) ? arena : nullptr;
+        value->_meta = meta;
+    }
 
     bool _holds_container() const { return _kind() >= LIST && _kind() <= TOKEN_LIST; }
     bool _is_text() const { return _kind() == STRING || _kind() == TOKEN; }
