@@ -119,31 +119,9 @@ void draw_cache(const cGraphicsRenderCacheArrays* arrays, std::int32_t count) {
 }  // namespace
 
 void connect_graphics_drawing(void** table) {
-    set_entry<cTable, cTable::push_transform>(table, &push_transform);
-    set_entry<cTable, cTable::push_transform_3d>(table, &push_transform_3d);
-    set_entry<cTable, cTable::pop_state>(table, &pop_state);
-    set_entry<cTable, cTable::push_identity>(table, &push_identity);
-    set_entry<cTable, cTable::push_translation>(table, &push_translation);
-    set_entry<cTable, cTable::push_translation_3d>(table, &push_translation_3d);
-    set_entry<cTable, cTable::push_rotation>(table, &push_rotation);
-    set_entry<cTable, cTable::push_scale_3d>(table, &push_scale_3d);
-    set_entry<cTable, cTable::push_rotation_3d>(table, &push_rotation_3d);
-    set_entry<cTable, cTable::push_scaled>(table, &push_scaled);
+    IVRA_GRAPHICS_TRANSFORM_ENTRIES(IVRA_SET_ENTRY)
+    IVRA_GRAPHICS_DRAWING_ENTRIES(IVRA_SET_ENTRY)
     set_entry<cTable, cTable::pop>(table, &pop_transform);
-    set_entry<cTable, cTable::push_state>(table, &push_state);
-    set_entry<cTable, cTable::draw_triangle>(table, &draw_triangle);
-    set_entry<cTable, cTable::draw_triangle_list>(table, &draw_triangle_list);
-    set_entry<cTable, cTable::draw_quads>(table, &draw_quads);
-    set_entry<cTable, cTable::draw_line>(table, &draw_line);
-    set_entry<cTable, cTable::draw_box>(table, &draw_box);
-    set_entry<cTable, cTable::draw_ellipse>(table, &draw_ellipse);
-    set_entry<cTable, cTable::draw_clip_disc>(table, &draw_clip_disc);
-    set_entry<cTable, cTable::draw_clip_ring>(table, &draw_clip_ring);
-    set_entry<cTable, cTable::draw_clip_rotated>(table, &draw_clip_rotated);
-    set_entry<cTable, cTable::draw_clip>(table, &draw_clip);
-    set_entry<cTable, cTable::draw_text>(table, &draw_text);
-    set_entry<cTable, cTable::draw_line_3d>(table, &draw_line_3d);
-    set_entry<cTable, cTable::draw_triangle_3d>(table, &draw_triangle_3d);
     set_entry<cTable, cTable::draw_cache>(table, &draw_cache);
 }
 

@@ -263,44 +263,9 @@ void get_render_buffer_size(std::int32_t id, long long* width, long long* height
 }  // namespace
 
 void connect_graphics_resources(void** table) {
-    set_entry<cTable, cTable::get_image_extension>(table, &get_image_extension);
-    set_entry<cTable, cTable::get_image_extension_count>(table, &get_image_extension_count);
-    set_entry<cTable, cTable::load_bitmap>(table, &load_bitmap);
-    set_entry<cTable, cTable::save_bitmap>(table, &save_bitmap);
-    set_entry<cTable, cTable::create_texture>(table, &create_texture);
-    set_entry<cTable, cTable::free_texture>(table, &free_texture);
-    set_entry<cTable, cTable::get_texture_size>(table, &get_texture_size);
-    set_entry<cTable, cTable::bind_texture>(table, &bind_texture);
-    set_entry<cTable, cTable::load_vertex_shader>(table, &load_vertex_shader);
-    set_entry<cTable, cTable::load_fragment_shader>(table, &load_fragment_shader);
-    set_entry<cTable, cTable::compile_vertex_shader>(table, &compile_vertex_shader);
-    set_entry<cTable, cTable::compile_fragment_shader>(table, &compile_fragment_shader);
-    set_entry<cTable, cTable::link_program>(table, &link_program);
-    set_entry<cTable, cTable::get_uniform_location>(table, &get_uniform_location);
-    set_entry<cTable, cTable::use_program>(table, &use_program);
-    set_entry<cTable, cTable::delete_shader>(table, &delete_shader);
-    set_entry<cTable, cTable::delete_program>(table, &delete_program);
-    set_entry<cTable, cTable::set_uniform_float>(table, &set_uniform_float);
-    set_entry<cTable, cTable::set_uniform_vector>(table, &set_uniform_vector);
-    set_entry<cTable, cTable::set_uniform_color>(table, &set_uniform_color);
-    set_entry<cTable, cTable::set_uniform_int>(table, &set_uniform_int);
-    set_entry<cTable, cTable::set_uniform_array>(table, &set_uniform_array);
-    set_entry<cTable, cTable::set_uniform_array_ex>(table, &set_uniform_array_ex);
-    set_entry<cTable, cTable::update_vertex_buffer>(table, &update_vertex_buffer);
-    set_entry<cTable, cTable::upload_vertex_buffer>(table, &upload_vertex_buffer);
-    set_entry<cTable, cTable::draw_vertex_buffer>(table, &draw_vertex_buffer);
-    set_entry<cTable, cTable::free_vertex_buffer>(table, &free_vertex_buffer);
-    set_entry<cTable, cTable::new_display_list>(table, &new_display_list);
-    set_entry<cTable, cTable::begin_display_list>(table, &begin_display_list);
-    set_entry<cTable, cTable::end_display_list>(table, &end_display_list);
-    set_entry<cTable, cTable::delete_display_list>(table, &delete_display_list);
-    set_entry<cTable, cTable::draw_display_list>(table, &draw_display_list);
-    set_entry<cTable, cTable::create_render_buffer>(table, &create_render_buffer);
-    set_entry<cTable, cTable::free_render_buffer>(table, &free_render_buffer);
-    set_entry<cTable, cTable::bind_render_buffer>(table, &bind_render_buffer);
-    set_entry<cTable, cTable::draw_render_buffer_quad>(table, &draw_render_buffer_quad);
-    set_entry<cTable, cTable::draw_render_buffer>(table, &draw_render_buffer);
-    set_entry<cTable, cTable::get_render_buffer_size>(table, &get_render_buffer_size);
+    IVRA_GRAPHICS_TEXTURE_ENTRIES(IVRA_SET_ENTRY)
+    IVRA_GRAPHICS_SHADER_ENTRIES(IVRA_SET_ENTRY)
+    IVRA_GRAPHICS_BUFFER_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::headless

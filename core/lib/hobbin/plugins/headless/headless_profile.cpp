@@ -18,9 +18,7 @@ void update(float elapsed) {
 }  // namespace
 
 void connect_profile(void** table) {
-    set_entry<cProfileTable, cProfileTable::initialize>(table, &initialize);
-    set_entry<cProfileTable, cProfileTable::shutdown>(table, &shutdown);
-    set_entry<cProfileTable, cProfileTable::update>(table, &update);
+    IVRA_PROFILE_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::headless

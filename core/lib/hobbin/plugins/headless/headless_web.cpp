@@ -102,12 +102,7 @@ std::int32_t request_two_texts(const std::string* address, const std::string* te
 }  // namespace
 
 void connect_web(void** table) {
-    set_entry<cWebTable, cWebTable::initialize>(table, &initialize);
-    set_entry<cWebTable, cWebTable::shutdown>(table, &shutdown);
-    set_entry<cWebTable, cWebTable::update>(table, &update);
-    set_entry<cWebTable, cWebTable::read>(table, &read);
-    set_entry<cWebTable, cWebTable::request_two_texts>(table, &request_two_texts);
-    set_entry<cWebTable, cWebTable::write>(table, &write);
+    IVRA_WEB_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::headless

@@ -402,21 +402,7 @@ void reset_buffers() {
 
 void connect_buffers(void** table) {
     set_entry<cTable, cTable::draw_cache>(table, &draw_cache);
-    set_entry<cTable, cTable::update_vertex_buffer>(table, &update_vertex_buffer);
-    set_entry<cTable, cTable::upload_vertex_buffer>(table, &upload_vertex_buffer);
-    set_entry<cTable, cTable::draw_vertex_buffer>(table, &draw_vertex_buffer);
-    set_entry<cTable, cTable::free_vertex_buffer>(table, &free_vertex_buffer);
-    set_entry<cTable, cTable::new_display_list>(table, &new_display_list);
-    set_entry<cTable, cTable::begin_display_list>(table, &begin_display_list);
-    set_entry<cTable, cTable::end_display_list>(table, &end_display_list);
-    set_entry<cTable, cTable::delete_display_list>(table, &delete_display_list);
-    set_entry<cTable, cTable::draw_display_list>(table, &draw_display_list);
-    set_entry<cTable, cTable::create_render_buffer>(table, &create_render_buffer);
-    set_entry<cTable, cTable::free_render_buffer>(table, &free_render_buffer);
-    set_entry<cTable, cTable::bind_render_buffer>(table, &bind_render_buffer);
-    set_entry<cTable, cTable::draw_render_buffer_quad>(table, &draw_render_buffer_quad);
-    set_entry<cTable, cTable::draw_render_buffer>(table, &draw_render_buffer);
-    set_entry<cTable, cTable::get_render_buffer_size>(table, &get_render_buffer_size);
+    IVRA_GRAPHICS_BUFFER_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::sdl

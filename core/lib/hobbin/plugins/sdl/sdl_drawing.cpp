@@ -340,19 +340,7 @@ void draw_triangle_3d(const cVector3D<double>* p0, const cVector3D<double>* n0, 
 }  // namespace
 
 void connect_drawing(void** table) {
-    set_entry<cTable, cTable::draw_triangle>(table, &draw_triangle);
-    set_entry<cTable, cTable::draw_triangle_list>(table, &draw_triangle_list);
-    set_entry<cTable, cTable::draw_quads>(table, &draw_quads);
-    set_entry<cTable, cTable::draw_line>(table, &draw_line);
-    set_entry<cTable, cTable::draw_box>(table, &draw_box);
-    set_entry<cTable, cTable::draw_ellipse>(table, &draw_ellipse);
-    set_entry<cTable, cTable::draw_clip_disc>(table, &draw_clip_disc);
-    set_entry<cTable, cTable::draw_clip_ring>(table, &draw_clip_ring);
-    set_entry<cTable, cTable::draw_clip_rotated>(table, &draw_clip_rotated);
-    set_entry<cTable, cTable::draw_clip>(table, &draw_clip);
-    set_entry<cTable, cTable::draw_text>(table, &draw_text);
-    set_entry<cTable, cTable::draw_line_3d>(table, &draw_line_3d);
-    set_entry<cTable, cTable::draw_triangle_3d>(table, &draw_triangle_3d);
+    IVRA_GRAPHICS_DRAWING_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::sdl

@@ -326,35 +326,8 @@ void set_view_3d(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_
 }  // namespace
 
 void connect_graphics_state(void** table) {
-    set_entry<cTable, cTable::initialize>(table, &initialize);
-    set_entry<cTable, cTable::shutdown>(table, &shutdown);
-    set_entry<cTable, cTable::update>(table, &update);
-    set_entry<cTable, cTable::is_fullscreen>(table, &is_fullscreen);
-    set_entry<cTable, cTable::get_width>(table, &get_width);
-    set_entry<cTable, cTable::get_height>(table, &get_height);
-    set_entry<cTable, cTable::supports_shaders>(table, &supports_shaders);
-    set_entry<cTable, cTable::supports_vertex_buffers>(table, &supports_vertex_buffers);
-    set_entry<cTable, cTable::supports_display_lists>(table, &supports_display_lists);
-    set_entry<cTable, cTable::supports_render_buffers>(table, &supports_render_buffers);
-    set_entry<cTable, cTable::get_load_switch>(table, &get_load_switch);
-    set_entry<cTable, cTable::set_load_switch>(table, &set_load_switch);
-    set_entry<cTable, cTable::get_extent>(table, &get_extent);
-    set_entry<cTable, cTable::get_shading_version>(table, &get_shading_version);
-    set_entry<cTable, cTable::set_scene_color>(table, &set_scene_color);
-    set_entry<cTable, cTable::set_base_color>(table, &set_base_color);
-    set_entry<cTable, cTable::set_fog>(table, &set_fog);
-    set_entry<cTable, cTable::set_material>(table, &set_material);
-    set_entry<cTable, cTable::set_light>(table, &set_light);
-    set_entry<cTable, cTable::set_blend_mode>(table, &set_blend_mode);
-    set_entry<cTable, cTable::set_line_width>(table, &set_line_width);
-    set_entry<cTable, cTable::set_lighting>(table, &set_lighting);
+    IVRA_GRAPHICS_STATE_ENTRIES(IVRA_SET_ENTRY)
     set_entry<cTable, cTable::set_pass_switch>(table, &set_depth_test);
-    set_entry<cTable, cTable::set_depth_range>(table, &set_depth_range);
-    set_entry<cTable, cTable::get_range_pair>(table, &get_range_pair);
-    set_entry<cTable, cTable::get_view>(table, &get_view);
-    set_entry<cTable, cTable::set_view>(table, &set_view);
-    set_entry<cTable, cTable::set_view_3d>(table, &set_view_3d);
-    set_entry<cTable, cTable::set_view_2d>(table, &set_view_2d);
 }
 
 void connect_graphics(void** table) {

@@ -309,31 +309,8 @@ void reserved() {}
 }  // namespace
 
 void connect_input(void** table) {
-    set_entry<cInputTable, cInputTable::initialize>(table, &initialize);
-    set_entry<cInputTable, cInputTable::shutdown>(table, &shutdown);
-    set_entry<cInputTable, cInputTable::update>(table, &update);
-    set_entry<cInputTable, cInputTable::query_text>(table, &query_text);
-    set_entry<cInputTable, cInputTable::hold>(table, &hold);
-    set_entry<cInputTable, cInputTable::is_pressed>(table, &is_pressed);
-    set_entry<cInputTable, cInputTable::hold_press>(table, &hold_press);
-    set_entry<cInputTable, cInputTable::release>(table, &release);
-    set_entry<cInputTable, cInputTable::double_press>(table, &double_press);
-    set_entry<cInputTable, cInputTable::analog>(table, &analog);
-    set_entry<cInputTable, cInputTable::analog_delta>(table, &analog_delta);
-    set_entry<cInputTable, cInputTable::cursor_x>(table, &cursor_x);
-    set_entry<cInputTable, cInputTable::cursor_y>(table, &cursor_y);
-    set_entry<cInputTable, cInputTable::alt>(table, &alt);
-    set_entry<cInputTable, cInputTable::is_ctrl_down>(table, &is_ctrl_down);
-    set_entry<cInputTable, cInputTable::shift>(table, &shift);
-    set_entry<cInputTable, cInputTable::set_mouse_locked>(table, &set_mouse_locked);
-    set_entry<cInputTable, cInputTable::set_mouse_hidden>(table, &set_mouse_hidden);
-    set_entry<cInputTable, cInputTable::is_mouse_locked>(table, &is_mouse_locked);
-    set_entry<cInputTable, cInputTable::is_mouse_hidden>(table, &is_mouse_hidden);
-    set_entry<cInputTable, cInputTable::edit_text>(table, &edit_text);
-    set_entry<cInputTable, cInputTable::get_dropped_paths>(table, &get_dropped_paths);
-    // The reserved positions exist so that later entries keep theirs; nothing calls them.
-    for (int position : {3, 4, 6, 7, 8, 9, 10, 20, 21, 22, 23, 31})
-        set_reserved_entry(table, position, reinterpret_cast<void*>(&reserved));
+    IVRA_INPUT_ENTRIES(IVRA_SET_ENTRY)
+    set_reserved_entries<cInputTable>(table, reinterpret_cast<void*>(&reserved));
 }
 
 }  // namespace Ivra::sdl

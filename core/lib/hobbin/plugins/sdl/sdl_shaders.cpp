@@ -162,21 +162,7 @@ void reset_shaders() {
 }
 
 void connect_shaders(void** table) {
-    set_entry<cTable, cTable::load_vertex_shader>(table, &load_vertex_shader);
-    set_entry<cTable, cTable::load_fragment_shader>(table, &load_fragment_shader);
-    set_entry<cTable, cTable::compile_vertex_shader>(table, &compile_vertex_shader);
-    set_entry<cTable, cTable::compile_fragment_shader>(table, &compile_fragment_shader);
-    set_entry<cTable, cTable::link_program>(table, &link_program);
-    set_entry<cTable, cTable::get_uniform_location>(table, &get_uniform_location);
-    set_entry<cTable, cTable::use_program>(table, &use_program);
-    set_entry<cTable, cTable::delete_shader>(table, &delete_shader);
-    set_entry<cTable, cTable::delete_program>(table, &delete_program);
-    set_entry<cTable, cTable::set_uniform_float>(table, &set_uniform_float);
-    set_entry<cTable, cTable::set_uniform_vector>(table, &set_uniform_vector);
-    set_entry<cTable, cTable::set_uniform_color>(table, &set_uniform_color);
-    set_entry<cTable, cTable::set_uniform_int>(table, &set_uniform_int);
-    set_entry<cTable, cTable::set_uniform_array>(table, &set_uniform_array);
-    set_entry<cTable, cTable::set_uniform_array_ex>(table, &set_uniform_array_ex);
+    IVRA_GRAPHICS_SHADER_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::sdl

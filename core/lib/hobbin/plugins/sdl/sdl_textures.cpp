@@ -214,14 +214,7 @@ void reset_textures() {
 }
 
 void connect_textures(void** table) {
-    set_entry<cTable, cTable::get_image_extension>(table, &get_image_extension);
-    set_entry<cTable, cTable::get_image_extension_count>(table, &get_image_extension_count);
-    set_entry<cTable, cTable::load_bitmap>(table, &load_bitmap);
-    set_entry<cTable, cTable::save_bitmap>(table, &save_bitmap);
-    set_entry<cTable, cTable::create_texture>(table, &create_texture);
-    set_entry<cTable, cTable::free_texture>(table, &free_texture);
-    set_entry<cTable, cTable::get_texture_size>(table, &get_texture_size);
-    set_entry<cTable, cTable::bind_texture>(table, &bind_texture);
+    IVRA_GRAPHICS_TEXTURE_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::sdl

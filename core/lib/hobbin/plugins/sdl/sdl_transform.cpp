@@ -208,18 +208,8 @@ void unproject(cVector3D<double>* out, const cVector2D<long long>* screen) {
 }  // namespace
 
 void connect_transform(void** table) {
-    set_entry<cTable, cTable::push_transform>(table, &push_transform);
-    set_entry<cTable, cTable::push_transform_3d>(table, &push_transform_3d);
-    set_entry<cTable, cTable::pop_state>(table, &pop_state);
-    set_entry<cTable, cTable::push_identity>(table, &push_identity);
-    set_entry<cTable, cTable::push_translation>(table, &push_translation);
-    set_entry<cTable, cTable::push_translation_3d>(table, &push_translation_3d);
-    set_entry<cTable, cTable::push_rotation>(table, &push_rotation);
-    set_entry<cTable, cTable::push_scale_3d>(table, &push_scale_3d);
-    set_entry<cTable, cTable::push_rotation_3d>(table, &push_rotation_3d);
-    set_entry<cTable, cTable::push_scaled>(table, &push_scaled);
+    IVRA_GRAPHICS_TRANSFORM_ENTRIES(IVRA_SET_ENTRY)
     set_entry<cTable, cTable::pop>(table, &pop);
-    set_entry<cTable, cTable::push_state>(table, &push_state);
     set_entry<cTable, cTable::unproject>(table, &unproject);
 }
 

@@ -179,22 +179,7 @@ void release_all() {
 }
 
 void connect_audio(void** table) {
-    set_entry<cAudioTable, cAudioTable::initialize>(table, &initialize);
-    set_entry<cAudioTable, cAudioTable::shutdown>(table, &shutdown);
-    set_entry<cAudioTable, cAudioTable::get_sound_extension>(table, &get_sound_extension);
-    set_entry<cAudioTable, cAudioTable::get_sound_extension_count>(table, &get_sound_extension_count);
-    set_entry<cAudioTable, cAudioTable::get_music_extension>(table, &get_music_extension);
-    set_entry<cAudioTable, cAudioTable::get_music_extension_count>(table, &get_music_extension_count);
-    set_entry<cAudioTable, cAudioTable::load_sound>(table, &load_sound);
-    set_entry<cAudioTable, cAudioTable::load_music>(table, &load_music);
-    set_entry<cAudioTable, cAudioTable::play_sound>(table, &play_sound);
-    set_entry<cAudioTable, cAudioTable::get_channel_count>(table, &get_channel_count);
-    set_entry<cAudioTable, cAudioTable::set_channel_panning>(table, &set_channel_panning);
-    set_entry<cAudioTable, cAudioTable::stop_channel>(table, &stop_channel);
-    set_entry<cAudioTable, cAudioTable::play_music>(table, &play_music);
-    set_entry<cAudioTable, cAudioTable::stop_music>(table, &stop_music);
-    set_entry<cAudioTable, cAudioTable::is_music_playing>(table, &is_music_playing);
-    set_entry<cAudioTable, cAudioTable::set_music_volume>(table, &set_music_volume);
+    IVRA_AUDIO_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::sdlaudio

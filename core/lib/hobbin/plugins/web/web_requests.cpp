@@ -184,12 +184,7 @@ void end_global() {
 }
 
 void connect_web(void** table) {
-    set_entry<cWebTable, cWebTable::initialize>(table, &initialize);
-    set_entry<cWebTable, cWebTable::shutdown>(table, &shutdown);
-    set_entry<cWebTable, cWebTable::update>(table, &update);
-    set_entry<cWebTable, cWebTable::read>(table, &read);
-    set_entry<cWebTable, cWebTable::request_two_texts>(table, &request_two_texts);
-    set_entry<cWebTable, cWebTable::write>(table, &write);
+    IVRA_WEB_ENTRIES(IVRA_SET_ENTRY)
 }
 
 }  // namespace Ivra::web

@@ -133,6 +133,20 @@ void set_entry(void** table, typename cTableEntry<Table, N>::type function) {
 // Fills a reserved position with any function.
 inline void set_reserved_entry(void** table, int position, void* function) { table[position] = function; }
 
+// Fills every reserved position of a table that lists them, so that later entries keep theirs.
+template <class Table>
+void set_reserved_entries(void** table, void* function) {
+    for (const int position : Table::reserved) set_reserved_entry(table, position, function);
+}
+
+}  // namespace Ivra
+
+// One entry of a list below, set from the function of its own name; expands inside a connector
+// whose table parameter is named `table`.
+#define IVRA_SET_ENTRY(Table, name) set_entry<Table, Table::name>(table, &name);
+
+namespace Ivra {
+
 // ---- Audio ------------------------------------------------------------------------------
 struct cAudioTable {
     static constexpr const char* tag = "Audio";
@@ -175,6 +189,24 @@ IVRA_ABI_ENTRY(cAudioTable, stop_music, void(double))
 IVRA_ABI_ENTRY(cAudioTable, is_music_playing, bool(), false)
 IVRA_ABI_ENTRY(cAudioTable, set_music_volume, void(double))
 // Reserved, untyped: none.
+// Every entry, for plug-ins whose functions bear the entries' names: IVRA_AUDIO_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_AUDIO_ENTRIES(X) \
+    X(cAudioTable, initialize) \
+    X(cAudioTable, shutdown) \
+    X(cAudioTable, get_sound_extension) \
+    X(cAudioTable, get_sound_extension_count) \
+    X(cAudioTable, get_music_extension) \
+    X(cAudioTable, get_music_extension_count) \
+    X(cAudioTable, load_sound) \
+    X(cAudioTable, load_music) \
+    X(cAudioTable, play_sound) \
+    X(cAudioTable, get_channel_count) \
+    X(cAudioTable, set_channel_panning) \
+    X(cAudioTable, stop_channel) \
+    X(cAudioTable, play_music) \
+    X(cAudioTable, stop_music) \
+    X(cAudioTable, is_music_playing) \
+    X(cAudioTable, set_music_volume)
 
 // ---- Input ------------------------------------------------------------------------------
 struct cInputTable {
@@ -204,6 +236,7 @@ struct cInputTable {
         edit_text = 32,
         get_dropped_paths = 33,
     };
+    static constexpr int reserved[] = {3, 4, 6, 7, 8, 9, 10, 20, 21, 22, 23, 31};
 };
 
 IVRA_ABI_ENTRY(cInputTable, initialize, bool(const cDovValue*), false)
@@ -228,7 +261,31 @@ IVRA_ABI_ENTRY(cInputTable, is_mouse_locked, bool(), false)
 IVRA_ABI_ENTRY(cInputTable, is_mouse_hidden, bool(), false)
 IVRA_ABI_ENTRY(cInputTable, edit_text, void(std::string*, std::int32_t, std::int32_t))
 IVRA_ABI_ENTRY(cInputTable, get_dropped_paths, void(std::vector<std::string>*))
-// Reserved, untyped: 3, 4, 6, 7, 8, 9, 10, 20, 21, 22, 23, 31.
+// Reserved, untyped: cInputTable::reserved.
+// Every entry, for plug-ins whose functions bear the entries' names: IVRA_INPUT_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_INPUT_ENTRIES(X) \
+    X(cInputTable, initialize) \
+    X(cInputTable, shutdown) \
+    X(cInputTable, update) \
+    X(cInputTable, query_text) \
+    X(cInputTable, hold) \
+    X(cInputTable, is_pressed) \
+    X(cInputTable, hold_press) \
+    X(cInputTable, release) \
+    X(cInputTable, double_press) \
+    X(cInputTable, analog) \
+    X(cInputTable, analog_delta) \
+    X(cInputTable, cursor_x) \
+    X(cInputTable, cursor_y) \
+    X(cInputTable, alt) \
+    X(cInputTable, is_ctrl_down) \
+    X(cInputTable, shift) \
+    X(cInputTable, set_mouse_locked) \
+    X(cInputTable, set_mouse_hidden) \
+    X(cInputTable, is_mouse_locked) \
+    X(cInputTable, is_mouse_hidden) \
+    X(cInputTable, edit_text) \
+    X(cInputTable, get_dropped_paths)
 
 // ---- Web: entries 3 to 5 run on worker threads, several at once ---------------------------
 struct cWebTable {
@@ -255,6 +312,14 @@ IVRA_ABI_ENTRY(cWebTable, request_two_texts, std::int32_t(const std::string*, co
 IVRA_ABI_ENTRY(cWebTable, write, std::int32_t(const std::string*, const std::vector<std::uint8_t>*,
                std::vector<std::uint8_t>*, std::int32_t*, std::int32_t), web_code_no_entry)
 // Reserved, untyped: none.
+// Every entry, for plug-ins whose functions bear the entries' names: IVRA_WEB_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_WEB_ENTRIES(X) \
+    X(cWebTable, initialize) \
+    X(cWebTable, shutdown) \
+    X(cWebTable, update) \
+    X(cWebTable, read) \
+    X(cWebTable, request_two_texts) \
+    X(cWebTable, write)
 
 // ---- Profile ----------------------------------------------------------------------------
 struct cProfileTable {
@@ -271,6 +336,11 @@ IVRA_ABI_ENTRY(cProfileTable, initialize, bool(const cDovValue*), false)
 IVRA_ABI_ENTRY(cProfileTable, shutdown, void())
 IVRA_ABI_ENTRY(cProfileTable, update, void(float))
 // Reserved, untyped: 3, 4, 5.
+// Every entry, for plug-ins whose functions bear the entries' names: IVRA_PROFILE_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_PROFILE_ENTRIES(X) \
+    X(cProfileTable, initialize) \
+    X(cProfileTable, shutdown) \
+    X(cProfileTable, update)
 
 // ---- Graphics ---------------------------------------------------------------------------
 struct cGraphicsTable {
@@ -491,5 +561,103 @@ IVRA_ABI_ENTRY(cGraphicsTable, draw_render_buffer, void(std::int32_t, std::int32
                std::int32_t, std::int32_t, const cColor*))
 IVRA_ABI_ENTRY(cGraphicsTable, get_render_buffer_size, void(std::int32_t, long long*, long long*))
 // Reserved, untyped: 0, 11, 14, 16, 19, 20, 28, 29, 30, 33, 34, 35, 36, 43, 46, 47, 48, 57, 65, 68, 70, 71, 73, 74, 75, 79, 80, 82, 84, 86, 88, 91, 121, 124, 127, 128.
+// The graphics entries by concern, each plug-in file connecting its own: IVRA_<GROUP>(IVRA_SET_ENTRY).
+// Not in a group, as the plug-ins name their functions apart: set_pass_switch, unproject, pop, draw_cache.
+#define IVRA_GRAPHICS_STATE_ENTRIES(X) \
+    X(cGraphicsTable, initialize) \
+    X(cGraphicsTable, shutdown) \
+    X(cGraphicsTable, update) \
+    X(cGraphicsTable, is_fullscreen) \
+    X(cGraphicsTable, get_width) \
+    X(cGraphicsTable, get_height) \
+    X(cGraphicsTable, supports_shaders) \
+    X(cGraphicsTable, supports_vertex_buffers) \
+    X(cGraphicsTable, supports_display_lists) \
+    X(cGraphicsTable, supports_render_buffers) \
+    X(cGraphicsTable, get_load_switch) \
+    X(cGraphicsTable, set_load_switch) \
+    X(cGraphicsTable, get_extent) \
+    X(cGraphicsTable, get_shading_version) \
+    X(cGraphicsTable, set_scene_color) \
+    X(cGraphicsTable, set_base_color) \
+    X(cGraphicsTable, set_fog) \
+    X(cGraphicsTable, set_material) \
+    X(cGraphicsTable, set_light) \
+    X(cGraphicsTable, set_blend_mode) \
+    X(cGraphicsTable, set_line_width) \
+    X(cGraphicsTable, set_lighting) \
+    X(cGraphicsTable, set_depth_range) \
+    X(cGraphicsTable, get_range_pair) \
+    X(cGraphicsTable, get_view) \
+    X(cGraphicsTable, set_view) \
+    X(cGraphicsTable, set_view_3d) \
+    X(cGraphicsTable, set_view_2d)
+#define IVRA_GRAPHICS_TEXTURE_ENTRIES(X) \
+    X(cGraphicsTable, get_image_extension) \
+    X(cGraphicsTable, get_image_extension_count) \
+    X(cGraphicsTable, load_bitmap) \
+    X(cGraphicsTable, save_bitmap) \
+    X(cGraphicsTable, create_texture) \
+    X(cGraphicsTable, free_texture) \
+    X(cGraphicsTable, get_texture_size) \
+    X(cGraphicsTable, bind_texture)
+#define IVRA_GRAPHICS_SHADER_ENTRIES(X) \
+    X(cGraphicsTable, load_vertex_shader) \
+    X(cGraphicsTable, load_fragment_shader) \
+    X(cGraphicsTable, compile_vertex_shader) \
+    X(cGraphicsTable, compile_fragment_shader) \
+    X(cGraphicsTable, link_program) \
+    X(cGraphicsTable, get_uniform_location) \
+    X(cGraphicsTable, use_program) \
+    X(cGraphicsTable, delete_shader) \
+    X(cGraphicsTable, delete_program) \
+    X(cGraphicsTable, set_uniform_float) \
+    X(cGraphicsTable, set_uniform_vector) \
+    X(cGraphicsTable, set_uniform_color) \
+    X(cGraphicsTable, set_uniform_int) \
+    X(cGraphicsTable, set_uniform_array) \
+    X(cGraphicsTable, set_uniform_array_ex)
+#define IVRA_GRAPHICS_BUFFER_ENTRIES(X) \
+    X(cGraphicsTable, update_vertex_buffer) \
+    X(cGraphicsTable, upload_vertex_buffer) \
+    X(cGraphicsTable, draw_vertex_buffer) \
+    X(cGraphicsTable, free_vertex_buffer) \
+    X(cGraphicsTable, new_display_list) \
+    X(cGraphicsTable, begin_display_list) \
+    X(cGraphicsTable, end_display_list) \
+    X(cGraphicsTable, delete_display_list) \
+    X(cGraphicsTable, draw_display_list) \
+    X(cGraphicsTable, create_render_buffer) \
+    X(cGraphicsTable, free_render_buffer) \
+    X(cGraphicsTable, bind_render_buffer) \
+    X(cGraphicsTable, draw_render_buffer_quad) \
+    X(cGraphicsTable, draw_render_buffer) \
+    X(cGraphicsTable, get_render_buffer_size)
+#define IVRA_GRAPHICS_TRANSFORM_ENTRIES(X) \
+    X(cGraphicsTable, push_transform) \
+    X(cGraphicsTable, push_transform_3d) \
+    X(cGraphicsTable, pop_state) \
+    X(cGraphicsTable, push_identity) \
+    X(cGraphicsTable, push_translation) \
+    X(cGraphicsTable, push_translation_3d) \
+    X(cGraphicsTable, push_rotation) \
+    X(cGraphicsTable, push_scale_3d) \
+    X(cGraphicsTable, push_rotation_3d) \
+    X(cGraphicsTable, push_scaled) \
+    X(cGraphicsTable, push_state)
+#define IVRA_GRAPHICS_DRAWING_ENTRIES(X) \
+    X(cGraphicsTable, draw_triangle) \
+    X(cGraphicsTable, draw_triangle_list) \
+    X(cGraphicsTable, draw_quads) \
+    X(cGraphicsTable, draw_line) \
+    X(cGraphicsTable, draw_box) \
+    X(cGraphicsTable, draw_ellipse) \
+    X(cGraphicsTable, draw_clip_disc) \
+    X(cGraphicsTable, draw_clip_ring) \
+    X(cGraphicsTable, draw_clip_rotated) \
+    X(cGraphicsTable, draw_clip) \
+    X(cGraphicsTable, draw_text) \
+    X(cGraphicsTable, draw_line_3d) \
+    X(cGraphicsTable, draw_triangle_3d)
 
 }  // namespace Ivra
