@@ -130,15 +130,18 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     char first = _lower(word[0]);
     if (first != 'n' && first != 't' && first != 'f')
         return false;
-    char lower[5];
+    // The word in lower case as one number, compared with the three spellings at once.
+    uint64_t lower = 0;
     for (std::size_t i = 0; i < word.size(); ++i)
-        lower[i] = _lower(word[i]);
-    std::string_view w(lower, word.size());
-    if (w == "nil")
+        lower |= uint64_t{static_cast<uint8_t>(_lower(word[i]))} << (8 * i);
+    constexpr uint64_t nil = 'n' | 'i' << 8 | 'l' << 16;
+    constexpr uint64_t yes = 't' | 'r' << 8 | 'u' << 16 | uint64_t{'e'} << 24;
+    constexpr uint64_t no = 'f' | 'a' << 8 | 'l' << 16 | uint64_t{'s'} << 24 | uint64_t{'e'} << 32;
+    if (lower == nil)
         value = {0, cDovValue::NIL};
-    else if (w == "true")
+    else if (lower == yes)
         value = {1, cDovValue::BOOLEAN};
-    else if (w == "false")
+    else if (lower == no)
         value = {0, cDovValue::BOOLEAN};
     else
         return false;
