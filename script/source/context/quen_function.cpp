@@ -13,6 +13,7 @@
 #include "context/quen_context_guards.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
+#include "language/quen_frame.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_nil.h"
 #include "util/strings.h"
@@ -236,6 +237,9 @@ void cQuenFunction::check_result(cQuenContextStated& context, const tQuenVarPtr&
 // A clone goes the general way, which checks the arguments before it again.
 tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state) {
   if (arguments.size() != _parameters.size()) return call_checked(context, arguments, &state);
+  if (_frame_modes && !*state.host && arguments.size() <= quen_frame_max_parameters) {
+    return call_script_frame(context, arguments, state);
+  }
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (check_argument(context, i, arguments[i]) == eArgument::clone) return call_checked(context, arguments, &state);
   }
@@ -253,6 +257,36 @@ tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs ar
   // check when that type is this function's.
   if (_script->get_return_type() != _return_type) check_result(context, result);
   return result;
+}
+
+// A call by name from general code, with no host, of a function that may run as a
+// frame: the arguments checked and cloned as call_checked passes them, then run as
+// frame operands, with the call state and call-stack entry deferred; else the
+// prepared arguments go the general way.
+tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenArgs arguments,
+                                             const cCallerState& state) {
+  const size_t count = arguments.size();
+  tQuenVarPtr prepared[quen_frame_max_parameters];
+  cQuenFrameOperand operands[quen_frame_max_parameters];
+  uint32_t types[quen_frame_max_parameters];
+  bool any_null = false;
+  for (size_t i = 0; i < count; ++i) {
+    const eArgument kind = check_argument(context, i, arguments[i]);
+    if (kind == eArgument::clone) prepared[i] = arguments[i]->clone(context, false, true);
+    any_null |= kind == eArgument::pass_null;
+    operands[i].shared = prepared[i] ? &prepared[i] : &arguments[i];
+    operands[i].object = operands[i].shared->get();
+    types[i] = operands[i].object->get_type_id();
+  }
+  cQuenFrameOperand result;
+  if (quen_call_as_frame(context, *this, std::span<cQuenFrameOperand>(operands, count),
+                         std::span<const uint32_t>(types, count), result)) {
+    return result.held ? std::move(result.held) : result.to_value(context);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (!prepared[i]) prepared[i] = arguments[i];
+  }
+  return dispatch(context, tQuenArgs(prepared, count), &state, any_null);
 }
 
 void cQuenFunction::throw_param_type(cQuenContextStated& context,

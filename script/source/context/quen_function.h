@@ -182,6 +182,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
+  tQuenVarPtr call_script_frame(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
   void check_result(cQuenContextStated& context, const tQuenVarPtr& result) const;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "context/quen_context_guards.h"
+#include "context/quen_execution.h"
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
@@ -21,15 +22,21 @@ namespace Ivra {
 namespace {
 
 constexpr uint32_t max_arguments = quen_frame_max_parameters;
+// The most locals and nested blocks a frame keeps (bodies with more run the general way).
+constexpr uint32_t max_locals = 16;
+constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, name, unary, binary, call };
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order).
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
-  uint32_t first = 0;     // parameter: its index
+  uint32_t first = 0;     // parameter, local: its index
+  // Local: read as its variable (made on first need), where its identity can tell:
+  // a call argument, a returned value.
+  bool materialize = false;
   uint32_t count = 0;
   cQuenVar* literal = nullptr;
   cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
@@ -56,13 +63,23 @@ struct cBranch {
   std::unique_ptr<cList> body;
 };
 
-enum class eStatement : uint8_t { expression, return_value, block, if_chain };
+// The first three run for their effect alone.
+enum class eStatement : uint8_t { expression, declare, assign, return_value, if_chain, block, loop, break_loop };
 
 struct cStatement {
   eStatement kind = eStatement::expression;
-  int32_t node = -1;  // the expression or returned value; none for a bare return
+  int32_t node = -1;  // the expression, returned or assigned value; none for a bare return
+  // Declare, assign: the local, and the assigning operator (its left operand the
+  // declaration or the local's name).
+  uint32_t local = 0;
+  const cQuenExpressionSolverBinaryOperation* binary = nullptr;
   std::unique_ptr<cList> body;
   std::vector<cBranch> branches;
+  // Loop: the first and the step statement (null when absent); `node` the condition
+  // (none: true), quoted by `condition` when it is no Boolean.
+  std::unique_ptr<cStatement> init;
+  std::unique_ptr<cStatement> step;
+  const cQuenExpressionSlot* condition = nullptr;
 };
 
 struct cList {
@@ -71,9 +88,21 @@ struct cList {
 
 }  // namespace
 
+// A local declared by the body: a Boolean, Integer or Real without constraints,
+// kept as its number while nothing can see it. `level` counts the blocks around
+// its declaration (0: the body's own scope, where the parameters are).
+struct cLocal {
+  const cQuenContextStated::Symbol* symbol = nullptr;
+  const cQuenExpressionSolverCreateVariable* declaration = nullptr;
+  uint32_t type = 0;
+  uint32_t level = 0;
+  bool is_mutable = false;
+};
+
 class cQuenFrameBody {
  public:
   std::vector<cNode> nodes;
+  std::vector<cLocal> locals;
   cList root;
 };
 
@@ -98,7 +127,10 @@ namespace {
 class cBuilder {
  public:
   cBuilder(cQuenContextStated& context, cQuenFrameBody& body, std::span<const std::string> parameters)
-      : _context(context), _body(body), _parameters(parameters) {}
+      : _context(context), _body(body) {
+    auto& own = _levels.emplace_back();
+    for (size_t i = 0; i < parameters.size(); ++i) own.push_back({parameters[i], -1, static_cast<int32_t>(i)});
+  }
 
   bool list(const cQuenStatementList& from, cList& to) {
     to.statements.reserve(from.statements.size());
@@ -112,40 +144,158 @@ class cBuilder {
   bool retry = false;
 
  private:
+  // What a name declared at some level stands for: a local or a parameter.
+  struct cName {
+    std::string_view name;
+    int32_t local = -1;
+    int32_t parameter = -1;
+  };
+
+  // A nested list: a block scope of its own.
+  bool scoped_list(const cQuenStatementList& from, cList& to) {
+    if (_levels.size() >= max_levels) return false;
+    _levels.emplace_back();
+    const bool built = list(from, to);
+    _levels.pop_back();
+    return built;
+  }
+
   bool statement(const cQuenStatement& from, cStatement& to) {
     switch (from.kind) {
       case eQuenStatement::expression:
-        to.kind = eStatement::expression;
-        return (to.node = expression(from.first)) >= 0;
-      case eQuenStatement::return_value:
+        return simple(from.first, to);
+      case eQuenStatement::break_loop:
+        to.kind = eStatement::break_loop;
+        return _loops > 0;  // elsewhere the general way refuses it
+      case eQuenStatement::loop: {
+        if (_levels.size() >= max_levels) return false;
+        _levels.emplace_back();  // the loop's own scope, around its first statement
+        ++_loops;
+        const bool built = loop(from, to);
+        --_loops;
+        _levels.pop_back();
+        return built;
+      }
+      case eQuenStatement::return_value: {
         to.kind = eStatement::return_value;
-        return from.first.empty() || (to.node = expression(from.first)) >= 0;
+        if (from.first.empty()) return true;
+        const cQuenExpressionSolver* solver = parsed(from.first);
+        if (!solver || (to.node = expression(*solver)) < 0) return false;
+        _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
+        return true;
+      }
       case eQuenStatement::block:
         to.kind = eStatement::block;
         to.body = std::make_unique<cList>();
-        return list(*from.body, *to.body);
+        return scoped_list(*from.body, *to.body);
       case eQuenStatement::if_chain:
         to.kind = eStatement::if_chain;
         for (const auto& branch : from.branches) {
           cBranch& made = to.branches.emplace_back();
           made.slot = &branch.condition;
-          if (!branch.condition.empty() && (made.condition = expression(branch.condition)) < 0) return false;
+          if (!branch.condition.empty()) {
+            const cQuenExpressionSolver* solver = parsed(branch.condition);
+            if (!solver || (made.condition = expression(*solver)) < 0) return false;
+          }
           made.body = std::make_unique<cList>();
-          if (!list(*branch.body, *made.body)) return false;
+          if (!scoped_list(*branch.body, *made.body)) return false;
         }
         return true;
       default: return false;
     }
   }
 
-  int32_t expression(const cQuenExpressionSlot& slot) {
+  // An expression run for its effect: an assignment or declaration of a local, or
+  // any expression of the nodes.
+  bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
+    const cQuenExpressionSolver* solver = parsed(slot);
+    if (!solver) return false;
+    if (solver->get_kind() == QSK_BINARY_OPERATION) {
+      const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
+      if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
+    }
+    to.kind = eStatement::expression;
+    return (to.node = expression(*solver)) >= 0;
+  }
+
+  // In the order the names are bound: the step sees the loop's scope, not the body's.
+  bool loop(const cQuenStatement& from, cStatement& to) {
+    to.kind = eStatement::loop;
+    if (!from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) return false;
+    if (!from.second.empty()) {
+      const cQuenExpressionSolver* solver = parsed(from.second);
+      if (!solver || (to.node = expression(*solver)) < 0) return false;
+      to.condition = &from.second;
+    }
+    to.body = std::make_unique<cList>();
+    if (!scoped_list(*from.body, *to.body)) return false;
+    return from.third.empty() || simple(from.third, *(to.step = std::make_unique<cStatement>()));
+  }
+
+  // The slot's solver when it is parsed for the current epoch.
+  const cQuenExpressionSolver* parsed(const cQuenExpressionSlot& slot) {
     if (!slot.solver || slot.epoch != _context.get_reset_epoch()) {
       retry = true;  // not reached yet: parsing it here could parse it otherwise
-      return -1;
+      return nullptr;
     }
+    return slot.solver.get();
+  }
+
+  int32_t expression(const cQuenExpressionSolver& solver) {
     const auto index = static_cast<int32_t>(_body.nodes.size());
     _body.nodes.emplace_back();
-    return node(*slot.solver, static_cast<uint32_t>(index)) ? index : -1;
+    return node(solver, static_cast<uint32_t>(index)) ? index : -1;
+  }
+
+  // A statement that assigns to a local, or declares one with a value; any other
+  // assignment runs the general way.
+  bool assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    const cQuenExpressionSolver& left = binary.get_left();
+    to.binary = &binary;
+    if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
+      return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
+    }
+    if (left.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
+    const cName* found = name.is_this() ? nullptr : resolve(name.get_name());
+    if (!found || found->local < 0) return false;
+    to.kind = eStatement::assign;
+    to.local = static_cast<uint32_t>(found->local);
+    return (to.node = expression(binary.get_right())) >= 0;
+  }
+
+  // The value is built first: the declared name is not bound while it is solved.
+  // A name declared twice in one scope would take the first variable: that runs
+  // the general way.
+  bool declaration(const cQuenExpressionSolverCreateVariable& declaration, cStatement& to) {
+    const uint32_t type = declaration.plain_scalar_type();
+    const std::string& name = declaration.get_type().name;
+    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
+        _body.locals.size() >= max_locals) {
+      return false;
+    }
+    const auto* entry = _context.find_type_entry(type);
+    if (!entry || entry->destructor) return false;
+    for (const cName& bound : _levels.back()) {
+      if (bound.name == name) return false;
+    }
+    if ((to.node = expression(to.binary->get_right())) < 0) return false;
+    to.kind = eStatement::declare;
+    to.local = static_cast<uint32_t>(_body.locals.size());
+    _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
+                            static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable});
+    _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
+    return true;
+  }
+
+  // The innermost declaration of a name seen so far, or null.
+  const cName* resolve(std::string_view name) const {
+    for (auto level = _levels.rbegin(); level != _levels.rend(); ++level) {
+      for (auto bound = level->rbegin(); bound != level->rend(); ++bound) {
+        if (bound->name == name) return &*bound;
+      }
+    }
+    return nullptr;
   }
 
   // Fills node `index` and, after the nodes there are, its children.
@@ -168,10 +318,9 @@ class cBuilder {
         cNode& made = _body.nodes[index];
         made.kind = eNode::name;
         made.symbol = &name.symbol(_context);
-        for (size_t i = 0; i < _parameters.size(); ++i) {
-          if (_parameters[i] != name.get_name()) continue;
-          made.kind = eNode::parameter;
-          made.first = static_cast<uint32_t>(i);
+        if (const cName* found = resolve(name.get_name())) {
+          made.kind = found->local >= 0 ? eNode::local : eNode::parameter;
+          made.first = static_cast<uint32_t>(found->local >= 0 ? found->local : found->parameter);
         }
         return true;
       }
@@ -184,7 +333,11 @@ class cBuilder {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
         if (quen_is_assigning(binary.get_op())) return false;
         const cQuenExpressionSolver* children[2] = {&binary.get_left(), &binary.get_right()};
-        return children_of(index, eNode::binary, children);
+        if (!children_of(index, eNode::binary, children)) return false;
+        // The right operand is read first: a call on the left may change what it read.
+        const uint32_t first = _body.nodes[index].first;
+        if (_body.nodes[first].has_call) read_late(first + 1);
+        return true;
       }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
@@ -200,10 +353,23 @@ class cBuilder {
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
+        // An argument is passed as the variable it names, as the general call passes it.
+        const uint32_t first = _body.nodes[index].first;
+        for (uint32_t i = 0; i < elements.size(); ++i) {
+          _body.nodes[first + i].materialize = true;
+          read_late(first + i);
+        }
         return true;
       }
       default: return false;
     }
+  }
+
+  // A mutable local read where what the general way reads is the variable itself,
+  // used after other code ran: it is read by name, with the frame made real.
+  void read_late(uint32_t index) {
+    cNode& read = _body.nodes[index];
+    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.kind = eNode::name;
   }
 
   bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
@@ -224,22 +390,55 @@ class cBuilder {
 
   cQuenContextStated& _context;
   cQuenFrameBody& _body;
-  std::span<const std::string> _parameters;
+  std::vector<std::vector<cName>> _levels;  // the names bound at each open level, in order
+  uint32_t _loops = 0;                      // loops around the statement being built
 };
 
 }  // namespace
 
 // What a running frame has deferred, and the chain of running frames of a context.
+// A local's number while the frame defers its scope, and its variable once made.
+struct cQuenFrameSlot {
+  cQuenScalar value;
+  tQuenVarPtr variable;
+};
+
+// Room for the slots of a body with locals, made only as many as it has; a body
+// without any runs with none (a call's stack stays small for deep recursion).
+class cQuenFrameSlots {
+ public:
+  explicit cQuenFrameSlots(uint32_t count) : _count(count) {
+    for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameSlot();
+  }
+  ~cQuenFrameSlots() {
+    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameSlot();
+  }
+  cQuenFrameSlots(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
+
+  uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
+
+ private:
+  struct alignas(cQuenFrameSlot) cRoom {
+    unsigned char bytes[sizeof(cQuenFrameSlot)];
+  };
+  uint32_t _count;
+  cRoom _room[max_locals];
+};
+
 struct cQuenFrameRecord {
-  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments)
+  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                   cQuenFrameSlots* slots)
       : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
-        state_real(call.function == nullptr) {
+        state_real(call.function == nullptr), slots(slots) {
     for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     context.set_frame_chain(this);
   }
   // Reached only while an error leaves the frame.
   ~cQuenFrameRecord() {
     if (left) return;
+    // Reached only while an error leaves the frame.
     unlink();
     if (scope_real) quen_pop_scope_unwinding(context);
     if (state_owned) context.pop_call_state_now();
@@ -273,10 +472,20 @@ struct cQuenFrameRecord {
     if (scope_real) return;
     const auto& symbols = call.frame->parameters;
     for (const auto* symbol : symbols) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    undefer(0);
     context.push_scope();
     scope_real = true;
     for (size_t i = 0; i < symbols.size(); ++i) context.define_variable(*symbols[i], arguments[i].to_value(context));
-    for (; open_blocks > 0; --open_blocks) context.push_scope();
+    // Each open block's scope with the locals it has declared so far, in order.
+    uint32_t next = 0;
+    for (uint32_t level = 0; level < levels; ++level) {
+      if (level > 0) context.push_scope();
+      const uint32_t end = level + 1 < levels ? marks[level + 1] : live_count;
+      for (; next < end; ++next) {
+        const uint32_t index = slots->live[next];
+        context.define_variable(*call.frame->body->locals[index].symbol, variable_of(index));
+      }
+    }
   }
 
   bool is_real() const { return state_real && scope_real; }
@@ -287,21 +496,76 @@ struct cQuenFrameRecord {
     if (frame.realized >= 32 && frame.realized * 2 > frame.calls) frame.declined = true;
   }
 
+  // Deferred blocks: each level remembers the locals declared before it opened.
+  void open_level() {
+    if (scope_real) {
+      context.push_scope();
+      return;
+    }
+    marks[levels++] = live_count;
+  }
+  // Pops a real block scope (which may raise from a _Dtor), or forgets a deferred one.
+  void close_level(bool unwinding) {
+    if (scope_real) {
+      if (unwinding) {
+        quen_pop_scope_unwinding(context);
+      } else {
+        context.pop_scope();
+      }
+      return;
+    }
+    undefer(marks[--levels]);
+    live_count = marks[levels];
+  }
+
+  // A local declared while the scope is deferred: its number, bound for real later.
+  void declare(uint32_t index, const cQuenScalar& value) {
+    slot(index).value = value;
+    slot(index).variable.reset();
+    slots->live[live_count++] = index;
+    ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
+  }
+
+  // The local's variable, as the general way would have made it: in its block's
+  // scope depth, frozen unless declared mutable. Made once; stores after that go to it.
+  const tQuenVarPtr& variable_of(uint32_t index) {
+    cQuenFrameSlot& made = slot(index);
+    if (made.variable) return made.variable;
+    const cLocal& local = call.frame->body->locals[index];
+    // While deferred, the frame's scopes stand above the context's.
+    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + 1 + local.level;
+    made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
+    quen_store_scalar(*made.variable, made.value);
+    if (!local.is_mutable) made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    return made.variable;
+  }
+
   cQuenContextStated& context;
   const cQuenFrameCall& call;
   std::span<cQuenFrameOperand> arguments;  // the parameters' values while the scope is deferred
   cQuenFrameRecord* parent;
-  uint32_t open_blocks = 0;  // block scopes deferred
   bool state_real;           // the call state and call-stack entry are pushed
   bool state_owned = false;  // pushed by realize, so popped at the end
-  bool scope_real = false;   // the scope is pushed and the parameters bound
+  bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
   bool left = false;
+  uint32_t levels = 1;       // the body's own scope and the blocks open in it
+  uint32_t live_count = 0;
+  uint32_t marks[max_levels];  // set as each level opens
+  cQuenFrameSlots* slots;      // null for a body without locals
+  cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
 
  private:
   void unlink() {
     context.set_frame_chain(parent);
     if (scope_real) return;
     for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    undefer(0);
+  }
+  // Ends the deferral of the locals declared from `from` on.
+  void undefer(uint32_t from) {
+    for (uint32_t i = from; i < live_count; ++i) {
+      --const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
+    }
   }
 };
 
@@ -322,63 +586,149 @@ class cRunner {
   cRunner(cQuenContextStated& context, cQuenFrameRecord& record)
       : _context(context), _record(record), _body(*record.call.frame->body) {}
 
-  // True when a return statement ran.
-  bool run_list(const cList& list, cQuenFrameOperand& result) {
+  // How a list ended: a break leaves the loop around it, a return the frame.
+  enum class eFlow : uint8_t { normal, broke, returned };
+
+  // Tests in order of how often each kind comes, as in eval.
+  eFlow run_list(const cList& list, cQuenFrameOperand& result) {
     for (const auto& statement : list.statements) {
+      eFlow flow = eFlow::normal;
       if (statement.kind == eStatement::if_chain) {
-        if (run_if(statement, result)) return true;
+        flow = run_if(statement, result);
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
-        return true;
-      } else if (statement.kind == eStatement::expression) {
-        cQuenFrameOperand dropped;
-        eval(static_cast<uint32_t>(statement.node), dropped);
-      } else if (run_scoped(*statement.body, result)) {
-        return true;
+        return eFlow::returned;
+      } else if (statement.kind <= eStatement::assign) {
+        run_simple(statement);
+      } else if (statement.kind == eStatement::block) {
+        flow = run_scoped(*statement.body, result);
+      } else if (statement.kind == eStatement::loop) {
+        flow = run_loop(statement, result);
+      } else {
+        return eFlow::broke;
       }
+      if (flow != eFlow::normal) return flow;
     }
-    return false;
+    return eFlow::normal;
   }
 
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
 
-  bool run_if(const cStatement& statement, cQuenFrameOperand& result) {
+  void run_simple(const cStatement& statement) {
+    if (statement.kind == eStatement::declare) return run_declare(statement);
+    if (statement.kind == eStatement::assign) return run_assign(statement);
+    cQuenFrameOperand dropped;
+    eval(static_cast<uint32_t>(statement.node), dropped);
+  }
+
+  eFlow run_if(const cStatement& statement, cQuenFrameOperand& result) {
     for (const auto& branch : statement.branches) {
-      if (branch.condition >= 0 && !condition(branch)) continue;
+      if (branch.condition >= 0 && !condition(branch.condition, *branch.slot)) continue;
       return run_scoped(*branch.body, result);
     }
-    return false;
+    return eFlow::normal;
+  }
+
+  // As the executor runs a loop: its scope around the first statement, the deadline
+  // checked before each condition, each pass of the body in a scope of its own.
+  eFlow run_loop(const cStatement& statement, cQuenFrameOperand& result) {
+    _record.open_level();
+    eFlow flow = eFlow::normal;
+    try {
+      if (statement.init) run_simple(*statement.init);
+      for (;;) {
+        quen_check_deadline();
+        if (statement.node >= 0 && !condition(statement.node, *statement.condition)) break;
+        flow = run_scoped(*statement.body, result);
+        if (flow != eFlow::normal) break;
+        if (statement.step) run_simple(*statement.step);
+      }
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
   // A block's scope, deferred with the frame's.
-  bool run_scoped(const cList& list, cQuenFrameOperand& result) {
-    open_block();
-    bool returned;
+  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) {
+    _record.open_level();
+    eFlow flow;
     try {
-      returned = run_list(list, result);
+      flow = run_list(list, result);
     } catch (...) {
-      if (_record.scope_real) {
-        quen_pop_scope_unwinding(_context);
-      } else {
-        --_record.open_blocks;
-      }
+      _record.close_level(true);
       throw;
     }
-    if (_record.scope_real) {
-      _context.pop_scope();
-    } else {
-      --_record.open_blocks;
-    }
-    return returned;
+    _record.close_level(false);
+    return flow;
   }
 
-  void open_block() {
-    if (_record.scope_real) {
-      _context.push_scope();
-    } else {
-      ++_record.open_blocks;
+  // A declaration: the value first, then the local takes it (as the bound "="
+  // stores it) while nothing can see the scope; else the declaration and the
+  // operator run as the general way has them, on the value already solved.
+  void run_declare(const cStatement& statement) {
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar initial, stored;
+    initial.type = local.type;
+    if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
+      return _record.declare(statement.local, stored);
     }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    local.declaration->solve_operand(_context, guard.get_id(), operands[0]);
+    operands[1] = solved_of(value);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // An assignment to a local, the same way.
+  void run_assign(const cStatement& statement) {
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    const cLocal& local = _body.locals[statement.local];
+    auto& slot = _record.slot(statement.local);
+    cQuenScalar stored;
+    if (!_record.scope_real && local.is_mutable && stores_inline(statement, slot.value, value, stored)) {
+      slot.value = stored;
+      if (slot.variable) quen_store_scalar(*slot.variable, stored);
+      return;
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[0].value = _context.find_variable(*local.symbol);
+    operands[1] = solved_of(value);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // True with `stored` what the site's built-in scalar operator stores into a local
+  // holding `target` (the site has run it for these types before).
+  bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
+                     cQuenScalar& stored) {
+    cQuenScalar right;
+    if (!read(value, right)) return false;
+    const uint32_t types[2] = {target.type, right.type};
+    return statement.binary->kernel_cached(_context, types) &&
+           quen_assigned_scalar(statement.binary->get_op(), target, right, stored);
+  }
+
+  // After the frame was made real, a local read as its number is read again as its
+  // variable, which the general way would hand on.
+  void rebind(uint32_t index, cQuenFrameOperand& operand) {
+    if (_body.nodes[index].kind != eNode::local) return;
+    operand = cQuenFrameOperand();
+    eval(index, operand);
   }
 
   void run_return(const cStatement& statement, cQuenFrameOperand& result) {
@@ -398,15 +748,15 @@ class cRunner {
     result.hold();  // the scopes it may have read go next
   }
 
-  bool condition(const cBranch& branch) {
+  bool condition(int32_t node, const cQuenExpressionSlot& slot) {
     cQuenFrameOperand solved;
-    eval(static_cast<uint32_t>(branch.condition), solved);
+    eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
     realize();
     if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
       return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
     }
-    quen_throw_bad_result(_context, *_record.call.frame->code->tokens, *branch.slot, *solved.to_value(_context),
+    quen_throw_bad_result(_context, *_record.call.frame->code->tokens, slot, *solved.to_value(_context),
                           quen_type_boolean);
   }
 
@@ -422,6 +772,7 @@ class cRunner {
       return;
     }
     if (node.kind == eNode::call) return call(node, out);
+    if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
@@ -429,6 +780,15 @@ class cRunner {
     } else {
       out.object = node.literal;
     }
+  }
+
+  void local(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.materialize) {
+      out.scalar = _record.slot(node.first).value;
+      return;
+    }
+    out.shared = &_record.variable_of(node.first);
+    out.object = out.shared->get();
   }
 
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
@@ -451,6 +811,8 @@ class cRunner {
     cQuenOperand solved = solved_of(operand);
     if (solver.apply_kernel(_context, solved, out.scalar)) return;
     realize();
+    rebind(node.first, operand);
+    solved = solved_of(operand);
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
@@ -471,14 +833,19 @@ class cRunner {
     }
   }
 
-  // The number a literal or a deferred parameter holds, read in place; false for
-  // anything else.
+  // The number a literal, a deferred local or a deferred parameter holds, read in
+  // place; false for anything else.
   bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    if (node.kind != eNode::parameter || _record.scope_real) return false;
+    if (_record.scope_real) return false;
+    if (node.kind == eNode::local) {
+      out = _record.slot(node.first).value;
+      return !node.materialize;
+    }
+    if (node.kind != eNode::parameter) return false;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     out = value.scalar;
     return !value.object;
@@ -530,7 +897,7 @@ class cRunner {
         return;
       }
     }
-    general_binary(solver, operands, out);
+    general_binary(node, solver, operands, out);
   }
 
   // True with the node's kernel set when the site's operator for these types is a
@@ -544,9 +911,11 @@ class cRunner {
     return node.kernel != nullptr;
   }
 
-  [[gnu::noinline]] void general_binary(const cQuenExpressionSolverBinaryOperation& solver,
+  [[gnu::noinline]] void general_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
     realize();
+    rebind(node.first, operands[0]);
+    rebind(node.first + 1, operands[1]);
     cQuenOperand solved[2] = {solved_of(operands[0]), solved_of(operands[1])};
     cQuenOperand result;
     solver.apply(_context, solved, result);
@@ -668,15 +1037,26 @@ class cRunner {
   const cQuenFrameBody& _body;
 };
 
-[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
-                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
-  ++call.frame->calls;
-  cQuenFrameRecord record(context, call, arguments);
+void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                cQuenFrameOperand& result, cQuenFrameSlots* slots);
+
+// Apart, so that the slots' room is no part of a call without locals.
+[[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
+                                      std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                      uint32_t count) {
+  cQuenFrameSlots slots(count);
+  run_record(context, call, arguments, result, &slots);
+}
+
+[[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
+                                              std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                              cQuenFrameSlots* slots) {
+  cQuenFrameRecord record(context, call, arguments, slots);
   {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
       cRunner runner(context, record);
-      if (!runner.run_list(call.frame->body->root, result)) {
+      if (runner.run_list(call.frame->body->root, result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();
       }
@@ -691,6 +1071,14 @@ class cRunner {
     quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
   }
   record.leave();
+}
+
+[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
+                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  ++call.frame->calls;
+  const auto count = static_cast<uint32_t>(call.frame->body->locals.size());
+  if (count == 0) return run_record(context, call, arguments, result, nullptr);
+  run_with_slots(context, call, arguments, result, count);
 }
 
 bool has_usable_names(std::span<const std::string> names) {
@@ -754,6 +1142,11 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     check_result(context, result.to_value(context));
   }
   return true;
+}
+
+bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result) {
+  return function.call_frame(context, arguments, types, true, result);
 }
 
 }  // namespace Ivra

@@ -1,12 +1,14 @@
-// Frames: script function bodies made of blocks, if chains, returns and expressions
-// over names, literals, operators and calls by name, run straight off their parsed
-// solvers.
+// Frames: script function bodies made of blocks, if chains, loops, breaks, returns,
+// declarations of and assignments to scalar locals, and expressions over names,
+// literals, operators and calls by name, run straight off their parsed solvers.
 //
 // A frame defers what nothing can see yet: its call state and call-stack entry,
-// its scopes and the bindings of its parameters, whose values it keeps as scalars.
-// Before anything could see them (general code, a lookup of a name a deferred
-// parameter would hide, an error) every running frame makes them real, exactly
-// as the general path would have them at that point.
+// its scopes and the bindings of its parameters and locals, whose values it keeps
+// as scalars in slots fixed when the frame is built. Before anything could see
+// them (general code, a lookup of a name a deferred parameter or local would hide,
+// an error) every running frame makes them real, exactly as the general path
+// would have them at that point; a local whose identity can tell (passed on or
+// returned) is its variable from then on.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +98,11 @@ class cQuenFrameCount {
 // Runs the call: the parameters take the arguments, `result` what the body returned.
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result);
+
+// The function run as a frame from general code, its arguments checked as they
+// fit; false (nothing done) when it must go the general way.
+bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result);
 
 // Makes real what the running frames of the context have deferred.
 void quen_realize_frames(cQuenContextStated& context);

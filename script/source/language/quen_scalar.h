@@ -60,6 +60,12 @@ bool quen_unary_kernel(DOV_UNARY_OPERATION op, const cQuenOperand& operand, cQue
 // a value of another type.
 bool quen_read_scalar(const cQuenVar& value, cQuenScalar& out);
 
+// The value an assigning operator over scalars stores into a target holding `a`,
+// of the target's type; false where the bound body is needed (as for the kernels).
+bool quen_assigned_scalar(DOV_BINARY_OPERATION op, const cQuenScalar& a, const cQuenScalar& b, cQuenScalar& stored);
+// Stores a scalar into a value of its type, as the bound assignment does.
+bool quen_store_scalar(cQuenVar& target, const cQuenScalar& value);
+
 // Copies the value of `source` into `target`, both of the scalar type given, as
 // set_from_variable does for values that are no references; false (nothing done)
 // for another type of source or a null reference.

@@ -144,31 +144,13 @@ bool compute(DOV_BINARY_OPERATION op, const cQuenScalar& a, const cQuenScalar& b
 bool assign(DOV_BINARY_OPERATION op, cQuenVar& target, const cQuenScalar& a, const cQuenVar* right,
             const cQuenScalar& b) {
   if (!target.is_mutable()) return false;
-  cQuenScalar stored = b;
-  if (op == DBO_ASSIGN) {
-    // A reference takes the storage of a scoped right operand: the bound body does that.
-    if (a.type == b.type && target.is_reference() && !target.is_external() && right &&
-        right->get_scope_depth() != -1) {
-      return false;
-    }
-  } else if (!compute(plain_operator(op), a, b, stored)) {
+  // A reference takes the storage of a scoped right operand: the bound body does that.
+  if (op == DBO_ASSIGN && a.type == b.type && target.is_reference() && !target.is_external() && right &&
+      right->get_scope_depth() != -1) {
     return false;
   }
-  switch (a.type) {
-    case quen_type_boolean:
-      if (stored.type != quen_type_boolean) return false;
-      static_cast<cQuenVarBoolean&>(target).set_value(stored.boolean);
-      return true;
-    case quen_type_integer:
-      if (stored.type != quen_type_integer) return false;
-      static_cast<cQuenVarInteger&>(target).set_value(stored.integer);
-      return true;
-    case quen_type_real:
-      if (stored.type == quen_type_boolean) return false;
-      static_cast<cQuenVarReal&>(target).set_value(as_real(stored));
-      return true;
-    default: return false;
-  }
+  cQuenScalar stored;
+  return quen_assigned_scalar(op, a, b, stored) && quen_store_scalar(target, stored);
 }
 
 // The operators the kernels compute, by operand types, as the core library binds them.
@@ -291,6 +273,30 @@ tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint3
 }
 
 bool quen_read_scalar(const cQuenVar& value, cQuenScalar& out) { return read(value, out); }
+
+bool quen_assigned_scalar(DOV_BINARY_OPERATION op, const cQuenScalar& a, const cQuenScalar& b, cQuenScalar& stored) {
+  stored = b;
+  if (op != DBO_ASSIGN && !compute(plain_operator(op), a, b, stored)) return false;
+  switch (a.type) {
+    case quen_type_boolean: return stored.type == quen_type_boolean;
+    case quen_type_integer: return stored.type == quen_type_integer;
+    case quen_type_real:
+      if (stored.type == quen_type_boolean) return false;
+      stored.real = as_real(stored);
+      stored.type = quen_type_real;
+      return true;
+    default: return false;
+  }
+}
+
+bool quen_store_scalar(cQuenVar& target, const cQuenScalar& value) {
+  switch (value.type) {
+    case quen_type_boolean: static_cast<cQuenVarBoolean&>(target).set_value(value.boolean); return true;
+    case quen_type_integer: static_cast<cQuenVarInteger&>(target).set_value(value.integer); return true;
+    case quen_type_real: static_cast<cQuenVarReal&>(target).set_value(value.real); return true;
+    default: return false;
+  }
+}
 
 tQuenScalarKernel quen_scalar_kernel_for(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right) {
   static constexpr auto integers = integer_scalar_kernels(std::make_integer_sequence<int, DBO_COUNT>());

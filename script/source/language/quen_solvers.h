@@ -161,6 +161,8 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   // declaration, else 0: a variable it made from a value can take another value of
   // that type in place.
   uint32_t plain_scalar_type() const;
+  const cQuenLineEvaluateNodeVariableType& get_type() const { return _type; }
+  bool has_arguments() const { return _arguments != nullptr; }
 
  private:
   tQuenVarPtr construct(cQuenContextStated& context, const cQuenContextStated::VariableTypeEntry& entry,

@@ -198,6 +198,64 @@ TEST(QuenExecutor, DeadlineStopsDeepFastCallsAndLeavesTheContextWhole) {
   EXPECT_EQ(context.execute_string("return fib(10);", nullptr, quen_type_integer)->to_string(), "55");
 }
 
+// Locals a fast call keeps as numbers come back as the variables the general way
+// makes: at the scope depth of their block, mutable only when declared so.
+TEST(QuenExecutor, LocalsReturnedFromFastCallsAreTheGeneralVariables) {
+  struct cSeen {
+    int32_t depth;
+    uint32_t flags;
+    std::string text;
+  };
+  auto& settings = quen_execution_settings();
+  const cQuenExecutionSettings saved = settings;
+  auto run = [&](bool caches) {
+    settings.caches = caches;
+    cQuenContextStated context;
+    context.execute_string(
+        "Function<Integer> top(Integer n) { mutable Integer r = n + 1; return r; };"
+        "Function<Integer> inner(Integer n) { if (n > 0) { { Integer k = n * 2; return k; } } return 0; };"
+        "Function<Real> looped(Integer n) { for (mutable Integer i = 0; i < n; i += 1) {"
+        " mutable Real j = i; if (i + 1 == n) { return j; } } return 0.0; };",
+        nullptr, quen_type_wildcard);
+    std::vector<cSeen> seen;
+    for (const char* call : {"return top(4);", "return inner(3);", "return looped(5);"}) {
+      for (int i = 0; i < 3; ++i) {
+        const tQuenVarPtr value = context.execute_string(call, nullptr, quen_type_wildcard);
+        if (i == 2) seen.push_back({value->get_scope_depth(), value->get_flags(), value->to_string()});
+      }
+    }
+    return seen;
+  };
+  const std::vector<cSeen> general = run(false);
+  const std::vector<cSeen> fast = run(true);
+  settings = saved;
+  ASSERT_EQ(general.size(), fast.size());
+  for (size_t i = 0; i < general.size(); ++i) {
+    EXPECT_EQ(fast[i].depth, general[i].depth) << i;
+    EXPECT_EQ(fast[i].flags, general[i].flags) << i;
+    EXPECT_EQ(fast[i].text, general[i].text) << i;
+  }
+  EXPECT_EQ(general[1].text, "6");
+}
+
+// A stop inside a loop of a fast call leaves no name of its locals deferred.
+TEST(QuenExecutor, DeadlineInAFastLoopLeavesNoLocalDeferred) {
+  cQuenContextStated context;
+  context.execute_string("Function<Integer> spin(Integer n) { mutable Integer k = 0; while (k < n) { k += 1; } return k; };"
+                         "spin(1); spin(2);",
+                         nullptr, quen_type_wildcard);
+  auto& settings = quen_execution_settings();
+  const cQuenExecutionSettings saved = settings;
+  settings.has_deadline = true;
+  settings.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+  EXPECT_THROW(context.execute_string("spin(100000000000);", nullptr, quen_type_wildcard), exQuenTimeLimit);
+  settings = saved;
+  EXPECT_EQ(context.get_symbol("k").deferred, 0u);
+  EXPECT_EQ(context.get_scope_depth(), 1u);
+  EXPECT_EQ(context.get_frame_chain(), nullptr);
+  EXPECT_EQ(context.execute_string("return spin(7);", nullptr, quen_type_integer)->to_string(), "7");
+}
+
 TEST(QuenExecutor, EntryChecksItsInput) {
   cQuenContextStated context;
   EXPECT_THROW(execute_script(context, cDovValue(5), nullptr, quen_type_wildcard), exQuenExecuteParse);

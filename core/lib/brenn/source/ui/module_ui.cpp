@@ -10,27 +10,15 @@
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
+#include "ui/widget_builder.h"
 
 namespace Ivra {
 
-namespace {
+cLoadFlagScope::cLoadFlagScope(cApiGraphics& graphics) : _graphics(graphics), _kept(graphics.get_load_switch()) {
+    _graphics.set_load_switch(true);
+}
 
-// Puts the graphics load flag back however the scope ends.
-class cLoadFlagScope {
-public:
-    explicit cLoadFlagScope(cApiGraphics& graphics) : _graphics(graphics), _kept(graphics.get_load_switch()) {
-        _graphics.set_load_switch(true);
-    }
-    ~cLoadFlagScope() { _graphics.set_load_switch(_kept); }
-    cLoadFlagScope(const cLoadFlagScope&) = delete;
-    cLoadFlagScope& operator=(const cLoadFlagScope&) = delete;
-
-private:
-    cApiGraphics& _graphics;
-    bool _kept;
-};
-
-}  // namespace
+cLoadFlagScope::~cLoadFlagScope() { _graphics.set_load_switch(_kept); }
 
 cModuleUI::cModuleUI(cApplication& application) : iModule(application) {}
 
@@ -58,6 +46,8 @@ void cModuleUI::init() {
     _folder = normalise_folder(settings.get("uipath", default_folder).to_string());
     cLoadFlagScope load_flag(*_graphics);
     _store.load(*_graphics, _folder);
+    // The widget factories, checked complete before any interface is built.
+    register_ui_widget_factories();
 }
 
 std::string cModuleUI::normalise_folder(const std::string& path) {

@@ -16,6 +16,19 @@ class cApiGraphics;
 class cApiInput;
 class cApiShaderGenerator;
 
+// The graphics load switch on for a scope, and back as it was however the scope ends.
+class cLoadFlagScope {
+public:
+    explicit cLoadFlagScope(cApiGraphics& graphics);
+    ~cLoadFlagScope();
+    cLoadFlagScope(const cLoadFlagScope&) = delete;
+    cLoadFlagScope& operator=(const cLoadFlagScope&) = delete;
+
+private:
+    cApiGraphics& _graphics;
+    bool _kept;
+};
+
 class cModuleUI : public iModule, public iQuenContextModuleRef {
 public:
     IVRA_MODULE_ID("UI")
@@ -27,7 +40,7 @@ public:
     int get_priority() const override { return 3000; }
     // Needs the configuration module; asks the platform for the four services.
     void pre_init() override;
-    // Takes the services and loads the default textures from "uipath".
+    // Takes the services, loads the default textures from "uipath" and registers the widget kinds.
     void init() override;
     bool update() override { return true; }
 

@@ -1,17 +1,15 @@
 // The scroll delegate kinds by word.
 #include "ui/scroll_delegate.h"
 
-#include <glog/logging.h>
+#include "ui/scroll_delegate_bars.h"
+#include "ui/scroll_delegate_swipe.h"
 
 namespace Ivra {
 
 std::shared_ptr<iScrollDelegate> make_scroll_delegate(const std::string& kind, cModuleUI* owner, bool& known) {
     known = true;
-    if (kind == "BARS" || kind == "SWIPE") {
-        // The bar and swipe delegates come with their own widgets; until then the frame keeps still.
-        LOG(WARNING) << "Scroll delegate " << kind << " is not available; the frame does not scroll";
-        return {};
-    }
+    if (kind == "BARS") return std::make_shared<cScrollDelegateBars>(owner);
+    if (kind == "SWIPE") return std::make_shared<cScrollDelegateSwipe>(owner);
     if (kind == "INTERNAL") return std::make_shared<cScrollDelegateInternal>(owner);
     known = false;
     return {};

@@ -32,15 +32,14 @@ const cUIImageParam& default_highlight() {
     return image;
 }
 
-// PressedImage and HighlightImage fall back to the UnpressedImage entry when there is one.
+}  // namespace
+
 cUIImageParam read_state_image(const cDovValue& definition, const char* key, const cUIImageParam& fallback) {
     if (definition.is_nil()) return fallback;
     if (definition.has_key(key)) return cUIImageParam(definition.at(key));
     if (definition.has_key("UnpressedImage")) return cUIImageParam(definition.at("UnpressedImage"));
     return fallback;
 }
-
-}  // namespace
 
 cUIButton::Style::Style(const cUITextStyle& text, const cUIImageParam& unpressed, const cUIImageParam& pressed,
                         const cUIImageParam& highlight, std::string localization, const cColor& nonhighlighted_tint)

@@ -80,6 +80,10 @@ private:
     Style _style;
 };
 
+// A pressed or highlight image of a definition: the key's entry, else the "UnpressedImage"
+// entry, else the fallback.
+cUIImageParam read_state_image(const cDovValue& definition, const char* key, const cUIImageParam& fallback);
+
 // The member under key as a button style, or a copy of the fallback when absent.
 cUIButton::Style read_button_style(const cDovValue& definition, const char* key, const cUIButton::Style& fallback);
 

@@ -18,6 +18,23 @@ void release_texture_quietly(const cUIImageParam& image, cModuleUI& owner) noexc
     }
 }
 
+void request_textures(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner) {
+    std::size_t requested = 0;
+    try {
+        for (const cUIImageParam* image : images) {
+            image->request_texture(owner);
+            ++requested;
+        }
+    } catch (...) {
+        while (requested > 0) release_texture_quietly(*images.begin()[--requested], owner);
+        throw;
+    }
+}
+
+void release_textures_quietly(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner) noexcept {
+    for (const cUIImageParam* image : images) release_texture_quietly(*image, owner);
+}
+
 cUIImage::cUIImage(const UIInternalParam& param, const cUIImageParam& image, const UIFlags& flags)
     : iUI(param, flags, IMAGE), _image(std::make_shared<cUIImageParam>(image)) {
     _image->request_texture(*_owner);

@@ -2,6 +2,7 @@
 // a tint; a press sends "ImagePressed".
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -43,5 +44,9 @@ private:
 
 // The release of a record in a destructor: a failure is logged, never thrown.
 void release_texture_quietly(const cUIImageParam& image, cModuleUI& owner) noexcept;
+// Requests every record's texture, in order; when one throws, those already requested are
+// released before the exception goes on.
+void request_textures(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner);
+void release_textures_quietly(std::initializer_list<const cUIImageParam*> images, cModuleUI& owner) noexcept;
 
 }  // namespace Ivra

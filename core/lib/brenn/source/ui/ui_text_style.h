@@ -1,6 +1,6 @@
 // cUITextStyle (font, texture name, glyph size, tint) of every text-drawing widget, the
-// TextLine record built on it, and the readers of colours, vector pairs and styles from
-// widget definitions.
+// TextLine and InputConfigEntry records built on it, and the readers of colours, vector pairs
+// and styles from widget definitions.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,16 @@ struct TextLine {
     cUITextStyle style;
     std::uint8_t flag;
     std::string text;
+};
+
+// The style of the digital input-configuration row: the title's share of the width, the
+// masking mode's width in pixels and the font.
+struct InputConfigEntry {
+    InputConfigEntry(float label_percent, std::int16_t masker_width, const cUITextStyle& font)
+        : label_percent(label_percent), masker_width(masker_width), font(font) {}
+    float label_percent;
+    std::int16_t masker_width;
+    cUITextStyle font;
 };
 
 // The member under key of an object as a style, or a copy of the fallback when absent.

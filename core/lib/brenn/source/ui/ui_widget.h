@@ -125,6 +125,23 @@ public:
     bool detach();
     void create_children(const cDovValue& children);
 
+    // The state of a direct child by its name, whatever its class: a missing child, or one of a
+    // kind the accessor does not serve, throws exUiException "Could not find valid child " + name.
+    // The setters raise none of the child's events.
+    bool child_triggered(const std::string& name) const;
+    // The text of a button, label or text field; the selected item, option, entry or tab's text.
+    std::string get_child_text(const std::string& name) const;
+    // The selection of a list, file or directory box, a radio, a dropdown or frame tabs.
+    std::int16_t get_child_index(const std::string& name) const;
+    // The folder of a file or directory box.
+    std::string get_child_path(const std::string& name) const;
+    // The value of a progress bar or slider.
+    float get_child_value(const std::string& name) const;
+    void set_child_text(const std::string& name, const std::string& text);
+    void set_child_index(const std::string& name, std::int16_t index);
+    void set_child_path(const std::string& name, const std::string& path);
+    void set_child_value(const std::string& name, float value);
+
     std::uint32_t get_child_count() const { return static_cast<std::uint32_t>(_children.size()); }
     const tChildren& get_children() const { return _children; }
     iUI* get_parent() const { return _parent; }

@@ -1,22 +1,67 @@
-// iUI::build_widget and the registrations of the built-in widget kinds.
+// iUI::build_widget, the factories of the 18 built-in widget kinds and their start-up check.
 #include "ui/widget_builder.h"
 
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 
+#include "ui/ui_dir_box.h"
+#include "ui/ui_dropdown.h"
 #include "ui/ui_exception.h"
+#include "ui/ui_file_box.h"
 #include "ui/ui_frame.h"
+#include "ui/ui_frame_grid.h"
+#include "ui/ui_frame_tabs.h"
+#include "ui/ui_image_sampler.h"
+#include "ui/ui_input_config_analog.h"
+#include "ui/ui_input_config_digital.h"
+#include "ui/ui_list_box.h"
+#include "ui/ui_progress_bar.h"
+#include "ui/ui_scrollbar.h"
+#include "ui/ui_slider.h"
 #include "ui/ui_widget_kinds.h"
 #include "util/strings.h"
 
 namespace Ivra {
 
+namespace {
+
+template <class T>
+using tWidgetFactory = cFactory<iUI, T, iUI::UIExternalParam>;
+
+// Every code below CUSTOM must have its factory; a missing one is a fault of the build.
+bool check_ui_widget_factories() {
+    for (std::int64_t code = 0; code < iUI::CUSTOM; ++code)
+        if (!iUIFactory::has_factory(static_cast<std::uint64_t>(code)))
+            throw std::logic_error(build_string("No widget factory for the element code ", code, " (",
+                                                iUI::type_names[static_cast<std::size_t>(code)], ")"));
+    return true;
+}
+
+}  // namespace
+
 void register_ui_widget_factories() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Function-local, so no linker can drop them; they live for the whole run.
-        static const cFactory<iUI, cUIFrame, iUI::UIExternalParam> frame(iUI::FRAME);
+        // Function-local, so no linker can drop them; they live for the whole run. The image,
+        // label, button, text field and radio come from register_ui_widget_kinds.
+        static const tWidgetFactory<cUIListBox> list_box(iUI::LISTBOX);
+        static const tWidgetFactory<cUIFileBox> file_box(iUI::FILEBOX);
+        static const tWidgetFactory<cUIDirBox> dir_box(iUI::DIRBOX);
+        static const tWidgetFactory<cUIProgressBar> progress_bar(iUI::PROGRESSBAR);
+        static const tWidgetFactory<cUISlider> slider(iUI::SLIDER);
+        static const tWidgetFactory<cUIScrollbar> scrollbar(iUI::SCROLLBAR);
+        static const tWidgetFactory<cUIDropdown> dropdown(iUI::DROPDOWN);
+        static const tWidgetFactory<cUIFrame> frame(iUI::FRAME);
+        static const tWidgetFactory<cUIFrameTabs> frame_tabs(iUI::FRAMETABS);
+        static const tWidgetFactory<cUIFrameGrid> frame_grid(iUI::FRAMEGRID);
+        static const tWidgetFactory<cUIInputConfigAnalog> analog(iUI::INPUTCONFIGANALOG);
+        static const tWidgetFactory<cUIInputConfigDigital> digital(iUI::INPUTCONFIGDIGITAL);
+        static const tWidgetFactory<cUIImageSampler> sampler(iUI::IMAGESAMPLER);
         register_ui_widget_kinds();
     });
+    // Asked again at each call until it holds.
+    [[maybe_unused]] static const bool complete = check_ui_widget_factories();
 }
 
 std::shared_ptr<iUI> iUI::build_widget(const UIExternalParam& param) {
@@ -26,11 +71,13 @@ std::shared_ptr<iUI> iUI::build_widget(const UIExternalParam& param) {
     if (id == "ROOT") {
         code = FRAME;
     } else {
-        for (std::int64_t i = 0; i < TYPE_COUNT; ++i)
-            if (type_names[i] == id) code = i;
+        for (std::int64_t i = 0; i < TYPE_COUNT && code < 0; ++i)
+            if (type_names[static_cast<std::size_t>(i)] == id) code = i;
     }
     if (code < 0) throw exUiException("Could not identify the type of dov defined element with id: " + id);
-    return std::shared_ptr<iUI>(iUIFactory::create_from(static_cast<std::uint64_t>(code), param));
+    // Owned from the moment it exists; a widget that throws while it is built frees what it built.
+    std::unique_ptr<iUI> widget(iUIFactory::create_from(static_cast<std::uint64_t>(code), param));
+    return std::shared_ptr<iUI>(std::move(widget));
 }
 
 }  // namespace Ivra

@@ -1,0 +1,41 @@
+// cUIDirBox: a list box of the sub-folders of its path; a double click moves into one, ".."
+// to the parent. Its items change only by reading the folder again.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/ui_list_box.h"
+
+namespace Ivra {
+
+class cUIDirBox : public cUIListBox {
+public:
+    // Made in code: clicks do not report a selection. The folder is read at once.
+    cUIDirBox(const UIInternalParam& param, std::string path, const cUIItemStyle& style,
+              const UIFlags& flags = default_flags);
+    // The list box's keys and "Path" (".").
+    explicit cUIDirBox(const UIExternalParam& param);
+
+    void refresh() override;
+    void update(const UIUpdateParam& param) override;
+    std::shared_ptr<cQuenVar> make_script_value(cQuenContext& context) override;
+    // Refused with a warning.
+    void clear() override;
+    void add_item(const std::string& text) override;
+    void add_items(const std::vector<std::string>& items) override;
+
+    // Stores the path, runs the change-path callbacks, sends "DirBoxChangePath", reads the folder.
+    void change_path(const std::string& path);
+    const std::string& get_path() const { return _path; }
+
+    int add_dir_change_path_callback(std::function<void(const std::string&)> callback) {
+        return _change_path_callbacks.add(std::move(callback));
+    }
+
+private:
+    cUICallbackMap<void(const std::string&)> _change_path_callbacks;
+    std::string _path;
+};
+
+}  // namespace Ivra
