@@ -166,7 +166,10 @@ std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {
 }
 
 // Body tokens are written one by one as their kind and payload; only the scalar
-// kinds a token list holds can be written.
+// kinds a token list holds can be written. A string literal has a kind of its own
+// past the value kinds, so that it reads back as a text and not as a name.
+constexpr int32_t quoted_token_kind = cDovValue::TOKEN + 1;
+
 void _cQuenFunctionInternalFunctorScript::serialize(cQuenContextStated& context, std::ostream& stream) {
   write_binary<uint32_t>(stream, _return_type);
   quen_write_count(context, stream, _descriptors.size());
@@ -179,6 +182,11 @@ void _cQuenFunctionInternalFunctorScript::serialize(cQuenContextStated& context,
   quen_write_count(context, stream, _body->size());
   for (const auto& token : *_body) {
     const auto kind = token.get_type();
+    if (token.is_quoted()) {
+      write_binary<int32_t>(stream, quoted_token_kind);
+      write_string(stream, token.as_string());
+      continue;
+    }
     write_binary<int32_t>(stream, static_cast<int32_t>(kind));
     switch (kind) {
       case cDovValue::NIL: break;
@@ -209,6 +217,12 @@ void _cQuenFunctionInternalFunctorScript::deserialize(cQuenContextStated& contex
   for (uint32_t i = 0; i < token_count; ++i) {
     int32_t kind = 0;
     quen_read(context, stream, kind);
+    if (kind == quoted_token_kind) {
+      std::string text;
+      quen_read_string(context, stream, text);
+      body->push_back(cDovValue::quoted(std::move(text)));
+      continue;
+    }
     switch (kind) {
       case cDovValue::NIL: body->emplace_back(); break;
       case cDovValue::STRING:

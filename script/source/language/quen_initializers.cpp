@@ -127,7 +127,7 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
     tQuenVarPtr element = parse_pre_comma_value(context, dictionary->get_restriction(), position, tokens);
     entries.insert_or_assign(std::move(data_key), std::move(element));
     if (!inside(tokens, position) ||
-        (tokens[position].get_type() == cDovValue::STRING && tokens[position].as_string() == "}")) {
+        (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
       break;
     }
     ++position;
@@ -146,7 +146,7 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
       if (!inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
         refuse(context, form + "encountered ( or , before properly defining a parameter type");
       }
-      const std::string text = quen_text_of(tokens[position]);
+      const std::string text = quen_word_of(tokens[position]);
       if (text == "ref") refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
       ++position;
       if (text == "mutable") {
@@ -176,7 +176,7 @@ int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
   for (; inside(tokens, position); ++position) {
     // Bodies are long: each token is looked at once, as the one character it may be.
     const cDovValue& token = tokens[position];
-    const std::string* text = token.is_type(cDovValue::STRING) ? &token.as_string() : nullptr;
+    const std::string* text = token.is_type(cDovValue::STRING) && !token.is_quoted() ? &token.as_string() : nullptr;
     const char mark = text && text->size() == 1 ? (*text)[0] : '\0';
     if (parens == 0 && braces == 0 && (mark == ',' || mark == '}' || mark == ')')) break;
     if (mark == '(') ++parens;

@@ -55,6 +55,12 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
   std::vector<tNodePtr> nodes;
   const size_t count = tokens.size();
   for (size_t i = 0; i < count; ++i) {
+    if (tokens[i].is_quoted()) {
+      // A string literal is its text, whatever the text spells.
+      tQuenVarPtr value = cQuenVarString::init_from_value(_context, tokens[i].as_string());
+      nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
+      continue;
+    }
     const std::string text = quen_text_of(tokens[i]);
     cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
     if (text == "`") {
@@ -170,8 +176,8 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
   std::string joined;
   size_t j = i + 1;
   for (; j < tokens.size(); ++j) {
-    std::string text = quen_text_of(tokens[j]);
-    if (text == "`") break;
+    if (quen_text_is(tokens[j], "`")) break;
+    const std::string text = quen_source_text(tokens[j]);
     if (j > i + 1) joined += ' ';
     joined += text;
   }

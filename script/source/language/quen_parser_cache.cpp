@@ -37,8 +37,12 @@ bool is_token_list(const cDovValue& value) {
 }  // namespace
 
 tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens) {
-  std::string text = quen_key_text(tokens);
+  // The bucket tells texts apart by their spelling and their lengths.
+  std::string lengths;
+  std::string text = quen_key_text(tokens, &lengths);
   const uint64_t key = hash64(text);
+  text += '\0';
+  text += lengths;
   auto& cache = context.get_solver_cache();
   auto found = cache.find(key);
   if (found != cache.end()) {

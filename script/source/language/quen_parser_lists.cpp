@@ -130,7 +130,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_inline_dictionary(tQ
     size_t j = i;
     for (; j < tokens.size(); ++j) {
       const cDovValue& token = tokens[j];
-      if (nesting.outside() && token.get_type() == cDovValue::STRING && token.as_string() == ",") break;
+      if (nesting.outside() && quen_text_is(token, ",")) break;
       if (const char* which = nesting.step(token)) {
         fail(std::string(which) + " depth dropped below 0 when parsing dictionary", source);
       }

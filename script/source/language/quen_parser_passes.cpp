@@ -13,7 +13,7 @@ tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens,
   bool is_ref = false;
   bool is_mutable = false;
   for (size_t k = 0; k < 3 && i + k < tokens.size(); ++k) {
-    const std::string text = quen_text_of(tokens[i + k]);
+    const std::string text = quen_word_of(tokens[i + k]);
     if (text == "ref") {
       if (is_ref) fail("\"ref\" keyword appears twice before variable definition", source);
       is_ref = true;
@@ -45,8 +45,8 @@ size_t cQuenExpressionParser::parse_constraints(tQuenTokenSpan tokens, size_t i,
   std::vector<std::string> names;
   for (; j < tokens.size(); ++j) {
     const cDovValue& token = tokens[j];
-    if (token.get_type() == cDovValue::STRING && token.as_string() == ">") break;
-    const std::string text = quen_text_of(token);
+    if (quen_text_is(token, ">")) break;
+    const std::string text = quen_word_of(token);
     if ((j - start) % 2 == 1) {
       if (text != ",") fail("Expected ',' token delimiting types in constraint declaration for variable type " + type.type_name, source);
       continue;

@@ -91,7 +91,7 @@ class cStatementCompiler {
   }
 
   bool is_terminator(const cDovValue& token, uint8_t terminators) const {
-    if (!token.is_type(cDovValue::STRING)) return false;
+    if (!token.is_type(cDovValue::STRING) || token.is_quoted()) return false;
     const std::string& text = token.as_string();
     if (text.size() != 1) return false;
     switch (text[0]) {
@@ -113,7 +113,7 @@ class cStatementCompiler {
     for (; j < size(); ++j) {
       const cDovValue& token = at(j);
       if (!quoting && braces == 0 && parens == 0 && is_terminator(token, terminators)) break;
-      if (token.is_type(cDovValue::STRING) && token.as_string().size() == 1) {
+      if (token.is_type(cDovValue::STRING) && !token.is_quoted() && token.as_string().size() == 1) {
         const char c = token.as_string()[0];
         if (!quoting) {
           if (c == '{') ++braces;
@@ -228,7 +228,7 @@ class cStatementCompiler {
     require_more(i, "Expected token following ( in \"for\" while parsing execution scope");
     const tRange first = collect(i, until_semicolon | until_colon);
     const cDovValue& passed = at(i - 1);
-    const bool plain = passed.get_type() == cDovValue::STRING;
+    const bool plain = passed.get_type() == cDovValue::STRING && !passed.is_quoted();
     cQuenStatement node;
     node.first = slot(first);
     if (plain && passed.as_string() == ":") {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <sstream>
 
 #include "dov_aggregate.h"
@@ -36,7 +37,21 @@ std::string quen_text_of(const cDovValue& token) {
   }
 }
 
+std::string quen_word_of(const cDovValue& token) { return token.is_quoted() ? std::string() : quen_text_of(token); }
+
+std::string quen_source_text(const cDovValue& token) {
+  if (!token.is_quoted()) return quen_text_of(token);
+  std::string text = "\"";
+  for (const char c : token.as_string()) {
+    if (c == '"') text += '\\';
+    text += c;
+  }
+  return text + '"';
+}
+
 bool quen_text_is(const cDovValue& token, std::string_view text) {
+  // A string literal is a text, never the punctuation or keyword it spells.
+  if (token.is_quoted()) return false;
   if (token.is_type(cDovValue::STRING)) {
     // The first character settles most comparisons with the punctuation asked for.
     const std::string& own = token.as_string();
@@ -83,15 +98,22 @@ tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
   return std::make_shared<const tQuenTokens>(list.values());
 }
 
-std::string quen_key_text(tQuenTokenSpan tokens) {
+std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
   std::string text;
-  text.reserve(tokens.size() * 4);
+  text.reserve(tokens.size() * 6);
   for (const auto& token : tokens) {
-    // The kind is one digit; strings are appended in place.
+    // The kind is one digit, or a quote for a string literal; strings are appended in place.
     static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
-    text += static_cast<char>('0' + static_cast<int>(token.get_type()));
+    text += token.is_quoted() ? '"' : static_cast<char>('0' + static_cast<int>(token.get_type()));
+    const size_t before = text.size();
     if (token.is_type(cDovValue::STRING)) text += token.as_string();
     else text += quen_text_of(token);
+    if (lengths) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, text.size() - before).ptr;
+      lengths->append(digits, end);
+      *lengths += ',';
+    }
   }
   return text;
 }

@@ -22,7 +22,14 @@ using tQuenSharedTokens = std::shared_ptr<const tQuenTokens>;
 // Never throws for any value.
 std::string quen_text_of(const cDovValue& token);
 
-// True when the token's text is exactly `text`; avoids building the text for the
+// The text of a token that is a word or punctuation; empty for a string literal,
+// which never names a type, modifier or keyword.
+std::string quen_word_of(const cDovValue& token);
+
+// The token as it reads in code: a string literal quoted again (\" for its quotes).
+std::string quen_source_text(const cDovValue& token);
+
+// True when the token's text is exactly `text` (never for a string literal); avoids building the text for the
 // strings every script consists of.
 bool quen_text_is(const cDovValue& token, std::string_view text);
 
@@ -42,8 +49,9 @@ cDovValue quen_make_list(tQuenTokenSpan tokens);
 // The tokens of a list or token list value.
 tQuenSharedTokens quen_tokens_of(const cDovValue& list);
 
-// The cache key text of a token run: for each token its type code in decimal and
-// then its text.
-std::string quen_key_text(tQuenTokenSpan tokens);
+// The cache key text of a token run: for each token its type code in decimal (a quote
+// for a string literal) and then its text. Runs can spell alike ("a 5" and "a5"):
+// `lengths`, when given, gets the texts' lengths, which tell them apart.
+std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths = nullptr);
 
 }  // namespace Ivra

@@ -102,6 +102,9 @@ TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
 TEST(QuenParser, CacheKeyIsTheHashOfTypesAndTexts) {
   cQuenContextStated context;
   EXPECT_EQ(parse_expression_key(context, words("x = 5")), hash64("1x1=35"));
+  // A string literal has a kind of its own: it is never the name or the punctuation.
+  const cDovValue quoted = dov_parse_string("x (\"x\" = 5)").at(cDovValue("x"));
+  EXPECT_EQ(parse_expression_key(context, quoted), hash64("\"x1=35"));
 }
 
 TEST(QuenParser, TheSameTokensGiveTheSameSolverUntilReset) {

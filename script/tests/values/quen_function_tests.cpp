@@ -220,6 +220,9 @@ TEST(QuenFunction, ScriptWrittenBodies) {
   const auto* body = dynamic_cast<_cQuenFunctionInternalFunctorScript*>(restored->get_functor());
   ASSERT_TRUE(body);
   EXPECT_EQ(body->get_body()[4].get_type(), cDovValue::TOKEN);
+  // The string literal reads back as one, not as the name s.
+  EXPECT_TRUE(body->get_body()[5].is_quoted());
+  EXPECT_FALSE(body->get_body()[2].is_quoted());
   EXPECT_EQ(body->get_descriptors()[1].description, "second");
   EXPECT_TRUE(back->is_mutable());
 }

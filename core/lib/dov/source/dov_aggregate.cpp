@@ -9,13 +9,13 @@ namespace Ivra {
 
 cDovAggregate::cDovAggregate() : cDovAggregate(cDovValue::OBJECT) {}
 
-cDovAggregate::cDovAggregate(cDovValue::VType kind)
-    : _kind(kind), _shared(std::make_shared<detail::DovContainer>()), _container(_shared.get()) {
+cDovAggregate::cDovAggregate(cDovValue::VType kind) : _kind(kind) {
     if (kind != cDovValue::LIST && kind != cDovValue::OBJECT && kind != cDovValue::TOKEN_LIST)
         throw std::invalid_argument("cDovAggregate kind must be LIST, OBJECT or TOKEN_LIST");
+    _container = new detail::DovContainer();
 }
 
-cDovAggregate::~cDovAggregate() = default;
+cDovAggregate::~cDovAggregate() { _container->release(); }
 
 void cDovAggregate::insert(const cDovValue::tEntry& entry) { _container->append(entry.first, entry.second); }
 
@@ -34,11 +34,12 @@ std::size_t cDovAggregate::size() const { return _container->size(); }
 cDovValue cDovAggregate::list_of(std::span<const cDovValue> elements, cDovValue::VType kind) {
     if (kind != cDovValue::LIST && kind != cDovValue::TOKEN_LIST)
         throw std::invalid_argument("cDovAggregate::list_of kind must be LIST or TOKEN_LIST");
-    return cDovValue(kind, std::make_shared<detail::DovContainer>(elements));
+    return cDovValue(kind, detail::DovContainer::make_list(elements), false);
 }
 
 cDovValue cDovAggregate::to_value(detail::tDovSource source) const {
-    cDovValue value(_kind, _shared);
+    _container->add_ref();
+    cDovValue value(_kind, _container, false);
     value._set_source(source);
     return value;
 }

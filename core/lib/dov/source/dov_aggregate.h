@@ -35,8 +35,7 @@ public:
 
 private:
     cDovValue::VType _kind;
-    std::shared_ptr<detail::DovContainer> _shared;
-    detail::DovContainer* _container;
+    detail::DovContainer* _container; // one count of it
 };
 
 } // namespace Ivra

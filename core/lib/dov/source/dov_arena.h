@@ -1,7 +1,9 @@
 // _cDovArena: bump allocation for one read document (internal to dov). The reader's
-// entries, source records and source name live in it, and it is freed as a whole when
-// the last value that refers to it goes.
+// containers, entries and texts live in it, with the source name, and it is freed as a
+// whole when the last value that refers to it goes.
 #pragma once
+
+#include "dov_value.h"
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Ivra::detail {
@@ -26,6 +29,10 @@ public:
                                                         : size_hint * 4) {}
     _cDovArena(const _cDovArena&) = delete;
     _cDovArena& operator=(const _cDovArena&) = delete;
+    ~_cDovArena() {
+        for (DovText* text : _long_texts)
+            std::destroy_at(text);
+    }
 
     void add_ref(int64_t count = 1) noexcept { _refs.fetch_add(count, std::memory_order_relaxed); }
     void release() noexcept {
@@ -48,6 +55,15 @@ public:
         }
         _used = at + bytes;
         return _block + at;
+    }
+
+    // A text of the read: its record lives here, its bytes too unless the string is too
+    // long to hold them itself.
+    const DovText* make_text(std::string_view text, int32_t hash) {
+        auto* record = new (allocate(sizeof(DovText), alignof(DovText))) DovText{std::string(text), hash};
+        if (record->text.capacity() > std::string().capacity())
+            _long_texts.push_back(record);
+        return record;
     }
 
 private:
@@ -74,6 +90,7 @@ private:
     std::size_t _capacity = 0;
     std::size_t _used = 0;
     std::size_t _next_block;
+    std::vector<DovText*> _long_texts; // those whose bytes are on the heap: destroyed with the arena
 };
 
 class _cDovArenaRef {
@@ -92,30 +109,6 @@ public:
 
 private:
     _cDovArena* _arena;
-};
-
-// For the containers of a read document themselves (with their shared counts): it holds
-// a share of the arena, so the count block stays valid until its last use.
-template <class T>
-struct _cDovOwningAllocator {
-    using value_type = T;
-
-    explicit _cDovOwningAllocator(_cDovArena* arena) noexcept : share(arena) {}
-    template <class U>
-    _cDovOwningAllocator(const _cDovOwningAllocator<U>& other) noexcept : share(other.share) {}
-
-    T* allocate(std::size_t n) { return static_cast<T*>(share.get()->allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept {}
-    template <class U>
-    bool operator==(const _cDovOwningAllocator<U>& other) const noexcept {
-        return share.get() == other.share.get();
-    }
-    template <class U>
-    bool operator!=(const _cDovOwningAllocator<U>& other) const noexcept {
-        return !(*this == other);
-    }
-
-    _cDovArenaRef share;
 };
 
 } // namespace Ivra::detail

@@ -9,9 +9,11 @@
 #include <boost/multi_index/random_access_index.hpp>
 #include <boost/multi_index_container.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace Ivra::detail {
 
@@ -27,37 +29,31 @@ using _tDovEntries = boost::multi_index_container<
             boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>,
     std::allocator<cDovValue::tEntry>>;
 
-// Two forms behind one face. A builder container (cDovAggregate) grows entry by entry
-// and keeps a node index. A reader container is made whole: its entries sit in one array
-// in the read's arena, and its key index is that array itself when the keys rise (every
-// list and token list), else one sorted array of positions; a document's values then
-// cost their entries and little more. A list made at once (list_of) takes the same flat
-// form in a heap block of its own.
+// Three forms behind one face. A builder (cDovAggregate) grows entry by entry and keeps a
+// node index. A list made at once (list_of) and a reader container are made whole: their
+// entries follow this header in one block, and the key index is the entries themselves
+// when the keys rise (every list and token list) or the aggregate is small (a scan),
+// else one sorted array of positions. Builders and lists made at once are counted; a
+// reader container lives in the read's arena as long as the arena, and its entries own
+// nothing (none is ever destroyed), so a document costs its entries and little more.
 struct DovContainer {
-    DovContainer() : _built(std::make_unique<_tDovEntries>()) {}
-    ~DovContainer() {
-        if (!_built && !_trivial)
-            std::destroy(_flat, _flat + _size);
-        if (_heap)
-            ::operator delete(_flat);
-    }
+    // An empty builder, counted once.
+    DovContainer() : _form(built), _built(new _tDovEntries()) {}
     DovContainer(const DovContainer&) = delete;
     DovContainer& operator=(const DovContainer&) = delete;
 
-    // The entries of a reader container, laid out in the read's arena.
-    struct tFlat {
-        cDovValue::tEntry* entries;
-        const uint32_t* order; // null when the keys rise
-        std::size_t size;
-        bool trivial; // no entry owns anything: none need be destroyed
-    };
-    // Moves the entries of `pending` into `arena` and sorts their key index.
-    static tFlat lay_out(_cDovArena* arena, std::span<cDovValue::tEntry> pending);
-    // A reader container over laid-out entries.
-    explicit DovContainer(const tFlat& flat) noexcept
-        : _flat(flat.entries), _order(flat.order), _size(flat.size), _trivial(flat.trivial) {}
-    // A list of copies of `elements` under the keys 0, 1, ..., made at once on the heap.
-    explicit DovContainer(std::span<const cDovValue> elements);
+    // A list of copies of `elements` under the keys 0, 1, ..., counted once.
+    static DovContainer* make_list(std::span<const cDovValue> elements);
+    // A reader container in `arena` holding the entries of `pending`, which own nothing
+    // and are taken bit for bit; `scratch` is room for sorting the key index.
+    static DovContainer* lay_out(_cDovArena* arena, std::span<const cDovValue::tEntry> pending,
+                                 std::vector<uint64_t>& scratch);
+
+    void add_ref() noexcept { _refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept {
+        if (_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            _free();
+    }
 
     // Builders: appends in file order. Keys that arrive in rising order take the
     // constant-time hinted path; equal keys always land after the ones already there.
@@ -73,23 +69,37 @@ struct DovContainer {
 
     std::size_t size() const { return _size; }
     const cDovValue::tEntry& operator[](std::size_t position) const {
-        return _built ? _built->get<dovFileOrder>()[position] : _flat[position];
+        return _form == built ? _built->get<dovFileOrder>()[position] : _entries()[position];
     }
     // The file position of the earliest entry whose key matches, or npos.
     std::size_t find_position(const cDovValue& key) const;
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Flat aggregates up to this size are searched by a scan and keep no index.
+    static constexpr std::size_t scan_size = 8;
 
 private:
+    enum eForm : uint8_t { built, heap_flat, arena_flat };
+    DovContainer(eForm form, std::size_t size) noexcept
+        : _form(form), _size(static_cast<uint32_t>(size)), _order(nullptr) {}
+    ~DovContainer();
+
+    void _free() noexcept;
+    cDovValue::tEntry* _entries() const {
+        return reinterpret_cast<cDovValue::tEntry*>(const_cast<DovContainer*>(this) + 1);
+    }
     std::size_t _find_built(const cDovValue& key) const;
     std::size_t _find_flat(const cDovValue& key) const;
 
-    std::unique_ptr<_tDovEntries> _built;    // builders only: null for the flat forms
-    cDovValue::tEntry* _flat = nullptr;      // the entries in file order (null when none)
-    const uint32_t* _order = nullptr;        // readers whose keys do not rise: positions by key
-    std::size_t _size = 0;
-    bool _trivial = false;                   // no entry owns anything: none is destroyed
-    bool _heap = false;                      // the flat entries are this container's own block
+    std::atomic<int32_t> _refs{1}; // builders and lists made at once
+    eForm _form;
+    uint32_t _size = 0;
+    union {
+        _tDovEntries* _built;          // builders
+        const uint32_t* _order;        // flat forms: positions by key, or null
+    };
 };
+
+static_assert(sizeof(DovContainer) % alignof(cDovValue::tEntry) == 0, "the entries follow the header");
 
 } // namespace Ivra::detail

@@ -116,7 +116,10 @@ void cDovFormatter::_write_list(std::ostream& out, const cDovValue& value, std::
             write_spaces(out, indent);
         else
             out << ' ';
-        _write_value(out, entry.second, depth, count);
+        if (tokens && entry.second.is_quoted())
+            _write_quoted(out, entry.second.as_string()); // a string literal of code stays one
+        else
+            _write_value(out, entry.second, depth, count);
         ++index;
         if (outer && multiline && index % _items_per_line == 0 && index < size)
             out << '\n';
@@ -128,6 +131,16 @@ void cDovFormatter::_write_list(std::ostream& out, const cDovValue& value, std::
     } else {
         out << (tokens ? ')' : '>') << ' ';
     }
+}
+
+void cDovFormatter::_write_quoted(std::ostream& out, const std::string& text) const {
+    out << " \"";
+    for (char c : text) {
+        if (c == '"')
+            out << '\\';
+        out << c;
+    }
+    out << '"';
 }
 
 void cDovFormatter::_write_scalar(std::ostream& out, const cDovValue& value, std::size_t spaces) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 
 namespace Ivra {
 
@@ -21,6 +22,7 @@ private:
     void _write_object(std::ostream& out, const cDovValue& value, std::size_t depth, std::size_t parent_count) const;
     void _write_list(std::ostream& out, const cDovValue& value, std::size_t depth, std::size_t parent_count) const;
     void _write_scalar(std::ostream& out, const cDovValue& value, std::size_t spaces) const;
+    void _write_quoted(std::ostream& out, const std::string& text) const;
 
     std::size_t _indent_width;
     std::size_t _multiline_count;

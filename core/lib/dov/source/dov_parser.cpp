@@ -33,7 +33,7 @@ bool is_operator_char(unsigned char c) {
 const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
     thread_local const std::ctype<char>* built_for = nullptr;
     thread_local const std::ctype_base::mask* built_table = nullptr;
-    thread_local uint8_t classes[256];
+    thread_local uint8_t classes[512];
     if (built_for == &ctype && built_table == ctype.table())
         return classes;
     for (int i = 0; i < 256; ++i) {
@@ -57,6 +57,7 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
         if (c == '"' || c == '\\' || c == '\n' || c == '\t')
             bits |= cQuoted;
         classes[i] = bits;
+        classes[256 + i] = static_cast<uint8_t>(ctype.tolower(c));
     }
     built_for = &ctype;
     built_table = ctype.table();
@@ -66,12 +67,11 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
 _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
     : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
       _arena(new detail::_cDovArena(source_name, text.size())), _locale(),
-      _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)) {
-    // Room for a token every two characters, taken once: growing by doubling would touch
-    // each page of the stack of open entries about twice over. Only the pages used are
-    // ever touched, so a generous guess costs address space only.
-    _pending.reserve(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20));
-}
+      _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)),
+      // Room for a token every two characters, taken once: growing by doubling would touch
+      // each page of the stack of open entries about twice over. Only the pages used are
+      // ever touched, so a generous guess costs address space only.
+      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {}
 
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
@@ -124,28 +124,32 @@ void _cDovParser::_skip_blanks() {
     }
 }
 
-const cDovValue* _cDovParser::_keyword(std::string_view word) const {
-    static const cDovValue nil, yes(true), no(false);
+bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     if (word.size() < 3 || word.size() > 5)
-        return nullptr;
-    char first = _ctype.tolower(word[0]);
+        return false;
+    char first = _lower(word[0]);
     if (first != 'n' && first != 't' && first != 'f')
-        return nullptr;
-    char lower[5];
+        return false;
+    // The word in lower case as one number, compared with the three spellings at once.
+    uint64_t lower = 0;
     for (std::size_t i = 0; i < word.size(); ++i)
-        lower[i] = _ctype.tolower(word[i]);
-    std::string_view w(lower, word.size());
-    if (w == "nil")
-        return &nil;
-    if (w == "true")
-        return &yes;
-    if (w == "false")
-        return &no;
-    return nullptr;
+        lower |= uint64_t{static_cast<uint8_t>(_lower(word[i]))} << (8 * i);
+    constexpr uint64_t nil = 'n' | 'i' << 8 | 'l' << 16;
+    constexpr uint64_t yes = 't' | 'r' << 8 | 'u' << 16 | uint64_t{'e'} << 24;
+    constexpr uint64_t no = 'f' | 'a' << 8 | 'l' << 16 | uint64_t{'s'} << 24 | uint64_t{'e'} << 32;
+    if (lower == nil)
+        value = {0, cDovValue::NIL};
+    else if (lower == yes)
+        value = {1, cDovValue::BOOLEAN};
+    else if (lower == no)
+        value = {0, cDovValue::BOOLEAN};
+    else
+        return false;
+    return true;
 }
 
 // Decimal conversion of a word already known to be digits with an optional sign and point.
-cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
+_cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
     std::from_chars_result result;
@@ -162,40 +166,127 @@ cDovValue _cDovParser::_number(std::string_view text, bool real, const tPos& at)
             throw std::out_of_range("Number out of range: " + what);
         throw std::invalid_argument("Malformed number: " + what);
     }
-    cDovValue value = real ? cDovValue(real_number) : cDovValue(integer_number);
-    _place(value, at);
-    return value;
+    if (real)
+        return {std::bit_cast<uint64_t>(real_number), _placed(cDovValue::FLOAT, at)};
+    return {static_cast<uint64_t>(integer_number), _placed(cDovValue::INTEGER, at)};
 }
 
 cDovValue _cDovParser::parse_document() {
-    cDovValue root = _read_object(false, tPos{1, 1});
+    const tRead root = _read_object(false, tPos{1, 1});
     // The root leaves the reader, so it takes its own share of the arena.
-    root._borrowed = false;
-    detail::dov_arena_add_ref(root._owner);
-    return root;
-}
-
-cDovValue _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
-    const auto flat = detail::DovContainer::lay_out(
-        _arena.get(), std::span<cDovValue::tEntry>(_pending.data() + first, _pending.size() - first));
-    auto container = std::allocate_shared<detail::DovContainer>(
-        detail::_cDovOwningAllocator<detail::DovContainer>(_arena.get()), flat);
-    _pending.resize(first);
-    cDovValue value(type, std::move(container));
-    _place(value, at);
+    cDovValue value;
+    cDovValue::_place_read(&value, root.payload, root.meta, _arena.get());
+    value._mark(cDovValue::borrowed_bit, false);
+    detail::dov_arena_add_ref(value._owner);
     return value;
 }
 
-cDovValue _cDovParser::_read_value() {
+_cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t first, const tPos& at) {
+    detail::DovContainer* container = detail::DovContainer::lay_out(
+        _arena.get(), std::span<const cDovValue::tEntry>(_pending.data() + first, _pending.size() - first),
+        _sort_scratch);
+    _pending.pop_to(first);
+    return {reinterpret_cast<uintptr_t>(container), _placed(type | cDovValue::held_bit, at)};
+}
+
+namespace {
+
+// The intern table's hash: a few words of the text, so that a text seen before costs no
+// pass over its bytes (its hash word is worked out once, when it is first seen).
+uint64_t quick_hash(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    uint64_t a = 0, b = 0, c = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        if (n > 16)
+            std::memcpy(&c, p + n / 2 - 4, 8);
+    } else if (n >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = x;
+        b = y;
+    } else if (n > 0) {
+        a = static_cast<uint8_t>(p[0]) | uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 |
+            uint64_t{static_cast<uint8_t>(p[n - 1])} << 16;
+    }
+    // Every input bit reaches the low bits the table uses (the 64-bit finalizer of MurmurHash3).
+    uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull) ^ (c * 0xC2B2AE3D27D4EB4Full) ^ n;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// Equality of texts, the short ones (most keys) word by word.
+bool same_bytes(const std::string& a, std::string_view b) {
+    const std::size_t n = b.size();
+    if (a.size() != n)
+        return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t x[2], y[2];
+        std::memcpy(&x[0], p, 8);
+        std::memcpy(&x[1], p + n - 8, 8);
+        std::memcpy(&y[0], q, 8);
+        std::memcpy(&y[1], q + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t x[2], y[2];
+        std::memcpy(&x[0], p, 4);
+        std::memcpy(&x[1], p + n - 4, 4);
+        std::memcpy(&y[0], q, 4);
+        std::memcpy(&y[1], q + n - 4, 4);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    return std::memcmp(p, q, n) == 0;
+}
+
+} // namespace
+
+const detail::DovText* _cDovParser::_intern(std::string_view text) {
+    if (_text_count * 2 >= _texts.size()) {
+        std::vector<tInterned> grown(_texts.empty() ? 256 : _texts.size() * 2, tInterned{0, nullptr});
+        const std::size_t mask = grown.size() - 1;
+        for (const tInterned& entry : _texts) {
+            if (!entry.record)
+                continue;
+            std::size_t at = entry.quick & mask;
+            while (grown[at].record)
+                at = (at + 1) & mask;
+            grown[at] = entry;
+        }
+        _texts.swap(grown);
+    }
+    const uint64_t quick = quick_hash(text);
+    const std::size_t mask = _texts.size() - 1;
+    std::size_t at = quick & mask;
+    while (const detail::DovText* record = _texts[at].record) {
+        if (_texts[at].quick == quick && same_bytes(record->text, text))
+            return record;
+        at = (at + 1) & mask;
+    }
+    ++_text_count;
+    const detail::DovText* record = _arena.get()->make_text(text, cDovValue::hash_text(text));
+    _texts[at] = tInterned{quick, record};
+    return record;
+}
+
+_cDovParser::tRead _cDovParser::_read_value() {
     _skip_blanks();
     if (_p == _end)
-        return cDovValue();
+        return {0, cDovValue::NIL};
     char c = *_p;
     if (c == '{' || c == '<' || c == '(') {
         ++_p;
         tPos start = _position();
         _enter(start);
-        cDovValue value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
+        const tRead value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
         --_depth;
         return value;
     }
@@ -205,7 +296,7 @@ cDovValue _cDovParser::_read_value() {
     throw exDovUnknownToken(at.line, at.column);
 }
 
-cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
+_cDovParser::tRead _cDovParser::_read_object(bool nested, const tPos& start) {
     const std::size_t first = _pending.size();
     long long anonymous = 0;
     for (;;) {
@@ -219,18 +310,18 @@ cDovValue _cDovParser::_read_object(bool nested, const tPos& start) {
             ++_p;
             break;
         }
-        cDovValue key = _read_value();
-        if (key._holds_container()) {
-            _pending.emplace_back(cDovValue(anonymous++), std::move(key));
+        const tRead key = _read_value();
+        if (_kind(key) >= cDovValue::LIST && _kind(key) <= cDovValue::TOKEN_LIST) {
+            _pending.push(_index(anonymous++), key, _arena.get());
             continue;
         }
-        cDovValue value = _read_value();
-        _pending.emplace_back(std::move(key), std::move(value));
+        const tRead value = _read_value();
+        _pending.push(key, value, _arena.get());
     }
     return _aggregate(cDovValue::OBJECT, first, start);
 }
 
-cDovValue _cDovParser::_read_list(const tPos& start) {
+_cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
     const std::size_t first = _pending.size();
     long long index = 0;
     for (;;) {
@@ -241,13 +332,13 @@ cDovValue _cDovParser::_read_list(const tPos& start) {
             ++_p;
             break;
         }
-        cDovValue value = _read_value();
-        _pending.emplace_back(cDovValue(index++), std::move(value));
+        const tRead value = _read_value();
+        _pending.push(_index(index++), value, _arena.get());
     }
     return _aggregate(cDovValue::LIST, first, start);
 }
 
-cDovValue _cDovParser::_read_word() {
+_cDovParser::tRead _cDovParser::_read_word() {
     if (*_p == '"') {
         ++_p;
         return _read_quoted();
@@ -275,12 +366,12 @@ cDovValue _cDovParser::_read_word() {
         kind = plain;
     if (kind != plain)
         return _number(word, kind == real, start);
-    if (const cDovValue* keyword = _keyword(word))
-        return *keyword;
+    if (tRead keyword; _keyword(word, keyword))
+        return keyword;
     return _text_value(cDovValue::STRING, word, start);
 }
 
-cDovValue _cDovParser::_read_quoted() {
+_cDovParser::tRead _cDovParser::_read_quoted() {
     tPos start = _position();
     const char* first = _p;
     auto check_length = [&](std::size_t length) {
@@ -295,7 +386,8 @@ cDovValue _cDovParser::_read_quoted() {
         if (_p == _end)
             _unterminated(start);
         if (*_p == '"') {
-            cDovValue value = _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start);
+            const tRead value =
+                _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start, true);
             ++_p;
             return value;
         }
@@ -333,7 +425,7 @@ cDovValue _cDovParser::_read_quoted() {
         ++_p;
         check_length(text.size());
     }
-    return _text_value(cDovValue::STRING, text, start);
+    return _text_value(cDovValue::STRING, text, start, true);
 }
 
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {

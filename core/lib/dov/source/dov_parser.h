@@ -7,6 +7,7 @@
 #include "dov_exception.h"
 #include "dov_value.h"
 
+#include <cstring>
 #include <locale>
 #include <memory>
 #include <string>
@@ -15,12 +16,57 @@
 
 namespace Ivra {
 
+// A value of a read as two words, so that it passes in registers: the payload and the
+// word of kind, flags and position. A borrowed one belongs to the read's arena.
+struct _tDovRead {
+    uint64_t payload;
+    uint64_t meta;
+};
+
+// The entries of the open aggregates of a read, innermost last. Values of a read own
+// nothing, so entries are kept and handed on as plain bytes.
+class _cDovEntryStack {
+public:
+    using tEntry = cDovValue::tEntry;
+    explicit _cDovEntryStack(std::size_t capacity)
+        : _entries(static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)))), _capacity(capacity) {}
+    ~_cDovEntryStack() { ::operator delete(_entries); }
+    _cDovEntryStack(const _cDovEntryStack&) = delete;
+    _cDovEntryStack& operator=(const _cDovEntryStack&) = delete;
+
+    std::size_t size() const { return _size; }
+    const tEntry* data() const { return _entries; }
+    void push(_tDovRead key, _tDovRead value, detail::_cDovArena* arena) {
+        if (_size == _capacity)
+            _grow();
+        tEntry* entry = &_entries[_size++];
+        cDovValue::_place_read(&entry->first, key.payload, key.meta, arena);
+        cDovValue::_place_read(&entry->second, value.payload, value.meta, arena);
+    }
+    void pop_to(std::size_t size) { _size = size; }
+
+private:
+    void _grow() {
+        const std::size_t capacity = _capacity * 2 + 16;
+        auto* grown = static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)));
+        std::memcpy(static_cast<void*>(grown), _entries, _size * sizeof(tEntry));
+        ::operator delete(_entries);
+        _entries = grown;
+        _capacity = capacity;
+    }
+
+    tEntry* _entries;
+    std::size_t _capacity;
+    std::size_t _size = 0;
+};
+
 class _cDovParser {
 public:
     _cDovParser(std::string_view text, const std::string& source_name);
     cDovValue parse_document();
 
 private:
+    using tRead = _tDovRead;
     struct tPos {
         int64_t line;
         int64_t column;
@@ -38,43 +84,47 @@ private:
 
     static const uint8_t* _classes_of(const std::ctype<char>& ctype);
     bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
+    char _lower(char c) const { return static_cast<char>(_class[256 + static_cast<unsigned char>(c)]); }
     tPos _position() const { return {_line, 1 + (_p - _line_start) + _tab_extra}; }
     void _newline(const char* at) {
         ++_line;
         _line_start = at + 1;
         _tab_extra = 0;
     }
-    // Values of the document borrow the arena: the containers they go into keep it alive.
-    cDovValue& _place(cDovValue& value, const tPos& at) {
-        value._borrow_source(_arena.get(), at.line, at.column);
-        return value;
+    static unsigned _kind(tRead value) { return static_cast<unsigned>(value.meta & cDovValue::kind_bits); }
+    // Values of the document borrow the arena: the document keeps it alive.
+    static uint64_t _placed(uint64_t bits, const tPos& at) {
+        return bits | cDovValue::borrowed_bit | cDovValue::_position_bits(at.line, at.column);
     }
-    cDovValue _text_value(cDovValue::VType type, std::string_view text, const tPos& at) {
-        cDovValue value(cDovValue::tTextTag{}, type, text, cDovValue::hash_text(text));
-        _place(value, at);
-        return value;
+    // The INTEGER keys of list elements, tokens and anonymous members carry no source.
+    static tRead _index(long long n) { return {static_cast<uint64_t>(n), cDovValue::INTEGER}; }
+    tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false) {
+        return {reinterpret_cast<uintptr_t>(_intern(text)),
+                _placed(type | cDovValue::held_bit | (quoted ? cDovValue::quoted_bit : 0), at)};
     }
-    // The aggregate of the entries pushed since first: its nodes are made in one run, so
-    // they sit together in the arena, and its position array is sized once.
-    cDovValue _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
+    // The read's one record of a text: every value that spells it shares it.
+    const detail::DovText* _intern(std::string_view text);
+    // The aggregate of the entries pushed since first.
+    tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
     void _enter(const tPos& at);
     void _skip_blanks();
     const char* _skip_spaces(const char* p) const;
-    const cDovValue* _keyword(std::string_view word) const;
-    cDovValue _number(std::string_view text, bool real, const tPos& at);
+    // nil, true or false as the keyword table holds them (no source), or false.
+    bool _keyword(std::string_view word, tRead& value) const;
+    tRead _number(std::string_view text, bool real, const tPos& at);
 
-    cDovValue _read_value();
-    cDovValue _read_object(bool nested, const tPos& start);
-    cDovValue _read_list(const tPos& start);
-    cDovValue _read_word();
-    cDovValue _read_quoted();
-    cDovValue _read_token_list(const tPos& start);
-    cDovValue _read_token(const tPos& list_start);
-    cDovValue _read_identifier();
-    cDovValue _read_number_token();
-    cDovValue _read_operator();
-    cDovValue _read_apostrophe_token(const tPos& list_start);
+    tRead _read_value();
+    tRead _read_object(bool nested, const tPos& start);
+    tRead _read_list(const tPos& start);
+    tRead _read_word();
+    tRead _read_quoted();
+    tRead _read_token_list(const tPos& start);
+    tRead _read_token(const tPos& list_start);
+    tRead _read_identifier();
+    tRead _read_number_token();
+    tRead _read_operator();
+    tRead _read_apostrophe_token(const tPos& list_start);
     const std::string& _name() const { return _arena.get()->name(); }
 
     const char* _p;
@@ -86,8 +136,15 @@ private:
     detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;
-    const uint8_t* _class; // this thread's table for _ctype
-    std::vector<cDovValue::tEntry> _pending; // entries of the open aggregates, innermost last
+    const uint8_t* _class; // this thread's table for _ctype: the classes, then the lower cases
+    _cDovEntryStack _pending;
+    std::vector<uint64_t> _sort_scratch;     // for ordering key indexes
+    struct tInterned {
+        uint64_t quick; // the table's own hash of the text
+        const detail::DovText* record;
+    };
+    std::vector<tInterned> _texts; // open addressing, a power of two long
+    std::size_t _text_count = 0;
 };
 
 } // namespace Ivra

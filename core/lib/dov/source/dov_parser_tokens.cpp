@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t max_identifier_length = 32768;
 }
 
-cDovValue _cDovParser::_read_token_list(const tPos& start) {
+_cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
     const std::size_t first = _pending.size();
     long long index = 0;
     int64_t depth = 0; // inner parentheses are tokens, counted so the right one closes the list
@@ -25,14 +25,14 @@ cDovValue _cDovParser::_read_token_list(const tPos& start) {
             ++depth;
         else if (*_p == ')')
             --depth;
-        cDovValue token = _read_token(start);
-        _pending.emplace_back(cDovValue(index++), std::move(token));
+        const tRead token = _read_token(start);
+        _pending.push(_index(index++), token, _arena.get());
     }
     return _aggregate(cDovValue::TOKEN_LIST, first, start);
 }
 
 // One token at the current character, which is no blank.
-cDovValue _cDovParser::_read_token(const tPos& list_start) {
+_cDovParser::tRead _cDovParser::_read_token(const tPos& list_start) {
     char c = *_p;
     if (c == '(' || c == ')')
         return _read_operator();
@@ -52,7 +52,7 @@ cDovValue _cDovParser::_read_token(const tPos& list_start) {
     throw exDovUnknownToken(at.line, at.column);
 }
 
-cDovValue _cDovParser::_read_identifier() {
+_cDovParser::tRead _cDovParser::_read_identifier() {
     tPos start = _position();
     const char* first = _p;
     while (_p < _end && _is(*_p, cIdent))
@@ -62,15 +62,13 @@ cDovValue _cDovParser::_read_identifier() {
         throw exDovIdentTooLong(start.line, start.column);
     if (_p == _end)
         _unterminated(start);
-    if (const cDovValue* keyword = _keyword(word)) {
-        cDovValue value = *keyword;
-        return _place(value, start);
-    }
+    if (tRead keyword; _keyword(word, keyword))
+        return {keyword.payload, _placed(keyword.meta, start)}; // keyword tokens carry their record
     return _text_value(cDovValue::STRING, word, start);
 }
 
 // Digits with at most one point, taken right after a digit; no sign.
-cDovValue _cDovParser::_read_number_token() {
+_cDovParser::tRead _cDovParser::_read_number_token() {
     tPos start = _position();
     const char* first = _p;
     bool point = false;
@@ -89,7 +87,7 @@ cDovValue _cDovParser::_read_number_token() {
     return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), point, start);
 }
 
-cDovValue _cDovParser::_read_operator() {
+_cDovParser::tRead _cDovParser::_read_operator() {
     tPos start = _position();
     const char* first = _p++;
     if (_p == _end)
@@ -110,7 +108,7 @@ cDovValue _cDovParser::_read_operator() {
 
 // 'word or '"text": a TOKEN. A number, nil or boolean there is refused, and so is a blank:
 // a lone apostrophe starts no token.
-cDovValue _cDovParser::_read_apostrophe_token(const tPos& list_start) {
+_cDovParser::tRead _cDovParser::_read_apostrophe_token(const tPos& list_start) {
     tPos apostrophe = _position();
     ++_p;
     if (_p == _end)
@@ -118,12 +116,13 @@ cDovValue _cDovParser::_read_apostrophe_token(const tPos& list_start) {
     if (_is(*_p, cSpace))
         throw exDovUnknownToken(apostrophe.line, apostrophe.column);
     tPos at = _position();
-    cDovValue word = _read_word();
-    if (word.get_type() != cDovValue::STRING) {
+    const tRead word = _read_word();
+    if (_kind(word) != cDovValue::STRING) {
         LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
         throw exDovUnknownToken(at.line, at.column);
     }
-    return make_token(word);
+    // The word's text, record and source, as a token.
+    return {word.payload, (word.meta & ~(cDovValue::kind_bits | cDovValue::quoted_bit)) | cDovValue::TOKEN};
 }
 
 } // namespace Ivra

@@ -39,58 +39,100 @@ const cDovValue::tEntry& dov_entry_at(const DovContainer* container, std::size_t
     return (*container)[position];
 }
 
+void dov_text_release(const DovText* text) noexcept {
+    if (text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete text;
+}
+
+void dov_container_add_ref(DovContainer* container) noexcept { container->add_ref(); }
+void dov_container_release(DovContainer* container) noexcept { container->release(); }
+
+namespace {
+
+const DovText* make_text(std::string text) {
+    const int32_t hash = cDovValue::hash_text(text);
+    return new DovText{std::move(text), hash};
+}
+
+} // namespace
+
 } // namespace detail
 
-cDovValue::cDovValue(bool flag) noexcept : _hash(flag ? 1 : 0), _type(BOOLEAN), _integer(0) {
+cDovValue::cDovValue(bool flag) noexcept : cDovValue() {
+    _set_kind(BOOLEAN);
     _flag = flag; // over a zeroed word, so copies of the whole word read set bytes
 }
 
-cDovValue::cDovValue(long long integer) noexcept
-    : _hash(static_cast<int32_t>(static_cast<uint32_t>(integer))), _type(INTEGER), _integer(integer) {}
+cDovValue::cDovValue(long long integer) noexcept : cDovValue() {
+    _set_kind(INTEGER);
+    _integer = integer;
+}
 
-cDovValue::cDovValue(double real) noexcept : _hash(detail::dov_truncate_int32(real)), _type(FLOAT), _real(real) {}
+cDovValue::cDovValue(double real) noexcept : cDovValue() {
+    _set_kind(FLOAT);
+    _real = real;
+}
 
 cDovValue::cDovValue(const char* text) : cDovValue(std::string_view(text ? text : "")) {}
 
-cDovValue::cDovValue(const std::string& text) : _hash(hash_text(text)), _type(STRING), _text(text) {}
+cDovValue::cDovValue(const std::string& text) : cDovValue(std::string(text)) {}
 
-cDovValue::cDovValue(std::string&& text) : _hash(hash_text(text)), _type(STRING), _text(std::move(text)) {}
+cDovValue::cDovValue(std::string&& text) : cDovValue() {
+    _text = detail::make_text(std::move(text));
+    _set_kind(STRING);
+}
 
-cDovValue::cDovValue(std::string_view text) : _hash(hash_text(text)), _type(STRING), _text(text) {}
+cDovValue::cDovValue(std::string_view text) : cDovValue(std::string(text)) {}
 
-cDovValue::cDovValue(std::initializer_list<cDovValue> elements)
-    : _type(LIST), _container(std::make_shared<detail::DovContainer>()) {
+cDovValue::cDovValue(std::initializer_list<cDovValue> elements) : cDovValue() {
+    _container = new detail::DovContainer();
+    _set_kind(LIST);
     long long index = 0;
     for (const cDovValue& element : elements)
         _container->append(cDovValue(index++), element);
 }
 
+int32_t cDovValue::_other_hash() const noexcept {
+    switch (_kind()) {
+    case BOOLEAN:
+        return _flag ? 1 : 0;
+    case FLOAT:
+        return detail::dov_truncate_int32(_real);
+    default:
+        return 0; // nil and the aggregates
+    }
+}
+
+// Only for values whose payload is their own (not held in an arena).
 void cDovValue::_set_source(const detail::tDovSource& source) noexcept {
     _release_source();
     if (!source)
         return;
     _owner = source->_owner;
-    _line = _clamp_position(source->line());
-    _column = _clamp_position(source->column());
-    _borrowed = false;
+    _meta = (_meta & (kind_bits | quoted_bit | held_bit)) | _position_bits(source->line(), source->column());
+    _mark(borrowed_bit, false);
     detail::dov_arena_add_ref(_owner);
 }
 
 detail::tDovSource cDovValue::get_source() const {
     if (!_owner)
         return nullptr;
-    auto view = std::make_shared<detail::_DovSourceView>(_owner, _line, _column);
+    auto view = std::make_shared<detail::_DovSourceView>(_owner, _line(), _column());
     return detail::tDovSource(view, &view->info);
 }
 
-cDovValue::cDovValue(const cDovValue& other) : _hash(other._hash), _type(other._type) {
-    _copy_source(other);
-    if (other._holds_container())
-        new (&_container) std::shared_ptr<detail::DovContainer>(other._container);
-    else if (other._is_text())
-        new (&_text) std::string(other._text);
-    else
-        std::memcpy(&_integer, &other._integer, sizeof _integer); // the whole plain payload
+cDovValue cDovValue::quoted(std::string text) {
+    cDovValue value(std::move(text));
+    value._mark(cDovValue::quoted_bit, true);
+    return value;
+}
+
+cDovValue::cDovValue(const cDovValue& other) {
+    std::memcpy(static_cast<void*>(this), &other, sizeof(cDovValue));
+    _mark(borrowed_bit, false);
+    if (_owner)
+        detail::dov_arena_add_ref(_owner);
+    _share_payload();
 }
 
 cDovValue& cDovValue::operator=(const cDovValue& other) {
@@ -117,7 +159,7 @@ cDovValue& cDovValue::operator=(cDovValue&& other) noexcept {
 std::string cDovValue::source_info() const {
     if (!_owner)
         return "<enable debug for source info>";
-    return _owner->name() + ":" + std::to_string(_line) + ":" + std::to_string(_column);
+    return _owner->name() + ":" + std::to_string(_line()) + ":" + std::to_string(_column());
 }
 
 void cDovValue::_fail(const char* message) const { throw std::invalid_argument(message + source_info()); }
@@ -136,14 +178,16 @@ bool cDovValue::_tie_less(const cDovValue& b) const {
     bool a_text = _is_text(), b_text = b._is_text();
     if (a_text != b_text)
         return b_text;
-    return a_text && _text < b._text;
+    return a_text && _text != b._text && _text->text < b._text->text;
 }
 
 bool cDovValue::operator==(const cDovValue& other) const {
     _require_scalar();
-    if (_type != other._type || _hash != other._hash)
+    if (_kind() != other._kind())
         return false;
-    return !_is_text() || _text == other._text;
+    if (_is_text())
+        return _text == other._text || (_text->hash == other._text->hash && _text->text == other._text->text);
+    return get_hash() == other.get_hash();
 }
 
 namespace {
@@ -214,7 +258,7 @@ std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper
 namespace detail {
 
 std::size_t DovContainer::find_position(const cDovValue& key) const {
-    return _built ? _find_built(key) : _find_flat(key);
+    return _form == built ? _find_built(key) : _find_flat(key);
 }
 
 std::size_t DovContainer::_find_built(const cDovValue& key) const {
@@ -227,10 +271,22 @@ std::size_t DovContainer::_find_built(const cDovValue& key) const {
         [&](tIt it) { return static_cast<std::size_t>(_built->project<dovFileOrder>(it) - _built->begin()); });
 }
 
-// Places are ranks in key order: the positions themselves when the keys rise.
+// Places are ranks in key order: the positions themselves when the keys rise. A small
+// aggregate is scanned: the first key of the hash word that is not a different text.
 std::size_t DovContainer::_find_flat(const cDovValue& key) const {
+    const cDovValue::tEntry* entries = _entries();
+    if (_size <= scan_size && !_order) {
+        const int32_t hash = key.get_hash();
+        const bool text = tProbeLess::text_kind(key);
+        for (std::size_t i = 0; i < _size; ++i) {
+            const cDovValue& at = entries[i].first;
+            if (at.get_hash() == hash && !(text && tProbeLess::text_kind(at) && at.as_string() != key.as_string()))
+                return i;
+        }
+        return npos;
+    }
     auto position_of = [&](std::size_t rank) { return _order ? std::size_t{_order[rank]} : rank; };
-    auto key_of = [&](std::size_t rank) -> const cDovValue& { return _flat[position_of(rank)].first; };
+    auto key_of = [&](std::size_t rank) -> const cDovValue& { return entries[position_of(rank)].first; };
     auto partition = [&](auto before) {
         std::size_t low = 0, count = _size;
         while (count > 0) {
@@ -245,53 +301,92 @@ std::size_t DovContainer::_find_flat(const cDovValue& key) const {
         return low;
     };
     return find_earliest(
-        key, _size,
+        key, std::size_t{_size},
         [&](const tKeyProbe& p) { return partition([&](const cDovValue& v) { return tProbeLess{}(v, p); }); },
         [&](const tKeyProbe& p) { return partition([&](const cDovValue& v) { return !tProbeLess{}(p, v); }); },
         key_of, position_of);
 }
 
-DovContainer::DovContainer(std::span<const cDovValue> elements) : _size(elements.size()), _trivial(true) {
-    using tEntry = cDovValue::tEntry;
-    auto* entries = static_cast<tEntry*>(::operator new(_size * sizeof(tEntry)));
-    std::size_t made = 0;
-    try {
-        for (; made < _size; ++made) {
-            new (&entries[made]) tEntry(cDovValue(static_cast<long long>(made)), elements[made]);
-            _trivial = _trivial && entries[made].second._owns_nothing();
-        }
-    } catch (...) {
-        std::destroy(entries, entries + made);
-        ::operator delete(entries);
-        throw;
-    }
-    _flat = entries;
-    _heap = true;
+DovContainer::~DovContainer() {
+    if (_form == built)
+        delete _built;
+    else if (_form == heap_flat)
+        std::destroy(_entries(), _entries() + _size);
 }
 
-DovContainer::tFlat DovContainer::lay_out(_cDovArena* arena, std::span<cDovValue::tEntry> pending) {
+void DovContainer::_free() noexcept {
+    if (_form == built) {
+        delete this;
+        return;
+    }
+    this->~DovContainer(); // a flat block: header and entries in one allocation
+    ::operator delete(static_cast<void*>(this));
+}
+
+DovContainer* DovContainer::make_list(std::span<const cDovValue> elements) {
+    using tEntry = cDovValue::tEntry;
+    void* block = ::operator new(sizeof(DovContainer) + elements.size() * sizeof(tEntry));
+    auto* container = new (block) DovContainer(heap_flat, 0);
+    tEntry* entries = container->_entries();
+    // The size grows with the entries made, so a copy that throws leaves a sound container.
+    try {
+        for (const cDovValue& element : elements) {
+            new (&entries[container->_size]) tEntry(cDovValue(static_cast<long long>(container->_size)), element);
+            ++container->_size;
+        }
+    } catch (...) {
+        container->release();
+        throw;
+    }
+    return container;
+}
+
+DovContainer* DovContainer::lay_out(_cDovArena* arena, std::span<const cDovValue::tEntry> pending,
+                                    std::vector<uint64_t>& scratch) {
     using tEntry = cDovValue::tEntry;
     const std::size_t size = pending.size();
-    auto* entries = static_cast<tEntry*>(arena->allocate(size * sizeof(tEntry), alignof(tEntry)));
-    bool rising = true, trivial = true;
+    void* block = arena->allocate(sizeof(DovContainer) + size * sizeof(tEntry), alignof(DovContainer));
+    auto* container = new (block) DovContainer(arena_flat, size);
+    tEntry* entries = container->_entries();
+    if (size > 0)
+        std::memcpy(static_cast<void*>(entries), pending.data(), size * sizeof(tEntry)); // they own nothing
+    if (size <= scan_size)
+        return container;
+    // The order of the keys: by hash word, then (among equal words) non-texts before
+    // texts, by bytes; equal keys keep file order. Hash words and positions sort as one
+    // number; runs of one word, rare, are then ordered by the whole key.
+    scratch.resize(size);
+    bool rising = true;
+    int32_t last = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        trivial = trivial && pending[i].first._owns_nothing() && pending[i].second._owns_nothing();
-        new (&entries[i]) tEntry(std::move(pending[i]));
-        if (i > 0 && entries[i].first < entries[i - 1].first)
+        const int32_t hash = entries[i].first.get_hash();
+        if (i > 0 && hash < last)
             rising = false;
+        last = hash;
+        scratch[i] = (uint64_t{static_cast<uint32_t>(hash) ^ 0x80000000u} << 32) | i;
     }
-    if (rising)
-        return {entries, nullptr, size, trivial};
+    if (rising) {
+        bool ties = false;
+        for (std::size_t i = 1; i < size && !ties; ++i)
+            ties = (scratch[i] >> 32) == (scratch[i - 1] >> 32);
+        if (!ties)
+            return container;
+    }
+    std::sort(scratch.begin(), scratch.end());
     auto* order = static_cast<uint32_t*>(arena->allocate(size * sizeof(uint32_t), alignof(uint32_t)));
     for (std::size_t i = 0; i < size; ++i)
-        order[i] = static_cast<uint32_t>(i);
-    // Equal keys stay in file order.
-    std::sort(order, order + size, [&](uint32_t a, uint32_t b) {
-        if (entries[a].first < entries[b].first)
-            return true;
-        return !(entries[b].first < entries[a].first) && a < b;
-    });
-    return {entries, order, size, trivial};
+        order[i] = static_cast<uint32_t>(scratch[i]);
+    for (std::size_t i = 0; i < size;) {
+        std::size_t end = i + 1;
+        while (end < size && (scratch[end] >> 32) == (scratch[i] >> 32))
+            ++end;
+        if (end - i > 1)
+            std::stable_sort(order + i, order + end,
+                             [&](uint32_t a, uint32_t b) { return entries[a].first < entries[b].first; });
+        i = end;
+    }
+    container->_order = order;
+    return container;
 }
 
 } // namespace detail
@@ -323,7 +418,7 @@ const cDovValue& cDovValue::at(const cDovValue& key) const {
 cDovValue::const_iterator cDovValue::find(const cDovValue& key) const {
     _require_aggregate();
     std::size_t position = _container->find_position(key);
-    return const_iterator(_container.get(), position == npos ? _container->size() : position);
+    return const_iterator(_container, position == npos ? _container->size() : position);
 }
 
 // Copies as the copy constructor makes them, but the arena shares of a run of values
@@ -331,40 +426,21 @@ cDovValue::const_iterator cDovValue::find(const cDovValue& key) const {
 std::vector<cDovValue> cDovValue::values() const {
     _require_aggregate();
     const std::size_t size = _container->size();
-    std::vector<cDovValue> result;
-    result.reserve(size);
+    std::vector<cDovValue> result(size);
     std::size_t i = 0;
     while (i < size) {
         detail::_cDovArena* owner = (*_container)[i].second._owner;
         std::size_t end = i + 1;
         while (end < size && (*_container)[end].second._owner == owner)
             ++end;
-        if (!owner) {
-            for (; i < end; ++i)
-                result.push_back((*_container)[i].second);
-            continue;
-        }
-        owner->add_ref(static_cast<int64_t>(end - i));
-        try {
-            for (; i < end; ++i) {
-                const cDovValue& from = (*_container)[i].second;
-                cDovValue& copy = result.emplace_back();
-                if (from._holds_container())
-                    new (&copy._container) std::shared_ptr<detail::DovContainer>(from._container);
-                else if (from._is_text())
-                    new (&copy._text) std::string(from._text);
-                else
-                    std::memcpy(&copy._integer, &from._integer, sizeof copy._integer);
-                copy._hash = from._hash;
-                copy._type = from._type;
-                copy._owner = owner; // the share taken above
-                copy._line = from._line;
-                copy._column = from._column;
-            }
-        } catch (...) {
-            for (; i < end; ++i) // the shares no copy took
-                owner->release();
-            throw;
+        if (owner)
+            owner->add_ref(static_cast<int64_t>(end - i));
+        for (; i < end; ++i) {
+            const cDovValue& from = (*_container)[i].second;
+            cDovValue& copy = result[i];
+            std::memcpy(static_cast<void*>(&copy), &from, sizeof(cDovValue)); // the share taken above
+            copy._mark(cDovValue::borrowed_bit, false);
+            copy._share_payload();
         }
     }
     return result;
@@ -379,12 +455,12 @@ const cDovValue::tEntry& cDovValue::entry(std::size_t position) const {
 
 cDovValue::const_iterator cDovValue::begin() const {
     _require_aggregate();
-    return const_iterator(_container.get(), 0);
+    return const_iterator(_container, 0);
 }
 
 cDovValue::const_iterator cDovValue::end() const {
     _require_aggregate();
-    return const_iterator(_container.get(), _container->size());
+    return const_iterator(_container, _container->size());
 }
 
 std::size_t cDovValue::size() const {
@@ -395,8 +471,9 @@ std::size_t cDovValue::size() const {
 cDovValue make_token(const cDovValue& word) {
     if (!word.is_type(cDovValue::STRING))
         throw std::invalid_argument("tokens must be string typed " + word.source_info());
-    cDovValue token(cDovValue::tTextTag{}, cDovValue::TOKEN, word._text, word._hash);
-    token._copy_source(word);
+    cDovValue token(word);
+    token._set_kind(cDovValue::TOKEN);
+    token._mark(cDovValue::quoted_bit, false);
     return token;
 }
 

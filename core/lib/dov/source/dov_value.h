@@ -1,6 +1,7 @@
 // cDovValue: one value of the Dov data format (scalar, aggregate or token) and its source record.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <iosfwd>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +51,19 @@ tDovSource make_debug_info(std::string source_name, int64_t line, int64_t column
 
 void dov_arena_add_ref(_cDovArena* arena) noexcept;
 void dov_arena_release(_cDovArena* arena) noexcept;
+
+// The text of a STRING or TOKEN, never changed once made: a read keeps one per distinct
+// text in its arena, shared by every value that spells it; a text made in code is on the
+// heap and counted.
+struct DovText {
+    std::string text;
+    int32_t hash;
+    mutable std::atomic<int32_t> refs{1}; // heap texts only
+};
+
+void dov_text_release(const DovText* text) noexcept;
+void dov_container_add_ref(DovContainer* container) noexcept;
+void dov_container_release(DovContainer* container) noexcept;
 
 } // namespace detail
 
@@ -95,13 +110,25 @@ public:
         _release_source();
     }
 
-    VType get_type() const { return static_cast<VType>(_type); }
-    bool is_type(VType type) const { return _type == type || (type == STRING && _type == TOKEN); }
-    bool is_nil() const { return _type == NIL; }
-    bool is_numeric() const { return _type == BOOLEAN || _type == INTEGER || _type == FLOAT; }
-    bool is_aggregate() const { return _type == LIST || _type == OBJECT; }
+    VType get_type() const { return static_cast<VType>(_kind()); }
+    bool is_type(VType type) const { return _kind() == unsigned(type) || (type == STRING && _kind() == TOKEN); }
+    bool is_nil() const { return _kind() == NIL; }
+    bool is_numeric() const { return _kind() == BOOLEAN || _kind() == INTEGER || _kind() == FLOAT; }
+    bool is_aggregate() const { return _kind() == LIST || _kind() == OBJECT; }
+    // A STRING the reader took from a quoted string (not a bare word, identifier or
+    // operator): code reads it as a text, never as a name or punctuation. Equality,
+    // ordering and the hash word ignore it.
+    bool is_quoted() const { return (_meta & quoted_bit) != 0; }
+    // The same STRING marked as read from a quoted string.
+    static cDovValue quoted(std::string text);
     // The hash word: drives equality, ordering and the key index.
-    int32_t get_hash() const { return _hash; }
+    int32_t get_hash() const {
+        if (_is_text())
+            return _text->hash;
+        if (_kind() == INTEGER)
+            return static_cast<int32_t>(static_cast<uint32_t>(_integer));
+        return _other_hash();
+    }
     // The source record, or null for values made in code.
     detail::tDovSource get_source() const;
     std::string source_info() const;
@@ -142,8 +169,9 @@ public:
     bool operator==(const cDovValue& other) const;
     bool operator!=(const cDovValue& other) const { return !(*this == other); }
     friend bool operator<(const cDovValue& a, const cDovValue& b) {
-        if (a._hash != b._hash)
-            return a._hash < b._hash;
+        const int32_t ha = a.get_hash(), hb = b.get_hash();
+        if (ha != hb)
+            return ha < hb;
         return a._tie_less(b);
     }
 
@@ -158,98 +186,104 @@ public:
 private:
     friend class cDovAggregate;
     friend class _cDovParser;
+    friend class _cDovEntryStack;
     friend struct detail::DovContainer;
     friend cDovValue make_token(const cDovValue& word);
 
-    struct tTextTag {};
-    // Reader and token path: a STRING or TOKEN whose hash word is already known.
-    cDovValue(tTextTag, VType type, std::string_view text, int32_t hash) : _hash(hash), _type(type), _text(text) {}
-    // An aggregate sharing a container.
-    cDovValue(VType type, std::shared_ptr<detail::DovContainer> container) noexcept
-        : _type(type), _container(std::move(container)) {}
+    // Reader path: a value whose text or container lives in the read's arena (held),
+    // placed inside the document (borrowed): it owns nothing.
+    cDovValue(VType type, const detail::DovText* text, detail::_cDovArena* owner, uint64_t flags) noexcept
+        : _text(text), _owner(owner), _meta(type | flags) {}
+    // An aggregate over a container: adopts one count of a heap container, or borrows
+    // one that lives in an arena (held).
+    cDovValue(VType type, detail::DovContainer* container, bool held) noexcept
+        : _container(container), _meta(type | (held ? held_bit : 0)) {}
 
-    bool _holds_container() const { return _type >= LIST && _type <= TOKEN_LIST; }
-    bool _is_text() const { return _type == STRING || _type == TOKEN; }
+    // The word of kind, flags and position, written whole so that it is never read back
+    // half written.
+    static constexpr uint64_t kind_bits = 0xF;
+    static constexpr uint64_t borrowed_bit = 1u << 4; // inside a read document: no share of _owner of its own
+    static constexpr uint64_t quoted_bit = 1u << 5;
+    static constexpr uint64_t held_bit = 1u << 6;     // the text or container lives in _owner's arena
+    static constexpr unsigned line_shift = 8;
+    static constexpr unsigned column_shift = 36;
+    // Positions past the 28 bits of their field read as its largest value.
+    static constexpr uint64_t max_position = (uint64_t{1} << 28) - 1;
+    static uint64_t _clamp_position(int64_t n) noexcept {
+        return n < 0 ? 0 : static_cast<uint64_t>(n) > max_position ? max_position : static_cast<uint64_t>(n);
+    }
+    static uint64_t _position_bits(int64_t line, int64_t column) noexcept {
+        return _clamp_position(line) << line_shift | _clamp_position(column) << column_shift;
+    }
+    unsigned _kind() const { return static_cast<unsigned>(_meta & kind_bits); }
+    void _set_kind(VType type) { _meta = (_meta & ~kind_bits) | type; }
+    void _mark(uint64_t bit, bool on) { _meta = on ? _meta | bit : _meta & ~bit; }
+    int64_t _line() const { return static_cast<int64_t>((_meta >> line_shift) & max_position); }
+    int64_t _column() const { return static_cast<int64_t>(_meta >> column_shift); }
+
+    // A value of a read made in place from its two words: its owner is the arena when it
+    // is placed in the document (borrowed), else it has none.
+    static void _place_read(cDovValue* at, uint64_t payload, uint64_t meta, detail::_cDovArena* arena) noexcept {
+        auto* value = new (at) cDovValue();
+        std::memcpy(&value->_integer, &payload, sizeof payload);
+        value->_owner = (meta & borrowed_bit) ? arena : nullptr;
+        value->_meta = meta;
+    }
+
+    bool _holds_container() const { return _kind() >= LIST && _kind() <= TOKEN_LIST; }
+    bool _is_text() const { return _kind() == STRING || _kind() == TOKEN; }
+    // Text and containers made in code are counted; those of a read live as long as its arena.
+    bool _counted() const { return !(_meta & held_bit) && (_is_text() || _holds_container()); }
+    int32_t _other_hash() const noexcept;
     bool _tie_less(const cDovValue& b) const;
     // The source lives in the value: the arena of the read (name and lifetime), line and
-    // column. Values inside a read document borrow the arena, which their containers keep
+    // column. Values inside a read document borrow the arena, which the document keeps
     // alive; every copy takes its own share.
-    void _borrow_source(detail::_cDovArena* owner, int64_t line, int64_t column) noexcept {
-        _owner = owner;
-        _line = _clamp_position(line);
-        _column = _clamp_position(column);
-        _borrowed = true;
-    }
     void _set_source(const detail::tDovSource& source) noexcept;
-    void _copy_source(const cDovValue& other) noexcept {
-        _owner = other._owner;
-        _line = other._line;
-        _column = other._column;
-        _borrowed = false;
-        if (_owner)
-            detail::dov_arena_add_ref(_owner);
-    }
     void _release_source() noexcept {
-        if (_owner && !_borrowed)
+        if (_owner && !(_meta & borrowed_bit))
             detail::dov_arena_release(_owner);
         _owner = nullptr;
     }
-    // True when dropping this value without its destructor loses nothing: no container,
-    // no text outside the string's own buffer, no share of an arena.
-    bool _owns_nothing() const noexcept {
-        if (_holds_container() || (_owner && !_borrowed))
-            return false;
-        return !_is_text() || _text.capacity() <= std::string().capacity();
-    }
-    static uint32_t _clamp_position(int64_t n) noexcept {
-        return n < 0 ? 0 : n > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(n);
-    }
     const cDovValue* _find_value(const cDovValue& key) const;
-    void _destroy() noexcept {
-        if (_holds_container())
-            std::destroy_at(&_container);
-        else if (_is_text())
-            std::destroy_at(&_text);
+    // Takes a count of a counted payload (the copy of a value shares it).
+    void _share_payload() const noexcept {
+        if (!_counted())
+            return;
+        if (_is_text())
+            _text->refs.fetch_add(1, std::memory_order_relaxed);
+        else
+            detail::dov_container_add_ref(_container);
     }
-    // Builds this value's union member from other's (this one holds none live) and leaves
-    // other NIL.
+    void _destroy() noexcept {
+        if (!_counted())
+            return;
+        if (_is_text())
+            detail::dov_text_release(_text);
+        else
+            detail::dov_container_release(_container);
+    }
+    // Moves other's payload and source here (this one holds none live) and leaves other NIL.
     void _take(cDovValue&& other) noexcept {
-        _type = other._type;
-        _hash = other._hash;
-        _owner = other._owner;
-        _line = other._line;
-        _column = other._column;
-        _borrowed = other._borrowed;
+        std::memcpy(static_cast<void*>(this), &other, sizeof(cDovValue));
         other._owner = nullptr;
-        if (other._holds_container()) {
-            new (&_container) std::shared_ptr<detail::DovContainer>(std::move(other._container));
-            std::destroy_at(&other._container);
-        } else if (other._is_text()) {
-            new (&_text) std::string(std::move(other._text));
-            std::destroy_at(&other._text);
-        } else {
-            std::memcpy(&_integer, &other._integer, sizeof _integer); // the whole plain payload
-        }
-        other._type = NIL;
-        other._hash = 0;
         other._integer = 0;
+        other._meta = NIL;
     }
     [[noreturn]] void _fail(const char* message) const;
 
-    int32_t _hash = 0;
-    uint8_t _type = NIL; // a VType
-    bool _borrowed = false;
     union {
-        int64_t _integer;                                 // INTEGER, and NIL (0)
-        double _real;                                     // FLOAT
-        bool _flag;                                       // BOOLEAN
-        std::string _text;                                // STRING, TOKEN
-        std::shared_ptr<detail::DovContainer> _container; // LIST, OBJECT, TOKEN_LIST
+        int64_t _integer;                // INTEGER, and NIL (0)
+        double _real;                    // FLOAT
+        bool _flag;                      // BOOLEAN (over a zeroed word)
+        const detail::DovText* _text;    // STRING, TOKEN
+        detail::DovContainer* _container; // LIST, OBJECT, TOKEN_LIST
     };
     detail::_cDovArena* _owner = nullptr;
-    uint32_t _line = 0;
-    uint32_t _column = 0;
+    uint64_t _meta = NIL; // kind, flags, line and column
 };
+
+static_assert(sizeof(cDovValue) == 24, "a value is three words");
 
 // A TOKEN with the text, hash word and source record of a STRING word.
 cDovValue make_token(const cDovValue& word);

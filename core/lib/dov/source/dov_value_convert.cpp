@@ -25,21 +25,21 @@ float to_single(double real) {
 } // namespace
 
 bool cDovValue::as_bool() const {
-    if (_type != BOOLEAN)
+    if (_kind() != BOOLEAN)
         _fail("value is not boolean ");
     return _flag;
 }
 
 int64_t cDovValue::as_integer() const {
-    if (_type != INTEGER)
+    if (_kind() != INTEGER)
         _fail("value is not integer ");
     return _integer;
 }
 
 double cDovValue::as_float() const {
-    if (_type == FLOAT)
+    if (_kind() == FLOAT)
         return _real;
-    if (_type == INTEGER)
+    if (_kind() == INTEGER)
         return static_cast<double>(static_cast<float>(_integer));
     _fail("value is not float ");
 }
@@ -47,14 +47,14 @@ double cDovValue::as_float() const {
 const std::string& cDovValue::as_string() const {
     if (!_is_text())
         _fail("value is not string ");
-    return _text;
+    return _text->text;
 }
 
 float cDovValue::as_float_upper() const {
     double real;
-    if (_type == FLOAT)
+    if (_kind() == FLOAT)
         real = _real;
-    else if (_type == INTEGER)
+    else if (_kind() == INTEGER)
         real = static_cast<double>(_integer);
     else
         throw std::invalid_argument("value is not a float or integer");
@@ -65,9 +65,9 @@ float cDovValue::as_float_upper() const {
 }
 
 bool cDovValue::to_bool() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return false;
-    case STRING: return boost::lexical_cast<bool>(_text);
+    case STRING: return boost::lexical_cast<bool>(_text->text);
     case BOOLEAN: return _flag;
     case INTEGER: return _integer != 0;
     case FLOAT: return _real != 0;
@@ -76,9 +76,9 @@ bool cDovValue::to_bool() const {
 }
 
 int16_t cDovValue::to_short() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<int16_t>(_text);
+    case STRING: return boost::lexical_cast<int16_t>(_text->text);
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return static_cast<int16_t>(static_cast<uint16_t>(_integer));
     case FLOAT:
@@ -88,9 +88,9 @@ int16_t cDovValue::to_short() const {
 }
 
 int32_t cDovValue::to_int() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<int32_t>(_text);
+    case STRING: return boost::lexical_cast<int32_t>(_text->text);
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return static_cast<int32_t>(static_cast<uint32_t>(_integer));
     case FLOAT: return detail::dov_truncate_int32(_real);
@@ -99,9 +99,9 @@ int32_t cDovValue::to_int() const {
 }
 
 int64_t cDovValue::to_integer() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<int64_t>(_text);
+    case STRING: return boost::lexical_cast<int64_t>(_text->text);
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return _integer;
     case FLOAT: return detail::dov_truncate_int64(_real);
@@ -110,9 +110,9 @@ int64_t cDovValue::to_integer() const {
 }
 
 float cDovValue::to_float() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<float>(_text);
+    case STRING: return boost::lexical_cast<float>(_text->text);
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return static_cast<float>(_integer);
     case FLOAT: return to_single(_real);
@@ -121,9 +121,9 @@ float cDovValue::to_float() const {
 }
 
 double cDovValue::to_double() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<double>(_text);
+    case STRING: return boost::lexical_cast<double>(_text->text);
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return static_cast<double>(_integer);
     case FLOAT: return _real;
@@ -132,9 +132,9 @@ double cDovValue::to_double() const {
 }
 
 std::string cDovValue::to_string() const {
-    switch (_type) {
+    switch (_kind()) {
     case NIL: return "nil";
-    case STRING: return _text;
+    case STRING: return _text->text;
     case BOOLEAN: return _flag ? "1" : "0";
     case INTEGER: return std::to_string(_integer);
     case FLOAT: {

@@ -42,6 +42,8 @@ TEST(DovFormatter, ExactLayouts) {
         // Token lists follow the list rules with parentheses.
         {"f ( a += 1 )", "  f (   a  +=  1) \n"},
         {"f ( a b c d e )", "  f (\n    a    b    c    d    e\n)\n\n"},
+        // A string literal of a token list stays quoted, whatever it spells.
+        {"f ( \"(\" + \"a\\\"b\" )", "  f (   \"(\"  +  \"a\\\"b\") \n"},
         // Scalars: quotes only around empty texts and texts with a space.
         {"s \"\" t \"a b\" u \"a\\\"b\" n nil y TRUE f 0.5 g 2. e 1000000. m -4",
          "  s \"\"\nt \"a b\"\nu a\"b\nn nil\ny true\nf 0.5\ng 2\ne 1e+06\nm -4\n"},
@@ -67,7 +69,7 @@ TEST(DovFormatter, OutputReadsBack) {
         "name \"hello world\" count 12 neg -3 on true off false none nil\n"
         "pos < 1 2 3 > big < 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 >\n"
         "inner { a 1 deeper { b < x y > c \"q r\" } } { anonymous 1 } < 7 8 >\n"
-        "code ( if a == 1 { b += 2 } 'tok ) ratio 0.25 empty \"\" list_of { l < { k 1 } { k 2 } > }\n";
+        "code ( if a == 1 { b += \"two\" } 'tok ) ratio 0.25 empty \"\" list_of { l < { k 1 } { k 2 } > }\n";
     cDovValue original = dov_parse_string(dov, "anonymous-string");
     std::string text = format(original);
     cDovValue again = dov_parse_string(text, "anonymous-string");
@@ -78,6 +80,7 @@ TEST(DovFormatter, OutputReadsBack) {
     b << again;
     EXPECT_EQ(a.str(), b.str());
     EXPECT_EQ(again.at("code").values().back().get_type(), cDovValue::TOKEN);
+    EXPECT_TRUE(again.at("code").values()[7].is_quoted());
     EXPECT_EQ(again.at(0).at("anonymous").as_integer(), 1);
     EXPECT_EQ(again.at("big").size(), 17u);
 }

@@ -302,6 +302,12 @@ TEST(DovReader, TokenLists) {
     EXPECT_EQ(t[11].as_string(), "==");
     EXPECT_EQ(t[12].as_string(), "y");
     EXPECT_EQ(t[0].source_info(), "anonymous-string:1:4"); // keyword tokens carry their record
+    // A quoted string stays marked as one, so code reads it as a text and not a name;
+    // equality and the hash word ignore the mark.
+    EXPECT_TRUE(t[3].is_quoted());
+    EXPECT_FALSE(t[2].is_quoted() || t[5].is_quoted() || t[8].is_quoted());
+    EXPECT_EQ(t[3], cDovValue("a b"));
+    EXPECT_EQ(t[3].get_hash(), cDovValue("a b").get_hash());
 
     cDovValue list = parse("x ( a )").at("x");
     EXPECT_EQ(list.get_type(), cDovValue::TOKEN_LIST);
