@@ -11,7 +11,6 @@ namespace {
 using cHarnessProgramTest = cHarnessRunTest;
 
 // A scene that draws its name with graphics.print each frame, so the journal shows it ran.
-// Its variable is NAME_scene: a quoted text equal to a variable's name reads that variable.
 std::string printing_scene(const std::string& name) {
     return "mutable Scene " + name + "_scene = create_scene(\"" + name + "\");\n" + name +
            "_scene.on_2d = Function() { graphics.print(0, 0, \"" + name + " runs\", \"white\"); };\n";
@@ -39,6 +38,26 @@ TEST_F(cHarnessProgramTest, TheMoveExampleMovesItsBoxAndEndsOnEscape) {
     EXPECT_FALSE(result.lines_with("14 graphics.push_transform 140 100 0 40 40").empty()) << result.journal;
     EXPECT_TRUE(result.lines_with("graphics.push_transform 144 100").empty()) << result.journal;
     EXPECT_TRUE(result.lines_with("15 graphics.").empty()) << "ran past the Escape frame";
+}
+
+TEST_F(cHarnessProgramTest, TheMenuExampleChangesScenesFromItsButtonAndBack) {
+    const fs::path example = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "menu";
+    // Start pressed in frame 5, Escape in frame 12, Start again in frame 15.
+    const std::string clicks = "{ update 5 cursor < 60 90 > down < \"Left Mouse\" > } { update 6 up < \"Left Mouse\" > } "
+                               "{ update 12 down < Escape > } { update 13 up < Escape > } "
+                               "{ update 15 down < \"Left Mouse\" > } { update 16 up < \"Left Mouse\" > }";
+    const cHarnessRun result = run("'" + example.string() + "'", clicks, 20);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    const std::string game = "graphics.draw_text 20 20 16 16 12 16 \"The game. Escape goes back to the menu.\"";
+    const std::string menu = "graphics.draw_text 100 92 16 16 12 16 \"Start\"";
+    const auto drawn_in = [&result](int frame, const std::string& text) {
+        for (const std::string& line : result.lines_with(text))
+            if (line.rfind(std::to_string(frame) + " ", 0) == 0) return true;
+        return false;
+    };
+    for (const int frame : {1, 4, 14}) EXPECT_TRUE(drawn_in(frame, menu) && !drawn_in(frame, game)) << frame;
+    for (const int frame : {7, 11, 17, 19}) EXPECT_TRUE(drawn_in(frame, game) && !drawn_in(frame, menu)) << frame;
+    EXPECT_EQ(count_of(result.output, "Creating anonymous frame"), 1u) << "a second open shows the same frame";
 }
 
 TEST_F(cHarnessProgramTest, WithoutAProjectTheOverlayAsksForOne) {

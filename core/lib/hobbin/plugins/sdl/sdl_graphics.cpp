@@ -259,7 +259,8 @@ void set_light(std::int32_t index, const cLight* l) {
 void set_blend_mode(std::uint16_t mode) {
     flush_batch();
     glBlendEquation(mode == 4 ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
-    if (mode == 1) return glDisable(GL_BLEND);
+    // 1 (None) keeps the textures' own transparency, as 2 (Mix) does: scenes set 1 for every
+    // camera pass, 2D ones included, and their text and sprites must not turn into solid boxes.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, mode == 3 || mode == 4 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -32,8 +32,10 @@ TEST_F(SdlGraphicsTest, ABoxALineAndATextReachTheScreenshot) {
     graphics->textures->set_font(font, -1);
     graphics->set_base_color(background);
     using tPoint = cVector2D<long long>;
-    // The first frame starts black; the second is cleared to the base colour.
+    // The first frame starts black; the second is cleared to the base colour. A scene's
+    // camera pass sets blend mode 1, which must keep the glyphs' transparency.
     for (int frame = 0; frame < 2; ++frame) {
+        graphics->set_draw_mode(1);
         graphics->draw2d->draw_clip(tPoint(20, 20), tPoint(60, 40), cTextureClip(-1, 0), red, cDrawOptions::plain());
         graphics->primitives->draw_line(tPoint(100, 200), tPoint(300, 200), -1, green);
         graphics->draw2d->draw_text(tPoint(20, 120), 16, 12, "HELLO", yellow, cTextStyle::left_aligned(), 0xFFFF);
