@@ -46,6 +46,7 @@ std::string click(int update, int x, int y) {
 std::string tap(int update, const char* key) {
     return "{ update " + std::to_string(update) + " down < " + key + " > up < " + key + " > }";
 }
+std::string script(const std::string& steps) { return "script < " + steps + " >"; }
 // The middle of row i's Join and Remove buttons.
 int row_y(int i) { return 308 + 16 * i; }
 constexpr int join_x = 690, remove_x = 630;
@@ -131,7 +132,7 @@ protected:
 };
 
 TEST_F(SceneMenu, OpeningBuildsTheRowsAndAPressSelectsAnOption) {
-    start(click(1, 600, 72));
+    start(script(click(1, 600, 72)));
     add_four_hosts();
     hosts->get_host(2)->health = 3;
     cSceneMenuBase::MenuDefinition d = definition();
@@ -152,15 +153,15 @@ TEST_F(SceneMenu, OpeningBuildsTheRowsAndAPressSelectsAnOption) {
         {"BL-L1", 0, 64, 600, 16, "Map"},      {"BL-B1:0", 0, 80, 248, 32, "Only"},
         {"BL-L2", 0, 128, 600, 16, "Nothing"},
     };
-    const cZone2D<long long>& frame = lists().get_zone();
-    const long long middle = (frame.first.x + frame.second.x) / 2;
+    const cZone2D<long long>& area = lists().get_zone();
+    const long long middle = (area.first.x + area.second.x) / 2;
     for (const auto& p : placed) {
         SCOPED_TRACE(p.name);
         const std::shared_ptr<iUI> widget = lists().get_child(p.name);
         ASSERT_NE(widget, nullptr);
         const cZone2D<long long>& zone = widget->get_zone();
         EXPECT_EQ((zone.first.x + zone.second.x) / 2 - middle, p.x);
-        EXPECT_EQ(zone.first.y - frame.first.y, p.y);
+        EXPECT_EQ(zone.first.y - area.first.y, p.y);
         EXPECT_EQ(widget->get_size(), cVector2D<long long>(p.w, p.h));
         EXPECT_EQ(lists().get_child_text(p.name), p.text);
     }
@@ -200,7 +201,7 @@ TEST_F(SceneMenu, OpeningBuildsTheRowsAndAPressSelectsAnOption) {
 }
 
 TEST_F(SceneMenu, TypingAnAddressEnablesAddAndAddingMakesALocalHost) {
-    start(click(1, 100, 280) + tap(3, "L") + tap(4, "A") + tap(5, "N") + click(6, 260, 280));
+    start(script(click(1, 100, 280) + tap(3, "L") + tap(4, "A") + tap(5, "N") + click(6, 260, 280)));
     open(definition());
     cUIButton& add = button(root(), "AddServerButton");
     for (int i = 0; i < 3; ++i) frame(*menu);
@@ -227,7 +228,7 @@ TEST_F(SceneMenu, TypingAnAddressEnablesAddAndAddingMakesALocalHost) {
 }
 
 TEST_F(SceneMenu, JoinAndRemoveRequestsWaitForTheNextFrame) {
-    start(click(1, join_x, row_y(0)) + click(5, remove_x, row_y(1)));
+    start(script(click(1, join_x, row_y(0)) + click(5, remove_x, row_y(1))));
     add_four_hosts();
     open(definition());
     cDovLogCapture log;
@@ -271,7 +272,7 @@ TEST_F(SceneMenu, JoinAndRemoveRequestsWaitForTheNextFrame) {
 }
 
 TEST_F(SceneMenu, TheTypedNameIsStoredAFrameLaterAndShownAtTheNextOpening) {
-    start(click(1, 100, 250) + tap(3, "Z"));
+    start(script(click(1, 100, 250) + tap(3, "Z")));
     open(definition());
     for (int i = 0; i < 3; ++i) frame(*menu);
     const std::string typed = root().get_child_text("UserNameField");
@@ -285,7 +286,7 @@ TEST_F(SceneMenu, TheTypedNameIsStoredAFrameLaterAndShownAtTheNextOpening) {
 }
 
 TEST_F(SceneMenu, EscapePopsAndReopeningKeepsTheMenu) {
-    start("script < { update 2 down < Escape > } >");
+    start(script("{ update 2 down < Escape > }"));
     scene_manager = std::make_unique<cModuleSceneManager>(*application);
     cSceneMenuBase::MenuDefinition d = definition();
     scene_manager->add_scene([d](cApplication& app) { return new cSceneMenuBase(app, d); }, true);
@@ -323,7 +324,7 @@ TEST_F(SceneMenu, WithoutCallablesJoinWarnsAndHostingIsHidden) {
 }
 
 TEST_F(SceneMenu, HostingCallsHostAndAFalseAnswerRebuildsTheRows) {
-    start(click(1, 50, 215));
+    start(script(click(1, 50, 215)));
     add_host("Only", "10.0.0.9");
     open(definition());
     const std::shared_ptr<iUI> first_row = servers().get_child("Server: 0");
