@@ -5,17 +5,13 @@
 #include <stdexcept>
 
 #include "network/net_packet.h"
+#include "network/packet_bytes.h"
 #include "scene/user_base.h"
 
 using namespace Ivra;
+using Ivra::test::bytes;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int value : values) out += static_cast<char>(value);
-    return out;
-}
 
 TEST(UserBase, AFreshRecordWritesFourteenZeroBytes) {
     const cUserBase user;

@@ -34,6 +34,7 @@ public:
     // False, with data untouched and the packet marked failed, when fewer bytes remain.
     bool read(void* data, std::size_t size);
 
+    // The read position; the payload's end once a read has failed.
     std::size_t tell_read();
     // Back to a position from tell_read; clears a failed read.
     void seek_read(std::size_t position);

@@ -49,7 +49,8 @@ TEST_F(ApiNetworkTest, TheGuidHashComesFromTheProgramGuidSetting) {
     };
     const cCase cases[] = {
         {nullptr, "NoGuidSpecifed"},
-        {"other 1\n", "NoGuidSpecifed"},
+        // The configuration always publishes the guid, empty unless the program set one.
+        {"other 1\n", ""},
         {"programguid MyGame\n", "MyGame"},
         {"programguid 42\n", "42"},
     };

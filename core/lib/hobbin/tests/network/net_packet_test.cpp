@@ -7,16 +7,12 @@
 #include <stdexcept>
 
 #include "network/net_packet.h"
+#include "network/packet_bytes.h"
 
 using namespace Ivra;
+using Ivra::test::bytes;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int value : values) out += static_cast<char>(value);
-    return out;
-}
 
 // A length field followed by as many bytes as are given.
 cNetPacket packet_with_length(std::uint32_t length, const std::string& following) {
