@@ -13,6 +13,7 @@
 #include "scene/scene_fixture.h"
 #include "scene/scene_menu_base.h"
 #include "ui/ui_button.h"
+#include "ui/ui_exception.h"
 #include "ui/ui_frame_grid.h"
 #include "ui/ui_image.h"
 
@@ -333,6 +334,39 @@ TEST_F(SceneMenu, HostingCallsHostAndAFalseAnswerRebuildsTheRows) {
     frame(*menu);
     EXPECT_EQ(hosted, 1);
     EXPECT_NE(servers().get_child("Server: 0"), first_row);
+}
+
+TEST_F(SceneMenu, AMissingWidgetFailsTheOpeningWithTheInterfaceError) {
+    start();
+    add_host("Only", "10.0.0.9");
+    const std::string menu_text = menu_ui;
+    const auto without = [](std::string text, const std::string& part) {
+        return text.erase(text.find(part), part.size());
+    };
+    const struct {
+        std::string menu, row;
+        const char* expected;
+    } cases[] = {
+        {without(menu_text, "Frame { Name ButtonLists Zone < 100 40 600 150 > }"), row_ui,
+         "Could not find valid child ButtonLists"},
+        {without(menu_text, "FrameGrid { Name Servers Zone < 400 300 400 300 > }"), row_ui,
+         "Could not find valid child Servers"},
+        {menu_text, without(row_ui, "Button { Name Join Zone < 260 0 60 16 > Text Join }"),
+         "Could not find valid child Join"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        cSceneMenuBase::MenuDefinition d = definition();
+        d.menu_ui = dov_parse_string(c.menu);
+        d.server_row_ui = dov_parse_string(c.row);
+        cSceneMenuBase scene(*application, d);
+        try {
+            scene.on_open();
+            ADD_FAILURE() << "opened";
+        } catch (const exUiException& error) {
+            EXPECT_STREQ(error.what(), c.expected);
+        }
+    }
 }
 
 struct tMissing {
