@@ -4,6 +4,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "app/application.h"
