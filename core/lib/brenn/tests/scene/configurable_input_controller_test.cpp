@@ -2,11 +2,14 @@
 // folder: its scheme files, the forms and names it reads, its values and texts, its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
+#include "dov_aggregate.h"
 #include "dov_log_capture.h"
 #include "dov_reader.h"
+#include "input/input_names.h"
 #include "scene/configurable_input_controller.h"
 #include "ui/ui_input_config_analog.h"
 #include "ui/ui_input_config_digital.h"
@@ -92,6 +95,36 @@ TEST_F(ConfigurableInputController, ASavedSchemeLoadsBackWithTheModifiersCleared
     // Short decimals stay short in the file.
     EXPECT_NE(read_file("local/player1.ctr").find("0.2"), std::string::npos);
     EXPECT_EQ(read_file("local/player1.ctr").find("0.200000"), std::string::npos);
+}
+
+std::string underscored(std::string name) {
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+// Among the key names are "<", ">" and a double quote, which a bare word cannot hold.
+TEST_F(ConfigurableInputController, EveryInputNameSurvivesASave) {
+    start_with();
+    cDovAggregate scheme;
+    for (int id = 0; id < INPUT_DIGITAL_COUNT; ++id)
+        scheme.insert(cDovValue("b" + std::to_string(id)), cDovValue{underscored(INPUT_DIGITAL_NAMES[id])});
+    for (int id = 0; id < INPUT_ANALOG_COUNT; ++id)
+        scheme.insert(cDovValue("a" + std::to_string(id)),
+                      cDovValue{"+", underscored(INPUT_ANALOG_NAMES[id]), "***", "***"});
+    controller->load_scheme(scheme.to_value(), "all");
+    controller->save_scheme();
+    cConfigurableInputController loaded(input());
+    loaded.load_scheme(cDovValue(), "all");
+    for (int id = 0; id < INPUT_DIGITAL_COUNT; ++id) {
+        const cInputDigital* button = loaded.find_button("b" + std::to_string(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->primary, id) << INPUT_DIGITAL_NAMES[id];
+    }
+    for (int id = 0; id < INPUT_ANALOG_COUNT; ++id) {
+        const auto* axis = loaded.find_axis("a" + std::to_string(id));
+        ASSERT_NE(axis, nullptr) << id;
+        EXPECT_EQ(axis->analog.id, id) << INPUT_ANALOG_NAMES[id];
+    }
 }
 
 TEST_F(ConfigurableInputController, TheShortFormAndTheDefaultsOfShortLists) {
