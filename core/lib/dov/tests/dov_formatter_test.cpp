@@ -60,7 +60,10 @@ TEST(DovFormatter, TextsThatABareWordCannotHoldAreQuoted) {
         const cDovValue again = dov_parse_string(format(root.to_value()), "anonymous-string");
         ASSERT_EQ(again.size(), 1u) << text;
         EXPECT_EQ(again.entry(0).first.to_string(), text);
-        EXPECT_EQ(again.entry(0).second, (cDovValue{cDovValue(text), cDovValue("after")})) << text;
+        const cDovValue& list = again.entry(0).second;
+        ASSERT_EQ(list.size(), 2u) << text;
+        EXPECT_EQ(list.entry(0).second.to_string(), text);
+        EXPECT_EQ(list.entry(1).second.to_string(), "after");
     }
 }
 

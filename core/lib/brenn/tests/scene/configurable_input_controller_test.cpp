@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 
 #include "dov_aggregate.h"
 #include "dov_log_capture.h"
@@ -18,6 +19,12 @@
 
 namespace Ivra::test {
 namespace {
+
+std::string text_of(const cDovValue& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
 
 std::int16_t digital(const char* name) { return cApiInput::parse_digital_id(name); }
 std::int16_t analog(const char* name) { return cApiInput::parse_analog_id(name); }
@@ -74,7 +81,7 @@ TEST_F(ConfigurableInputController, ASavedSchemeLoadsBackWithTheModifiersCleared
 
     cConfigurableInputController loaded(input());
     loaded.load_scheme(cDovValue(), "player1");
-    EXPECT_EQ(loaded.make_scheme(), controller->make_scheme());
+    EXPECT_EQ(text_of(loaded.make_scheme()), text_of(controller->make_scheme()));
     expect_digital(loaded.find_button("Jump"), digital("Pad 1 Btn 1"), -1, 0);
     expect_digital(loaded.find_button("Fire"), digital("Left Mouse"), digital("Space"), 1);
     const auto* steer = loaded.find_axis("Steer");
@@ -307,6 +314,7 @@ TEST_F(ConfigurableInputController, AFailedSaveIsLogged) {
     controller->save_scheme();
     EXPECT_TRUE(log.contains("Could not write the control scheme 'local/p.ctr'"));
     EXPECT_EQ(read_file("local"), "not a folder\n");
+    std::filesystem::remove("local");
 }
 
 }  // namespace
