@@ -6,6 +6,7 @@
 
 #include "api/quen_var_widget.h"
 #include "graphics/graphics_groups.h"
+#include "input/input_names.h"
 #include "services/api_input.h"
 #include "ui/module/module_ui.h"
 #include "ui/module/ui_dov.h"
@@ -16,12 +17,6 @@
 namespace Ivra {
 
 namespace {
-
-constexpr int digital_count = 288;
-constexpr int first_pad_input = 108;
-constexpr int pad_input_count = 45;
-constexpr int any_key = 0;
-constexpr int any_mouse = 102;
 
 const TextLine& masker_line() {
     static const TextLine line(iUI::default_text_style(), 1, "");
@@ -37,8 +32,8 @@ InputConfigEntry read_style(const cDovValue& definition) {
 
 }  // namespace
 
-const std::array<std::string, cInputDigital::NUM_INPUT_DIGITAL_MASKINGS> cUIInputConfigDigital::masking_names = {
-    "Or", "And", "Not"};
+const std::array<std::string, cInputDigital::NUM_INPUT_DIGITAL_MASKINGS>& cUIInputConfigDigital::masking_names =
+    INPUT_DIGITAL_MASK_NAMES;
 
 const InputConfigEntry& cUIInputConfigDigital::default_style() {
     static const InputConfigEntry style(0.2f, 64, iUI::default_text_style());
@@ -150,18 +145,11 @@ void cUIInputConfigDigital::capture_input(std::int16_t& id, std::int16_t& modifi
         input->update(static_cast<float>(capture_poll_interval.count()) / 1000.0f);
         // Closing the window presses the quit keys: that ends the capture, not binds them.
         if (ui_quit_requested(*_owner, *input)) return;
-        for (int i = 0; i < digital_count; ++i) {
-            if (!input->is_pressed(i)) continue;
-            if (i < first_pad_input) {
-                if (i == any_key || i == any_mouse) continue;
-                id = static_cast<std::int16_t>(i);
-                modifier = -1;
-                return;
-            }
-            const int button = (i - first_pad_input) % pad_input_count;
-            if (button == 0) continue;
-            id = static_cast<std::int16_t>(button);
-            modifier = static_cast<std::int16_t>((i - first_pad_input) / pad_input_count);
+        for (int i = 0; i < INPUT_DIGITAL_COUNT; ++i) {
+            if (is_any_digital_input_id(i) || !input->is_pressed(i)) continue;
+            const bool pad = is_pad_digital_input_id(i);
+            id = static_cast<std::int16_t>(pad ? pad_digital_input_button(i) : i);
+            modifier = static_cast<std::int16_t>(pad ? pad_digital_input_pad(i) : -1);
             return;
         }
         std::this_thread::sleep_for(capture_poll_interval);

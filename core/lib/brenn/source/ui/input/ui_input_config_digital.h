@@ -23,7 +23,8 @@ class cUIInputConfigDigital : public iUI {
 public:
     // Built once: {0.2, 64, the default text style}; a definition's "MaskerWidth" defaults to 96.
     static const InputConfigEntry& default_style();
-    static const std::array<std::string, cInputDigital::NUM_INPUT_DIGITAL_MASKINGS> masking_names;
+    // The input service's words of the modes.
+    static const std::array<std::string, cInputDigital::NUM_INPUT_DIGITAL_MASKINGS>& masking_names;
 
     cUIInputConfigDigital(const UIInternalParam& param, const std::string& title,
                           const InputConfigEntry& style = default_style(), const UIFlags& flags = default_flags);
