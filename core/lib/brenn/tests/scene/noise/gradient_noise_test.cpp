@@ -128,8 +128,9 @@ TEST(GradientNoise, ANeighbourTableContinuesTheChunkAcrossItsBorder) {
     // Without the record the seam to an unrelated chunk jumps.
     ASSERT_GT(largest_seam_step(alone_grid, right_grid), largest_inner_step(alone_grid));
 
+    // The chunk to the right wraps onto itself, so it is also the one diagonally below.
     GradientNeighbours2D record;
-    record.tables = {&right, &below, nullptr};
+    record.tables = {&right, &below, &right};
     cGradientNoise2D joined = alone;
     joined.neighbours = &record;
     const cNoiseGrid joined_grid = filled(joined, own);

@@ -106,7 +106,7 @@ TEST(WorleyNoise, FillsReSortOnlyWhereThePeriodSays) {
     // Row 0 runs left to right and sorts at x = 0 and 7; row 1 runs back from x = 9 and sorts
     // at 9 (5 + 9 = 14), 2 (5 + 2 = 7) and 0, each cell keeping the last sorted order.
     const cNoiseGrid seventh = row_fixture_fill(7);
-    EXPECT_EQ(row(seventh, 0), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 7, 7}));
+    EXPECT_EQ(row(seventh, 0), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 7, 7, 7}));
     EXPECT_EQ(row(seventh, 1), (std::vector<int>{0, 2, 2, 9, 9, 9, 9, 9, 9, 9}));
 }
 
