@@ -83,24 +83,35 @@ std::uint8_t sample3(const cGradientNoise3D& s, const cGradientNoise3D::Tables& 
     return noise_output(static_cast<std::uint32_t>(v), s.mode);
 }
 
+// The settings checked and the given list with its null slots filled.
+template <typename Noise>
+typename Noise::Tables checked(const Noise& s, typename Noise::Tables tables) {
+    noise_detail::check_gradient(s.resolution, s.lattice);
+    noise_detail::resolve_tables(tables.data(), tables.size());
+    return tables;
+}
+
+// The settings checked and the list of the own table and the neighbour record.
+template <typename Noise>
+typename Noise::Tables checked(const Noise& s, const cRandomShortVector& own) {
+    noise_detail::check_gradient(s.resolution, s.lattice);
+    return noise_detail::table_list(own, s.neighbours);
+}
+
 }  // namespace
 
 std::uint8_t cGradientNoise2D::sample(const Tables& tables, std::uint64_t x, std::uint64_t y) const {
-    noise_detail::check_gradient(resolution, lattice);
-    Tables list = tables;
-    noise_detail::resolve_tables(list.data(), list.size());
-    return sample2(*this, list, x, y);
+    return sample2(*this, checked(*this, tables), x, y);
 }
 
 std::uint8_t cGradientNoise2D::sample_index(std::uint64_t i, const cRandomShortVector& own) const {
-    noise_detail::check_gradient(resolution, lattice);
-    return sample2(*this, noise_detail::table_list(own, neighbours), i % resolution, i / resolution);
+    const Tables list = checked(*this, own);
+    return sample2(*this, list, i % resolution, i / resolution);
 }
 
 void cGradientNoise2D::fill(cNoiseGrid& grid, const cRandomShortVector& own) const {
-    noise_detail::check_gradient(resolution, lattice);
+    const Tables list = checked(*this, own);
     noise_detail::check_grid(grid, 2, 8);
-    const Tables list = noise_detail::table_list(own, neighbours);
     for (std::uint64_t y = 0; y < grid.side(); ++y)
         for (std::uint64_t x = 0; x < grid.side(); ++x)
             grid.set(grid.index(x, y), sample2(*this, list, x, y));
@@ -108,22 +119,18 @@ void cGradientNoise2D::fill(cNoiseGrid& grid, const cRandomShortVector& own) con
 
 std::uint8_t cGradientNoise3D::sample(const Tables& tables, std::uint64_t x, std::uint64_t y,
                                       std::uint64_t z) const {
-    noise_detail::check_gradient(resolution, lattice);
-    Tables list = tables;
-    noise_detail::resolve_tables(list.data(), list.size());
-    return sample3(*this, list, x, y, z);
+    return sample3(*this, checked(*this, tables), x, y, z);
 }
 
 std::uint8_t cGradientNoise3D::sample_index(std::uint64_t i, const cRandomShortVector& own) const {
-    noise_detail::check_gradient(resolution, lattice);
+    const Tables list = checked(*this, own);
     const std::uint64_t r = resolution;
-    return sample3(*this, noise_detail::table_list(own, neighbours), i % r, (i / r) % r, i / (r * r));
+    return sample3(*this, list, i % r, (i / r) % r, i / (r * r));
 }
 
 void cGradientNoise3D::fill(cNoiseGrid& grid, const cRandomShortVector& own) const {
-    noise_detail::check_gradient(resolution, lattice);
+    const Tables list = checked(*this, own);
     noise_detail::check_grid(grid, 3, 8);
-    const Tables list = noise_detail::table_list(own, neighbours);
     for (std::uint64_t z = 0; z < grid.side(); ++z)
         for (std::uint64_t y = 0; y < grid.side(); ++y)
             for (std::uint64_t x = 0; x < grid.side(); ++x)

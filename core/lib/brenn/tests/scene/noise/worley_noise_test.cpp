@@ -110,54 +110,49 @@ TEST(WorleyNoise, FillsReSortOnlyWhereThePeriodSays) {
     EXPECT_EQ(row(seventh, 1), (std::vector<int>{0, 2, 2, 9, 9, 9, 9, 9, 9, 9}));
 }
 
-// The distance of the layer with this id to the cell; ties make ids ambiguous, distances not.
-template <typename Layer, typename Tables, typename Position>
-std::int64_t layer_distance(std::uint16_t id, const Tables& tables, std::uint32_t side, const Position& p) {
-    Layer layer;
-    layer.regenerate(id, tables, side);
-    return layer.distance_squared(p);
+// Fills with period 0 and with the given period against single samples, compared by the distance
+// of the reported layer (ties make ids ambiguous, distances not): equal at every cell with
+// period 0 and at every cell the period re-sorts; some other cell must differ.
+template <std::size_t D>
+void expect_fills_match_samples(const cWorleyNoise<D>& noise, const cRandomIntVector& table, std::uint32_t period,
+                                const std::function<bool(const typename cWorleyPointGrid<D>::Position&)>& resorts) {
+    cNoiseGrid every(noise.side, D, 16, cNoiseGrid::make_parameter(noise.rank, 0));
+    cNoiseGrid periodic(noise.side, D, 16, cNoiseGrid::make_parameter(noise.rank, period));
+    noise.fill_ids(every, table);
+    noise.fill_ids(periodic, table);
+    const typename cWorleyPointGrid<D>::Tables tables{&table};
+    auto distance = [&](std::uint16_t id, const auto& position) {
+        cWorleyPointGrid<D> layer;
+        layer.regenerate(id, tables, noise.side);
+        return layer.distance_squared(position);
+    };
+    const long long a = noise.side;
+    int differing = 0;
+    for (std::uint64_t i = 0; i < every.cell_count(); ++i) {
+        typename cWorleyPointGrid<D>::Position p;
+        p[0] = static_cast<long long>(i) % a;
+        p[1] = (static_cast<long long>(i) / a) % a;
+        if constexpr (D == 3)
+            p[2] = static_cast<long long>(i) / (a * a);
+        const std::int64_t expected = distance(noise.sample_id(i, table), p);
+        ASSERT_EQ(distance(every.get(i), p), expected) << i;
+        const std::int64_t reused = distance(periodic.get(i), p);
+        if (resorts(p)) {
+            ASSERT_EQ(reused, expected) << i;
+        }
+        differing += reused != expected;
+    }
+    EXPECT_GT(differing, 0);
 }
 
 TEST(WorleyNoise, FillsMatchTheSamplesAtEverySortedCell) {
     const cRandomIntVector table(40, 3);
-    const cWorleyNoise2D s2 = cells2(12, 7, 2);
-    cNoiseGrid every2(12, 2, 16, cNoiseGrid::make_parameter(2, 0)), fifth2(12, 2, 16, cNoiseGrid::make_parameter(2, 5));
-    s2.fill_ids(every2, table);
-    s2.fill_ids(fifth2, table);
-    const cWorleyPointGrid2D::Tables tables2{&table};
-    int differing2 = 0;
-    for (std::uint64_t i = 0; i < every2.cell_count(); ++i) {
-        const cVector2D<long long> p(static_cast<long long>(i % 12), static_cast<long long>(i / 12));
-        const std::int64_t expected = layer_distance<cWorleyPointGrid2D>(s2.sample_id(i, table), tables2, 12, p);
-        ASSERT_EQ(layer_distance<cWorleyPointGrid2D>(every2.get(i), tables2, 12, p), expected) << i;
-        const bool sorted = p.x == 0 || (5 * p.y + p.x) % 5 == 0;
-        const std::int64_t reused = layer_distance<cWorleyPointGrid2D>(fifth2.get(i), tables2, 12, p);
-        if (sorted) {
-            ASSERT_EQ(reused, expected) << i;
-        }
-        differing2 += reused != expected;
-    }
-    EXPECT_GT(differing2, 0);
-
-    const cWorleyNoise3D s3 = cells3(6, 5, 1);
-    cNoiseGrid every3(6, 3, 16, cNoiseGrid::make_parameter(1, 0)), sevenths3(6, 3, 16, cNoiseGrid::make_parameter(1, 7));
-    s3.fill_ids(every3, table);
-    s3.fill_ids(sevenths3, table);
-    const cWorleyPointGrid3D::Tables tables3{&table};
-    int differing3 = 0;
-    for (std::uint64_t i = 0; i < every3.cell_count(); ++i) {
-        const cVector3D<long long> p(static_cast<long long>(i % 6), static_cast<long long>((i / 6) % 6),
-                                     static_cast<long long>(i / 36));
-        const std::int64_t expected = layer_distance<cWorleyPointGrid3D>(s3.sample_id(i, table), tables3, 6, p);
-        ASSERT_EQ(layer_distance<cWorleyPointGrid3D>(every3.get(i), tables3, 6, p), expected) << i;
-        const bool sorted = p.x == 0 || (5 * p.y + p.x + 3 * p.z) % 7 == 0;
-        const std::int64_t reused = layer_distance<cWorleyPointGrid3D>(sevenths3.get(i), tables3, 6, p);
-        if (sorted) {
-            ASSERT_EQ(reused, expected) << i;
-        }
-        differing3 += reused != expected;
-    }
-    EXPECT_GT(differing3, 0);
+    expect_fills_match_samples<2>(cells2(12, 7, 2), table, 5, [](const cVector2D<long long>& p) {
+        return p.x == 0 || (5 * p.y + p.x) % 5 == 0;
+    });
+    expect_fills_match_samples<3>(cells3(6, 5, 1), table, 7, [](const cVector3D<long long>& p) {
+        return p.x == 0 || (5 * p.y + p.x + 3 * p.z) % 7 == 0;
+    });
 }
 
 TEST(WorleyNoise, DistanceFillsStretchFromNearestToFarthest) {
