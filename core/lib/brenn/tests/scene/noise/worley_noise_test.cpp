@@ -16,16 +16,9 @@ using Point2 = std::array<std::int32_t, 2>;
 // A point (x, y) in a chunk of side 100, as a table value.
 std::uint32_t at100(std::uint32_t x, std::uint32_t y) { return x + 100 * y; }
 
-cWorleyNoise2D cells2(std::uint32_t side, std::uint32_t layers, std::uint32_t rank = 0) {
-    cWorleyNoise2D s;
-    s.side = side;
-    s.layers = layers;
-    s.rank = rank;
-    return s;
-}
-
-cWorleyNoise3D cells3(std::uint32_t side, std::uint32_t layers, std::uint32_t rank = 0) {
-    cWorleyNoise3D s;
+template <std::size_t D>
+cWorleyNoise<D> cells(std::uint32_t side, std::uint32_t layers, std::uint32_t rank = 0) {
+    cWorleyNoise<D> s;
     s.side = side;
     s.layers = layers;
     s.rank = rank;
@@ -71,14 +64,14 @@ TEST(WorleyNoise, ASampleReportsTheRankedLayerWithTheRankLimitedToTheLayers) {
     // Distances: sqrt(8), sqrt(548), sqrt(2888), each * 255 / 100.
     for (const Case& c : {Case{3, 0, 0, 7}, Case{3, 1, 2, 59}, Case{3, 2, 1, 137}, Case{3, 5, 1, 137},
                           Case{2, 5, 1, 137}, Case{1, 5, 0, 7}, Case{3, 5, 1, 137}}) {
-        EXPECT_EQ(cells2(100, c.layers, c.rank).sample_id(i, table), c.id) << c.layers << " rank " << c.rank;
-        EXPECT_EQ(cells2(100, c.layers, c.rank).sample_distance(i, table), c.distance)
+        EXPECT_EQ(cells<2>(100, c.layers, c.rank).sample_id(i, table), c.id) << c.layers << " rank " << c.rank;
+        EXPECT_EQ(cells<2>(100, c.layers, c.rank).sample_distance(i, table), c.distance)
             << c.layers << " rank " << c.rank;
     }
     // 3D: layers at z 1, 3 and 4 of a column; rank 5 gives the farthest from z = 0.
     const cRandomIntVector column({64 * 1, 64 * 3, 64 * 4});
-    EXPECT_EQ(cells3(8, 3, 5).sample_id(0, column), 2);
-    EXPECT_EQ(cells3(8, 3, 0).sample_id(0, column), 0);
+    EXPECT_EQ(cells<3>(8, 3, 5).sample_id(0, column), 2);
+    EXPECT_EQ(cells<3>(8, 3, 0).sample_id(0, column), 0);
 }
 
 // Layer q sits at (q, 1) of a 10 x 10 chunk, so every cell of a column has its own nearest layer.
@@ -88,7 +81,7 @@ cNoiseGrid row_fixture_fill(std::uint32_t period) {
         values.push_back(q + 10);
     cNoiseGrid grid(10, 2, 16, cNoiseGrid::make_parameter(0, period));
     // The fill takes its rank from the grid, not from the settings.
-    cells2(10, 10, 4).fill_ids(grid, cRandomIntVector(values));
+    cells<2>(10, 10, 4).fill_ids(grid, cRandomIntVector(values));
     return grid;
 }
 
@@ -147,10 +140,10 @@ void expect_fills_match_samples(const cWorleyNoise<D>& noise, const cRandomIntVe
 
 TEST(WorleyNoise, FillsMatchTheSamplesAtEverySortedCell) {
     const cRandomIntVector table(40, 3);
-    expect_fills_match_samples<2>(cells2(12, 7, 2), table, 5, [](const cVector2D<long long>& p) {
+    expect_fills_match_samples<2>(cells<2>(12, 7, 2), table, 5, [](const cVector2D<long long>& p) {
         return p.x == 0 || (5 * p.y + p.x) % 5 == 0;
     });
-    expect_fills_match_samples<3>(cells3(6, 5, 1), table, 7, [](const cVector3D<long long>& p) {
+    expect_fills_match_samples<3>(cells<3>(6, 5, 1), table, 7, [](const cVector3D<long long>& p) {
         return p.x == 0 || (5 * p.y + p.x + 3 * p.z) % 7 == 0;
     });
 }
@@ -163,7 +156,7 @@ TEST(WorleyNoise, DistanceFillsStretchFromNearestToFarthest) {
     // Every cell of row y lies |y - 1| from its layer, or less through the copies at y = -9 and 11;
     // row 6 is farthest at 5.
     cNoiseGrid grid(10, 2, 8);
-    cells2(10, 10).fill_distances(grid, table);
+    cells<2>(10, 10).fill_distances(grid, table);
     const std::vector<int> by_row{51, 0, 51, 102, 153, 204, 255, 204, 153, 102};
     for (std::uint64_t y = 0; y < 10; ++y)
         EXPECT_EQ(row(grid, y), std::vector<int>(10, by_row[y])) << y;
@@ -171,11 +164,11 @@ TEST(WorleyNoise, DistanceFillsStretchFromNearestToFarthest) {
     // One cell: nothing to stretch, the cell keeps its value.
     cNoiseGrid single(1, 2, 8);
     single.set(0, 77);
-    cells2(10, 10).fill_distances(single, table);
+    cells<2>(10, 10).fill_distances(single, table);
     EXPECT_EQ(single.get(0), 77);
 
     cNoiseGrid cube(4, 3, 8);
-    cells3(4, 3).fill_distances(cube, cRandomIntVector(20, 8));
+    cells<3>(4, 3).fill_distances(cube, cRandomIntVector(20, 8));
     EXPECT_EQ(*std::min_element(cube.bytes().begin(), cube.bytes().end()), 0);
     EXPECT_EQ(*std::max_element(cube.bytes().begin(), cube.bytes().end()), 255);
 }
@@ -184,26 +177,26 @@ TEST(WorleyNoise, RefusesSettingsAndTablesThatWouldDivideByZero) {
     const cRandomIntVector table(8, 1), empty;
     CellNeighbours2D empty_below;
     empty_below.tables = {nullptr, nullptr, nullptr, &empty};
-    cWorleyNoise2D with_empty_neighbour = cells2(8, 2);
+    cWorleyNoise2D with_empty_neighbour = cells<2>(8, 2);
     with_empty_neighbour.neighbours = &empty_below;
     cNoiseGrid ids2(8, 2, 16), bytes2(8, 2, 8), ids3(4, 3, 16);
     cWorleyPointGrid2D layer;
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"side 0 sample", [&] { cells2(0, 2).sample_id(5, table); }},
-        {"side 0 distance", [&] { cells2(0, 2).sample_distance(5, table); }},
-        {"side 0 fill", [&] { cells2(0, 2).fill_ids(ids2, table); }},
-        {"3D side 0", [&] { cells3(0, 2).sample_distance(5, table); }},
-        {"3D side 0 fill", [&] { cells3(0, 2).fill_distances(ids3, table); }},
-        {"no layers", [&] { cells2(8, 0).sample_id(5, table); }},
-        {"no layers fill", [&] { cells3(4, 0).fill_ids(ids3, table); }},
-        {"empty table", [&] { cells2(8, 2).fill_distances(bytes2, empty); }},
-        {"3D empty table", [&] { cells3(8, 2).sample_id(0, empty); }},
+        {"side 0 sample", [&] { cells<2>(0, 2).sample_id(5, table); }},
+        {"side 0 distance", [&] { cells<2>(0, 2).sample_distance(5, table); }},
+        {"side 0 fill", [&] { cells<2>(0, 2).fill_ids(ids2, table); }},
+        {"3D side 0", [&] { cells<3>(0, 2).sample_distance(5, table); }},
+        {"3D side 0 fill", [&] { cells<3>(0, 2).fill_distances(ids3, table); }},
+        {"no layers", [&] { cells<2>(8, 0).sample_id(5, table); }},
+        {"no layers fill", [&] { cells<3>(4, 0).fill_ids(ids3, table); }},
+        {"empty table", [&] { cells<2>(8, 2).fill_distances(bytes2, empty); }},
+        {"3D empty table", [&] { cells<3>(8, 2).sample_id(0, empty); }},
         {"empty neighbour table", [&] { with_empty_neighbour.sample_id(0, table); }},
         {"layer of side 0", [&] { layer.regenerate(0, {&table}, 0); }},
         {"layer without its own table", [&] { layer.regenerate(0, {nullptr, &table}, 8); }},
-        {"ids into 8-bit cells", [&] { cells2(8, 2).fill_ids(bytes2, table); }},
-        {"distances into 16-bit cells", [&] { cells2(8, 2).fill_distances(ids2, table); }},
-        {"2D ids into a 3D grid", [&] { cells2(4, 2).fill_ids(ids3, table); }},
+        {"ids into 8-bit cells", [&] { cells<2>(8, 2).fill_ids(bytes2, table); }},
+        {"distances into 16-bit cells", [&] { cells<2>(8, 2).fill_distances(ids2, table); }},
+        {"2D ids into a 3D grid", [&] { cells<2>(4, 2).fill_ids(ids3, table); }},
     };
     for (const auto& [name, run] : cases)
         EXPECT_THROW(run(), std::invalid_argument) << name;
