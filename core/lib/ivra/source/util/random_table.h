@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,10 @@ class cRandomTable
 public:
     cRandomTable() = default;
     explicit cRandomTable(std::vector<T> values) : values_(std::move(values)) {}
+    // Braces give the values, as for std::vector; parentheses (count, seed) a seeded table.
+    cRandomTable(std::initializer_list<T> values) : values_(values) {}
     // The same seed gives the same table on every run, so a chunk can be rebuilt from its seed.
-    cRandomTable(std::size_t count, std::uint32_t seed);
+    explicit cRandomTable(std::size_t count, std::uint32_t seed);
     // Drawn from the process-wide random engine.
     static cRandomTable drawn(std::size_t count);
 
