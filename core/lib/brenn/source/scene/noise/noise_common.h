@@ -1,4 +1,4 @@
-// The pieces the noise generators share: neighbour records, the output grid, the fade curve,
+// What the noise generators share: neighbour records, the output grid, the fade curve,
 // the lattice gradients, the output curves and the checks on settings and tables.
 #pragma once
 
