@@ -9,7 +9,7 @@
 #include "dov_value.h"
 #include "input/input_analog.h"
 #include "input/input_digital.h"
-#include "ui/ui_widget.h"
+#include "ui/widget/ui_widget.h"
 
 namespace Ivra {
 

@@ -14,13 +14,13 @@
 #include "module/module_host_list.h"
 #include "network/api_network.h"
 #include "services/api_input.h"
-#include "ui/module_ui.h"
-#include "ui/ui_button.h"
-#include "ui/ui_exception.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_frame_grid.h"
-#include "ui/ui_image.h"
-#include "ui/ui_label.h"
+#include "ui/module/module_ui.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/module/ui_exception.h"
+#include "ui/frame/ui_frame.h"
+#include "ui/frame/ui_frame_grid.h"
+#include "ui/kinds/ui_image.h"
+#include "ui/kinds/ui_label.h"
 
 namespace Ivra {
 

@@ -12,8 +12,8 @@
 #include "dov_reader.h"
 #include "input/input_names.h"
 #include "scene/configurable_input_controller.h"
-#include "ui/ui_input_config_analog.h"
-#include "ui/ui_input_config_digital.h"
+#include "ui/input/ui_input_config_analog.h"
+#include "ui/input/ui_input_config_digital.h"
 #include "ui_fixture.h"
 #include "util/files.h"
 

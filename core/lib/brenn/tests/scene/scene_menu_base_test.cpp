@@ -12,10 +12,10 @@
 #include "scene/module_scene_manager.h"
 #include "scene/scene_fixture.h"
 #include "scene/scene_menu_base.h"
-#include "ui/ui_button.h"
-#include "ui/ui_exception.h"
-#include "ui/ui_frame_grid.h"
-#include "ui/ui_image.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/module/ui_exception.h"
+#include "ui/frame/ui_frame_grid.h"
+#include "ui/kinds/ui_image.h"
 
 namespace Ivra::test {
 namespace {
