@@ -1,6 +1,8 @@
 // The Dov reader: blanks, values, objects, lists, bare words and quoted strings.
 #include "dov_parser.h"
 
+#include "dov_scan.h"
+
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ bool is_operator_char(unsigned char c) {
 const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
     thread_local const std::ctype<char>* built_for = nullptr;
     thread_local const std::ctype_base::mask* built_table = nullptr;
-    thread_local uint8_t classes[512];
+    thread_local uint8_t classes[513];
     if (built_for == &ctype && built_table == ctype.table())
         return classes;
     for (int i = 0; i < 256; ++i) {
@@ -59,6 +61,11 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
         classes[i] = bits;
         classes[256 + i] = static_cast<uint8_t>(ctype.tolower(c));
     }
+    bool stops_found = true;
+    for (int i = '!'; i < 0x80; ++i)
+        if ((classes[i] & cStop) && std::string_view("{}<>()").find(static_cast<char>(i)) == std::string_view::npos)
+            stops_found = false;
+    classes[512] = stops_found;
     built_for = &ctype;
     built_table = ctype.table();
     return classes;
@@ -71,7 +78,12 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
       // Room for a token every two characters, taken once: growing by doubling would touch
       // each page of the stack of open entries about twice over. Only the pages used are
       // ever touched, so a generous guess costs address space only.
-      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {}
+      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {
+    // About a distinct text per 128 bytes at half load, so that a document seldom regrows it.
+    const std::size_t slots = std::bit_ceil(std::clamp<std::size_t>(text.size() / 64, 64, 4096));
+    _texts.assign(slots, tInterned{});
+    _text_shift = 32 - std::countr_zero(slots);
+}
 
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
@@ -83,45 +95,97 @@ void _cDovParser::_enter(const tPos& at) {
         throw exDovNestingTooDeep(at.line, at.column);
 }
 
-// Runs of spaces (indentation) are skipped eight bytes at a time.
-const char* _cDovParser::_skip_spaces(const char* p) const {
-    if constexpr (std::endian::native == std::endian::little) {
-        while (_end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            uint64_t other = word ^ 0x2020202020202020ull; // non-zero bytes are not spaces
-            if (other)
-                return p + (std::countr_zero(other) >> 3);
-            p += 8;
+// Spaces, newlines and tabs, a block at a time, counting lines and tab columns.
+const char* _cDovParser::_skip_plain_blanks(const char* p) {
+    using detail::_cDovBlock;
+    while (_end - p >= _cDovBlock::size) {
+        const _cDovBlock block(p);
+        const uint32_t newlines = block.equal('\n');
+        const uint32_t tabs = block.equal('\t');
+        const uint32_t other = ~(block.equal(' ') | newlines | tabs) & 0xFFFF;
+        const int run = other ? std::countr_zero(other) : _cDovBlock::size;
+        const uint32_t inside = (uint32_t{1} << run) - 1;
+        _count_blanks(p, newlines & inside, tabs & inside);
+        p += run;
+        if (other)
+            return p;
+    }
+    for (; p < _end; ++p) {
+        if (*p == '\n')
+            _newline(p);
+        else if (*p == '\t')
+            _tab_extra += 3;
+        else if (*p != ' ')
+            break;
+    }
+    return p;
+}
+
+// The newlines and tabs of a run of blanks at `at`, as bit masks: only the tabs after the
+// last newline move the column.
+void _cDovParser::_count_blanks(const char* at, uint32_t newlines, uint32_t tabs) {
+    if (newlines) {
+        const int last = 31 - std::countl_zero(newlines);
+        for (; newlines; newlines &= newlines - 1)
+            ++_line;
+        _line_start = at + last + 1;
+        _tab_extra = 0;
+        tabs &= ~((uint32_t{2} << last) - 1);
+    }
+    for (; tabs; tabs &= tabs - 1)
+        _tab_extra += 3;
+}
+
+void _cDovParser::_skip_blank_run() {
+    for (;;) {
+        _p = _skip_plain_blanks(_p);
+        if (_p == _end)
+            return;
+        if (*_p == '#') {
+            // The newline that ends a comment is skipped as white space.
+            const void* newline = std::memchr(_p, '\n', static_cast<std::size_t>(_end - _p));
+            _p = newline ? static_cast<const char*>(newline) : _end;
+            continue;
+        }
+        if (!_is(*_p, cSpace))
+            return;
+        ++_p; // a carriage return, form feed or other white space of the locale
+    }
+}
+
+// The first white space or one of { } < > ( ) from p on. A block gives the candidates (control
+// characters, bytes of 0x80 and above, brackets); the class table decides.
+const char* _cDovParser::_word_end(const char* p) const {
+    using detail::_cDovBlock;
+    if (_class[512]) {
+        while (_end - p >= _cDovBlock::size) {
+            const _cDovBlock block(p);
+            uint32_t maybe = block.control_or_high(' ') | block.equal_ignoring(')', 1) |
+                             block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
+            for (; maybe; maybe &= maybe - 1)
+                if (_is(p[std::countr_zero(maybe)], cStop))
+                    return p + std::countr_zero(maybe);
+            p += _cDovBlock::size;
         }
     }
-    while (p < _end && *p == ' ')
+    while (p < _end && !_is(*p, cStop))
         ++p;
     return p;
 }
 
-void _cDovParser::_skip_blanks() {
-    for (;;) {
-        while (_p < _end) {
-            char c = *_p;
-            if (c == ' ') {
-                _p = _skip_spaces(_p);
-                continue;
-            }
-            if (!_is(c, cSpace))
-                break;
-            if (c == '\n')
-                _newline(_p);
-            else if (c == '\t')
-                _tab_extra += 3;
-            ++_p;
-        }
-        if (_p == _end || *_p != '#')
-            return;
-        // The newline that ends a comment is skipped as white space.
-        const void* newline = std::memchr(_p, '\n', static_cast<std::size_t>(_end - _p));
-        _p = newline ? static_cast<const char*>(newline) : _end;
+// The first of " \ newline tab from p on.
+const char* _cDovParser::_quoted_stop(const char* p) const {
+    using detail::_cDovBlock;
+    while (_end - p >= _cDovBlock::size) {
+        const _cDovBlock block(p);
+        const uint32_t stops = block.equal('"') | block.equal('\\') | block.equal('\n') | block.equal('\t');
+        if (stops)
+            return p + std::countr_zero(stops);
+        p += _cDovBlock::size;
     }
+    while (p < _end && !_is(*p, cQuoted))
+        ++p;
+    return p;
 }
 
 bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
@@ -152,6 +216,22 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
 _cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
+    // Up to 18 digits fit, whatever they are: most integers take no library call.
+    if (!real && text.size() <= 19) {
+        const bool negative = *first == '-';
+        const char* digit = first + negative;
+        uint64_t magnitude = 0;
+        if (digit != last && last - digit <= 18) {
+            for (; digit != last; ++digit) {
+                const unsigned d = static_cast<unsigned char>(*digit) - unsigned{'0'};
+                if (d > 9)
+                    break;
+                magnitude = magnitude * 10 + d;
+            }
+            if (digit == last)
+                return {negative ? 0 - magnitude : magnitude, _placed(cDovValue::INTEGER, at)};
+        }
+    }
     std::from_chars_result result;
     double real_number = 0;
     long long integer_number = 0;
@@ -191,90 +271,70 @@ _cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t fi
 
 namespace {
 
-// The intern table's hash: a few words of the text, so that a text seen before costs no
-// pass over its bytes (its hash word is worked out once, when it is first seen).
-uint64_t quick_hash(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    uint64_t a = 0, b = 0, c = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-        if (n > 16)
-            std::memcpy(&c, p + n / 2 - 4, 8);
-    } else if (n >= 4) {
-        uint32_t x, y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        a = x;
-        b = y;
-    } else if (n > 0) {
-        a = static_cast<uint8_t>(p[0]) | uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 |
-            uint64_t{static_cast<uint8_t>(p[n - 1])} << 16;
+// The intern table's hash: the first sixteen bytes (zero padded) and the length in two
+// rounds, then the rest of a longer text a word at a time.
+uint64_t text_hash(const uint64_t head[2], std::string_view text) {
+    constexpr uint64_t k0 = 0x9E3779B97F4A7C15ull, k1 = 0xFF51AFD7ED558CCDull;
+    uint64_t h = head[0] ^ std::rotl(head[1], 29) ^ (text.size() * k1);
+    for (std::size_t i = 16; i < text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + std::min(i, text.size() - 8), 8);
+        h = std::rotl((h ^ word) * k1, 31);
     }
-    // Every input bit reaches the low bits the table uses (the 64-bit finalizer of MurmurHash3).
-    uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull) ^ (c * 0xC2B2AE3D27D4EB4Full) ^ n;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
+    h ^= h >> 32;
+    return h * k0;
 }
 
-// Equality of texts, the short ones (most keys) word by word.
-bool same_bytes(const std::string& a, std::string_view b) {
-    const std::size_t n = b.size();
-    if (a.size() != n)
-        return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8 && n <= 16) {
-        uint64_t x[2], y[2];
-        std::memcpy(&x[0], p, 8);
-        std::memcpy(&x[1], p + n - 8, 8);
-        std::memcpy(&y[0], q, 8);
-        std::memcpy(&y[1], q + n - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        uint32_t x[2], y[2];
-        std::memcpy(&x[0], p, 4);
-        std::memcpy(&x[1], p + n - 4, 4);
-        std::memcpy(&y[0], q, 4);
-        std::memcpy(&y[1], q + n - 4, 4);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    return std::memcmp(p, q, n) == 0;
-}
+// A mask of the first n bytes of a block: from `ones + 16 - n`.
+constexpr unsigned char ones[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 } // namespace
 
-const detail::DovText* _cDovParser::_intern(std::string_view text) {
-    if (_text_count * 2 >= _texts.size()) {
-        std::vector<tInterned> grown(_texts.empty() ? 256 : _texts.size() * 2, tInterned{0, nullptr});
-        const std::size_t mask = grown.size() - 1;
-        for (const tInterned& entry : _texts) {
-            if (!entry.record)
-                continue;
-            std::size_t at = entry.quick & mask;
-            while (grown[at].record)
-                at = (at + 1) & mask;
-            grown[at] = entry;
-        }
-        _texts.swap(grown);
+void _cDovParser::_grow_texts() {
+    std::vector<tInterned> grown(_texts.size() * 2, tInterned{});
+    --_text_shift;
+    const std::size_t mask = grown.size() - 1;
+    for (const tInterned& entry : _texts) {
+        if (!entry.record)
+            continue;
+        std::size_t at = entry.quick >> _text_shift;
+        while (grown[at].record)
+            at = (at + 1) & mask;
+        grown[at] = entry;
     }
-    const uint64_t quick = quick_hash(text);
+    _texts.swap(grown);
+}
+
+const detail::DovText* _cDovParser::_intern(std::string_view text, const char* readable_end) {
+    if (_text_count * 2 >= _texts.size())
+        _grow_texts();
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    uint64_t head[2] = {0, 0};
+    if (readable_end - p >= 16) {
+        uint64_t keep[2];
+        std::memcpy(head, p, 16);
+        std::memcpy(keep, ones + 16 - std::min<std::size_t>(n, 16), 16);
+        head[0] &= keep[0];
+        head[1] &= keep[1];
+    } else if (n > 0) {
+        std::memcpy(head, p, std::min<std::size_t>(n, 16));
+    }
+    const uint32_t quick = static_cast<uint32_t>(text_hash(head, text) >> 32);
     const std::size_t mask = _texts.size() - 1;
-    std::size_t at = quick & mask;
-    while (const detail::DovText* record = _texts[at].record) {
-        if (_texts[at].quick == quick && same_bytes(record->text, text))
-            return record;
-        at = (at + 1) & mask;
+    for (std::size_t at = quick >> _text_shift;; at = (at + 1) & mask) {
+        tInterned& slot = _texts[at];
+        if (!slot.record) {
+            ++_text_count;
+            slot = tInterned{{head[0], head[1]}, static_cast<uint32_t>(n), quick,
+                             _arena.get()->make_text(text, cDovValue::hash_text(text))};
+            return slot.record;
+        }
+        if (((slot.head[0] ^ head[0]) | (slot.head[1] ^ head[1]) | (slot.length ^ n)) == 0 &&
+            (n <= 16 || std::memcmp(slot.record->text.data() + 16, p + 16, n - 16) == 0))
+            return slot.record;
     }
-    ++_text_count;
-    const detail::DovText* record = _arena.get()->make_text(text, cDovValue::hash_text(text));
-    _texts[at] = tInterned{quick, record};
-    return record;
 }
 
 _cDovParser::tRead _cDovParser::_read_value() {
@@ -344,9 +404,8 @@ _cDovParser::tRead _cDovParser::_read_word() {
         return _read_quoted();
     }
     tPos start = _position();
-    const char* first = _p++; // the first character is taken whatever it is
-    while (_p < _end && !_is(*_p, cStop))
-        ++_p;
+    const char* first = _p; // the first character is taken whatever it is
+    _p = _word_end(_p + 1);
     std::string_view word(first, static_cast<std::size_t>(_p - first));
     if (word.size() > max_word_length)
         throw exDovIdentTooLong(start.line, start.column);
@@ -380,8 +439,7 @@ _cDovParser::tRead _cDovParser::_read_quoted() {
     };
     // Fast path: no backslash, the text is a slice of the input.
     for (;;) {
-        while (_p < _end && !_is(*_p, cQuoted))
-            ++_p;
+        _p = _quoted_stop(_p);
         check_length(static_cast<std::size_t>(_p - first));
         if (_p == _end)
             _unterminated(start);
@@ -425,7 +483,7 @@ _cDovParser::tRead _cDovParser::_read_quoted() {
         ++_p;
         check_length(text.size());
     }
-    return _text_value(cDovValue::STRING, text, start, true);
+    return _text_value(cDovValue::STRING, text, start, true, text.data() + text.size());
 }
 
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {

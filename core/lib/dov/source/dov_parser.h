@@ -82,6 +82,9 @@ private:
         cQuoted = 128,   // needs a look inside a quoted string: " \ newline tab
     };
 
+    // The table of a thread and facet: 256 classes, 256 lower cases, then whether every
+    // character that ends a bare word is a control character, a byte of 0x80 and above or
+    // a bracket (what the block scan of words looks for).
     static const uint8_t* _classes_of(const std::ctype<char>& ctype);
     bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
     char _lower(char c) const { return static_cast<char>(_class[256 + static_cast<unsigned char>(c)]); }
@@ -98,18 +101,32 @@ private:
     }
     // The INTEGER keys of list elements, tokens and anonymous members carry no source.
     static tRead _index(long long n) { return {static_cast<uint64_t>(n), cDovValue::INTEGER}; }
-    tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false) {
-        return {reinterpret_cast<uintptr_t>(_intern(text)),
+    // A text of the read; one outside the input (an unescaped copy) says where its readable
+    // bytes end.
+    tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false,
+                      const char* readable_end = nullptr) {
+        return {reinterpret_cast<uintptr_t>(_intern(text, readable_end ? readable_end : _end)),
                 _placed(type | cDovValue::held_bit | (quoted ? cDovValue::quoted_bit : 0), at)};
     }
-    // The read's one record of a text: every value that spells it shares it.
-    const detail::DovText* _intern(std::string_view text);
+    // The read's one record of a text: every value that spells it shares it. The bytes up
+    // to readable_end may be read (whole blocks are loaded past the text's end).
+    const detail::DovText* _intern(std::string_view text, const char* readable_end);
+    void _grow_texts();
     // The aggregate of the entries pushed since first.
     tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
     void _enter(const tPos& at);
-    void _skip_blanks();
-    const char* _skip_spaces(const char* p) const;
+    // Most calls find no blank: they cost one look.
+    void _skip_blanks() {
+        if (_p < _end && !_is(*_p, cSpace) && *_p != '#')
+            return;
+        _skip_blank_run();
+    }
+    void _skip_blank_run();
+    const char* _skip_plain_blanks(const char* p);
+    void _count_blanks(const char* at, uint32_t newlines, uint32_t tabs);
+    const char* _word_end(const char* p) const;
+    const char* _quoted_stop(const char* p) const;
     // nil, true or false as the keyword table holds them (no source), or false.
     bool _keyword(std::string_view word, tRead& value) const;
     tRead _number(std::string_view text, bool real, const tPos& at);
@@ -139,11 +156,15 @@ private:
     const uint8_t* _class; // this thread's table for _ctype: the classes, then the lower cases
     _cDovEntryStack _pending;
     std::vector<uint64_t> _sort_scratch;     // for ordering key indexes
+    // A slot holds the first sixteen bytes of its text, so that most lookups read no record.
     struct tInterned {
-        uint64_t quick; // the table's own hash of the text
-        const detail::DovText* record;
+        uint64_t head[2];               // zero past the text's end
+        uint32_t length;
+        uint32_t quick;                 // the high word of the table's hash of the text
+        const detail::DovText* record;  // null: a free slot
     };
     std::vector<tInterned> _texts; // open addressing, a power of two long
+    int _text_shift;               // 32 less the bits of a slot number
     std::size_t _text_count = 0;
 };
 
