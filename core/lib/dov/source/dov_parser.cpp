@@ -79,8 +79,8 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
       // each page of the stack of open entries about twice over. Only the pages used are
       // ever touched, so a generous guess costs address space only.
       _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {
-    // About a distinct text per 128 bytes at half load, so that a document seldom regrows it.
-    const std::size_t slots = std::bit_ceil(std::clamp<std::size_t>(text.size() / 64, 64, 4096));
+    // Up to a distinct text per 128 bytes at half load, so that a document seldom regrows it.
+    const std::size_t slots = std::bit_ceil(std::clamp<std::size_t>(text.size() / 64, 64, 8192));
     _texts.assign(slots, tInterned{});
     _text_shift = 32 - std::countr_zero(slots);
 }
@@ -160,11 +160,16 @@ const char* _cDovParser::_word_end(const char* p) const {
     if (_class[512]) {
         while (_end - p >= _cDovBlock::size) {
             const _cDovBlock block(p);
-            uint32_t maybe = block.control_or_high(' ') | block.equal_ignoring(')', 1) |
-                             block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
-            for (; maybe; maybe &= maybe - 1)
-                if (_is(p[std::countr_zero(maybe)], cStop))
+            // Brackets, spaces and newlines always end a word, so most words need no look
+            // at the table.
+            const uint32_t sure = block.equal(' ') | block.equal('\n') | block.equal_ignoring(')', 1) |
+                                  block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
+            uint32_t maybe = sure | block.control_or_high(' ');
+            for (; maybe; maybe &= maybe - 1) {
+                const uint32_t at = maybe & (0 - maybe);
+                if ((sure & at) || _is(p[std::countr_zero(maybe)], cStop))
                     return p + std::countr_zero(maybe);
+            }
             p += _cDovBlock::size;
         }
     }

@@ -116,8 +116,11 @@ private:
     tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
     void _enter(const tPos& at);
-    // Most calls find no blank: they cost one look.
+    // Most calls find no blank or the one space between a key and its value: they cost a
+    // look or two.
     void _skip_blanks() {
+        if (_p < _end && *_p == ' ')
+            ++_p;
         if (_p < _end && !_is(*_p, cSpace) && *_p != '#')
             return;
         _skip_blank_run();
