@@ -217,26 +217,47 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     return true;
 }
 
+// Most numbers, converted without a library call: integers of up to 18 digits, and
+// decimals of up to 15 digits, whose digits and power of ten are exact doubles, so that one
+// division rounds as the library does. Anything else is left to the library.
+bool _cDovParser::_quick_number(const char* first, const char* last, bool real, uint64_t& bits) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (last - first > 19)
+        return false;
+    const bool negative = *first == '-';
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (const char* p = first + negative; p != last; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d <= 9) {
+            digits = digits * 10 + d;
+            ++count;
+            fraction += point;
+        } else if (*p == '.' && real && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > (real ? 15 : 18))
+        return false;
+    if (!real) {
+        bits = negative ? 0 - digits : digits;
+        return true;
+    }
+    const double magnitude = static_cast<double>(digits) / powers[fraction];
+    bits = std::bit_cast<uint64_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
 // Decimal conversion of a word already known to be digits with an optional sign and point.
 _cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
-    // Up to 18 digits fit, whatever they are: most integers take no library call.
-    if (!real && text.size() <= 19) {
-        const bool negative = *first == '-';
-        const char* digit = first + negative;
-        uint64_t magnitude = 0;
-        if (digit != last && last - digit <= 18) {
-            for (; digit != last; ++digit) {
-                const unsigned d = static_cast<unsigned char>(*digit) - unsigned{'0'};
-                if (d > 9)
-                    break;
-                magnitude = magnitude * 10 + d;
-            }
-            if (digit == last)
-                return {negative ? 0 - magnitude : magnitude, _placed(cDovValue::INTEGER, at)};
-        }
-    }
+    if (uint64_t bits; _quick_number(first, last, real, bits))
+        return {bits, _placed(real ? cDovValue::FLOAT : cDovValue::INTEGER, at)};
     std::from_chars_result result;
     double real_number = 0;
     long long integer_number = 0;
