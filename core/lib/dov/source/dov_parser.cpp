@@ -217,14 +217,16 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     return true;
 }
 
-// Most numbers, converted without a library call: integers of up to 18 digits, and
-// decimals of up to 15 digits, whose digits and power of ten are exact doubles, so that one
-// division rounds as the library does. Anything else is left to the library.
-bool _cDovParser::_quick_number(const char* first, const char* last, bool real, uint64_t& bits) {
+// Most numbers, told from words and converted in one pass without a library call: integers
+// of up to 18 digits, and decimals of up to 15 digits, whose digits and power of ten are
+// exact doubles, so that one division rounds as the library does. A word of ASCII digits
+// with two points is plain; anything else (other bytes, signs, more digits) is unknown,
+// left to the classes and the library.
+_cDovParser::eQuickNumber _cDovParser::_quick_number(const char* first, const char* last, uint64_t& bits) {
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     if (last - first > 19)
-        return false;
+        return quick_unknown;
     const bool negative = *first == '-';
     uint64_t digits = 0;
     int count = 0, fraction = 0;
@@ -235,28 +237,30 @@ bool _cDovParser::_quick_number(const char* first, const char* last, bool real, 
             digits = digits * 10 + d;
             ++count;
             fraction += point;
-        } else if (*p == '.' && real && !point) {
+        } else if (*p == '.') {
+            if (point)
+                return quick_plain; // a second point: a word, whatever follows
             point = true;
         } else {
-            return false;
+            return quick_unknown;
         }
     }
-    if (count == 0 || count > (real ? 15 : 18))
-        return false;
-    if (!real) {
+    if (count == 0 || count > (point ? 15 : 18))
+        return quick_unknown;
+    if (!point) {
         bits = negative ? 0 - digits : digits;
-        return true;
+        return quick_integer;
     }
     const double magnitude = static_cast<double>(digits) / powers[fraction];
     bits = std::bit_cast<uint64_t>(negative ? -magnitude : magnitude);
-    return true;
+    return quick_real;
 }
 
 // Decimal conversion of a word already known to be digits with an optional sign and point.
 _cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
-    if (uint64_t bits; _quick_number(first, last, real, bits))
+    if (uint64_t bits; _quick_number(first, last, bits) == (real ? quick_real : quick_integer))
         return {bits, _placed(real ? cDovValue::FLOAT : cDovValue::INTEGER, at)};
     std::from_chars_result result;
     double real_number = 0;
@@ -436,6 +440,19 @@ _cDovParser::tRead _cDovParser::_read_word() {
     if (word.size() > max_word_length)
         throw exDovIdentTooLong(start.line, start.column);
 
+    if (_is(word[0], cDigit) || word[0] == '-' || word[0] == '.') {
+        uint64_t bits;
+        switch (_quick_number(first, _p, bits)) {
+        case quick_integer:
+            return {bits, _placed(cDovValue::INTEGER, start)};
+        case quick_real:
+            return {bits, _placed(cDovValue::FLOAT, start)};
+        case quick_plain:
+            return _text_value(cDovValue::STRING, word, start);
+        case quick_unknown:
+            break;
+        }
+    }
     enum { integer, real, plain } kind = plain;
     if (_is(word[0], cDigit) || word[0] == '-')
         kind = integer;

@@ -133,7 +133,8 @@ private:
     // nil, true or false as the keyword table holds them (no source), or false.
     bool _keyword(std::string_view word, tRead& value) const;
     tRead _number(std::string_view text, bool real, const tPos& at);
-    static bool _quick_number(const char* first, const char* last, bool real, uint64_t& bits);
+    enum eQuickNumber { quick_unknown, quick_plain, quick_integer, quick_real };
+    static eQuickNumber _quick_number(const char* first, const char* last, uint64_t& bits);
 
     tRead _read_value();
     tRead _read_object(bool nested, const tPos& start);
