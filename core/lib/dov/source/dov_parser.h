@@ -60,7 +60,8 @@ private:
     std::size_t _size = 0;
 };
 
-class _cDovParser {
+// Hidden: no other module can replace its members, so the compiler may inline them.
+class [[gnu::visibility("hidden")]] _cDovParser {
 public:
     _cDovParser(std::string_view text, const std::string& source_name);
     cDovValue parse_document();
