@@ -301,18 +301,21 @@ _cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t fi
 
 namespace {
 
-// The intern table's hash: the first sixteen bytes (zero padded) and the length in two
-// rounds, then the rest of a longer text a word at a time.
-uint64_t text_hash(const uint64_t head[2], std::string_view text) {
+// The intern table's hash, short: the table waits on it. The first sixteen bytes (zero
+// padded) are two products whose high bits depend on every byte; the rest of a longer
+// text, and its length, are mixed in a word at a time.
+uint64_t text_hash(uint64_t head0, uint64_t head1, std::string_view text) {
     constexpr uint64_t k0 = 0x9E3779B97F4A7C15ull, k1 = 0xFF51AFD7ED558CCDull;
-    uint64_t h = head[0] ^ std::rotl(head[1], 29) ^ (text.size() * k1);
-    for (std::size_t i = 16; i < text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + std::min(i, text.size() - 8), 8);
-        h = std::rotl((h ^ word) * k1, 31);
+    uint64_t h = head0 * k0 ^ head1 * k1;
+    if (text.size() > 16) [[unlikely]] {
+        h ^= text.size();
+        for (std::size_t i = 16; i < text.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + std::min(i, text.size() - 8), 8);
+            h = std::rotl(h, 29) ^ (h ^ word) * k0;
+        }
     }
-    h ^= h >> 32;
-    return h * k0;
+    return h;
 }
 
 // A mask of the first n bytes of a block: from `ones + 16 - n`.
@@ -336,33 +339,50 @@ void _cDovParser::_grow_texts() {
     _texts.swap(grown);
 }
 
+// The common case, kept short: the text is in the slot its hash names.
 const detail::DovText* _cDovParser::_intern(std::string_view text, const char* readable_end) {
-    if (_text_count * 2 >= _texts.size())
-        _grow_texts();
     const char* p = text.data();
     const std::size_t n = text.size();
-    uint64_t head[2] = {0, 0};
+    uint64_t head0 = 0, head1 = 0;
     if (readable_end - p >= 16) {
-        uint64_t keep[2];
-        std::memcpy(head, p, 16);
-        std::memcpy(keep, ones + 16 - std::min<std::size_t>(n, 16), 16);
-        head[0] &= keep[0];
-        head[1] &= keep[1];
+        uint64_t keep0, keep1;
+        std::memcpy(&head0, p, 8);
+        std::memcpy(&head1, p + 8, 8);
+        std::memcpy(&keep0, ones + 16 - std::min<std::size_t>(n, 16), 8);
+        std::memcpy(&keep1, ones + 24 - std::min<std::size_t>(n, 16), 8);
+        head0 &= keep0;
+        head1 &= keep1;
     } else if (n > 0) {
-        std::memcpy(head, p, std::min<std::size_t>(n, 16));
+        char bytes[16] = {};
+        std::memcpy(bytes, p, std::min<std::size_t>(n, 16));
+        std::memcpy(&head0, bytes, 8);
+        std::memcpy(&head1, bytes + 8, 8);
     }
-    const uint32_t quick = static_cast<uint32_t>(text_hash(head, text) >> 32);
+    const uint32_t quick = static_cast<uint32_t>(text_hash(head0, head1, text) >> 32);
+    const tInterned& slot = _texts[quick >> _text_shift];
+    if (slot.record && ((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
+        (n <= 16 || std::memcmp(slot.record->text.data() + 16, p + 16, n - 16) == 0))
+        return slot.record;
+    return _intern_probing(text, head0, head1, quick);
+}
+
+// The text further on in the table, or a new record in the first free slot.
+const detail::DovText* _cDovParser::_intern_probing(std::string_view text, uint64_t head0, uint64_t head1,
+                                                    uint32_t quick) {
+    if (_text_count * 2 >= _texts.size())
+        _grow_texts();
+    const std::size_t n = text.size();
     const std::size_t mask = _texts.size() - 1;
     for (std::size_t at = quick >> _text_shift;; at = (at + 1) & mask) {
         tInterned& slot = _texts[at];
         if (!slot.record) {
             ++_text_count;
-            slot = tInterned{{head[0], head[1]}, static_cast<uint32_t>(n), quick,
+            slot = tInterned{{head0, head1}, static_cast<uint32_t>(n), quick,
                              _arena.get()->make_text(text, cDovValue::hash_text(text))};
             return slot.record;
         }
-        if (((slot.head[0] ^ head[0]) | (slot.head[1] ^ head[1]) | (slot.length ^ n)) == 0 &&
-            (n <= 16 || std::memcmp(slot.record->text.data() + 16, p + 16, n - 16) == 0))
+        if (((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
+            (n <= 16 || std::memcmp(slot.record->text.data() + 16, text.data() + 16, n - 16) == 0))
             return slot.record;
     }
 }

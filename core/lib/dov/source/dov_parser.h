@@ -112,6 +112,7 @@ private:
     // The read's one record of a text: every value that spells it shares it. The bytes up
     // to readable_end may be read (whole blocks are loaded past the text's end).
     const detail::DovText* _intern(std::string_view text, const char* readable_end);
+    const detail::DovText* _intern_probing(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick);
     void _grow_texts();
     // The aggregate of the entries pushed since first.
     tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
