@@ -387,21 +387,18 @@ const detail::DovText* _cDovParser::_intern_probing(std::string_view text, uint6
     }
 }
 
-_cDovParser::tRead _cDovParser::_read_value() {
-    _skip_blanks();
-    if (_p == _end)
-        return {0, cDovValue::NIL};
-    char c = *_p;
-    if (c == '{' || c == '<' || c == '(') {
-        ++_p;
-        tPos start = _position();
-        _enter(start);
-        const tRead value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
-        --_depth;
-        return value;
-    }
-    if (_is(c, cPrint))
-        return _read_word();
+_cDovParser::tRead _cDovParser::_read_nested(char opening) {
+    ++_p;
+    tPos start = _position();
+    _enter(start);
+    const tRead value = opening == '{'   ? _read_object(true, start)
+                        : opening == '<' ? _read_list(start)
+                                         : _read_token_list(start);
+    --_depth;
+    return value;
+}
+
+void _cDovParser::_unknown_token() const {
     tPos at = _position();
     throw exDovUnknownToken(at.line, at.column);
 }
@@ -453,13 +450,12 @@ _cDovParser::tRead _cDovParser::_read_word() {
         ++_p;
         return _read_quoted();
     }
-    tPos start = _position();
+    const tPos start = _position();
     const char* first = _p; // the first character is taken whatever it is
     _p = _word_end(_p + 1);
-    std::string_view word(first, static_cast<std::size_t>(_p - first));
-    if (word.size() > max_word_length)
+    const std::string_view word(first, static_cast<std::size_t>(_p - first));
+    if (word.size() > max_word_length) [[unlikely]]
         throw exDovIdentTooLong(start.line, start.column);
-
     if (_is(word[0], cDigit) || word[0] == '-' || word[0] == '.') {
         uint64_t bits;
         switch (_quick_number(first, _p, bits)) {
@@ -470,9 +466,16 @@ _cDovParser::tRead _cDovParser::_read_word() {
         case quick_plain:
             return _text_value(cDovValue::STRING, word, start);
         case quick_unknown:
-            break;
+            return _read_odd_word(word, start);
         }
     }
+    if (tRead keyword; _keyword(word, keyword))
+        return keyword;
+    return _text_value(cDovValue::STRING, word, start);
+}
+
+// A word that starts like a number but is none the quick pass knows: the classes decide.
+_cDovParser::tRead _cDovParser::_read_odd_word(std::string_view word, const tPos& start) {
     enum { integer, real, plain } kind = plain;
     if (_is(word[0], cDigit) || word[0] == '-')
         kind = integer;

@@ -138,10 +138,24 @@ private:
     enum eQuickNumber { quick_unknown, quick_plain, quick_integer, quick_real };
     static eQuickNumber _quick_number(const char* first, const char* last, uint64_t& bits);
 
-    tRead _read_value();
+    // Inline, so that the loops of objects and lists read words without a call between.
+    tRead _read_value() {
+        _skip_blanks();
+        if (_p == _end)
+            return {0, cDovValue::NIL};
+        const char c = *_p;
+        if (c == '{' || c == '<' || c == '(')
+            return _read_nested(c);
+        if (!_is(c, cPrint))
+            _unknown_token();
+        return _read_word();
+    }
+    tRead _read_nested(char opening);
+    [[noreturn]] void _unknown_token() const;
     tRead _read_object(bool nested, const tPos& start);
     tRead _read_list(const tPos& start);
     tRead _read_word();
+    [[gnu::noinline]] tRead _read_odd_word(std::string_view word, const tPos& start);
     tRead _read_quoted();
     tRead _read_token_list(const tPos& start);
     tRead _read_token(const tPos& list_start);
