@@ -100,12 +100,12 @@ const char* _cDovParser::_skip_plain_blanks(const char* p) {
     using detail::_cDovBlock;
     while (_end - p >= _cDovBlock::size) {
         const _cDovBlock block(p);
-        const uint32_t newlines = block.equal('\n');
-        const uint32_t tabs = block.equal('\t');
-        const uint32_t other = ~(block.equal(' ') | newlines | tabs) & 0xFFFF;
+        const auto newlines = block.equal('\n');
+        const auto tabs = block.equal('\t');
+        const uint32_t other = ~(block.equal(' ') | newlines | tabs).bits() & 0xFFFF;
         const int run = other ? std::countr_zero(other) : _cDovBlock::size;
         const uint32_t inside = (uint32_t{1} << run) - 1;
-        _count_blanks(p, newlines & inside, tabs & inside);
+        _count_blanks(p, newlines.bits() & inside, tabs.bits() & inside);
         p += run;
         if (other)
             return p;
@@ -162,9 +162,10 @@ const char* _cDovParser::_word_end(const char* p) const {
             const _cDovBlock block(p);
             // Brackets, spaces and newlines always end a word, so most words need no look
             // at the table.
-            const uint32_t sure = block.equal(' ') | block.equal('\n') | block.equal_ignoring(')', 1) |
-                                  block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
-            uint32_t maybe = sure | block.control_or_high(' ');
+            const auto sure_bytes = block.equal(' ') | block.equal('\n') | block.equal_ignoring(')', 1) |
+                                    block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
+            const uint32_t sure = sure_bytes.bits();
+            uint32_t maybe = (sure_bytes | block.control_or_high(' ')).bits();
             for (; maybe; maybe &= maybe - 1) {
                 const uint32_t at = maybe & (0 - maybe);
                 if ((sure & at) || _is(p[std::countr_zero(maybe)], cStop))
@@ -183,7 +184,7 @@ const char* _cDovParser::_quoted_stop(const char* p) const {
     using detail::_cDovBlock;
     while (_end - p >= _cDovBlock::size) {
         const _cDovBlock block(p);
-        const uint32_t stops = block.equal('"') | block.equal('\\') | block.equal('\n') | block.equal('\t');
+        const uint32_t stops = (block.equal('"') | block.equal('\\') | block.equal('\n') | block.equal('\t')).bits();
         if (stops)
             return p + std::countr_zero(stops);
         p += _cDovBlock::size;
