@@ -446,20 +446,18 @@ _cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
     return _aggregate(cDovValue::LIST, first, start);
 }
 
-_cDovParser::tRead _cDovParser::_read_word() {
-    if (*_p == '"') {
-        ++_p;
-        return _read_quoted();
-    }
-    const tPos start = _position();
-    const char* first = _p; // the first character is taken whatever it is
-    _p = _word_end(_p + 1);
-    const std::string_view word(first, static_cast<std::size_t>(_p - first));
+_cDovParser::tRead _cDovParser::_read_word(const char* first) {
+    if (*first == '"')
+        return _read_quoted(first + 1);
+    const tPos start = _position(first);
+    const char* last = _word_end(first + 1); // the first character is taken whatever it is
+    _p = last;
+    const std::string_view word(first, static_cast<std::size_t>(last - first));
     if (word.size() > max_word_length) [[unlikely]]
         throw exDovIdentTooLong(start.line, start.column);
     if (_is(word[0], cDigit) || word[0] == '-' || word[0] == '.') {
         uint64_t bits;
-        switch (_quick_number(first, _p, bits)) {
+        switch (_quick_number(first, last, bits)) {
         case quick_integer:
             return {bits, _placed(cDovValue::INTEGER, start)};
         case quick_real:
@@ -497,32 +495,32 @@ _cDovParser::tRead _cDovParser::_read_odd_word(std::string_view word, const tPos
     return _text_value(cDovValue::STRING, word, start);
 }
 
-_cDovParser::tRead _cDovParser::_read_quoted() {
-    tPos start = _position();
-    const char* first = _p;
+_cDovParser::tRead _cDovParser::_read_quoted(const char* first) {
+    const tPos start = _position(first);
     auto check_length = [&](std::size_t length) {
         if (length > max_quoted_length)
             throw exDovIdentTooLong(start.line, start.column);
     };
     // Fast path: no backslash, the text is a slice of the input.
+    const char* p = first;
     for (;;) {
-        _p = _quoted_stop(_p);
-        check_length(static_cast<std::size_t>(_p - first));
-        if (_p == _end)
+        p = _quoted_stop(p);
+        _p = p;
+        check_length(static_cast<std::size_t>(p - first));
+        if (p == _end)
             _unterminated(start);
-        if (*_p == '"') {
-            const tRead value =
-                _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start, true);
-            ++_p;
-            return value;
+        if (*p == '"') {
+            _p = p + 1;
+            return _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(p - first)), start,
+                               true);
         }
-        if (*_p == '\\')
+        if (*p == '\\')
             break;
-        if (*_p == '\n')
-            _newline(_p);
+        if (*p == '\n')
+            _newline(p);
         else
             _tab_extra += 3;
-        ++_p;
+        ++p;
     }
     // Only \" is an escape; any other backslash stays with the character after it.
     std::string text(first, _p);

@@ -89,7 +89,8 @@ private:
     static const uint8_t* _classes_of(const std::ctype<char>& ctype);
     bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
     char _lower(char c) const { return static_cast<char>(_class[256 + static_cast<unsigned char>(c)]); }
-    tPos _position() const { return {_line, 1 + (_p - _line_start) + _tab_extra}; }
+    tPos _position() const { return _position(_p); }
+    tPos _position(const char* at) const { return {_line, 1 + (at - _line_start) + _tab_extra}; }
     void _newline(const char* at) {
         ++_line;
         _line_start = at + 1;
@@ -141,22 +142,25 @@ private:
     // Inline, so that the loops of objects and lists read words without a call between.
     tRead _read_value() {
         _skip_blanks();
-        if (_p == _end)
+        const char* at = _p;
+        if (at == _end)
             return {0, cDovValue::NIL};
-        const char c = *_p;
+        const char c = *at;
         if (c == '{' || c == '<' || c == '(')
             return _read_nested(c);
         if (!_is(c, cPrint))
             _unknown_token();
-        return _read_word();
+        return _read_word(at);
     }
     tRead _read_nested(char opening);
     [[noreturn]] void _unknown_token() const;
     tRead _read_object(bool nested, const tPos& start);
     tRead _read_list(const tPos& start);
-    tRead _read_word();
+    // The readers of words start at `at`, which is where the read is (_p): in a register
+    // rather than read back from memory just written.
+    tRead _read_word(const char* at);
     [[gnu::noinline]] tRead _read_odd_word(std::string_view word, const tPos& start);
-    tRead _read_quoted();
+    tRead _read_quoted(const char* first); // first: the character after the opening quote
     tRead _read_token_list(const tPos& start);
     tRead _read_token(const tPos& list_start);
     tRead _read_identifier();
