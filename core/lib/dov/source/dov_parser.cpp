@@ -78,11 +78,7 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
       // Room for a token every two characters, taken once: growing by doubling would touch
       // each page of the stack of open entries about twice over. Only the pages used are
       // ever touched, so a generous guess costs address space only.
-      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {
-    // Up to a distinct text per 128 bytes at half load, so that a document seldom regrows it.
-    const std::size_t slots = std::bit_ceil(std::clamp<std::size_t>(text.size() / 64, 64, 8192));
-    _texts.assign(slots, tInterned{});
-    _text_shift = 32 - std::countr_zero(slots);
+      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)), _texts(text.size()) {
 }
 
 void _cDovParser::_unterminated(const tPos& start) const {
@@ -298,94 +294,6 @@ _cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t fi
         _sort_scratch);
     _pending.pop_to(first);
     return {reinterpret_cast<uintptr_t>(container), _placed(type | cDovValue::held_bit, at)};
-}
-
-namespace {
-
-// The intern table's hash, short: the table waits on it. The first sixteen bytes (zero
-// padded) are two products whose high bits depend on every byte; the rest of a longer
-// text, and its length, are mixed in a word at a time.
-uint64_t text_hash(uint64_t head0, uint64_t head1, std::string_view text) {
-    constexpr uint64_t k0 = 0x9E3779B97F4A7C15ull, k1 = 0xFF51AFD7ED558CCDull;
-    uint64_t h = head0 * k0 ^ head1 * k1;
-    if (text.size() > 16) [[unlikely]] {
-        h ^= text.size();
-        for (std::size_t i = 16; i < text.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, text.data() + std::min(i, text.size() - 8), 8);
-            h = std::rotl(h, 29) ^ (h ^ word) * k0;
-        }
-    }
-    return h;
-}
-
-// A mask of the first n bytes of a block: from `ones + 16 - n`.
-constexpr unsigned char ones[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-} // namespace
-
-void _cDovParser::_grow_texts() {
-    std::vector<tInterned> grown(_texts.size() * 2, tInterned{});
-    --_text_shift;
-    const std::size_t mask = grown.size() - 1;
-    for (const tInterned& entry : _texts) {
-        if (!entry.record)
-            continue;
-        std::size_t at = entry.quick >> _text_shift;
-        while (grown[at].record)
-            at = (at + 1) & mask;
-        grown[at] = entry;
-    }
-    _texts.swap(grown);
-}
-
-// The common case, kept short: the text is in the slot its hash names.
-const detail::DovText* _cDovParser::_intern(std::string_view text, const char* readable_end) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    uint64_t head0 = 0, head1 = 0;
-    if (readable_end - p >= 16) {
-        uint64_t keep0, keep1;
-        std::memcpy(&head0, p, 8);
-        std::memcpy(&head1, p + 8, 8);
-        std::memcpy(&keep0, ones + 16 - std::min<std::size_t>(n, 16), 8);
-        std::memcpy(&keep1, ones + 24 - std::min<std::size_t>(n, 16), 8);
-        head0 &= keep0;
-        head1 &= keep1;
-    } else if (n > 0) {
-        char bytes[16] = {};
-        std::memcpy(bytes, p, std::min<std::size_t>(n, 16));
-        std::memcpy(&head0, bytes, 8);
-        std::memcpy(&head1, bytes + 8, 8);
-    }
-    const uint32_t quick = static_cast<uint32_t>(text_hash(head0, head1, text) >> 32);
-    const tInterned& slot = _texts[quick >> _text_shift];
-    if (slot.record && ((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
-        (n <= 16 || std::memcmp(slot.record->text.data() + 16, p + 16, n - 16) == 0))
-        return slot.record;
-    return _intern_probing(text, head0, head1, quick);
-}
-
-// The text further on in the table, or a new record in the first free slot.
-const detail::DovText* _cDovParser::_intern_probing(std::string_view text, uint64_t head0, uint64_t head1,
-                                                    uint32_t quick) {
-    if (_text_count * 2 >= _texts.size())
-        _grow_texts();
-    const std::size_t n = text.size();
-    const std::size_t mask = _texts.size() - 1;
-    for (std::size_t at = quick >> _text_shift;; at = (at + 1) & mask) {
-        tInterned& slot = _texts[at];
-        if (!slot.record) {
-            ++_text_count;
-            slot = tInterned{{head0, head1}, static_cast<uint32_t>(n), quick,
-                             _arena.get()->make_text(text, cDovValue::hash_text(text))};
-            return slot.record;
-        }
-        if (((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
-            (n <= 16 || std::memcmp(slot.record->text.data() + 16, text.data() + 16, n - 16) == 0))
-            return slot.record;
-    }
 }
 
 _cDovParser::tRead _cDovParser::_read_nested(char opening) {

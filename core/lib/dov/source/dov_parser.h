@@ -5,6 +5,7 @@
 #include "dov_arena.h"
 #include "dov_container.h"
 #include "dov_exception.h"
+#include "dov_text_table.h"
 #include "dov_value.h"
 
 #include <cstring>
@@ -107,14 +108,9 @@ private:
     // bytes end.
     tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false,
                       const char* readable_end = nullptr) {
-        return {reinterpret_cast<uintptr_t>(_intern(text, readable_end ? readable_end : _end)),
+        return {reinterpret_cast<uintptr_t>(_texts.intern(text, readable_end ? readable_end : _end, _arena.get())),
                 _placed(type | cDovValue::held_bit | (quoted ? cDovValue::quoted_bit : 0), at)};
     }
-    // The read's one record of a text: every value that spells it shares it. The bytes up
-    // to readable_end may be read (whole blocks are loaded past the text's end).
-    const detail::DovText* _intern(std::string_view text, const char* readable_end);
-    const detail::DovText* _intern_probing(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick);
-    void _grow_texts();
     // The aggregate of the entries pushed since first.
     tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
@@ -181,16 +177,7 @@ private:
     const uint8_t* _class; // this thread's table for _ctype: the classes, then the lower cases
     _cDovEntryStack _pending;
     std::vector<uint64_t> _sort_scratch;     // for ordering key indexes
-    // A slot holds the first sixteen bytes of its text, so that most lookups read no record.
-    struct tInterned {
-        uint64_t head[2];               // zero past the text's end
-        uint32_t length;
-        uint32_t quick;                 // the high word of the table's hash of the text
-        const detail::DovText* record;  // null: a free slot
-    };
-    std::vector<tInterned> _texts; // open addressing, a power of two long
-    int _text_shift;               // 32 less the bits of a slot number
-    std::size_t _text_count = 0;
+    detail::_cDovTextTable _texts;
 };
 
 } // namespace Ivra
