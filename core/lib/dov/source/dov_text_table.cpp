@@ -46,7 +46,8 @@ const DovText* _cDovTextTable::_probe(std::string_view text, uint64_t head0, uin
         tSlot& slot = _slots[at];
         if (!slot.record) {
             ++_count;
-            slot = tSlot{{head0, head1}, static_cast<uint32_t>(n), quick, arena->make_text(text, cDovValue::hash_text(text))};
+            slot = tSlot{{head0, head1}, static_cast<uint32_t>(n), quick,
+                         arena->make_text(text, cDovValue::hash_text(text))};
             return slot.record;
         }
         if (((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&

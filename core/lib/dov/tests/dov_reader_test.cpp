@@ -173,7 +173,8 @@ TEST(DovReader, WordsAndBlanksAtEveryPlaceInABlock) {
         for (std::size_t length : {1, 2, 15, 16, 17, 31, 33}) {
             const std::string word(length, 'w'), quoted(length, 'q');
             for (const std::string& tail : {std::string(), std::string("\n")}) {
-                const std::string text = std::string(pad, ' ') + "\t\n\t" + word + "   \"" + quoted + "\" x\t" + word + tail;
+                const std::string text =
+                    std::string(pad, ' ') + "\t\n\t" + word + "   \"" + quoted + "\" x\t" + word + tail;
                 SCOPED_TRACE(std::to_string(pad) + " " + std::to_string(length) + " " + std::to_string(tail.size()));
                 const cDovValue doc = parse(text);
                 ASSERT_EQ(doc.size(), 2u);
@@ -181,7 +182,8 @@ TEST(DovReader, WordsAndBlanksAtEveryPlaceInABlock) {
                 EXPECT_EQ(doc.at(word.c_str()).as_string(), quoted);
                 EXPECT_EQ(doc.at(word.c_str()).source_info(), "anonymous-string:2:" + std::to_string(length + 9));
                 EXPECT_EQ(doc.at("x").as_string(), word);
-                EXPECT_EQ(doc.at("x").source_info(), "anonymous-string:2:" + std::to_string(2 * length + 16)); // the tab: four columns
+                // The tab after x is four columns.
+                EXPECT_EQ(doc.at("x").source_info(), "anonymous-string:2:" + std::to_string(2 * length + 16));
             }
         }
     }
