@@ -50,8 +50,7 @@ const DovText* _cDovTextTable::_probe(std::string_view text, uint64_t head0, uin
                          arena->make_text(text, cDovValue::hash_text(text))};
             return slot.record;
         }
-        if (((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
-            (n <= 16 || std::memcmp(slot.record->text.data() + 16, text.data() + 16, n - 16) == 0))
+        if (_holds(slot, head0, head1, text))
             return slot.record;
     }
 }

@@ -23,13 +23,11 @@ public:
     // readable_end may be read: whole words are loaded past the text's end. Inline, as
     // most texts of a document repeat one seen before and sit in the slot their hash names.
     const DovText* intern(std::string_view text, const char* readable_end, _cDovArena* arena) {
-        const std::size_t n = text.size();
         uint64_t head0 = 0, head1 = 0;
         _head(text, readable_end, head0, head1);
         const uint32_t quick = static_cast<uint32_t>(_hash(head0, head1, text) >> 32);
         const tSlot& slot = _slots[quick >> _shift];
-        if (slot.record && ((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
-            (n <= 16 || std::memcmp(slot.record->text.data() + 16, text.data() + 16, n - 16) == 0))
+        if (slot.record && _holds(slot, head0, head1, text))
             return slot.record;
         return _probe(text, head0, head1, quick, arena);
     }
@@ -43,6 +41,12 @@ private:
         const DovText* record;  // null: a free slot
     };
 
+    // Whether a taken slot holds the text whose first sixteen bytes are head0 and head1.
+    static bool _holds(const tSlot& slot, uint64_t head0, uint64_t head1, std::string_view text) {
+        const std::size_t n = text.size();
+        return ((slot.head[0] ^ head0) | (slot.head[1] ^ head1) | (slot.length ^ n)) == 0 &&
+               (n <= 16 || std::memcmp(slot.record->text.data() + 16, text.data() + 16, n - 16) == 0);
+    }
     // The first sixteen bytes of a text, zero past its end.
     static void _head(std::string_view text, const char* readable_end, uint64_t& head0, uint64_t& head1) {
         // A mask of the first n bytes of a block: from `ones + 16 - n`.
