@@ -1,6 +1,8 @@
 // The Dov reader: blanks, values, objects, lists, bare words and quoted strings.
 #include "dov_parser.h"
 
+#include "dov_scan.h"
+
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ bool is_operator_char(unsigned char c) {
 const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
     thread_local const std::ctype<char>* built_for = nullptr;
     thread_local const std::ctype_base::mask* built_table = nullptr;
-    thread_local uint8_t classes[512];
+    thread_local uint8_t classes[513];
     if (built_for == &ctype && built_table == ctype.table())
         return classes;
     for (int i = 0; i < 256; ++i) {
@@ -59,6 +61,11 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
         classes[i] = bits;
         classes[256 + i] = static_cast<uint8_t>(ctype.tolower(c));
     }
+    bool stops_found = true;
+    for (int i = '!'; i < 0x80; ++i)
+        if ((classes[i] & cStop) && std::string_view("{}<>()").find(static_cast<char>(i)) == std::string_view::npos)
+            stops_found = false;
+    classes[512] = stops_found;
     built_for = &ctype;
     built_table = ctype.table();
     return classes;
@@ -71,7 +78,8 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
       // Room for a token every two characters, taken once: growing by doubling would touch
       // each page of the stack of open entries about twice over. Only the pages used are
       // ever touched, so a generous guess costs address space only.
-      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)) {}
+      _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)), _texts(text.size()) {
+}
 
 void _cDovParser::_unterminated(const tPos& start) const {
     LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
@@ -83,45 +91,103 @@ void _cDovParser::_enter(const tPos& at) {
         throw exDovNestingTooDeep(at.line, at.column);
 }
 
-// Runs of spaces (indentation) are skipped eight bytes at a time.
-const char* _cDovParser::_skip_spaces(const char* p) const {
-    if constexpr (std::endian::native == std::endian::little) {
-        while (_end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            uint64_t other = word ^ 0x2020202020202020ull; // non-zero bytes are not spaces
-            if (other)
-                return p + (std::countr_zero(other) >> 3);
-            p += 8;
+// Spaces, newlines and tabs, a block at a time, counting lines and tab columns.
+const char* _cDovParser::_skip_plain_blanks(const char* p) {
+    using detail::_cDovBlock;
+    while (_end - p >= _cDovBlock::size) {
+        const _cDovBlock block(p);
+        const auto newlines = block.equal('\n');
+        const auto tabs = block.equal('\t');
+        const uint32_t other = ~(block.equal(' ') | newlines | tabs).bits() & 0xFFFF;
+        const int run = other ? std::countr_zero(other) : _cDovBlock::size;
+        const uint32_t inside = (uint32_t{1} << run) - 1;
+        _count_blanks(p, newlines.bits() & inside, tabs.bits() & inside);
+        p += run;
+        if (other)
+            return p;
+    }
+    for (; p < _end; ++p) {
+        if (*p == '\n')
+            _newline(p);
+        else if (*p == '\t')
+            _tab_extra += 3;
+        else if (*p != ' ')
+            break;
+    }
+    return p;
+}
+
+// The newlines and tabs of a run of blanks at `at`, as bit masks: only the tabs after the
+// last newline move the column.
+void _cDovParser::_count_blanks(const char* at, uint32_t newlines, uint32_t tabs) {
+    if (newlines) {
+        const int last = 31 - std::countl_zero(newlines);
+        for (; newlines; newlines &= newlines - 1)
+            ++_line;
+        _line_start = at + last + 1;
+        _tab_extra = 0;
+        tabs &= ~((uint32_t{2} << last) - 1);
+    }
+    for (; tabs; tabs &= tabs - 1)
+        _tab_extra += 3;
+}
+
+void _cDovParser::_skip_blank_run() {
+    for (;;) {
+        _p = _skip_plain_blanks(_p);
+        if (_p == _end)
+            return;
+        if (*_p == '#') {
+            // The newline that ends a comment is skipped as white space.
+            const void* newline = std::memchr(_p, '\n', static_cast<std::size_t>(_end - _p));
+            _p = newline ? static_cast<const char*>(newline) : _end;
+            continue;
+        }
+        if (!_is(*_p, cSpace))
+            return;
+        ++_p; // a carriage return, form feed or other white space of the locale
+    }
+}
+
+// The first white space or one of { } < > ( ) from p on. A block gives the candidates (control
+// characters, bytes of 0x80 and above, brackets); the class table decides.
+const char* _cDovParser::_word_end(const char* p) const {
+    using detail::_cDovBlock;
+    if (_class[512]) {
+        while (_end - p >= _cDovBlock::size) {
+            const _cDovBlock block(p);
+            // Brackets, spaces and newlines always end a word, so most words need no look
+            // at the table.
+            const auto sure_bytes = block.equal(' ') | block.equal('\n') | block.equal_ignoring(')', 1) |
+                                    block.equal_ignoring('>', 2) | block.equal('{') | block.equal('}');
+            const uint32_t sure = sure_bytes.bits();
+            uint32_t maybe = (sure_bytes | block.control_or_high(' ')).bits();
+            for (; maybe; maybe &= maybe - 1) {
+                const uint32_t at = maybe & (0 - maybe);
+                if ((sure & at) || _is(p[std::countr_zero(maybe)], cStop))
+                    return p + std::countr_zero(maybe);
+            }
+            p += _cDovBlock::size;
         }
     }
-    while (p < _end && *p == ' ')
+    while (p < _end && !_is(*p, cStop))
         ++p;
     return p;
 }
 
-void _cDovParser::_skip_blanks() {
-    for (;;) {
-        while (_p < _end) {
-            char c = *_p;
-            if (c == ' ') {
-                _p = _skip_spaces(_p);
-                continue;
-            }
-            if (!_is(c, cSpace))
-                break;
-            if (c == '\n')
-                _newline(_p);
-            else if (c == '\t')
-                _tab_extra += 3;
-            ++_p;
-        }
-        if (_p == _end || *_p != '#')
-            return;
-        // The newline that ends a comment is skipped as white space.
-        const void* newline = std::memchr(_p, '\n', static_cast<std::size_t>(_end - _p));
-        _p = newline ? static_cast<const char*>(newline) : _end;
+// The first of " \ newline tab from p on.
+const char* _cDovParser::_quoted_stop(const char* p) const {
+    using detail::_cDovBlock;
+    while (_end - p >= _cDovBlock::size) {
+        const _cDovBlock block(p);
+        const uint32_t stops = (block.equal('"') | block.equal('\\') | block.equal('\n') | block.equal('\t')).bits();
+        if (stops)
+            return p + std::countr_zero(stops);
+        p += _cDovBlock::size;
     }
+    while (p < _end && !_is(*p, cQuoted))
+        ++p;
+    return p;
 }
 
 bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
@@ -148,10 +214,51 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
     return true;
 }
 
+// Most numbers, told from words and converted in one pass without a library call: integers
+// of up to 18 digits, and decimals of up to 15 digits, whose digits and power of ten are
+// exact doubles, so that one division rounds as the library does. A word of ASCII digits
+// with two points is plain; anything else (other bytes, signs, more digits) is unknown,
+// left to the classes and the library.
+_cDovParser::eQuickNumber _cDovParser::_quick_number(const char* first, const char* last, uint64_t& bits) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (last - first > 19)
+        return quick_unknown;
+    const bool negative = *first == '-';
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (const char* p = first + negative; p != last; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d <= 9) {
+            digits = digits * 10 + d;
+            ++count;
+            fraction += point;
+        } else if (*p == '.') {
+            if (point)
+                return quick_plain; // a second point: a word, whatever follows
+            point = true;
+        } else {
+            return quick_unknown;
+        }
+    }
+    if (count == 0 || count > (point ? 15 : 18))
+        return quick_unknown;
+    if (!point) {
+        bits = negative ? 0 - digits : digits;
+        return quick_integer;
+    }
+    const double magnitude = static_cast<double>(digits) / powers[fraction];
+    bits = std::bit_cast<uint64_t>(negative ? -magnitude : magnitude);
+    return quick_real;
+}
+
 // Decimal conversion of a word already known to be digits with an optional sign and point.
 _cDovParser::tRead _cDovParser::_number(std::string_view text, bool real, const tPos& at) {
     const char* first = text.data();
     const char* last = first + text.size();
+    if (uint64_t bits; _quick_number(first, last, bits) == (real ? quick_real : quick_integer))
+        return {bits, _placed(real ? cDovValue::FLOAT : cDovValue::INTEGER, at)};
     std::from_chars_result result;
     double real_number = 0;
     long long integer_number = 0;
@@ -189,109 +296,18 @@ _cDovParser::tRead _cDovParser::_aggregate(cDovValue::VType type, std::size_t fi
     return {reinterpret_cast<uintptr_t>(container), _placed(type | cDovValue::held_bit, at)};
 }
 
-namespace {
-
-// The intern table's hash: a few words of the text, so that a text seen before costs no
-// pass over its bytes (its hash word is worked out once, when it is first seen).
-uint64_t quick_hash(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    uint64_t a = 0, b = 0, c = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-        if (n > 16)
-            std::memcpy(&c, p + n / 2 - 4, 8);
-    } else if (n >= 4) {
-        uint32_t x, y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        a = x;
-        b = y;
-    } else if (n > 0) {
-        a = static_cast<uint8_t>(p[0]) | uint64_t{static_cast<uint8_t>(p[n / 2])} << 8 |
-            uint64_t{static_cast<uint8_t>(p[n - 1])} << 16;
-    }
-    // Every input bit reaches the low bits the table uses (the 64-bit finalizer of MurmurHash3).
-    uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull) ^ (c * 0xC2B2AE3D27D4EB4Full) ^ n;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
+_cDovParser::tRead _cDovParser::_read_nested(char opening) {
+    ++_p;
+    tPos start = _position();
+    _enter(start);
+    const tRead value = opening == '{'   ? _read_object(true, start)
+                        : opening == '<' ? _read_list(start)
+                                         : _read_token_list(start);
+    --_depth;
+    return value;
 }
 
-// Equality of texts, the short ones (most keys) word by word.
-bool same_bytes(const std::string& a, std::string_view b) {
-    const std::size_t n = b.size();
-    if (a.size() != n)
-        return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8 && n <= 16) {
-        uint64_t x[2], y[2];
-        std::memcpy(&x[0], p, 8);
-        std::memcpy(&x[1], p + n - 8, 8);
-        std::memcpy(&y[0], q, 8);
-        std::memcpy(&y[1], q + n - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        uint32_t x[2], y[2];
-        std::memcpy(&x[0], p, 4);
-        std::memcpy(&x[1], p + n - 4, 4);
-        std::memcpy(&y[0], q, 4);
-        std::memcpy(&y[1], q + n - 4, 4);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    return std::memcmp(p, q, n) == 0;
-}
-
-} // namespace
-
-const detail::DovText* _cDovParser::_intern(std::string_view text) {
-    if (_text_count * 2 >= _texts.size()) {
-        std::vector<tInterned> grown(_texts.empty() ? 256 : _texts.size() * 2, tInterned{0, nullptr});
-        const std::size_t mask = grown.size() - 1;
-        for (const tInterned& entry : _texts) {
-            if (!entry.record)
-                continue;
-            std::size_t at = entry.quick & mask;
-            while (grown[at].record)
-                at = (at + 1) & mask;
-            grown[at] = entry;
-        }
-        _texts.swap(grown);
-    }
-    const uint64_t quick = quick_hash(text);
-    const std::size_t mask = _texts.size() - 1;
-    std::size_t at = quick & mask;
-    while (const detail::DovText* record = _texts[at].record) {
-        if (_texts[at].quick == quick && same_bytes(record->text, text))
-            return record;
-        at = (at + 1) & mask;
-    }
-    ++_text_count;
-    const detail::DovText* record = _arena.get()->make_text(text, cDovValue::hash_text(text));
-    _texts[at] = tInterned{quick, record};
-    return record;
-}
-
-_cDovParser::tRead _cDovParser::_read_value() {
-    _skip_blanks();
-    if (_p == _end)
-        return {0, cDovValue::NIL};
-    char c = *_p;
-    if (c == '{' || c == '<' || c == '(') {
-        ++_p;
-        tPos start = _position();
-        _enter(start);
-        const tRead value = c == '{' ? _read_object(true, start) : c == '<' ? _read_list(start) : _read_token_list(start);
-        --_depth;
-        return value;
-    }
-    if (_is(c, cPrint))
-        return _read_word();
+void _cDovParser::_unknown_token() const {
     tPos at = _position();
     throw exDovUnknownToken(at.line, at.column);
 }
@@ -338,19 +354,35 @@ _cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
     return _aggregate(cDovValue::LIST, first, start);
 }
 
-_cDovParser::tRead _cDovParser::_read_word() {
-    if (*_p == '"') {
-        ++_p;
-        return _read_quoted();
-    }
-    tPos start = _position();
-    const char* first = _p++; // the first character is taken whatever it is
-    while (_p < _end && !_is(*_p, cStop))
-        ++_p;
-    std::string_view word(first, static_cast<std::size_t>(_p - first));
-    if (word.size() > max_word_length)
+_cDovParser::tRead _cDovParser::_read_word(const char* first) {
+    if (*first == '"')
+        return _read_quoted(first + 1);
+    const tPos start = _position(first);
+    const char* last = _word_end(first + 1); // the first character is taken whatever it is
+    _p = last;
+    const std::string_view word(first, static_cast<std::size_t>(last - first));
+    if (word.size() > max_word_length) [[unlikely]]
         throw exDovIdentTooLong(start.line, start.column);
+    if (_is(word[0], cDigit) || word[0] == '-' || word[0] == '.') {
+        uint64_t bits;
+        switch (_quick_number(first, last, bits)) {
+        case quick_integer:
+            return {bits, _placed(cDovValue::INTEGER, start)};
+        case quick_real:
+            return {bits, _placed(cDovValue::FLOAT, start)};
+        case quick_plain:
+            return _text_value(cDovValue::STRING, word, start);
+        case quick_unknown:
+            return _read_odd_word(word, start);
+        }
+    }
+    if (tRead keyword; _keyword(word, keyword))
+        return keyword;
+    return _text_value(cDovValue::STRING, word, start);
+}
 
+// A word that starts like a number but is none the quick pass knows: the classes decide.
+_cDovParser::tRead _cDovParser::_read_odd_word(std::string_view word, const tPos& start) {
     enum { integer, real, plain } kind = plain;
     if (_is(word[0], cDigit) || word[0] == '-')
         kind = integer;
@@ -371,33 +403,32 @@ _cDovParser::tRead _cDovParser::_read_word() {
     return _text_value(cDovValue::STRING, word, start);
 }
 
-_cDovParser::tRead _cDovParser::_read_quoted() {
-    tPos start = _position();
-    const char* first = _p;
+_cDovParser::tRead _cDovParser::_read_quoted(const char* first) {
+    const tPos start = _position(first);
     auto check_length = [&](std::size_t length) {
         if (length > max_quoted_length)
             throw exDovIdentTooLong(start.line, start.column);
     };
     // Fast path: no backslash, the text is a slice of the input.
+    const char* p = first;
     for (;;) {
-        while (_p < _end && !_is(*_p, cQuoted))
-            ++_p;
-        check_length(static_cast<std::size_t>(_p - first));
-        if (_p == _end)
+        p = _quoted_stop(p);
+        _p = p;
+        check_length(static_cast<std::size_t>(p - first));
+        if (p == _end)
             _unterminated(start);
-        if (*_p == '"') {
-            const tRead value =
-                _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(_p - first)), start, true);
-            ++_p;
-            return value;
+        if (*p == '"') {
+            _p = p + 1;
+            return _text_value(cDovValue::STRING, std::string_view(first, static_cast<std::size_t>(p - first)), start,
+                               true);
         }
-        if (*_p == '\\')
+        if (*p == '\\')
             break;
-        if (*_p == '\n')
-            _newline(_p);
+        if (*p == '\n')
+            _newline(p);
         else
             _tab_extra += 3;
-        ++_p;
+        ++p;
     }
     // Only \" is an escape; any other backslash stays with the character after it.
     std::string text(first, _p);
@@ -425,7 +456,7 @@ _cDovParser::tRead _cDovParser::_read_quoted() {
         ++_p;
         check_length(text.size());
     }
-    return _text_value(cDovValue::STRING, text, start, true);
+    return _text_value(cDovValue::STRING, text, start, true, text.data() + text.size());
 }
 
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {

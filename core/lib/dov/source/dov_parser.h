@@ -5,6 +5,7 @@
 #include "dov_arena.h"
 #include "dov_container.h"
 #include "dov_exception.h"
+#include "dov_text_table.h"
 #include "dov_value.h"
 
 #include <cstring>
@@ -60,7 +61,8 @@ private:
     std::size_t _size = 0;
 };
 
-class _cDovParser {
+// Hidden: no other module can replace its members, so the compiler may inline them.
+class [[gnu::visibility("hidden")]] _cDovParser {
 public:
     _cDovParser(std::string_view text, const std::string& source_name);
     cDovValue parse_document();
@@ -82,10 +84,14 @@ private:
         cQuoted = 128,   // needs a look inside a quoted string: " \ newline tab
     };
 
+    // The table of a thread and facet: 256 classes, 256 lower cases, then whether every
+    // character that ends a bare word is a control character, a byte of 0x80 and above or
+    // a bracket (what the block scan of words looks for).
     static const uint8_t* _classes_of(const std::ctype<char>& ctype);
     bool _is(char c, uint8_t mask) const { return (_class[static_cast<unsigned char>(c)] & mask) != 0; }
     char _lower(char c) const { return static_cast<char>(_class[256 + static_cast<unsigned char>(c)]); }
-    tPos _position() const { return {_line, 1 + (_p - _line_start) + _tab_extra}; }
+    tPos _position() const { return _position(_p); }
+    tPos _position(const char* at) const { return {_line, 1 + (at - _line_start) + _tab_extra}; }
     void _newline(const char* at) {
         ++_line;
         _line_start = at + 1;
@@ -98,27 +104,59 @@ private:
     }
     // The INTEGER keys of list elements, tokens and anonymous members carry no source.
     static tRead _index(long long n) { return {static_cast<uint64_t>(n), cDovValue::INTEGER}; }
-    tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false) {
-        return {reinterpret_cast<uintptr_t>(_intern(text)),
+    // A text of the read; one outside the input (an unescaped copy) says where its readable
+    // bytes end.
+    tRead _text_value(cDovValue::VType type, std::string_view text, const tPos& at, bool quoted = false,
+                      const char* readable_end = nullptr) {
+        return {reinterpret_cast<uintptr_t>(_texts.intern(text, readable_end ? readable_end : _end, _arena.get())),
                 _placed(type | cDovValue::held_bit | (quoted ? cDovValue::quoted_bit : 0), at)};
     }
-    // The read's one record of a text: every value that spells it shares it.
-    const detail::DovText* _intern(std::string_view text);
     // The aggregate of the entries pushed since first.
     tRead _aggregate(cDovValue::VType type, std::size_t first, const tPos& at);
     [[noreturn]] void _unterminated(const tPos& start) const;
     void _enter(const tPos& at);
-    void _skip_blanks();
-    const char* _skip_spaces(const char* p) const;
+    // Most calls find no blank or the one space between a key and its value: they cost a
+    // look or two.
+    void _skip_blanks() {
+        if (_p < _end && *_p == ' ')
+            ++_p;
+        if (_p < _end && !_is(*_p, cSpace) && *_p != '#')
+            return;
+        _skip_blank_run();
+    }
+    void _skip_blank_run();
+    const char* _skip_plain_blanks(const char* p);
+    void _count_blanks(const char* at, uint32_t newlines, uint32_t tabs);
+    const char* _word_end(const char* p) const;
+    const char* _quoted_stop(const char* p) const;
     // nil, true or false as the keyword table holds them (no source), or false.
     bool _keyword(std::string_view word, tRead& value) const;
     tRead _number(std::string_view text, bool real, const tPos& at);
+    enum eQuickNumber { quick_unknown, quick_plain, quick_integer, quick_real };
+    static eQuickNumber _quick_number(const char* first, const char* last, uint64_t& bits);
 
-    tRead _read_value();
+    // Inline, so that the loops of objects and lists read words without a call between.
+    tRead _read_value() {
+        _skip_blanks();
+        const char* at = _p;
+        if (at == _end)
+            return {0, cDovValue::NIL};
+        const char c = *at;
+        if (c == '{' || c == '<' || c == '(')
+            return _read_nested(c);
+        if (!_is(c, cPrint))
+            _unknown_token();
+        return _read_word(at);
+    }
+    tRead _read_nested(char opening);
+    [[noreturn]] void _unknown_token() const;
     tRead _read_object(bool nested, const tPos& start);
     tRead _read_list(const tPos& start);
-    tRead _read_word();
-    tRead _read_quoted();
+    // The readers of words start at `at`, which is where the read is (_p): in a register
+    // rather than read back from memory just written.
+    tRead _read_word(const char* at);
+    [[gnu::noinline]] tRead _read_odd_word(std::string_view word, const tPos& start);
+    tRead _read_quoted(const char* first); // first: the character after the opening quote
     tRead _read_token_list(const tPos& start);
     tRead _read_token(const tPos& list_start);
     tRead _read_identifier();
@@ -139,12 +177,7 @@ private:
     const uint8_t* _class; // this thread's table for _ctype: the classes, then the lower cases
     _cDovEntryStack _pending;
     std::vector<uint64_t> _sort_scratch;     // for ordering key indexes
-    struct tInterned {
-        uint64_t quick; // the table's own hash of the text
-        const detail::DovText* record;
-    };
-    std::vector<tInterned> _texts; // open addressing, a power of two long
-    std::size_t _text_count = 0;
+    detail::_cDovTextTable _texts;
 };
 
 } // namespace Ivra

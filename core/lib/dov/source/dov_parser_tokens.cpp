@@ -38,10 +38,8 @@ _cDovParser::tRead _cDovParser::_read_token(const tPos& list_start) {
         return _read_operator();
     if (_is(c, cAlpha) || c == '_')
         return _read_identifier();
-    if (c == '"') {
-        ++_p;
-        return _read_quoted();
-    }
+    if (c == '"')
+        return _read_quoted(_p + 1);
     if (c == '\'')
         return _read_apostrophe_token(list_start);
     if (_is(c, cDigit))
@@ -116,7 +114,7 @@ _cDovParser::tRead _cDovParser::_read_apostrophe_token(const tPos& list_start) {
     if (_is(*_p, cSpace))
         throw exDovUnknownToken(apostrophe.line, apostrophe.column);
     tPos at = _position();
-    const tRead word = _read_word();
+    const tRead word = _read_word(_p);
     if (_kind(word) != cDovValue::STRING) {
         LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
         throw exDovUnknownToken(at.line, at.column);

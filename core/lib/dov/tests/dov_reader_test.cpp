@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +164,75 @@ TEST(DovReader, BareWords) {
     EXPECT_THROW(parse("k 99999999999999999999"), std::out_of_range);
     EXPECT_THROW(parse("k -."), std::invalid_argument);
     EXPECT_THROW(parse("k ."), std::invalid_argument);
+}
+
+// The reader looks at sixteen bytes at a time: words, blanks and quoted strings that end
+// at every place in a block, and at the end of the text, read the same.
+TEST(DovReader, WordsAndBlanksAtEveryPlaceInABlock) {
+    for (std::size_t pad = 0; pad < 18; ++pad) {
+        for (std::size_t length : {1, 2, 15, 16, 17, 31, 33}) {
+            const std::string word(length, 'w'), quoted(length, 'q');
+            for (const std::string& tail : {std::string(), std::string("\n")}) {
+                const std::string text =
+                    std::string(pad, ' ') + "\t\n\t" + word + "   \"" + quoted + "\" x\t" + word + tail;
+                SCOPED_TRACE(std::to_string(pad) + " " + std::to_string(length) + " " + std::to_string(tail.size()));
+                const cDovValue doc = parse(text);
+                ASSERT_EQ(doc.size(), 2u);
+                EXPECT_EQ(doc.entry(0).first.source_info(), "anonymous-string:2:5");
+                EXPECT_EQ(doc.at(word.c_str()).as_string(), quoted);
+                EXPECT_EQ(doc.at(word.c_str()).source_info(), "anonymous-string:2:" + std::to_string(length + 9));
+                EXPECT_EQ(doc.at("x").as_string(), word);
+                // The tab after x is four columns.
+                EXPECT_EQ(doc.at("x").source_info(), "anonymous-string:2:" + std::to_string(2 * length + 16));
+            }
+        }
+    }
+    // Control characters and bytes above 0x7f stay in a word; a carriage return, which is
+    // white space, ends it.
+    const cDovValue odd = parse("k a\x01" "b\xe9" "c\x7f" " r x\ry");
+    EXPECT_EQ(odd.at("k").as_string(), "a\x01" "b\xe9" "c\x7f");
+    EXPECT_EQ(odd.at("r").as_string(), "x");
+    EXPECT_TRUE(odd.at("y").is_nil());
+}
+
+// Most numbers are converted without the library: they must come out bit for bit as it
+// makes them.
+TEST(DovReader, NumbersConvertAsTheLibraryDoes) {
+    const char* const reals[] = {"0.1", "0.3", "-0.0", ".5", "5.", "-.25", "123456789012.345", "0.000000000000001",
+                                 "999999999999999.", "9007199254.740993", "1234567890123456.", "0.12345678901234567",
+                                 "3.14159265358979", "-2.718281828459045", "1.7976931348623157", "000000000000000.1"};
+    for (const char* text : reals) {
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        const cDovValue value = parse(std::string("k ") + text).at("k");
+        ASSERT_EQ(value.get_type(), cDovValue::FLOAT) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(value.as_float()), std::bit_cast<uint64_t>(expected)) << text;
+    }
+    const char* const integers[] = {"0", "-0", "007", "999999999999999999", "-999999999999999999",
+                                    "1000000000000000000", "9223372036854775807", "-9223372036854775808"};
+    for (const char* text : integers) {
+        long long expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        EXPECT_EQ(parse(std::string("k ") + text).at("k").as_integer(), expected) << text;
+    }
+    EXPECT_THROW(parse("k 9223372036854775808"), std::out_of_range);
+    EXPECT_EQ(parse("k 1.2.").at("k").as_string(), "1.2.");
+}
+
+// Texts that share their first sixteen bytes, or differ only by a trailing zero byte, are
+// different texts.
+TEST(DovReader, TextsAlikeInTheirFirstBytesStayApart) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "a_long_common_prefix_" + std::to_string(i) + " " + std::to_string(i) + " ";
+    text += std::string("ab 1 ab\0 2 \"a_long_common_prefix_7\" 3", 38);
+    const cDovValue doc = parse(text);
+    ASSERT_EQ(doc.size(), 43u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(doc.at(("a_long_common_prefix_" + std::to_string(i)).c_str()).as_integer(), i);
+    EXPECT_EQ(doc.at("ab").as_integer(), 1);
+    EXPECT_EQ(doc.at(cDovValue(std::string("ab\0", 3))).as_integer(), 2);
+    EXPECT_EQ(doc.entry(42).first.as_string(), "a_long_common_prefix_7");
 }
 
 TEST(DovReader, QuotedStrings) {
