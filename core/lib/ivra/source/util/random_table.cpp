@@ -6,31 +6,25 @@
 
 #include "util/random.h"
 
-namespace Ivra
-{
-namespace
-{
+namespace Ivra {
+namespace {
 template <typename T>
-std::vector<T> draw_values(std::size_t count, std::mt19937& engine)
-{
+std::vector<T> draw_values(std::size_t count, std::mt19937& engine) {
     std::uniform_int_distribution<std::uint32_t> draw(0, std::numeric_limits<T>::max());
     std::vector<T> values(count);
-    for (T& value : values)
-        value = static_cast<T>(draw(engine));
+    for (T& value : values) value = static_cast<T>(draw(engine));
     return values;
 }
 }  // namespace
 
 template <typename T>
-cRandomTable<T>::cRandomTable(std::size_t count, std::uint32_t seed)
-{
+cRandomTable<T>::cRandomTable(std::size_t count, std::uint32_t seed) {
     std::mt19937 engine{seed};
-    values_ = draw_values<T>(count, engine);
+    _values = draw_values<T>(count, engine);
 }
 
 template <typename T>
-cRandomTable<T> cRandomTable<T>::drawn(std::size_t count)
-{
+cRandomTable<T> cRandomTable<T>::drawn(std::size_t count) {
     return cRandomTable(draw_values<T>(count, get_random_engine()));
 }
 

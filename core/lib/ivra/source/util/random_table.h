@@ -7,29 +7,27 @@
 #include <utility>
 #include <vector>
 
-namespace Ivra
-{
+namespace Ivra {
 template <typename T>
-class cRandomTable
-{
+class cRandomTable {
 public:
     cRandomTable() = default;
-    explicit cRandomTable(std::vector<T> values) : values_(std::move(values)) {}
+    explicit cRandomTable(std::vector<T> values) : _values(std::move(values)) {}
     // Braces give the values, as for std::vector; parentheses (count, seed) a seeded table.
-    cRandomTable(std::initializer_list<T> values) : values_(values) {}
+    cRandomTable(std::initializer_list<T> values) : _values(values) {}
     // The same seed gives the same table on every run, so a chunk can be rebuilt from its seed.
     explicit cRandomTable(std::size_t count, std::uint32_t seed);
     // Drawn from the process-wide random engine.
     static cRandomTable drawn(std::size_t count);
 
     // Callers check empty() first: an empty table has no index.
-    T operator[](std::uint64_t index) const { return values_[index % values_.size()]; }
-    std::size_t size() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
-    const std::vector<T>& values() const { return values_; }
+    T operator[](std::uint64_t index) const { return _values[index % _values.size()]; }
+    std::size_t size() const { return _values.size(); }
+    bool empty() const { return _values.empty(); }
+    const std::vector<T>& values() const { return _values; }
 
 private:
-    std::vector<T> values_;
+    std::vector<T> _values;
 };
 
 extern template class cRandomTable<std::uint16_t>;

@@ -12,33 +12,33 @@ namespace Ivra {
 
 cNoiseGrid::cNoiseGrid(std::uint32_t side, std::uint32_t dimensions, std::uint32_t cell_bits,
                        std::uint32_t parameter)
-    : side_(side), dimensions_(dimensions), cell_bits_(cell_bits), parameter_(parameter), count_(1) {
+    : _side(side), _dimensions(dimensions), _cell_bits(cell_bits), _parameter(parameter), _count(1) {
     if (dimensions != 2 && dimensions != 3)
         throw std::invalid_argument(build_string("Noise grid must have 2 or 3 dimensions, got ", dimensions));
     if (cell_bits != 8 && cell_bits != 16)
         throw std::invalid_argument(build_string("Noise grid cells must have 8 or 16 bits, got ", cell_bits));
     const std::size_t bytes_per_cell = cell_bits / 8;
     for (std::uint32_t d = 0; d < dimensions; ++d) {
-        if (side != 0 && count_ > std::numeric_limits<std::size_t>::max() / bytes_per_cell / side)
+        if (side != 0 && _count > std::numeric_limits<std::size_t>::max() / bytes_per_cell / side)
             throw std::invalid_argument(build_string("Noise grid side too large: ", side));
-        count_ *= side;
+        _count *= side;
     }
-    cells_.assign(count_ * bytes_per_cell, 0);
+    _cells.assign(_count * bytes_per_cell, 0);
 }
 
 std::uint16_t cNoiseGrid::get(std::size_t cell) const {
-    if (cell_bits_ == 8)
-        return cells_.at(cell);
-    return static_cast<std::uint16_t>(cells_.at(2 * cell) | (cells_.at(2 * cell + 1) << 8));
+    if (_cell_bits == 8)
+        return _cells.at(cell);
+    return static_cast<std::uint16_t>(_cells.at(2 * cell) | (_cells.at(2 * cell + 1) << 8));
 }
 
 void cNoiseGrid::set(std::size_t cell, std::uint16_t value) {
-    if (cell_bits_ == 8) {
-        cells_.at(cell) = static_cast<std::uint8_t>(value);
+    if (_cell_bits == 8) {
+        _cells.at(cell) = static_cast<std::uint8_t>(value);
         return;
     }
-    cells_.at(2 * cell) = static_cast<std::uint8_t>(value & 0xFF);
-    cells_.at(2 * cell + 1) = static_cast<std::uint8_t>(value >> 8);
+    _cells.at(2 * cell) = static_cast<std::uint8_t>(value & 0xFF);
+    _cells.at(2 * cell + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
 float noise_fade(float t) { return t * t * t * ((t * 6 - 15) * t + 10); }

@@ -36,31 +36,31 @@ public:
     static std::uint32_t make_parameter(std::uint32_t rank, std::uint32_t period) {
         return (period << 8) | (rank & 0xFF);
     }
-    std::uint32_t parameter() const { return parameter_; }
-    void set_parameter(std::uint32_t parameter) { parameter_ = parameter; }
-    std::uint32_t rank() const { return parameter_ & 0xFF; }
-    std::uint32_t period() const { return parameter_ >> 8; }
+    std::uint32_t parameter() const { return _parameter; }
+    void set_parameter(std::uint32_t parameter) { _parameter = parameter; }
+    std::uint32_t rank() const { return _parameter & 0xFF; }
+    std::uint32_t period() const { return _parameter >> 8; }
 
-    std::uint32_t side() const { return side_; }
-    std::uint32_t dimensions() const { return dimensions_; }
-    std::uint32_t cell_bits() const { return cell_bits_; }
-    std::size_t cell_count() const { return count_; }
+    std::uint32_t side() const { return _side; }
+    std::uint32_t dimensions() const { return _dimensions; }
+    std::uint32_t cell_bits() const { return _cell_bits; }
+    std::size_t cell_count() const { return _count; }
     std::size_t index(std::uint64_t x, std::uint64_t y, std::uint64_t z = 0) const {
-        return x + side_ * (y + side_ * z);
+        return x + _side * (y + _side * z);
     }
 
     std::uint16_t get(std::size_t cell) const;
     void set(std::size_t cell, std::uint16_t value);
     // 16-bit cells are stored least significant byte first.
-    const std::vector<std::uint8_t>& bytes() const { return cells_; }
+    const std::vector<std::uint8_t>& bytes() const { return _cells; }
 
 private:
-    std::uint32_t side_;
-    std::uint32_t dimensions_;
-    std::uint32_t cell_bits_;
-    std::uint32_t parameter_;
-    std::size_t count_;
-    std::vector<std::uint8_t> cells_;
+    std::uint32_t _side;
+    std::uint32_t _dimensions;
+    std::uint32_t _cell_bits;
+    std::uint32_t _parameter;
+    std::size_t _count;
+    std::vector<std::uint8_t> _cells;
 };
 
 // t^3 (t (6 t - 15) + 10).

@@ -28,7 +28,7 @@ void check_table(const cRandomIntVector& table) {
 
 std::uint64_t cScatterMapBase::cell_count() const {
     std::uint64_t count = 1;
-    for (std::uint32_t d = 0; d < dimensions_; ++d) {
+    for (std::uint32_t d = 0; d < _dimensions; ++d) {
         if (cells == 0 || count > std::numeric_limits<std::uint64_t>::max() / cells)
             throw std::invalid_argument(build_string("Scatter map cell count out of range: ", cells));
         count *= cells;

@@ -26,10 +26,10 @@ public:
     std::uint64_t cell_count() const;
 
 protected:
-    explicit cScatterMapBase(std::uint32_t dimensions) : dimensions_(dimensions) {}
+    explicit cScatterMapBase(std::uint32_t dimensions) : _dimensions(dimensions) {}
 
 private:
-    std::uint32_t dimensions_;
+    std::uint32_t _dimensions;
 };
 
 class cScatterMap2D : public cScatterMapBase {

@@ -22,33 +22,33 @@ class cLayerRanking {
 public:
     // Layer q is rebuilt from the tables for every q, and the order goes back to layer order.
     void regenerate(std::uint32_t count, const typename Layer::Tables& tables, std::uint32_t side) {
-        if (layers_.size() != count) {
-            layers_.clear();
+        if (_layers.size() != count) {
+            _layers.clear();
             for (std::uint32_t q = 0; q < count; ++q)
-                layers_.push_back(std::make_shared<Layer>());
+                _layers.push_back(std::make_shared<Layer>());
         }
-        order_.clear();
+        _order.clear();
         for (std::uint32_t q = 0; q < count; ++q) {
-            layers_[q]->regenerate(q, tables, side);
-            order_.emplace_back(0, layers_[q].get());
+            _layers[q]->regenerate(q, tables, side);
+            _order.emplace_back(0, _layers[q].get());
         }
     }
 
     // Only the first rank + 1 layers come out in order.
     template <typename Position>
     void sort(const Position& position, std::size_t rank) {
-        for (auto& entry : order_)
+        for (auto& entry : _order)
             entry.first = entry.second->distance_squared(position);
-        std::partial_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(rank) + 1, order_.end(),
+        std::partial_sort(_order.begin(), _order.begin() + static_cast<std::ptrdiff_t>(rank) + 1, _order.end(),
                           [](const Entry& a, const Entry& b) { return a.first < b.first; });
     }
 
-    const Layer& nth(std::size_t rank) const { return *order_[rank].second; }
+    const Layer& nth(std::size_t rank) const { return *_order[rank].second; }
 
 private:
     using Entry = std::pair<std::int64_t, const Layer*>;
-    std::vector<std::shared_ptr<Layer>> layers_;
-    std::vector<Entry> order_;
+    std::vector<std::shared_ptr<Layer>> _layers;
+    std::vector<Entry> _order;
 };
 
 std::uint16_t layer_id(std::uint32_t index) { return static_cast<std::uint16_t>(index & 0xFFFF); }
