@@ -250,14 +250,17 @@ void draw_text(std::int32_t x, std::int32_t y, const cVector2D<long long>* cell,
                std::uint8_t shadowed, bool, bool, std::uint8_t masked, std::uint8_t codes, std::int32_t per_line) {
     if (!text || !cell || !advance) return;
     const cColor base = colour_in ? *colour_in : cColor(1, 1, 1, 1);
-    const cTextLayout layout = layout_text(text, {centred != 0, shadowed != 0, masked != 0, codes != 0, per_line, cursor});
+    const cTextLayout layout =
+        layout_text(text, {centred != 0, shadowed != 0, masked != 0, codes != 0, per_line, cursor});
     const double step_x = static_cast<double>(advance->x), step_y = static_cast<double>(advance->y);
     double left = x, top = y;
     if (centred) {
         left -= layout.columns * step_x / 2;
         top -= layout.lines * step_y / 2;
     }
-    auto tinted = [&](const cColor& tint) { return cColor(base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a); };
+    auto tinted = [&](const cColor& tint) {
+        return cColor(base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a);
+    };
     if (shadowed) {
         const double offset = std::max<double>(1, std::floor(cell->y / 16.0));
         for (const cPlacedGlyph& glyph : layout.glyphs)

@@ -2,11 +2,11 @@
 // scancode (their US positions), so a layout does not move a binding; mouse buttons and the
 // wheel are 103 to 107; up to four game controllers or other joysticks are the pads (axis
 // directions at 0.25 and 0.75 of the axis; a controller's triggers are hat 2's left and right,
-// a joystick's buttons, first four axes and two hats go one to one). Keys hold-press with SDL's own key repeat, buttons after 400 ms and then
-// every 50 ms; a second press within 300 ms is a double press. The mouse axes are the update's
-// motion in pixels, the pad axes -1 to 1. Typed text (UTF-8, kept as Windows-1252) and dropped
-// files and folders belong to their update. Closing the window presses Alt and F4, the quit
-// keys.
+// a joystick's buttons, first four axes and two hats go one to one). Keys hold-press with SDL's
+// own key repeat, buttons after 400 ms and then every 50 ms; a second press within 300 ms is a
+// double press. The mouse axes are the update's motion in pixels, the pad axes -1 to 1. Typed
+// text (UTF-8, kept as Windows-1252) and dropped files and folders belong to their update.
+// Closing the window presses Alt and F4, the quit keys.
 #include <glog/logging.h>
 
 #include <array>
@@ -172,7 +172,8 @@ void pad_button(int pad, int button, bool down) {
 void pad_hat(int pad, int hat, Uint8 value) {
     if (pad < 0 || hat < 0 || hat >= 2) return;
     const Uint8 bits[4] = {SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN};
-    for (int direction = 0; direction < 4; ++direction) set_pad_input(pad, hat_input(hat, direction), value & bits[direction]);
+    for (int direction = 0; direction < 4; ++direction)
+        set_pad_input(pad, hat_input(hat, direction), (value & bits[direction]) != 0);
 }
 
 // Sticks are axes 1 to 4; a controller's triggers are hat 2's left and right, pressed past half
@@ -253,7 +254,9 @@ void handle(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED: close_pad(e.cdevice.which); break;
     case SDL_JOYDEVICEREMOVED: close_pad(e.jdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: pad_button(pad_of(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+    case SDL_CONTROLLERBUTTONUP:
+        pad_button(pad_of(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
     case SDL_CONTROLLERAXISMOTION: pad_axis(pad_of(e.caxis.which), e.caxis.axis, e.caxis.value); break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: pad_button(raw_pad_of(e.jbutton.which), e.jbutton.button, e.type == SDL_JOYBUTTONDOWN); break;

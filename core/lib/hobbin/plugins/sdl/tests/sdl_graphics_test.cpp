@@ -1,5 +1,6 @@
 // The sdl plug-in drawing into a real window (xvfb-run gives one, Mesa a software OpenGL),
 // read back through its screenshot setting.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -284,6 +285,32 @@ TEST_F(SdlGraphicsTest, TexturesMadeOnALoaderThreadAreCreatedAtTheNextUpdate) {
     graphics->textures->bind(direct, 0);
     graphics->textures->bind(12345, 3);
     graphics->update(0.016f);
+}
+
+// Fullscreen covers the virtual screen (640 x 480) and reports what the window is; started again
+// without the setting the window is back at its resolution.
+TEST_F(SdlGraphicsTest, FullscreenCoversTheScreenAndLeavesWhenStartedWithoutIt) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(graphics->is_fullscreen());
+    const struct {
+        const char* settings;
+        bool fullscreen;
+        int width, height;
+    } cases[] = {{"resolution < 320 240 > fullscreen true", true, 640, 480},
+                 {"resolution < 320 240 > fullscreen false", false, width, height}};
+    for (const auto& c : cases) {
+        graphics->shutdown();
+        ASSERT_TRUE(graphics->initialize(dov_parse_string(c.settings))) << c.settings;
+        for (int frame = 0; frame < 10 && graphics->get_width() != c.width; ++frame) {
+            SDL_PumpEvents();
+            graphics->update(0.016f);
+        }
+        EXPECT_EQ(graphics->is_fullscreen(), c.fullscreen) << c.settings;
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen) << c.settings;
+        EXPECT_EQ(graphics->get_width(), c.width) << c.settings;
+        EXPECT_EQ(graphics->get_height(), c.height) << c.settings;
+    }
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ namespace {
 class cVirtualPad {
 public:
     cVirtualPad(SDL_JoystickType type, int axes, int buttons, int hats)
-        : device(SDL_JoystickAttachVirtual(type, axes, buttons, hats)), joystick(device >= 0 ? SDL_JoystickOpen(device) : nullptr) {}
+        : device(SDL_JoystickAttachVirtual(type, axes, buttons, hats)),
+          joystick(device >= 0 ? SDL_JoystickOpen(device) : nullptr) {}
     ~cVirtualPad() {
         if (joystick) SDL_JoystickClose(joystick);
         if (device >= 0) SDL_JoystickDetachVirtual(device);
