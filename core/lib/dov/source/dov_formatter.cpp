@@ -22,6 +22,24 @@ bool holds_container(const cDovValue& value) {
     return type == cDovValue::LIST || type == cDovValue::OBJECT || type == cDovValue::TOKEN_LIST;
 }
 
+// A bare word ends at a blank or a bracket, and one that starts with a quote or a bracket
+// reads as something else: such texts are written quoted, or they would not read back.
+bool needs_quotes(const std::string& text) {
+    if (text.empty() || text[0] == '"')
+        return true;
+    return text.find_first_of(" \t\n\r\v\f{}<>()") != std::string::npos;
+}
+
+void write_quoted_text(std::ostream& out, const std::string& text) {
+    out << '"';
+    for (char c : text) {
+        if (c == '"')
+            out << '\\';
+        out << c;
+    }
+    out << '"';
+}
+
 } // namespace
 
 cDovFormatter::cDovFormatter() : _indent_width(3), _multiline_count(5), _items_per_line(8) {}
@@ -134,13 +152,8 @@ void cDovFormatter::_write_list(std::ostream& out, const cDovValue& value, std::
 }
 
 void cDovFormatter::_write_quoted(std::ostream& out, const std::string& text) const {
-    out << " \"";
-    for (char c : text) {
-        if (c == '"')
-            out << '\\';
-        out << c;
-    }
-    out << '"';
+    out << ' ';
+    write_quoted_text(out, text);
 }
 
 void cDovFormatter::_write_scalar(std::ostream& out, const cDovValue& value, std::size_t spaces) const {
@@ -155,8 +168,8 @@ void cDovFormatter::_write_scalar(std::ostream& out, const cDovValue& value, std
         if (value.get_type() == cDovValue::TOKEN)
             out << '\'';
         const std::string& text = value.as_string();
-        if (text.empty() || text.find(' ') != std::string::npos)
-            out << '"' << text << '"';
+        if (needs_quotes(text))
+            write_quoted_text(out, text);
         else
             out << text;
         return;

@@ -52,6 +52,21 @@ TEST(DovFormatter, ExactLayouts) {
         EXPECT_EQ(format_text(c.dov), c.text) << c.dov;
 }
 
+TEST(DovFormatter, TextsThatABareWordCannotHoldAreQuoted) {
+    const char* const texts[] = {"<", ">", "\"", "\"quoted\" word", "a}b", "{", "(x)", "tab\there", "line\nbreak"};
+    for (const char* text : texts) {
+        cDovAggregate root;
+        root.insert(cDovValue(text), cDovValue{cDovValue(text), cDovValue("after")});
+        const cDovValue again = dov_parse_string(format(root.to_value()), "anonymous-string");
+        ASSERT_EQ(again.size(), 1u) << text;
+        EXPECT_EQ(again.entry(0).first.to_string(), text);
+        const cDovValue& list = again.entry(0).second;
+        ASSERT_EQ(list.size(), 2u) << text;
+        EXPECT_EQ(list.entry(0).second.to_string(), text);
+        EXPECT_EQ(list.entry(1).second.to_string(), "after");
+    }
+}
+
 TEST(DovFormatter, NonObjectIsRefusedWithAWarning) {
     cDovLogCapture log;
     std::ostringstream out;

@@ -27,7 +27,7 @@
 
 namespace Ivra::headless {
 
-enum class eService { audio, graphics, input, web, profile, count };
+enum class eService { audio, graphics, input, web, profile, network, count };
 
 class cJournal {
 public:

@@ -5,6 +5,7 @@
 //   webdelays object: address -> milliseconds that a request to it takes
 //   audio     object: channels, the channel count (16)
 //   input     object: the scripted input and its timings (headless_input_state.h)
+//   localname the name the network service reports ("headless")
 // Services may read keys of their own from options().
 #pragma once
 

@@ -1,5 +1,5 @@
 // The headless plug-in's entry points: library "headless", no prerequisites; implements
-// Graphics, Audio, Input, Web and Profile without touching any device.
+// Graphics, Audio, Input, Web, Profile and Network without touching any device.
 #include <cstring>
 
 #include "dov_value.h"
@@ -28,7 +28,7 @@ __attribute__((visibility("default"))) void shutdown() { headless::reset_options
 __attribute__((visibility("default"))) const char* get_library_name() { return "headless"; }
 
 __attribute__((visibility("default"))) bool get_library_implements_tag(const char* tag) {
-    for (const char* own : {"Graphics", "Audio", "Input", "Web", "Profile"})
+    for (const char* own : {"Graphics", "Audio", "Input", "Web", "Profile", "Network"})
         if (std::strcmp(tag, own) == 0) return true;
     return false;
 }
@@ -47,6 +47,10 @@ __attribute__((visibility("default"))) void connect_web_interface(void** table) 
 
 __attribute__((visibility("default"))) void connect_profile_interface(void** table) {
     headless::connect_profile(table);
+}
+
+__attribute__((visibility("default"))) void connect_network_interface(void** table) {
+    headless::connect_network(table);
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@ void connect_graphics(void** table);
 void connect_input(void** table);
 void connect_web(void** table);
 void connect_profile(void** table);
+void connect_network(void** table);
 
 // What every service's initialize entry does first: options, journal and the line
 // "<service>.initialize". Answers false when the options refuse tag.

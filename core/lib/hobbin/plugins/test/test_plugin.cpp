@@ -1,10 +1,11 @@
 // A configurable plug-in for the loader's tests. Compile definitions: TP_NAME (its library
 // name), TP_PREREQS and TP_TAGS (comma-separated), TP_NULL_NAME (answers a null name),
 // TP_NO_SHUTDOWN (lacks that entry point), TP_NO_CONNECTORS (claims its tags without
-// connectors), TP_REFUSE (every service's initialize answers false). Each call logs
-// "plugin <name>: <event>".
+// connectors), TP_REFUSE (every service's initialize answers false), TP_LOCAL_NAME (the name
+// its network service reports, else TP_NAME). Each call logs "plugin <name>: <event>".
 #include <glog/logging.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #endif
 #ifndef TP_TAGS
 #define TP_TAGS ""
+#endif
+#ifndef TP_LOCAL_NAME
+#define TP_LOCAL_NAME TP_NAME
 #endif
 #ifdef TP_REFUSE
 constexpr bool accepts = false;
@@ -57,6 +61,19 @@ constexpr char graphics[] = "Graphics";
 constexpr char input[] = "Input";
 constexpr char web[] = "Web";
 constexpr char profile[] = "Profile";
+constexpr char network[] = "Network";
+
+// The network service's report: the local name and one address, 127.0.0.1.
+[[maybe_unused]] void report_local_name(std::string* name, cNetworkAddresses* addresses) {
+    event("report_local_name");
+    *name = TP_LOCAL_NAME;
+    std::memset(addresses, 0, sizeof(*addresses));
+    std::memcpy(addresses->slots[0], "127.0.0.1", sizeof("127.0.0.1"));
+}
+[[maybe_unused]] bool update_network(float) {
+    event("update Network");
+    return true;
+}
 
 // Fills the entries 0 and 1 that all tables but the graphics one share.
 template <class Table, const char* Tag>
@@ -110,6 +127,14 @@ TP_EXPORT void connect_web_interface(void** table) {
 TP_EXPORT void connect_profile_interface(void** table) {
     connect_lifecycle<cProfileTable, profile>(table);
     set_entry<cProfileTable, cProfileTable::update>(table, &update_service<profile>);
+}
+
+TP_EXPORT void connect_network_interface(void** table) {
+    event("connect Network");
+    set_entry<cNetworkTable, cNetworkTable::initialize>(table, &initialize_service<network>);
+    set_entry<cNetworkTable, cNetworkTable::shutdown>(table, &shutdown_service<network>);
+    set_entry<cNetworkTable, cNetworkTable::report_local_name>(table, &report_local_name);
+    set_entry<cNetworkTable, cNetworkTable::update>(table, &update_network);
 }
 
 TP_EXPORT void connect_graphics_interface(void** table) {

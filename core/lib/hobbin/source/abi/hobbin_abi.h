@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -320,6 +321,92 @@ IVRA_ABI_ENTRY(cWebTable, write, std::int32_t(const std::string*, const std::vec
     X(cWebTable, read) \
     X(cWebTable, request_two_texts) \
     X(cWebTable, write)
+
+// ---- Network: sockets live in the plug-in; socket ids are its own 32-bit numbers -----------
+// What entry 0 fills: eight zero-terminated address texts of the machine, the first being the
+// one reported to a master server.
+struct cNetworkAddresses {
+    static constexpr int count = 8;
+    static constexpr int length = 100;
+    char slots[count][length];
+};
+
+struct cNetworkTable {
+    static constexpr const char* tag = "Network";
+    static constexpr int size = 22;
+    enum : int {
+        report_local_name = 0,
+        initialize = 1,
+        shutdown = 2,
+        update = 3,
+        server_is_hosting = 4,
+        server_start_hosting = 5,
+        server_stop_hosting = 6,
+        server_port = 7,
+        server_close_socket = 8,
+        server_send = 9,
+        server_list_sockets = 12,
+        server_has_data = 13,
+        server_read = 14,
+        client_is_connected = 15,
+        client_connect = 16,
+        client_disconnect = 17,
+        client_send = 18,
+        client_has_data = 19,
+        client_read = 20,
+    };
+    static constexpr int reserved[] = {10, 11, 21};
+};
+
+IVRA_ABI_ENTRY(cNetworkTable, report_local_name, void(std::string*, cNetworkAddresses*))
+IVRA_ABI_ENTRY(cNetworkTable, initialize, bool(const cDovValue*), false)
+IVRA_ABI_ENTRY(cNetworkTable, shutdown, void())
+// A plug-in without per-frame work has not failed: an empty update answers true.
+IVRA_ABI_ENTRY(cNetworkTable, update, bool(float), true)
+IVRA_ABI_ENTRY(cNetworkTable, server_is_hosting, bool(), false)
+IVRA_ABI_ENTRY(cNetworkTable, server_start_hosting, std::int32_t(), -1)
+IVRA_ABI_ENTRY(cNetworkTable, server_stop_hosting, void())
+IVRA_ABI_ENTRY(cNetworkTable, server_port, std::uint16_t(), 0)
+IVRA_ABI_ENTRY(cNetworkTable, server_close_socket, void(std::uint32_t))
+IVRA_ABI_ENTRY(cNetworkTable, server_send, std::int32_t(std::uint32_t, const std::uint8_t*, std::int32_t), 0)
+IVRA_ABI_ENTRY(cNetworkTable, server_list_sockets, void(std::vector<std::uint32_t>*))
+IVRA_ABI_ENTRY(cNetworkTable, server_has_data, bool(std::uint32_t), false)
+IVRA_ABI_ENTRY(cNetworkTable, server_read, void(std::uint32_t, std::ostream*))
+IVRA_ABI_ENTRY(cNetworkTable, client_is_connected, bool(), false)
+IVRA_ABI_ENTRY(cNetworkTable, client_connect, std::int32_t(const char*, std::uint16_t), -1)
+IVRA_ABI_ENTRY(cNetworkTable, client_disconnect, void())
+IVRA_ABI_ENTRY(cNetworkTable, client_send, std::int32_t(const std::uint8_t*, std::int32_t), 0)
+IVRA_ABI_ENTRY(cNetworkTable, client_has_data, bool(), false)
+IVRA_ABI_ENTRY(cNetworkTable, client_read, void(std::ostream*))
+// Reserved, untyped: cNetworkTable::reserved.
+// Every entry, for plug-ins whose functions bear the entries' names: IVRA_NETWORK_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_NETWORK_ENTRIES(X) \
+    X(cNetworkTable, report_local_name) \
+    X(cNetworkTable, initialize) \
+    X(cNetworkTable, shutdown) \
+    X(cNetworkTable, update) \
+    X(cNetworkTable, server_is_hosting) \
+    X(cNetworkTable, server_start_hosting) \
+    X(cNetworkTable, server_stop_hosting) \
+    X(cNetworkTable, server_port) \
+    X(cNetworkTable, server_close_socket) \
+    X(cNetworkTable, server_send) \
+    X(cNetworkTable, server_list_sockets) \
+    X(cNetworkTable, server_has_data) \
+    X(cNetworkTable, server_read) \
+    X(cNetworkTable, client_is_connected) \
+    X(cNetworkTable, client_connect) \
+    X(cNetworkTable, client_disconnect) \
+    X(cNetworkTable, client_send) \
+    X(cNetworkTable, client_has_data) \
+    X(cNetworkTable, client_read)
+// The entries the host calls when the service starts, stops and runs a frame; the sockets'
+// entries are filled by plug-ins that carry sockets: IVRA_NETWORK_LIFECYCLE_ENTRIES(IVRA_SET_ENTRY).
+#define IVRA_NETWORK_LIFECYCLE_ENTRIES(X) \
+    X(cNetworkTable, report_local_name) \
+    X(cNetworkTable, initialize) \
+    X(cNetworkTable, shutdown) \
+    X(cNetworkTable, update)
 
 // ---- Profile ----------------------------------------------------------------------------
 struct cProfileTable {

@@ -11,10 +11,16 @@ namespace {
 struct cAnyGroup {
     int any, first, last;
 };
+constexpr cAnyGroup pad_group(int pad) {
+    const int any = pad_digital_input_id(INPUT_PAD_ANY, pad);
+    return {any, any + 1, any + INPUT_PAD_DIGITAL_COUNT - 1};
+}
 constexpr cAnyGroup ANY_GROUPS[] = {
-    {0, 1, 101}, {102, 103, 107},
-    {108, 109, 152}, {153, 154, 197}, {198, 199, 242}, {243, 244, 287},
+    {INPUT_ANY_KEY, INPUT_ANY_KEY + 1, INPUT_ANY_MOUSE - 1},
+    {INPUT_ANY_MOUSE, INPUT_ANY_MOUSE + 1, INPUT_PAD_DIGITAL_BASE - 1},
+    pad_group(0), pad_group(1), pad_group(2), pad_group(3),
 };
+static_assert(INPUT_PAD_COUNT == 4 && ANY_GROUPS[5].last == INPUT_DIGITAL_COUNT - 1);
 
 }  // namespace
 

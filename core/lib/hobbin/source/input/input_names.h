@@ -15,6 +15,14 @@ inline constexpr int INPUT_PAD_ANALOG_COUNT = 4;
 // The first digital id of the pads and the first analog id of the pads.
 inline constexpr int INPUT_PAD_DIGITAL_BASE = 108;
 inline constexpr int INPUT_PAD_ANALOG_BASE = 2;
+// Keys the engine itself reacts to; F2 to F12 follow F1.
+inline constexpr int INPUT_KEY_ESCAPE = 1;
+inline constexpr int INPUT_KEY_F1 = 52;
+constexpr int input_function_key(int number) { return INPUT_KEY_F1 + number - 1; }
+// The Any inputs: of the keyboard, of the mouse, and the first input of each pad.
+inline constexpr int INPUT_ANY_KEY = 0;
+inline constexpr int INPUT_ANY_MOUSE = 102;
+inline constexpr int INPUT_PAD_ANY = 0;
 
 extern const std::array<std::string, INPUT_DIGITAL_COUNT> INPUT_DIGITAL_NAMES;
 extern const std::array<std::string, INPUT_ANALOG_COUNT> INPUT_ANALOG_NAMES;
@@ -28,6 +36,14 @@ constexpr int pad_analog_input_id(int axis, int pad) {
 }
 
 constexpr bool is_digital_input_id(int id) { return id >= 0 && id < INPUT_DIGITAL_COUNT; }
+constexpr bool is_pad_digital_input_id(int id) { return id >= INPUT_PAD_DIGITAL_BASE && id < INPUT_DIGITAL_COUNT; }
+// A pad input's index within its pad and its pad; only for is_pad_digital_input_id.
+constexpr int pad_digital_input_button(int id) { return (id - INPUT_PAD_DIGITAL_BASE) % INPUT_PAD_DIGITAL_COUNT; }
+constexpr int pad_digital_input_pad(int id) { return (id - INPUT_PAD_DIGITAL_BASE) / INPUT_PAD_DIGITAL_COUNT; }
+constexpr bool is_any_digital_input_id(int id) {
+    return id == INPUT_ANY_KEY || id == INPUT_ANY_MOUSE ||
+           (is_pad_digital_input_id(id) && pad_digital_input_button(id) == INPUT_PAD_ANY);
+}
 constexpr bool is_analog_input_id(int id) { return id >= 0 && id < INPUT_ANALOG_COUNT; }
 
 // The id whose name equals the text ignoring case (to_lower without the locale), or -1.

@@ -10,6 +10,7 @@
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "ivracfg_module_config.h"
+#include "network/api_network.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_profiler.h"
@@ -182,7 +183,7 @@ void cModuleHobbin::connect_library(iDynamicLibrary& library) {
     connect_api(library, cApiAudio::get_tag(), &make_api<cApiAudio>);
     connect_api(library, cApiGraphics::get_tag(), &make_api<cApiGraphics>);
     connect_api(library, cApiInput::get_tag(), &make_api<cApiInput>);
-    connect_api(library, "Network", _network_factory);
+    connect_api(library, cApiNetwork::get_tag(), &make_api<cApiNetwork>);
     connect_api(library, cApiWeb::get_tag(), &make_api<cApiWeb>);
     connect_api(library, cApiProfiler::get_tag(), &make_api<cApiProfiler>);
 }
@@ -194,10 +195,6 @@ void cModuleHobbin::connect_api(iDynamicLibrary& library, const std::string& tag
     if (library.get_function(connector) == nullptr) {
         LOG(ERROR) << "Library " << library.get_name() << " implements " << tag << " but has no entry point "
                    << connector;
-        return;
-    }
-    if (factory == nullptr) {
-        LOG(ERROR) << "No service class for the tag " << tag << " is linked in";
         return;
     }
     std::unique_ptr<iApi> api = factory(*this);

@@ -61,8 +61,6 @@ public:
     // Accepted libraries implementing tag, by ascending name; the module keeps them.
     std::vector<iDynamicLibrary*> find_libraries_with_tag(const std::string& tag) const;
 
-    // The network service's class lives above this library: it hands in its maker.
-    void set_network_factory(tApiFactory factory) { _network_factory = factory; }
     // Where init looks for plug-ins; plugin/debug beside the executable unless set.
     void set_plugin_folder(const std::string& folder) { _plugin_folder = folder; }
     const std::vector<std::string>& get_active_tags() const { return _active_tags; }
@@ -87,7 +85,6 @@ private:
     std::vector<iApi*> _init_order;
     std::vector<iApi*> _initialised;
     std::string _plugin_folder;
-    tApiFactory _network_factory = nullptr;
 };
 
 }  // namespace Ivra
