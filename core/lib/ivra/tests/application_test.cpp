@@ -93,6 +93,20 @@ private:
     std::int64_t _update_us;
 };
 
+// Throws from the phase it is told to.
+class cThrower : public iModule {
+public:
+    IVRA_MODULE_ID("Thrower")
+    using iModule::iModule;
+    ~cThrower() override { events.push_back("dtor T"); }
+    int get_priority() const override { return 5000; }
+    void init() override {
+        if (throw_in_init) throw std::runtime_error("init failed");
+    }
+    bool update() override { throw std::runtime_error("update failed"); }
+    bool throw_in_init = false;
+};
+
 template <typename F>
 void expect_runtime_error(F&& f, const char* text) {
     try {
@@ -125,6 +139,28 @@ TEST(Application, EqualPrioritiesInitAndDestroyInIdOrderAfterHigherOnes) {
     }
     EXPECT_EQ(inits, (std::vector<std::string>{"L", same[0], same[1], same[2], "H"}));
     EXPECT_EQ(dtors, (std::vector<std::string>{"H", same[0], same[1], same[2], "L"}));
+}
+
+// However the application ends, the modules go highest priority first, not in registry order.
+TEST(Application, ModulesAreDestroyedByPriorityWhenRunThrowsOrNeverRan) {
+    enum class eEnd { init_throws, update_throws, never_run };
+    for (const eEnd end : {eEnd::init_throws, eEnd::update_throws, eEnd::never_run}) {
+        events.clear();
+        {
+            cApplication app;
+            app.add_module<cLow>().frames_to_run = 2;  // updates first and lets the thrower's run
+            app.add_module<cHigh>();
+            app.add_module<cA>();
+            app.add_module<cThrower>().throw_in_init = end == eEnd::init_throws;
+            if (end != eEnd::never_run) {
+                EXPECT_THROW(app.run(), std::runtime_error);
+            }
+        }
+        std::vector<std::string> dtors;
+        for (const auto& e : events)
+            if (e.rfind("dtor ", 0) == 0) dtors.push_back(e.substr(5));
+        EXPECT_EQ(dtors, (std::vector<std::string>{"H", "A", "T", "L"})) << static_cast<int>(end);
+    }
 }
 
 TEST(Application, ModuleAddedInPreInitCausesExactlyOneMorePass) {

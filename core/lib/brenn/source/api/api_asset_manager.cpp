@@ -14,11 +14,7 @@
 
 namespace Ivra {
 
-namespace {
-std::shared_ptr<cApiAssetManager> make_handle(cApiAssetManager* manager) { return {manager, [](cApiAssetManager*) {}}; }
-}  // namespace
-
-cApiAssetManager::cApiAssetManager(cModuleHobbin& owner) : iApi(owner), _handle(make_handle(this)) {}
+cApiAssetManager::cApiAssetManager(cModuleHobbin& owner) : iApi(owner), _handle(make_service_handle(this)) {}
 
 cApiAssetManager::~cApiAssetManager() {
     _handle.reset();
@@ -28,7 +24,7 @@ cApiAssetManager::~cApiAssetManager() {
 bool cApiAssetManager::initialize(const cDovValue& settings) {
     // A service started again hands out a new handle; values of the old one stay cut off.
     if (!_handle)
-        _handle = make_handle(this);
+        _handle = make_service_handle(this);
     const cDovValue fallback("english");
     set_language((settings.is_aggregate() ? settings.get("language", fallback) : fallback).to_string());
     return true;

@@ -237,7 +237,9 @@ void cAssetTexture::_load_level(int level, bool mask_only) {
 // A texture from the image, once the graphics service has reported it created.
 std::int32_t cAssetTexture::_create(const cBitmap& image, std::int32_t handle, const std::string& failure) {
     // The three options take the places of the colour key, the stored handle that of the key mode.
-    const cApiGraphics::Textures& textures = *_graphics().textures;
+    cApiGraphics& graphics = _graphics();
+    _textures_owner = graphics.get_handle();
+    const cApiGraphics::Textures& textures = *graphics.textures;
     const std::int32_t texture = textures.create_from_bitmap(
         image, static_cast<std::uint8_t>((_flags & option_s_flag) != 0),
         static_cast<std::uint8_t>((_flags & option_m_flag) != 0), static_cast<std::uint8_t>((_flags & option_c_flag) != 0),
@@ -251,14 +253,14 @@ std::int32_t cAssetTexture::_create(const cBitmap& image, std::int32_t handle, c
     return texture;
 }
 
+// A texture asset may outlive the platform module: then it only forgets its handles.
 void cAssetTexture::release() {
-    cApiGraphics* graphics = nullptr;
+    const std::shared_ptr<cApiGraphics> graphics = _textures_owner.lock();
     auto free_texture = [&](std::int32_t& texture) {
         if (texture == -1)
             return;
-        if (!graphics)
-            graphics = &_graphics();
-        graphics->textures->free(texture);
+        if (graphics)
+            graphics->textures->free(texture);
         texture = -1;
     };
     // Only handles that exist are freed: a level loaded before its mask bit was set has none.

@@ -77,6 +77,8 @@ private:
     std::int16_t currentLoadDet = -1;
     std::unique_ptr<cBitmap> _image;
     std::unique_ptr<cBitmap> _mask_image;
+    // The service the handles belong to; expired once it has shut down and freed them itself.
+    std::weak_ptr<cApiGraphics> _textures_owner;
 };
 
 }  // namespace Ivra

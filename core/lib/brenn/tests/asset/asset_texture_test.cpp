@@ -288,6 +288,17 @@ TEST_F(cTextureTest, PlatformShutdownReleasesTexturesBeforeTheGraphicsService) {
     EXPECT_LT(position("graphics.shutdown"), static_cast<long>(lines.size()));
 }
 
+// A texture kept past the platform module frees nothing when it goes: the plug-in's shutdown
+// freed its textures, and the module that led to them is gone.
+TEST_F(cTextureTest, ATextureKeptPastThePlatformIsDestroyedWithoutTouchingIt) {
+    auto kept = std::static_pointer_cast<cAssetTexture>(project->add_file(hobbin, picture("kept.N.png")));
+    ASSERT_TRUE(kept->is_level_loaded(0));
+    application.reset();
+    const std::size_t lines = journal().size();
+    kept.reset();
+    EXPECT_EQ(journal().size(), lines);
+}
+
 // A value class that remembers its asset, for the registration of the script values.
 class cTestTextureValue : public cQuenVarNil {
 public:

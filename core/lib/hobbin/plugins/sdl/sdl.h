@@ -79,7 +79,7 @@ struct cSdlGraphics {
     std::thread::id main_thread;
     int width = 1024;
     int height = 768;
-    bool fullscreen = false;
+    bool fullscreen = false;  // as the setting asks; the window answers what it is
     bool load_switch = false;
     bool shaders = false;
     bool render_buffers = false;

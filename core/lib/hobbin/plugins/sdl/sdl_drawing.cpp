@@ -3,11 +3,10 @@
 // triangle.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "graphics/graphics_records.h"
 #include "sdl.h"
-#include "util/geometry.h"
+#include "sdl_text_layout.h"
 
 namespace Ivra::sdl {
 
@@ -228,77 +227,49 @@ void draw_ellipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t 
 
 // ---- Text ----
 
-// Glyph c is cell (c mod 16, c / 16) of the bound font. Inline codes: "#C" and four digits
-// tint in eighths (r, g, b, a), "#N" and newline start a line, "#P" a line indented by four,
-// "#S" and "##" print nothing. Centred styles (style 0 set) centre the block on (x, y).
+// Glyph c is cell (c mod 16, c / 16) of the bound font, laid out by layout_text.
+void add_glyph(double x, double y, const cVector2D<long long>& cell, unsigned char c, const cColor& colour) {
+    const double u0 = (c % 16) / 16.0, v0 = (c / 16) / 16.0, u1 = u0 + 1 / 16.0, v1 = v0 + 1 / 16.0;
+    add_quad({{x, y, u0, v0}, {x, y + cell.y, u0, v1}, {x + cell.x, y + cell.y, u1, v1}, {x + cell.x, y, u1, v0}},
+             colour);
+}
+
+// The caret is a plain bar, outside the font.
+void add_caret(double x, double y, const cVector2D<long long>& cell, const cColor& colour) {
+    cSdlGraphics& g = graphics();
+    const GLuint font = texture_name(g.bound_texture);
+    bind_texture_name(g.white, 0);
+    const double w = std::max<double>(1, cell.x / 8.0);
+    add_quad({{x, y, 0, 0}, {x, y + cell.y, 0, 1}, {x + w, y + cell.y, 1, 1}, {x + w, y, 1, 0}}, colour);
+    bind_texture_name(font ? font : g.white, 0);
+}
+
+// The style's four bytes and first int as layout_text reads them; shadows go under every glyph.
 void draw_text(std::int32_t x, std::int32_t y, const cVector2D<long long>* cell, const cVector2D<long long>* advance,
-               const char* text, const cColor* colour_in, std::int32_t cursor, std::uint8_t style0, std::uint8_t,
-               bool, bool, std::uint8_t, std::uint8_t, std::int32_t) {
+               const char* text, const cColor* colour_in, std::int32_t cursor, std::uint8_t centred,
+               std::uint8_t shadowed, bool, bool, std::uint8_t masked, std::uint8_t codes, std::int32_t per_line) {
     if (!text || !cell || !advance) return;
     const cColor base = colour_in ? *colour_in : cColor(1, 1, 1, 1);
-    std::uint16_t width = 0;
-    std::uint32_t lines = 1;
-    measure_text(text, width, lines);
+    const cTextLayout layout =
+        layout_text(text, {centred != 0, shadowed != 0, masked != 0, codes != 0, per_line, cursor});
+    const double step_x = static_cast<double>(advance->x), step_y = static_cast<double>(advance->y);
     double left = x, top = y;
-    if (style0) {
-        left -= width * static_cast<double>(advance->x) / 2;
-        top -= lines * static_cast<double>(advance->y) / 2;
+    if (centred) {
+        left -= layout.columns * step_x / 2;
+        top -= layout.lines * step_y / 2;
     }
-    cColor tint(1, 1, 1, 1);
-    double pen_x = left, pen_y = top;
-    int printed = 0;
-    bool has_caret = false;
-    double caret_x = 0, caret_y = 0;
-    auto caret = [&] {
-        if (printed != cursor) return;
-        has_caret = true;
-        caret_x = pen_x, caret_y = pen_y;
+    auto tinted = [&](const cColor& tint) {
+        return cColor(base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a);
     };
-    const std::size_t length = std::strlen(text);
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '#' && i + 1 < length) {
-            const char code = text[i + 1];
-            if (code == 'C' && i + 5 < length) {
-                float* channels[4] = {&tint.r, &tint.g, &tint.b, &tint.a};
-                for (int k = 0; k < 4; ++k) {
-                    const int digit = text[i + 2 + k] - '0';
-                    *channels[k] = static_cast<float>(std::clamp(digit, 0, 8)) / 8.0f;
-                }
-                i += 5;
-                continue;
-            }
-            if (code == 'S' || code == '#') { ++i; continue; }
-            if (code == 'N' || code == 'P') {
-                pen_x = left + (code == 'P' ? 4 * advance->x : 0), pen_y += advance->y, ++i;
-                continue;
-            }
-        }
-        if (c == '\n') {
-            pen_x = left, pen_y += advance->y;
-            continue;
-        }
-        caret();
-        const double u0 = (c % 16) / 16.0, v0 = (c / 16) / 16.0, u1 = u0 + 1 / 16.0, v1 = v0 + 1 / 16.0;
-        const cColor tinted(base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a);
-        add_quad({{pen_x, pen_y, u0, v0}, {pen_x, pen_y + cell->y, u0, v1}, {pen_x + cell->x, pen_y + cell->y, u1, v1},
-                  {pen_x + cell->x, pen_y, u1, v0}},
-                 tinted);
-        pen_x += advance->x;
-        ++printed;
+    if (shadowed) {
+        const double offset = std::max<double>(1, std::floor(cell->y / 16.0));
+        for (const cPlacedGlyph& glyph : layout.glyphs)
+            add_glyph(left + glyph.column * step_x + offset, top + glyph.line * step_y + offset, *cell, glyph.c,
+                      cColor(0, 0, 0, tinted(glyph.tint).a));
     }
-    caret();
-    // The caret is a plain bar, outside the font.
-    if (has_caret) {
-        cSdlGraphics& g = graphics();
-        const GLuint font = texture_name(g.bound_texture);
-        bind_texture_name(g.white, 0);
-        const double w = std::max<double>(1, cell->x / 8.0);
-        add_quad({{caret_x, caret_y, 0, 0}, {caret_x, caret_y + cell->y, 0, 1}, {caret_x + w, caret_y + cell->y, 1, 1},
-                  {caret_x + w, caret_y, 1, 0}},
-                 base);
-        bind_texture_name(font ? font : g.white, 0);
-    }
+    for (const cPlacedGlyph& glyph : layout.glyphs)
+        add_glyph(left + glyph.column * step_x, top + glyph.line * step_y, *cell, glyph.c, tinted(glyph.tint));
+    if (layout.has_caret) add_caret(left + layout.caret_column * step_x, top + layout.caret_line * step_y, *cell, base);
 }
 
 // ---- 3D ----

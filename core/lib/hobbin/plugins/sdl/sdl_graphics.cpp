@@ -106,6 +106,17 @@ void set_defaults() {
 
 // ---- Lifecycle, frame and screen ----
 
+// Fullscreen covers the desktop at its own mode; a window keeps the resolution. A second
+// initialisation without the setting leaves fullscreen again.
+void apply_fullscreen() {
+    cSdlGraphics& g = graphics();
+    if (!g.fullscreen && SDL_SetWindowFullscreen(g.window, 0) != 0)
+        LOG(ERROR) << "sdl: could not leave fullscreen: " << SDL_GetError();
+    SDL_SetWindowSize(g.window, g.width, g.height);
+    if (g.fullscreen && SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        LOG(ERROR) << "sdl: could not go fullscreen: " << SDL_GetError();
+}
+
 bool initialize(const cDovValue* settings) {
     cSdlGraphics& g = graphics();
     if (!g.window || !on_main_thread()) return false;
@@ -114,8 +125,7 @@ bool initialize(const cDovValue* settings) {
     } catch (const std::exception& failure) {
         LOG(ERROR) << "sdl: a graphics setting could not be read: " << failure.what();
     }
-    SDL_SetWindowSize(g.window, g.width, g.height);
-    if (g.fullscreen) SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    apply_fullscreen();
     SDL_ShowWindow(g.window);
     SDL_GL_GetDrawableSize(g.window, &g.width, &g.height);
     g.target_width = g.width;
@@ -172,7 +182,11 @@ void update(float, std::int32_t* state) {
     set_2d_projection();
 }
 
-bool is_fullscreen() { return graphics().fullscreen; }
+// What the window is, which a refused fullscreen leaves windowed.
+bool is_fullscreen() {
+    SDL_Window* window = graphics().window;
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 std::int32_t get_width() { return graphics().width; }
 std::int32_t get_height() { return graphics().height; }
 bool supports_shaders() { return graphics().shaders; }

@@ -1,11 +1,12 @@
 // The sdl plug-in's input: SDL's events, pumped in update, onto the input ids. Keys go by
 // scancode (their US positions), so a layout does not move a binding; mouse buttons and the
-// wheel are 103 to 107; up to four game controllers are the pads (axis directions at 0.25 and
-// 0.75 of the axis). Keys hold-press with SDL's own key repeat, buttons after 400 ms and then
-// every 50 ms; a second press within 300 ms is a double press. The mouse axes are the update's
-// motion in pixels, the pad axes -1 to 1. Typed text (UTF-8, kept as Windows-1252) and dropped
-// files and folders belong to their update. Closing the window presses Alt and F4, the quit
-// keys.
+// wheel are 103 to 107; up to four game controllers or other joysticks are the pads (axis
+// directions at 0.25 and 0.75 of the axis; a controller's triggers are hat 2's left and right,
+// a joystick's buttons, first four axes and two hats go one to one). Keys hold-press with SDL's
+// own key repeat, buttons after 400 ms and then every 50 ms; a second press within 300 ms is a
+// double press. The mouse axes are the update's motion in pixels, the pad axes -1 to 1. Typed
+// text (UTF-8, kept as Windows-1252) and dropped files and folders belong to their update.
+// Closing the window presses Alt and F4, the quit keys.
 #include <glog/logging.h>
 
 #include <array>
@@ -18,12 +19,18 @@ namespace Ivra::sdl {
 
 namespace {
 
+// A game controller, or a joystick SDL has no controller mapping for.
+struct cPad {
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* joystick = nullptr;
+};
+
 struct cSdlInput {
     cInputFrame frame;
     std::string typed;
     std::vector<std::string> dropped;
     std::vector<int> wheel_pressed;  // released at the next update: a wheel step lasts one update
-    std::array<SDL_GameController*, INPUT_PAD_COUNT> pads{};
+    std::array<cPad, INPUT_PAD_COUNT> pads{};
     bool locked = false;
     bool hidden = false;
     bool quit_pressed = false;
@@ -100,19 +107,29 @@ void append_windows_1252(std::string& out, const char* utf8) {
 
 // ---- Pads ----
 
+SDL_Joystick* joystick_of(const cPad& pad) {
+    return pad.controller ? SDL_GameControllerGetJoystick(pad.controller) : pad.joystick;
+}
+
 int pad_of(SDL_JoystickID instance) {
     for (int pad = 0; pad < INPUT_PAD_COUNT; ++pad) {
-        SDL_GameController* controller = input().pads[pad];
-        if (controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == instance) return pad;
+        SDL_Joystick* joystick = joystick_of(input().pads[pad]);
+        if (joystick && SDL_JoystickInstanceID(joystick) == instance) return pad;
     }
     return -1;
 }
 
+// Game controllers by SDL's mapping, other joysticks as they are. SDL reports a device present
+// at start as added too: it keeps its one slot.
 void open_pad(int device) {
-    if (!SDL_IsGameController(device)) return;
-    for (SDL_GameController*& slot : input().pads)
-        if (!slot) {
-            slot = SDL_GameControllerOpen(device);
+    if (pad_of(SDL_JoystickGetDeviceInstanceID(device)) >= 0) return;
+    for (cPad& slot : input().pads)
+        if (!joystick_of(slot)) {
+            slot = {};
+            if (SDL_IsGameController(device))
+                slot.controller = SDL_GameControllerOpen(device);
+            else
+                slot.joystick = SDL_JoystickOpen(device);
             return;
         }
 }
@@ -120,26 +137,63 @@ void open_pad(int device) {
 void close_pad(SDL_JoystickID instance) {
     const int pad = pad_of(instance);
     if (pad < 0) return;
-    SDL_GameControllerClose(input().pads[pad]);
-    input().pads[pad] = nullptr;
+    cPad& slot = input().pads[pad];
+    if (slot.controller) SDL_GameControllerClose(slot.controller);
+    if (slot.joystick) SDL_JoystickClose(slot.joystick);
+    slot = {};
     for (int button = 1; button < INPUT_PAD_DIGITAL_COUNT; ++button) input().frame.release(pad_digital_input_id(button, pad));
     for (int axis = 0; axis < INPUT_PAD_ANALOG_COUNT; ++axis) input().frame.set_analog(pad_analog_input_id(axis, pad), 0);
 }
 
-// Buttons 1 to 15 in SDL's order; the direction pad is also hat 1 (left, right, up, down).
+void set_pad_input(int pad, int index, bool down) {
+    cInputFrame& f = input().frame;
+    const int id = pad_digital_input_id(index, pad);
+    if (down && !f.is_down(id)) f.press(id);
+    if (!down && f.is_down(id)) f.release(id);
+}
+
+// Hat h's four directions (left, right, up, down) follow 37 + 4h.
+constexpr int hat_input(int hat, int direction) { return 37 + 4 * hat + direction; }
+
+// Buttons 1 to 16 in SDL's order; a controller's direction pad is also hat 1.
 void pad_button(int pad, int button, bool down) {
     if (pad < 0 || button < 0 || button >= 16) return;
-    cInputFrame& f = input().frame;
-    auto set = [&](int index) { down ? f.press(pad_digital_input_id(index, pad)) : f.release(pad_digital_input_id(index, pad)); };
-    set(1 + button);
-    const int hat_base = 37;
+    set_pad_input(pad, 1 + button, down);
+    if (!input().pads[pad].controller) return;
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set(hat_base + 0); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set(hat_base + 1); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: set(hat_base + 2); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: set(hat_base + 3); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: set_pad_input(pad, hat_input(0, 0), down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: set_pad_input(pad, hat_input(0, 1), down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: set_pad_input(pad, hat_input(0, 2), down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: set_pad_input(pad, hat_input(0, 3), down); break;
     default: break;
     }
+}
+
+void pad_hat(int pad, int hat, Uint8 value) {
+    if (pad < 0 || hat < 0 || hat >= 2) return;
+    const Uint8 bits[4] = {SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN};
+    for (int direction = 0; direction < 4; ++direction)
+        set_pad_input(pad, hat_input(hat, direction), (value & bits[direction]) != 0);
+}
+
+// Sticks are axes 1 to 4; a controller's triggers are hat 2's left and right, pressed past half
+// way and let go below a quarter, so that a trigger held near the middle does not flicker.
+void pad_axis(int pad, int axis, Sint16 value) {
+    if (pad < 0 || axis < 0) return;
+    const double v = std::max(-1.0, value / 32767.0);
+    if (axis < INPUT_PAD_ANALOG_COUNT) return input().frame.set_analog(pad_analog_input_id(axis, pad), v);
+    const bool trigger = input().pads[pad].controller && (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                                                          axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    if (!trigger) return;
+    const int index = hat_input(1, axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1);
+    const bool down = input().frame.is_down(pad_digital_input_id(index, pad));
+    if (v >= 0.5 || (down && v < 0.25)) set_pad_input(pad, index, v >= 0.5);
+}
+
+// Events of a pad's joystick count only for a pad that is not a controller.
+int raw_pad_of(SDL_JoystickID instance) {
+    const int pad = pad_of(instance);
+    return pad >= 0 && !input().pads[pad].controller ? pad : -1;
 }
 
 // Each axis of each pad as five digital inputs: Center, -, --, +, ++.
@@ -151,7 +205,7 @@ void derive_axis_directions() {
             const bool states[5] = {v > -0.25 && v < 0.25, v <= -0.25, v <= -0.75, v >= 0.25, v >= 0.75};
             for (int k = 0; k < 5; ++k) {
                 const int id = pad_digital_input_id(17 + axis * 5 + k, pad);
-                if (states[k] && !f.is_down(id) && input().pads[pad]) f.press(id);
+                if (states[k] && !f.is_down(id) && joystick_of(input().pads[pad])) f.press(id);
                 if (!states[k] && f.is_down(id)) f.release(id);
             }
         }
@@ -196,15 +250,18 @@ void handle(const SDL_Event& e) {
         break;
     case SDL_DROPTEXT: SDL_free(e.drop.file); break;
     case SDL_CONTROLLERDEVICEADDED: open_pad(e.cdevice.which); break;
+    case SDL_JOYDEVICEADDED: open_pad(e.jdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: close_pad(e.cdevice.which); break;
+    case SDL_JOYDEVICEREMOVED: close_pad(e.jdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: pad_button(pad_of(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
-    case SDL_CONTROLLERAXISMOTION: {
-        const int pad = pad_of(e.caxis.which);
-        if (pad >= 0 && e.caxis.axis < INPUT_PAD_ANALOG_COUNT)
-            f.set_analog(pad_analog_input_id(e.caxis.axis, pad), std::max(-1.0, e.caxis.value / 32767.0));
+    case SDL_CONTROLLERBUTTONUP:
+        pad_button(pad_of(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-    }
+    case SDL_CONTROLLERAXISMOTION: pad_axis(pad_of(e.caxis.which), e.caxis.axis, e.caxis.value); break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: pad_button(raw_pad_of(e.jbutton.which), e.jbutton.button, e.type == SDL_JOYBUTTONDOWN); break;
+    case SDL_JOYAXISMOTION: pad_axis(raw_pad_of(e.jaxis.which), e.jaxis.axis, e.jaxis.value); break;
+    case SDL_JOYHATMOTION: pad_hat(raw_pad_of(e.jhat.which), e.jhat.hat, e.jhat.value); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) f.release_all();
         break;
@@ -217,11 +274,15 @@ void handle(const SDL_Event& e) {
     }
 }
 
+void close_pads() {
+    for (int pad = 0; pad < INPUT_PAD_COUNT; ++pad)
+        if (SDL_Joystick* joystick = joystick_of(input().pads[pad])) close_pad(SDL_JoystickInstanceID(joystick));
+}
+
 bool initialize(const cDovValue*) {
     if (!has_window()) return false;
+    close_pads();
     cSdlInput& in = input();
-    for (SDL_GameController*& pad : in.pads)
-        if (pad) SDL_GameControllerClose(pad), pad = nullptr;
     in = cSdlInput();
     in.frame.repeat_delay = 0.4;
     in.frame.repeat_interval = 0.05;
@@ -235,9 +296,7 @@ bool initialize(const cDovValue*) {
 }
 
 void shutdown() {
-    cSdlInput& in = input();
-    for (SDL_GameController*& pad : in.pads)
-        if (pad) SDL_GameControllerClose(pad), pad = nullptr;
+    close_pads();
     SDL_StopTextInput();
 }
 

@@ -32,16 +32,22 @@ cApiGraphics::cApiGraphics(cModuleHobbin& owner)
       caches(std::make_unique<Caches>(_table.data())),
       vbos(std::make_unique<Vbos>(_table.data())),
       display_lists(std::make_unique<DisplayLists>(_table.data())),
-      render_buffers(std::make_unique<RenderBuffers>(_table.data())) {}
+      render_buffers(std::make_unique<RenderBuffers>(_table.data())),
+      _handle(make_service_handle(this)) {}
 
 cApiGraphics::~cApiGraphics() = default;
 
 bool cApiGraphics::initialize(const cDovValue& settings) {
+    // A service started again hands out a new handle; holders of the old one stay cut off.
+    if (!_handle) _handle = make_service_handle(this);
     _update_state = 0;
     return _call<cGraphicsTable::initialize>(&settings);
 }
 
-void cApiGraphics::shutdown() { _call<cGraphicsTable::shutdown>(); }
+void cApiGraphics::shutdown() {
+    _handle.reset();
+    _call<cGraphicsTable::shutdown>();
+}
 
 void cApiGraphics::update(float elapsed) { _call<cGraphicsTable::update>(elapsed, &_update_state); }
 

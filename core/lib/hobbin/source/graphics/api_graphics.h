@@ -101,6 +101,9 @@ public:
     std::int32_t get_current_overlay() const { return _current_overlay; }
     std::int16_t get_view_width() const { return _view_width; }
     std::int16_t get_view_height() const { return _view_height; }
+    // Expires at shutdown, when the plug-in has let go of every texture: whoever keeps a texture
+    // id past it must free none.
+    std::weak_ptr<cApiGraphics> get_handle() const { return _handle; }
 
     std::unique_ptr<Transform> transform;
     std::unique_ptr<Textures> textures;
@@ -128,6 +131,8 @@ private:
     std::int32_t _current_overlay = 0;
     std::int16_t _view_width = 0;
     std::int16_t _view_height = 0;
+    // Owns nothing; only its expiry is read.
+    std::shared_ptr<cApiGraphics> _handle;
 };
 
 }  // namespace Ivra

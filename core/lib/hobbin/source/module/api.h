@@ -2,12 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Ivra {
 
 class cDovValue;
 class cModuleHobbin;
+
+// A shared pointer to a service that owns nothing: the service hands out weak copies and
+// resets it at shutdown, so that what outlives the service can tell.
+template <class T>
+std::shared_ptr<T> make_service_handle(T* service) {
+    return std::shared_ptr<T>(service, [](T*) {});
+}
 
 class iApi {
 public:

@@ -29,8 +29,9 @@ cApplication::cApplication() : _clock(std::make_unique<cSteadyClock>()) {
     create_directory("logs");
 }
 
-// Modules go before the router (declaration order), so they can unsubscribe in their destructors.
-cApplication::~cApplication() = default;
+// Modules go before the router, so they can unsubscribe in their destructors; by priority also
+// when run ended by an exception or never ran.
+cApplication::~cApplication() { destroy_modules(); }
 
 void cApplication::set_clock(std::unique_ptr<iFrameClock> clock) {
     _clock = clock ? std::move(clock) : std::make_unique<cSteadyClock>();
@@ -75,11 +76,19 @@ int cApplication::run() {
     while (tick()) {
     }
     for (const auto& hook : _stop_hooks) hook(*this);
-    // Equal priorities keep their init order here too: destruction among equals is not reversed.
+    destroy_modules();
+    return 0;
+}
+
+// Highest priority first. Equal priorities keep their init order here too: destruction among
+// equals is not reversed.
+void cApplication::destroy_modules() {
+    if (_modules.empty()) return;
+    if (_init_order.empty())
+        for (const auto& entry : _modules) _init_order.push_back(entry.first);
     sort_init_order(true);
     for (std::uint64_t id : _init_order) _modules.erase(id);
     _modules.clear();
-    return 0;
 }
 
 bool cApplication::tick() {

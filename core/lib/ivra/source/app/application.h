@@ -79,6 +79,7 @@ private:
     iModule& find_module(std::uint64_t id);
     void run_pre_init_passes();
     void sort_init_order(bool highest_first);
+    void destroy_modules();
 
     float _target_frame_rate = 0;
     float _delta_time = 0;

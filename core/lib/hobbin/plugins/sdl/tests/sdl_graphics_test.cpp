@@ -1,5 +1,6 @@
 // The sdl plug-in drawing into a real window (xvfb-run gives one, Mesa a software OpenGL),
 // read back through its screenshot setting.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,6 +63,62 @@ TEST_F(SdlGraphicsTest, ABoxALineAndATextReachTheScreenshot) {
     // Everything went out in a few draw calls, which update reports.
     EXPECT_GT(graphics->get_update_state(), 0);
     EXPECT_LE(graphics->get_update_state(), 4);
+}
+
+// A font of 8-pixel cells, each filled opaque: "A" green, "*" red, "#" blue, the rest white.
+std::int32_t make_block_font(cApiGraphics& graphics) {
+    cBitmap font(128, 128, cColor(1, 1, 1, 1));
+    const std::pair<int, cColor> cells[] = {{'A', cColor(0, 1, 0, 1)}, {'*', cColor(1, 0, 0, 1)}, {'#', cColor(0, 0, 1, 1)}};
+    for (const auto& [c, colour] : cells)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) font.set_pixel((c % 16) * 8 + x, (c / 16) * 8 + y, colour);
+    return graphics.textures->create_from_bitmap(font, 0, 0, 0, -1, nullptr);
+}
+
+// The style's bytes: 0 centres, 1 shadows, 2 masks, 3 reads inline codes; its first int breaks
+// lines. Glyph cells of 16 pixels advance by 16, so cell (column, line) of a text is the square
+// at its anchor plus 16 times those.
+TEST_F(SdlGraphicsTest, TheTextStyleCentresShadowsMasksReadsCodesAndBreaksLines) {
+    const std::int32_t font = make_block_font(*graphics);
+    ASSERT_GT(font, 0);
+    graphics->textures->set_font(font, -1);
+    graphics->set_base_color(background);
+    const cColor white(1, 1, 1, 1), black(0, 0, 0, 1), blue(0, 0, 1, 1);
+    struct tCase {
+        const char* text;
+        cTextStyle style;
+        long long x, y;
+        std::vector<std::pair<std::pair<int, int>, cColor>> cells;  // (column, line) and its colour
+    };
+    const tCase cases[] = {
+        {"AA", cTextStyle(0, 0, 0, 1, 0, 0), 8, 8, {{{0, 0}, green}, {{1, 0}, green}, {{2, 0}, background}}},
+        {"AA", cTextStyle(0, 0, 1, 1, 0, 0), 8, 40, {{{0, 0}, red}, {{1, 0}, red}}},
+        {"#NA", cTextStyle(0, 0, 0, 0, 0, 0), 8, 72, {{{0, 0}, blue}, {{1, 0}, white}, {{2, 0}, green}}},
+        {"#NA", cTextStyle(0, 0, 0, 1, 0, 0), 8, 104, {{{0, 0}, background}, {{0, 1}, green}}},
+        {"AAA", cTextStyle(0, 0, 0, 1, 2, 0), 160, 8, {{{1, 0}, green}, {{2, 0}, background}, {{0, 1}, green}}},
+        // Centred on (200, 100): two cells from x 184, one line from y 92.
+        {"AA", cTextStyle(1, 0, 0, 1, 0, 0), 200, 100, {{{0, 0}, green}, {{1, 0}, green}, {{2, 0}, background}}},
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        for (const tCase& c : cases)
+            graphics->draw2d->draw_text({c.x, c.y}, 16, 16, c.text, cColor(1, 1, 1, 1), c.style, 0xFFFF);
+        graphics->draw2d->draw_text({160, 160}, 16, 16, "A", cColor(1, 1, 1, 1), cTextStyle(0, 1, 0, 1, 0, 0), 0xFFFF);
+        graphics->update(0.016f);
+    }
+    const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
+    ASSERT_TRUE(shot);
+    for (const tCase& c : cases) {
+        const long long left = c.style.bytes[0] ? c.x - 16 : c.x, top = c.style.bytes[0] ? c.y - 8 : c.y;
+        for (const auto& [cell, colour] : c.cells) {
+            const long long px = left + 16 * cell.first + 8, py = top + 16 * cell.second + 8;
+            EXPECT_TRUE(near(shot->get_pixel(px, py), colour)) << c.text << " at cell " << cell.first << ", " << cell.second;
+        }
+    }
+    // The shadow lies a pixel right of and below the glyph, in black; without it, the background.
+    EXPECT_TRUE(near(shot->get_pixel(168, 168), green));
+    EXPECT_TRUE(near(shot->get_pixel(176, 170), black));
+    EXPECT_TRUE(near(shot->get_pixel(170, 176), black));
+    EXPECT_TRUE(near(shot->get_pixel(16, 24), background)) << "no shadow under an unshadowed text";
 }
 
 // The 2D projection spans the window in a buffer too: one of the window's size takes the
@@ -228,6 +285,32 @@ TEST_F(SdlGraphicsTest, TexturesMadeOnALoaderThreadAreCreatedAtTheNextUpdate) {
     graphics->textures->bind(direct, 0);
     graphics->textures->bind(12345, 3);
     graphics->update(0.016f);
+}
+
+// Fullscreen covers the virtual screen (640 x 480) and reports what the window is; started again
+// without the setting the window is back at its resolution.
+TEST_F(SdlGraphicsTest, FullscreenCoversTheScreenAndLeavesWhenStartedWithoutIt) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(graphics->is_fullscreen());
+    const struct {
+        const char* settings;
+        bool fullscreen;
+        int width, height;
+    } cases[] = {{"resolution < 320 240 > fullscreen true", true, 640, 480},
+                 {"resolution < 320 240 > fullscreen false", false, width, height}};
+    for (const auto& c : cases) {
+        graphics->shutdown();
+        ASSERT_TRUE(graphics->initialize(dov_parse_string(c.settings))) << c.settings;
+        for (int frame = 0; frame < 10 && graphics->get_width() != c.width; ++frame) {
+            SDL_PumpEvents();
+            graphics->update(0.016f);
+        }
+        EXPECT_EQ(graphics->is_fullscreen(), c.fullscreen) << c.settings;
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen) << c.settings;
+        EXPECT_EQ(graphics->get_width(), c.width) << c.settings;
+        EXPECT_EQ(graphics->get_height(), c.height) << c.settings;
+    }
 }
 
 }  // namespace

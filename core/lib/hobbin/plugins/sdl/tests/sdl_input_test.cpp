@@ -2,6 +2,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "input/input_names.h"
 #include "sdl_fixture.h"
 
@@ -142,6 +144,90 @@ TEST_F(SdlInputTest, AGameControllerIsPadOneWithAxisDirectionsAtAQuarterAndThree
     SDL_JoystickDetachVirtual(device);
     input->update(0.016f);
     EXPECT_FALSE(input->hold(axis_minus));
+}
+
+}  // namespace
+
+namespace {
+
+// A virtual device, attached for the test's length.
+class cVirtualPad {
+public:
+    cVirtualPad(SDL_JoystickType type, int axes, int buttons, int hats)
+        : device(SDL_JoystickAttachVirtual(type, axes, buttons, hats)),
+          joystick(device >= 0 ? SDL_JoystickOpen(device) : nullptr) {}
+    ~cVirtualPad() {
+        if (joystick) SDL_JoystickClose(joystick);
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+    }
+    int device;
+    SDL_Joystick* joystick;
+};
+
+Sint16 axis_value(double v) { return static_cast<Sint16>(std::clamp(v, -1.0, 1.0) * (v < 0 ? 32768 : 32767)); }
+
+// Triggers run from rest (-1 on the virtual device's axis) to full; the controller reports 0 to 1.
+TEST_F(SdlInputTest, AControllersTriggersAreTheSecondHatsLeftAndRightWithALetGoBelowAQuarter) {
+    cVirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_TRUE(pad.joystick) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, axis_value(-1));
+    SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, axis_value(-1));
+    input->update(0.016f);
+    const int left = pad_digital_input_id(41, 0), right = pad_digital_input_id(42, 0);
+    ASSERT_EQ(digital_input_name(left), "Pad 1 Hat 2 Left");
+    EXPECT_FALSE(input->hold(left));
+    EXPECT_FALSE(input->hold(right));
+    // Trigger travel t is the virtual axis at 2t - 1.
+    const std::pair<double, bool> right_travel[] = {{0.4, false}, {0.6, true}, {0.3, true}, {0.2, false}, {1.0, true}};
+    for (const auto& [travel, held] : right_travel) {
+        SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, axis_value(2 * travel - 1));
+        input->update(0.016f);
+        EXPECT_EQ(input->hold(right), held) << travel;
+    }
+    EXPECT_FALSE(input->hold(left));
+    SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, axis_value(1));
+    input->update(0.016f);
+    EXPECT_TRUE(input->is_pressed(left));
+    for (int axis = 0; axis < INPUT_PAD_ANALOG_COUNT; ++axis)
+        EXPECT_NEAR(input->analog(pad_analog_input_id(axis, 0)), 0, 0.001) << "the triggers move no stick axis";
+}
+
+// A joystick without a controller mapping: buttons, four axes and both hats as they are.
+TEST_F(SdlInputTest, AJoystickThatIsNoControllerGivesItsButtonsAxesAndBothHats) {
+    cVirtualPad stick(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 16, 2);
+    ASSERT_TRUE(stick.joystick) << SDL_GetError();
+    ASSERT_FALSE(SDL_IsGameController(stick.device));
+    input->update(0.016f);
+    SDL_JoystickSetVirtualButton(stick.joystick, 15, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick.joystick, 3, axis_value(-0.8));
+    SDL_JoystickSetVirtualHat(stick.joystick, 1, SDL_HAT_RIGHTUP);
+    input->update(0.016f);
+    EXPECT_TRUE(input->is_pressed(pad_digital_input_id(16, 0))) << "Pad 1 Btn 16";
+    EXPECT_NEAR(input->analog(pad_analog_input_id(3, 0)), -0.8, 0.001);
+    EXPECT_TRUE(input->hold(pad_digital_input_id(17 + 3 * 5 + 2, 0))) << "Pad 1 Axis 4 --";
+    const std::pair<int, bool> second_hat[] = {{41, false}, {42, true}, {43, true}, {44, false}};  // left, right, up, down
+    for (const auto& [index, held] : second_hat) EXPECT_EQ(input->hold(pad_digital_input_id(index, 0)), held) << index;
+    EXPECT_FALSE(input->hold(pad_digital_input_id(37 + 1, 0))) << "hat 1 stays where it was";
+    SDL_JoystickSetVirtualHat(stick.joystick, 1, SDL_HAT_CENTERED);
+    input->update(0.016f);
+    EXPECT_TRUE(input->release(pad_digital_input_id(42, 0)));
+    EXPECT_TRUE(input->release(pad_digital_input_id(43, 0)));
+}
+
+// A device that is there when the input starts is one pad, though SDL also reports it added.
+TEST_F(SdlInputTest, ADevicePresentAtStartTakesOnePadSlot) {
+    cVirtualPad first(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_TRUE(first.joystick) << SDL_GetError();
+    input->shutdown();
+    ASSERT_TRUE(input->initialize(settings));
+    input->update(0.016f);
+    cVirtualPad second(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_TRUE(second.joystick) << SDL_GetError();
+    input->update(0.016f);
+    SDL_JoystickSetVirtualButton(second.joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    input->update(0.016f);
+    EXPECT_TRUE(input->is_pressed(pad_digital_input_id(1, 1))) << "Pad 2 Btn 1";
+    EXPECT_FALSE(input->hold(pad_digital_input_id(1, 0)));
 }
 
 }  // namespace
