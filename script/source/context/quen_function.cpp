@@ -54,9 +54,7 @@ void cQuenFunction::read_functor_traits() {
   _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
   _element_first = _functor && _functor->takes_element_first();
-  _frame_modes = _script && std::none_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
-    return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
-  });
+  _frame_modes = _script != nullptr;
 }
 
 cQuenFunction::~cQuenFunction() = default;
@@ -295,7 +293,13 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
   bool any_null = false;
   for (size_t i = 0; i < count; ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::clone) prepared[i] = arguments[i]->clone(context, false, true);
+    if (kind == eArgument::clone) {
+      if (quen_frame_defers_clone(*arguments[i])) {
+        operands[i].clone_pending = true;
+      } else {
+        prepared[i] = arguments[i]->clone(context, false, true);
+      }
+    }
     any_null |= kind == eArgument::pass_null;
     operands[i].shared = prepared[i] ? &prepared[i] : &arguments[i];
     operands[i].object = operands[i].shared->get();
@@ -307,6 +311,7 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
     return result.held ? std::move(result.held) : result.to_value(context);
   }
   for (size_t i = 0; i < count; ++i) {
+    if (operands[i].clone_pending) prepared[i] = arguments[i]->clone(context, false, true);
     if (!prepared[i]) prepared[i] = arguments[i];
   }
   return dispatch(context, tQuenArgs(prepared, count), &state, any_null);

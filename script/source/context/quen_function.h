@@ -127,8 +127,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // function as a frame when it is one and passes the arguments as they are; false
   // (nothing done) when the call must go the general way.
   // `fitting`: the caller knows that these argument types fit.
+  // `kept_alive`: the caller holds a pointer to the function for the call.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result);
+                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive);
 
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,
@@ -171,7 +172,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once
-  bool _frame_modes = false;  // a script body with no mutable parameter: frames may call it
+  bool _frame_modes = false;  // a script body: frames may call it
   tDirectBody _direct = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.

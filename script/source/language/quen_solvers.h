@@ -282,12 +282,12 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
+  // apply_to_leaves for a name or literal on the left only, once the right is solved.
+  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
 
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
-  // The same for a name or literal on the left only, once the right is solved.
-  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
 
   // A name or literal operand: the literal's value, or the name's solver; on the
   // right also a Dictionary key read (a left one may be a write).
