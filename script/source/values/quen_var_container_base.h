@@ -79,6 +79,10 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
   }
 
   tQuenVarList get_elements(cQuenContextStated& context) override {
+    if constexpr (std::is_same_v<T, cQuenArrayElements>) {
+      const T& entries = *this->get_value(context);
+      if (!entries.compact_type()) return entries.boxed();
+    }
     tQuenVarList elements;
     for (const auto& entry : *this->get_value(context)) elements.push_back(quen_element_of(entry));
     return elements;
