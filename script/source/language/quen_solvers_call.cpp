@@ -415,6 +415,19 @@ void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& c
   result.value = solve(context, immutables);
 }
 
+namespace {
+
+// Kept by a solver past any run: made outside the per-thread pool.
+tQuenVarPtr scratch_value(cQuenContextStated& context, uint32_t type) {
+  switch (type) {
+    case quen_type_boolean: return std::make_shared<cQuenVarBoolean>(context, -1, VF_NONE, tQuenConstraints());
+    case quen_type_integer: return std::make_shared<cQuenVarInteger>(context, -1, VF_NONE, tQuenConstraints());
+    default: return std::make_shared<cQuenVarReal>(context, -1, VF_NONE, tQuenConstraints());
+  }
+}
+
+}  // namespace
+
 cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& context) const {
   cQuenElementRead read;
   const tQuenVarPtr* element = read_in_place(context, read);
@@ -423,7 +436,7 @@ cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& 
   // A compact element read as an operand: the kernel reads it at once, so one
   // temporary of this site serves every read.
   const cQuenScalar number = quen_element_scalar(*read.numbers, read.index);
-  if (!_scratch || _scratch->get_type_id() != number.type) _scratch = quen_make_scalar_value(context, number);
+  if (!_scratch || _scratch->get_type_id() != number.type) _scratch = scratch_value(context, number.type);
   quen_store_scalar(*_scratch, number);
   return _scratch.get();
 }
