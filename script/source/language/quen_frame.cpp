@@ -1,6 +1,7 @@
 // Frames: building the frame form of a compiled body and running it.
 #include "language/quen_frame.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -63,8 +64,10 @@ struct cBranch {
   std::unique_ptr<cList> body;
 };
 
-// The first three run for their effect alone.
-enum class eStatement : uint8_t { expression, declare, assign, return_value, if_chain, block, loop, break_loop };
+// The first four run for their effect alone.
+enum class eStatement : uint8_t {
+  expression, declare, assign, assign_name, return_value, if_chain, block, loop, break_loop
+};
 
 struct cStatement {
   eStatement kind = eStatement::expression;
@@ -73,6 +76,10 @@ struct cStatement {
   // declaration or the local's name).
   uint32_t local = 0;
   const cQuenExpressionSolverBinaryOperation* binary = nullptr;
+  // Assign to a name: the parameter it names (none: a variable of general code,
+  // found by name as the operator finds it).
+  int32_t parameter = -1;
+  const cQuenContextStated::Symbol* symbol = nullptr;
   std::unique_ptr<cList> body;
   std::vector<cBranch> branches;
   // Loop: the first and the step statement (null when absent); `node` the condition
@@ -122,6 +129,21 @@ void cQuenFrameOperand::hold() {
   held = share();
 }
 
+void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
+  if (!clone_pending) return;
+  clone_pending = false;
+  held = object->clone(context, false, true);
+  object = held.get();
+  shared = nullptr;
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument) {
+  const uint32_t type = argument.get_type_id();
+  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
+  return scalar && argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         !argument.is_null();
+}
+
 namespace {
 
 class cBuilder {
@@ -139,6 +161,16 @@ class cBuilder {
       if (!this->statement(statement, to.statements.back())) return false;
     }
     return true;
+  }
+
+  // A loop of general code, from its condition on: its own scope is the frame's,
+  // where nothing is declared (a step that declares runs the general way).
+  bool loop_rest(const cQuenStatement& from, cStatement& to) {
+    _outer = true;
+    ++_loops;
+    const bool built = loop(from, to, false);
+    --_loops;
+    return built;
   }
 
   bool retry = false;
@@ -171,7 +203,7 @@ class cBuilder {
         if (_levels.size() >= max_levels) return false;
         _levels.emplace_back();  // the loop's own scope, around its first statement
         ++_loops;
-        const bool built = loop(from, to);
+        const bool built = loop(from, to, true);
         --_loops;
         _levels.pop_back();
         return built;
@@ -219,9 +251,11 @@ class cBuilder {
   }
 
   // In the order the names are bound: the step sees the loop's scope, not the body's.
-  bool loop(const cQuenStatement& from, cStatement& to) {
+  bool loop(const cQuenStatement& from, cStatement& to, bool with_init) {
     to.kind = eStatement::loop;
-    if (!from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) return false;
+    if (with_init && !from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) {
+      return false;
+    }
     if (!from.second.empty()) {
       const cQuenExpressionSolver* solver = parsed(from.second);
       if (!solver || (to.node = expression(*solver)) < 0) return false;
@@ -247,8 +281,8 @@ class cBuilder {
     return node(solver, static_cast<uint32_t>(index)) ? index : -1;
   }
 
-  // A statement that assigns to a local, or declares one with a value; any other
-  // assignment runs the general way.
+  // A statement that assigns to a local, a parameter or a variable found by name,
+  // or declares a local with a value; any other assignment runs the general way.
   bool assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
     const cQuenExpressionSolver& left = binary.get_left();
     to.binary = &binary;
@@ -257,10 +291,16 @@ class cBuilder {
     }
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
-    const cName* found = name.is_this() ? nullptr : resolve(name.get_name());
-    if (!found || found->local < 0) return false;
-    to.kind = eStatement::assign;
-    to.local = static_cast<uint32_t>(found->local);
+    if (name.is_this()) return false;
+    const cName* found = resolve(name.get_name());
+    if (found && found->local >= 0) {
+      to.kind = eStatement::assign;
+      to.local = static_cast<uint32_t>(found->local);
+    } else {
+      to.kind = eStatement::assign_name;
+      to.parameter = found ? found->parameter : -1;
+      to.symbol = &name.symbol(_context);
+    }
     return (to.node = expression(binary.get_right())) >= 0;
   }
 
@@ -271,7 +311,7 @@ class cBuilder {
     const uint32_t type = declaration.plain_scalar_type();
     const std::string& name = declaration.get_type().name;
     if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
-        _body.locals.size() >= max_locals) {
+        _body.locals.size() >= max_locals || (_outer && _levels.size() == 1)) {
       return false;
     }
     const auto* entry = _context.find_type_entry(type);
@@ -392,6 +432,7 @@ class cBuilder {
   cQuenFrameBody& _body;
   std::vector<std::vector<cName>> _levels;  // the names bound at each open level, in order
   uint32_t _loops = 0;                      // loops around the statement being built
+  bool _outer = false;                      // the frame's own scope is pushed by general code
 };
 
 }  // namespace
@@ -440,7 +481,7 @@ struct cQuenFrameRecord {
     if (left) return;
     // Reached only while an error leaves the frame.
     unlink();
-    if (scope_real) quen_pop_scope_unwinding(context);
+    if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
     if (state_owned) context.pop_call_state_now();
   }
   cQuenFrameRecord(const cQuenFrameRecord&) = delete;
@@ -450,7 +491,7 @@ struct cQuenFrameRecord {
   void leave() {
     unlink();
     left = true;
-    if (scope_real) {
+    if (scope_real && !call.frame->outer_scope) {
       scope_real = false;
       try {
         context.pop_scope();
@@ -464,6 +505,7 @@ struct cQuenFrameRecord {
 
   void realize() {
     note_realized();
+    if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
       context.push_call_state_with(nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
@@ -473,9 +515,12 @@ struct cQuenFrameRecord {
     const auto& symbols = call.frame->parameters;
     for (const auto* symbol : symbols) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     undefer(0);
-    context.push_scope();
+    if (!call.frame->outer_scope) context.push_scope();
     scope_real = true;
-    for (size_t i = 0; i < symbols.size(); ++i) context.define_variable(*symbols[i], arguments[i].to_value(context));
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      arguments[i].make_clone(context);
+      context.define_variable(*symbols[i], arguments[i].to_value(context));
+    }
     // Each open block's scope with the locals it has declared so far, in order.
     uint32_t next = 0;
     for (uint32_t level = 0; level < levels; ++level) {
@@ -533,7 +578,8 @@ struct cQuenFrameRecord {
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
     // While deferred, the frame's scopes stand above the context's.
-    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + 1 + local.level;
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
     made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
     quen_store_scalar(*made.variable, made.value);
     if (!local.is_mutable) made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
@@ -598,7 +644,7 @@ class cRunner {
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
         return eFlow::returned;
-      } else if (statement.kind <= eStatement::assign) {
+      } else if (statement.kind <= eStatement::assign_name) {
         run_simple(statement);
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
@@ -612,12 +658,27 @@ class cRunner {
     return eFlow::normal;
   }
 
+  // A loop of general code from its condition on, in its own scope, which is real:
+  // until it ends, or a pass made the frame real (the general way takes the rest).
+  eQuenLoopFrameEnd run_loop_rest(const cStatement& statement, cQuenFrameOperand& result) {
+    for (;;) {
+      quen_check_deadline();
+      if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
+      const eFlow flow = run_scoped(*statement.body, result);
+      if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
+      if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
+      if (statement.step) run_simple(*statement.step);
+      if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+    }
+  }
+
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
 
   void run_simple(const cStatement& statement) {
     if (statement.kind == eStatement::declare) return run_declare(statement);
     if (statement.kind == eStatement::assign) return run_assign(statement);
+    if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
@@ -712,6 +773,45 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  // An assignment to a parameter or a variable found by name: a built-in scalar
+  // operator the site has run before stores into the variable it names (a mutable
+  // parameter's argument itself, or what the operator's left name finds); else the
+  // operator runs as the general way has it, on the value already solved.
+  void run_assign_name(const cStatement& statement) {
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    const cQuenOperand right = solved_of(value);
+    if (statement.parameter < 0) {
+      if (statement.symbol->deferred) realize();
+      cQuenOperand result;
+      result.discard = true;
+      if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
+    } else if (!_record.scope_real && assigns_argument(statement, right)) {
+      return;
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[1] = solved_of(value);
+    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // The kernel's store into a parameter bound to its argument itself.
+  bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
+    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
+    if (!target.object || target.clone_pending) return false;
+    const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    cQuenScalar ignored;
+    bool assigned = false;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
+           assigned;
+  }
+
   // True with `stored` what the site's built-in scalar operator stores into a local
   // holding `target` (the site has run it for these types before).
   bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
@@ -724,9 +824,11 @@ class cRunner {
   }
 
   // After the frame was made real, a local read as its number is read again as its
-  // variable, which the general way would hand on.
+  // variable, and a parameter as the clone it is bound to: what the general way
+  // would hand on.
   void rebind(uint32_t index, cQuenFrameOperand& operand) {
-    if (_body.nodes[index].kind != eNode::local) return;
+    const eNode kind = _body.nodes[index].kind;
+    if (kind != eNode::local && kind != eNode::parameter) return;
     operand = cQuenFrameOperand();
     eval(index, operand);
   }
@@ -756,7 +858,7 @@ class cRunner {
     if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
       return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
     }
-    quen_throw_bad_result(_context, *_record.call.frame->code->tokens, slot, *solved.to_value(_context),
+    quen_throw_bad_result(_context, *_record.call.frame->tokens, slot, *solved.to_value(_context),
                           quen_type_boolean);
   }
 
@@ -766,7 +868,8 @@ class cRunner {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::binary) return binary(node, out);
     if (node.kind == eNode::parameter && !_record.scope_real) {
-      const cQuenFrameOperand& value = _record.arguments[node.first];
+      cQuenFrameOperand& value = _record.arguments[node.first];
+      if (node.materialize && value.clone_pending) value.make_clone(_context);  // passed on or returned
       out.scalar = value.scalar;
       out.object = value.object;
       return;
@@ -847,8 +950,9 @@ class cRunner {
     }
     if (node.kind != eNode::parameter) return false;
     const cQuenFrameOperand& value = _record.arguments[node.first];
+    if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
-    return !value.object;
+    return true;
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
@@ -977,12 +1081,13 @@ class cRunner {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out)) return;
+    if (!function) function = scoped_callee(node, argument_types);
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out)) return;
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
     call_general(*found, arguments, out);
   }
 
@@ -1006,6 +1111,26 @@ class cRunner {
     return function.get();
   }
 
+  // What the lookup of a call by name finds first, with nothing made real (the name
+  // is not deferred): a Function variable bound in a scope whose function fits the
+  // arguments; kept as find_callee keeps it.
+  cQuenFunction* scoped_callee(const cNode& node, std::span<const uint32_t> types) const {
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (!variable || variable->get_type_id() != quen_type_function) return nullptr;
+    const auto& function = static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref();
+    if (!function || !function->fits(types)) return nullptr;
+    remember_callee(node, *variable, *function, types);
+    return function.get();
+  }
+  void remember_callee(const cNode& node, const cQuenVar& variable, cQuenFunction& function,
+                       std::span<const uint32_t> types) const {
+    node.callee_variable = &variable;
+    node.callee_version = node.symbol->version;
+    node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
+    node.callee = &function;
+    std::copy(types.begin(), types.end(), node.callee_types);
+  }
+
   // The lookup of a call by name; one that read a scoped Function variable is kept.
   std::shared_ptr<cQuenFunction> find_callee(const cNode& node, std::span<const uint32_t> types, bool& fitting) {
     const auto& solver = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
@@ -1015,11 +1140,7 @@ class cRunner {
     const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
     if (fitting && variable && variable->get_type_id() == quen_type_function &&
         static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref() == function) {
-      node.callee_variable = variable;
-      node.callee_version = node.symbol->version;
-      node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
-      node.callee = function.get();
-      std::copy(types.begin(), types.end(), node.callee_types);
+      remember_callee(node, *variable, *function, types);
     }
     return function;
   }
@@ -1103,8 +1224,42 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
+  frame->tokens = code->tokens.get();
   frame->code = std::move(code);
   return frame;
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  auto frame = std::make_shared<cQuenFrameCode>();
+  frame->outer_scope = true;
+  frame->tokens = &tokens;
+  cBuilder builder(context, *frame->body, {});
+  cStatement& made = frame->body->root.statements.emplace_back();
+  const bool built = builder.loop_rest(loop, made);
+  retry = builder.retry;
+  // A frame pays where the loop calls script functions, which it calls as frames;
+  // a loop of operators alone (and the loops inside it) runs faster the leaf way.
+  const auto& nodes = frame->body->nodes;
+  const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::call; });
+  return built && calls ? frame : nullptr;
+}
+
+eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned) {
+  ++frame.calls;
+  const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
+  cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
+  cQuenFrameRecord record(context, call, {}, &slots);
+  cQuenFrameOperand result;
+  eQuenLoopFrameEnd end;
+  {
+    cRunner runner(context, record);
+    end = runner.run_loop_rest(frame.body->root.statements.front(), result);
+  }
+  record.leave();
+  if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
+  return end;
 }
 
 void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }
@@ -1117,21 +1272,38 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result) {
+                                                            cQuenFrameOperand& result, bool kept_alive) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || !(fitting || fits(types))) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
-  // immutable value.
-  for (const auto& argument : arguments) {
-    if (argument.object && argument.object->is_mutable()) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary), an
+  // immutable value or the argument of a parameter that takes it itself; a mutable
+  // scalar variable of a by-value parameter runs as its pending clone.
+  // A mutable parameter takes only a mutable variable (else the general way refuses it).
+  bool defers = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const cQuenFrameOperand& argument = arguments[i];
+    const int32_t mode = _parameters[i].descriptor.mode;
+    const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
+    if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
+    if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
+    if (!quen_frame_defers_clone(*argument.object)) return false;
+    defers = true;
+  }
+  if (defers) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      cQuenFrameOperand& argument = arguments[i];
+      if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
+        argument.clone_pending = true;
+      }
+    }
   }
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
-  // function alive for the frames inside it.
+  // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
-  std::shared_ptr<FunctionParent> keep_alive;
-  if (level == 0) keep_alive = weak_from_this().lock();
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list()};
+  std::shared_ptr<const FunctionParent> keep_alive;
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
+                            level == 0 && !kept_alive ? &keep_alive : nullptr};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);
@@ -1146,7 +1318,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                         std::span<const uint32_t> types, cQuenFrameOperand& result) {
-  return function.call_frame(context, arguments, types, true, result);
+  return function.call_frame(context, arguments, types, true, result, true);
 }
 
 }  // namespace Ivra
