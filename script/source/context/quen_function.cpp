@@ -521,4 +521,10 @@ void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& c
   if (auto function = table.find(context, name, parameter_types)) function->set_direct_body(body);
 }
 
+void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read) {
+  const auto function = context.find_binary_operator(DBO_READ_PROPERTY, type, quen_type_string);
+  if (!function) throw std::logic_error("A keyed read needs the \".\" operator by String bound first");
+  function->set_keyed_read(read);
+}
+
 }  // namespace Ivra

@@ -123,6 +123,14 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                              const tQuenVarPtr& lvalue);
 
+  // A "." operator's read by a name, given as the text (the operator's right is a
+  // String): runs in no call state and under no call-stack name, and gives null,
+  // having changed nothing, wherever the bound body would not give a value (its
+  // errors name the call stack); the read then goes the general way.
+  using tKeyedRead = tQuenVarPtr (*)(cQuenContextStated& context, const cQuenVar& object, std::string_view key);
+  void set_keyed_read(tKeyedRead read) { _keyed_read = read; }
+  tKeyedRead get_keyed_read() const { return _keyed_read; }
+
   // A call by name from a frame (quen_frame.h), in the frame's state: runs this
   // function as a frame when it is one and passes the arguments as they are; false
   // (nothing done) when the call must go the general way.
@@ -174,6 +182,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
   tDirectBody _direct = nullptr;
+  tKeyedRead _keyed_read = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
   struct cCallerState {
@@ -281,6 +290,9 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
 // Gives the member of that name and parameter types in `table` a direct body.
 void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                           const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body);
+
+// Gives the "." operator from `type` by String a keyed read (the operator must be bound).
+void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read);
 
 // A body written in script code: its token list, run by the statement executor.
 class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {

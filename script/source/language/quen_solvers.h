@@ -485,6 +485,14 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;
   const tQuenVarPtr* find_key(cQuenContextStated& context, const cQuenVarDictionary& dictionary) const;
   void check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const;
+  // The value the "." operator's keyed read gives for a plain name off an object of
+  // any other type; null when that does not apply or the read finds nothing (the
+  // general path then reads or fails).
+  tQuenVarPtr read_keyed(cQuenContextStated& context, const cQuenVar& object) const;
+  void check_keyed_read(cQuenContextStated& context, uint64_t epoch, uint32_t type) const;
+  // The symbol of a plain name property that reaches "." as the key on objects of
+  // that type (they have no property of the name); else null.
+  const cQuenContextStated::Symbol* plain_key_symbol(cQuenContextStated& context, uint32_t type) const;
 
   tQuenSolverPtr _object;
   tQuenSolverPtr _property;
@@ -496,6 +504,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
   mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
+  // The keyed read of "." from the object type recorded and the name's symbol, for
+  // the reset epoch recorded; null when a plain name here does not read through it.
+  mutable uint64_t _keyed_epoch = 0;
+  mutable uint32_t _keyed_type = 0;
+  mutable cQuenFunction::tKeyedRead _keyed_read = nullptr;
+  mutable const cQuenContextStated::Symbol* _keyed_symbol = nullptr;
   // Whether find_element applies, for the reset epoch recorded.
   mutable uint64_t _element_epoch = 0;
   mutable bool _reads_elements = false;

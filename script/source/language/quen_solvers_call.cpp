@@ -512,6 +512,9 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
     if (const tQuenVarPtr* element = find_element(context, *object, read)) return *element;
     if (read.numbers) return read.numbers->at(read.index);
   }
+  if (object && quen_caches_enabled() && !context.get_call_state().get_function_hunter()) {
+    if (tQuenVarPtr value = read_keyed(context, *object)) return value;
+  }
   return solve_member_of(context, immutables, object);
 }
 
@@ -552,6 +555,16 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextSt
   return read->solve_with_left(context, immutables, object, solved_property);
 }
 
+namespace {
+
+// A variable of a plain name property's name would be the key; most names have
+// none (nor a root to look in).
+bool names_variable(cQuenContextStated& context, const cQuenContextStated::Symbol& symbol) {
+  return (!symbol.bindings.empty() || context.has_roots()) && context.find_variable(symbol);
+}
+
+}  // namespace
+
 // A plain name read off a Dictionary by the core "." body, done here: the same
 // lookups as the general path (no property of the name; a variable of the name
 // would be the key) without its call states and key String. Null when that does
@@ -568,9 +581,7 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
                                                                            const cQuenVarDictionary& dictionary) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_symbol) return nullptr;
-  // A variable of the name would be the key; most names have none (nor a root to look in).
-  if ((!_key_symbol->bindings.empty() || context.has_roots()) && context.find_variable(*_key_symbol)) return nullptr;
+  if (!_key_symbol || names_variable(context, *_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
   return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
 }
@@ -578,18 +589,46 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
   _key_epoch = epoch;
   _key_symbol = nullptr;
-  if (_property->get_kind() != QSK_IDENTIFIER) return;
-  const std::string& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property).get_name();
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
-  if (name == "this" || context.get_type_entry(quen_type_dictionary)->properties.contains(name) || !read ||
-      !quen_is_core_dictionary_text_read(*read)) {
-    return;
-  }
-  _key_symbol = &context.get_symbol(name);
-  if (_key_text.empty()) {
+  if (!read || !quen_is_core_dictionary_text_read(*read)) return;
+  _key_symbol = plain_key_symbol(context, quen_type_dictionary);
+  if (_key_symbol && _key_text.empty()) {
+    const std::string& name = _key_symbol->name;
     _key_text = name;
     _key_hash = cDovValue(name).get_hash();
   }
+}
+
+const cQuenContextStated::Symbol* cQuenExpressionSolverPropertyOperation::plain_key_symbol(
+    cQuenContextStated& context, uint32_t type) const {
+  if (_property->get_kind() != QSK_IDENTIFIER) return nullptr;
+  const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_property);
+  if (name.is_this() || context.get_type_entry(type)->properties.contains(name.get_name())) return nullptr;
+  return &context.get_symbol(name.get_name());
+}
+
+// A plain name read off an object whose "." by String has a keyed read, done by
+// that read with the same lookups as find_key; any refusal or miss of the read
+// goes the general way, which raises the operator's own error.
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_keyed(cQuenContextStated& context,
+                                                               const cQuenVar& object) const {
+  const uint64_t epoch = context.get_reset_epoch();
+  const uint32_t type = object.get_type_id();
+  if (_keyed_epoch != epoch || _keyed_type != type) check_keyed_read(context, epoch, type);
+  if (!_keyed_read || names_variable(context, *_keyed_symbol)) return nullptr;
+  return _keyed_read(context, object, _keyed_symbol->name);
+}
+
+void cQuenExpressionSolverPropertyOperation::check_keyed_read(cQuenContextStated& context, uint64_t epoch,
+                                                              uint32_t type) const {
+  _keyed_epoch = epoch;
+  _keyed_type = type;
+  _keyed_read = nullptr;
+  if (type == quen_type_wildcard) return;  // the general path refuses such a host
+  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, type, quen_type_string);
+  if (!read || !read->get_keyed_read()) return;
+  _keyed_symbol = plain_key_symbol(context, type);
+  if (_keyed_symbol) _keyed_read = read->get_keyed_read();
 }
 
 }  // namespace Ivra
