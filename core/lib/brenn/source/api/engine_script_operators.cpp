@@ -31,6 +31,15 @@ void register_asset_operators(tContext& context) {
     quen_bind_value_assign<T>(context);
 }
 
+// "." read by a name, done at the read's site: the child's value, or null for no host or no
+// such child (the bound body then raises its error).
+template <class T>
+tQuenVarPtr read_child(tContext& context, const cQuenVar& object, std::string_view name) {
+    const iUI* host = static_cast<const T&>(object).get_pointer_ref().get();
+    const std::shared_ptr<iUI>* child = host ? host->find_child(name) : nullptr;
+    return child ? (*child)->make_script_value(context) : nullptr;
+}
+
 // Equal by the identity of the widget; = shares B's widget; "." finds a direct child.
 template <class T>
 void register_ui_type_operators(tContext& context) {
@@ -45,6 +54,7 @@ void register_ui_type_operators(tContext& context) {
                          [](tContext& c, cQuenVarRef<T> a, cQuenVarRef<cQuenVarString> b) -> tQuenVarPtr {
                              return find_host_ui(c, a->get_pointer_ref().get(), *b->get_value(c));
                          });
+    quen_set_keyed_read(context, T::VarTypeId, &read_child<T>);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class iUI;
 void register_asset_type_operators(cQuenContextStated& context);
 
 // Each widget kind in type-id order: its type, then equal_to, not_equal_to, assign and
-// read_property (72 registrations). Uses the context only.
+// read_property (72 registrations), the last with a keyed read of the child. Uses the context only.
 void _register_type_operators(cQuenContextStated& context, cApplication& application, cModuleUI& interface);
 
 // The direct child of host named name, as the child's own value (flags 5). Throws

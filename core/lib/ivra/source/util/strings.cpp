@@ -15,7 +15,7 @@ namespace {
 
 // The same steps in 64- or 32-bit wrapping arithmetic; characters are signed bytes.
 template <typename U>
-U hash_text(const std::string& text) {
+U hash_text(std::string_view text) {
     const U n = static_cast<U>(text.size());
     U h = n * 5;
     U b = 0;
@@ -64,9 +64,9 @@ bool is_ascii_letter(char c) {
 
 }  // namespace
 
-std::uint64_t hash64(const std::string& text) { return hash_text<std::uint64_t>(text); }
+std::uint64_t hash64(std::string_view text) { return hash_text<std::uint64_t>(text); }
 
-std::uint32_t hash32(const std::string& text) { return hash_text<std::uint32_t>(text); }
+std::uint32_t hash32(std::string_view text) { return hash_text<std::uint32_t>(text); }
 
 void split(std::vector<std::string>& out, const std::string& text, const std::string& delimiter) {
     if (delimiter.empty()) throw std::runtime_error("Bad Delimiter");

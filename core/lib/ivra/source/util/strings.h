@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Ivra {
 
 // The id hash of every registry key; characters count as signed bytes.
-std::uint64_t hash64(const std::string& text);
-std::uint32_t hash32(const std::string& text);
+std::uint64_t hash64(std::string_view text);
+std::uint32_t hash32(std::string_view text);
 
 // Appends the pieces of text between delimiters to out; throws "Bad Delimiter" when it is empty.
 void split(std::vector<std::string>& out, const std::string& text, const std::string& delimiter);

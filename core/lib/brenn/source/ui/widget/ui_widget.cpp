@@ -136,7 +136,7 @@ std::shared_ptr<iUI> iUI::get_child(const std::string& name) const {
     return child ? *child : nullptr;
 }
 
-const std::shared_ptr<iUI>* iUI::find_child(const std::string& name) const {
+const std::shared_ptr<iUI>* iUI::find_child(std::string_view name) const {
     // Unnamed children sit under small numbers, the empty name's hash among them: none is found by name.
     if (name.empty()) return nullptr;
     const auto found = _children.find(hash64(name));

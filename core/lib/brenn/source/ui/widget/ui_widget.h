@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "classes/zone.h"
 #include "dov_value.h"
@@ -121,7 +122,7 @@ public:
     // Children by name: the stored name must match, not only its hash; unnamed ones are not found.
     std::shared_ptr<iUI> get_child(const std::string& name) const;
     // The same as the stored pointer, not copied (null when there is none), for hot paths.
-    const std::shared_ptr<iUI>* find_child(const std::string& name) const;
+    const std::shared_ptr<iUI>* find_child(std::string_view name) const;
     bool remove_child(const std::string& name);
     // Leaves the parent; false without one or when the parent does not hold this widget.
     bool detach();
