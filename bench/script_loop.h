@@ -20,12 +20,16 @@ inline double run_script_loop(cQuenContextStated& context, const std::string& ca
 
 // What one more call costs in allocations: the loop's own set-up cancels out.
 inline double allocations_per_call(cQuenContextStated& context, const std::string& call) {
-    run_script_loop(context, call, 2000);  // pools grown as far as the longer run needs
+    // Both loops parsed and run once, and pools grown as far as the longer run needs:
+    // what one-time work is left cannot make the count negative.
+    run_script_loop(context, call, 2000);
+    run_script_loop(context, call, 1000);
     const unsigned long long before = allocations;
     run_script_loop(context, call, 1000);
     const unsigned long long middle = allocations;
     run_script_loop(context, call, 2000);
-    return static_cast<double>((allocations - middle) - (middle - before)) / 1000.0;
+    const long long extra = static_cast<long long>(allocations - middle) - static_cast<long long>(middle - before);
+    return static_cast<double>(extra) / 1000.0;
 }
 
 }  // namespace Ivra::bench

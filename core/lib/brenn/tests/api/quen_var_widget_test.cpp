@@ -6,6 +6,7 @@
 
 #include "api/quen_var_widget.h"
 #include "api/widget_script_fixture.h"
+#include "context/quen_execution.h"
 #include "dov_value.h"
 #include "engine/quen_var_color.h"
 #include "library/quen_core_parts.h"
@@ -14,6 +15,7 @@
 #include "ui/kinds/ui_image.h"
 #include "ui/kinds/ui_label.h"
 #include "values/quen_exception.h"
+#include "values/quen_var_dictionary.h"
 
 namespace Ivra::test {
 namespace {
@@ -127,6 +129,58 @@ TEST_F(cWidgetValueTest, DotFindsDirectChildrenOnly) {
          })
         EXPECT_EQ(run(c.code), c.result) << c.code;
 }
+
+// The child read with "." gives the same values, errors and error call stacks with the
+// execution caches on (read at the site) and off (the bound operator each time).
+class cWidgetChildReadTest : public cWidgetValueTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        saved = quen_execution_settings().caches;
+        quen_execution_settings().caches = GetParam();
+        cWidgetValueTest::SetUp();
+        add("d", cQuenVarDictionary::create_from_dov(*context, dov_parse_string("Title 1"), -1, false));
+    }
+    void TearDown() override {
+        cWidgetValueTest::TearDown();
+        quen_execution_settings().caches = saved;
+    }
+    bool saved = true;
+};
+
+TEST_P(cWidgetChildReadTest, ReadsAtTheSiteAsTheOperatorDoes) {
+    struct tCase {
+        const char* code;
+        const char* result;
+    };
+    for (const tCase& c : {
+             // Reads that fail, at one site again and again and inside a function.
+             tCase{"mutable String seen = \"\"; for (mutable Integer i = 0; i < 2; i += 1) {"
+                   " try { seen += to_string(main.Title) + \" \" + to_string(main.Deep); }"
+                   " catch (Exception e) { seen += e.reason + \" / \" + e.callStack + \"; \"; } } return seen;",
+                   "String [LABEL] Key Deep not found on host ui Main / operator.read_property; "
+                   "[LABEL] Key Deep not found on host ui Main / operator.read_property; "},
+             tCase{"Function<String> read(UIFrame f) { try { return to_string(f.Title); }"
+                   " catch (Exception e) { return e.reason + \" / \" + e.callStack; } };"
+                   " UIFrame none; return read(main) + \"; \" + read(none) + \"; \" + read(main.Inner);",
+                   "String [LABEL]; host ui is null / LAMBDA -> operator.read_property; "
+                   "Key Title not found on host ui Inner / LAMBDA -> operator.read_property"},
+             // A variable of the name is the key; a property of the name wins over a child.
+             tCase{"Function<String> read() { return to_string(main.Title); }; mutable String seen = read();"
+                   " { String Title = \"Ok\"; seen += read(); } return seen + read();",
+                   "String [LABEL][BUTTON][LABEL]"},
+             tCase{"return main.Ok.text;", "String go"},
+             // One site meeting widget kinds and a Dictionary by turns.
+             tCase{"mutable Array all; all.add(main); all.add(d); all.add(twin); all.add(main.Inner);"
+                   " mutable String seen = \"\"; for (Wildcard x : all) {"
+                   " try { seen += to_string(x.Title) + \" \"; } catch (Exception e) { seen += e.reason; } }"
+                   " return seen;",
+                   "String [LABEL] 1 [LABEL] Key Title not found on host ui Inner"},
+         })
+        EXPECT_EQ(run(c.code), c.result) << c.code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Caches, cWidgetChildReadTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 TEST_F(cWidgetValueTest, TextFormListsTheChildrenInHashOrder) {
     auto pair = add_frame("Name Pair Children { Button { Name Cancel } Button { Name Ok } }");
