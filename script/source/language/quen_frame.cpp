@@ -850,7 +850,7 @@ class cRunner {
     result.hold();  // the scopes it may have read go next
   }
 
-  bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+  [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -869,7 +869,7 @@ class cRunner {
     if (node.kind == eNode::binary) return binary(node, out);
     if (node.kind == eNode::parameter && !_record.scope_real) {
       cQuenFrameOperand& value = _record.arguments[node.first];
-      if (node.materialize && value.clone_pending) value.make_clone(_context);  // passed on or returned
+      if (value.clone_pending && node.materialize) [[unlikely]] value.make_clone(_context);  // passed on or returned
       out.scalar = value.scalar;
       out.object = value.object;
       return;
@@ -1269,17 +1269,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   run_call(context, call, arguments, result);
 }
 
-[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
-                                                            std::span<cQuenFrameOperand> arguments,
-                                                            std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result, bool kept_alive) {
-  if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || !(fitting || fits(types))) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary), an
-  // immutable value or the argument of a parameter that takes it itself; a mutable
-  // scalar variable of a by-value parameter runs as its pending clone.
-  // A mutable parameter takes only a mutable variable (else the general way refuses it).
+// A mutable parameter takes only a mutable variable (else the general way refuses
+// it); a by-value one takes a mutable scalar variable as its pending clone.
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
   bool defers = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
@@ -1290,14 +1282,28 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (!quen_frame_defers_clone(*argument.object)) return false;
     defers = true;
   }
-  if (defers) {
-    for (size_t i = 0; i < arguments.size(); ++i) {
-      cQuenFrameOperand& argument = arguments[i];
-      if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
-        argument.clone_pending = true;
-      }
+  for (size_t i = 0; defers && i < arguments.size(); ++i) {
+    cQuenFrameOperand& argument = arguments[i];
+    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
+      argument.clone_pending = true;
     }
   }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
+                                                            std::span<cQuenFrameOperand> arguments,
+                                                            std::span<const uint32_t> types, bool fitting,
+                                                            cQuenFrameOperand& result, bool kept_alive) {
+  if (!_frame_modes) return false;
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || !(fitting || fits(types))) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary), an
+  // immutable value or the argument of a parameter that takes it itself; a mutable
+  // scalar variable of a by-value parameter runs as its pending clone.
+  bool any_mutable = false;
+  for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
