@@ -16,8 +16,8 @@
 #include "app/application.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
-#include "ui/interface_manager.h"
-#include "ui/module_ui.h"
+#include "ui/module/interface_manager.h"
+#include "ui/module/module_ui.h"
 #include "util/files.h"
 
 namespace Ivra::bench {

@@ -125,6 +125,10 @@ const std::vector<cWorkload>& workloads() {
     {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
      "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
      false, true},
+    {"insert_middle_20000", "",
+     "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
+     " return a.size(); }",
+     "", "local a = {} for i = 0, 19999 do table.insert(a, #a // 2 + 1, i * 2) end return #a"},
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
@@ -234,6 +238,9 @@ const std::vector<cMemoryWorkload>& memory_workloads() {
     {"array_1000000_integers",
      "mutable Array kept; for (mutable Integer i = 0; i < 1000000; i += 1) { kept.add(i + 0); }",
      "kept = {} for i = 0, 999999 do kept[#kept + 1] = i + 0 end", 1000000},
+    {"array_1000000_reals",
+     "mutable Array kept; for (mutable Integer i = 0; i < 1000000; i += 1) { kept.add(i * 0.5); }",
+     "kept = {} for i = 0, 999999 do kept[#kept + 1] = i * 0.5 end", 1000000},
     {"dictionary_100000_entries",
      "mutable Dictionary<Integer> kept; for (mutable Integer i = 0; i < 100000; i += 1) {"
      " kept.insert(i, \"key\" + to_string(i)); }",

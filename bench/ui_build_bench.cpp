@@ -9,7 +9,7 @@
 
 #include "dov_reader.h"
 #include "interface_run.h"
-#include "ui/ui_widget.h"
+#include "ui/widget/ui_widget.h"
 #include "util/strings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "api/ui_script_callback.h"
 #include "context/quen_context.h"
 #include "interface_run.h"
-#include "ui/ui_frame.h"
+#include "ui/frame/ui_frame.h"
 #include "util/strings.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_scalar.h"

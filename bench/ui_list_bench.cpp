@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interface_run.h"
-#include "ui/ui_list_box.h"
+#include "ui/kinds/ui_list_box.h"
 
 namespace {
 

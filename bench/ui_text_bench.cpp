@@ -5,9 +5,9 @@
 #include <string>
 
 #include "interface_run.h"
-#include "ui/ui_button.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_label.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/frame/ui_frame.h"
+#include "ui/kinds/ui_label.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interface_run.h"
-#include "ui/ui_frame.h"
+#include "ui/frame/ui_frame.h"
 #include "util/strings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "mathematics/quen_math_library.h"
 #include "script/engine_script_api.h"
 #include "script_loop.h"
-#include "ui/ui_widget.h"
+#include "ui/widget/ui_widget.h"
 #include "values/quen_var_dictionary.h"
 
 namespace {

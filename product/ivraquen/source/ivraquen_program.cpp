@@ -21,7 +21,7 @@
 #include "services/api_input.h"
 #include "services/api_web.h"
 #include "standins/standin_services.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 #include "util/files.h"
 
 namespace Ivra {

@@ -110,6 +110,19 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     return call_checked(context, arguments, &state);
   }
 
+  // A member body that runs on the host and lvalue given, in no call state of its
+  // own and under no call-stack name: it gives false, having changed nothing, for
+  // every case where the bound body would refuse (whose error texts name the call
+  // stack), and the call then goes the general way.
+  using tDirectBody = bool (*)(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
+                               tQuenArgs arguments, tQuenVarPtr& result);
+  void set_direct_body(tDirectBody body) { _direct = body; }
+  bool has_direct_body() const { return _direct != nullptr; }
+  // call_as_callee, through the direct body when there is one and the case is plain:
+  // the arguments are checked and cloned as the general call passes them.
+  tQuenVarPtr call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                             const tQuenVarPtr& lvalue);
+
   // A call by name from a frame (quen_frame.h), in the frame's state: runs this
   // function as a frame when it is one and passes the arguments as they are; false
   // (nothing done) when the call must go the general way.
@@ -161,6 +174,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
   bool _has_mutable_parameter = false;
+  tDirectBody _direct = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
   struct cCallerState {
@@ -265,6 +279,10 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
                      uint32_t return_type, const std::vector<uint32_t>& parameter_types,
                      const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
                      _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first = eQuenNativeFirst::value);
+
+// Gives the member of that name and parameter types in `table` a direct body.
+void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body);
 
 // A body written in script code: its token list, run by the statement executor.
 class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {

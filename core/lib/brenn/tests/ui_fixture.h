@@ -11,10 +11,10 @@
 
 #include "headless_platform.h"
 #include "services/api_input.h"
-#include "ui/interface_manager.h"
-#include "ui/module_ui.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_widget.h"
+#include "ui/module/interface_manager.h"
+#include "ui/module/module_ui.h"
+#include "ui/frame/ui_frame.h"
+#include "ui/widget/ui_widget.h"
 
 namespace Ivra::test {
 

@@ -6,7 +6,7 @@
 #include "asset/brenn_resource_exception.h"
 #include "classes/color.h"
 #include "dov_exception.h"
-#include "ui/ui_exception.h"
+#include "ui/module/ui_exception.h"
 #include "util/strings.h"
 #include "values/quen_exception.h"
 

@@ -18,7 +18,7 @@
 #include "scene/quen_var_scene.h"
 #include "script/engine_script_api.h"
 #include "script/platform_script_functions.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 #include "values/quen_types.h"
 
 namespace Ivra {

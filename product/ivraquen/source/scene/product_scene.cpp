@@ -8,6 +8,7 @@
 #include "graphics/graphics_records.h"
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
+#include "input/input_names.h"
 #include "module/module_hobbin.h"
 #include "scene/quen_var_scene.h"
 #include "services/api_input.h"
@@ -16,10 +17,10 @@ namespace Ivra {
 
 namespace {
 
-constexpr int key_escape = 1;
-constexpr int key_f1 = 52;
-constexpr int key_f11 = 62;
-constexpr int key_f12 = 63;
+constexpr int key_escape = INPUT_KEY_ESCAPE;
+constexpr int key_f1 = input_function_key(1);
+constexpr int key_f11 = input_function_key(11);
+constexpr int key_f12 = input_function_key(12);
 
 cModuleQuenHarness& harness_of(cApplication& application) { return application.get_module<cModuleQuenHarness>(); }
 

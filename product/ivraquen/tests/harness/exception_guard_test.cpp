@@ -8,7 +8,7 @@
 #include "context/quen_context.h"
 #include "dov_reader.h"
 #include "harness/exception_guard.h"
-#include "ui/ui_exception.h"
+#include "ui/module/ui_exception.h"
 #include "values/quen_exception.h"
 #include "values/quen_types.h"
 

@@ -5,7 +5,7 @@
 #include "api/quen_var_widget_kinds.h"
 #include "dov_value.h"
 #include "engine/quen_var_color.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_scalar.h"
 

@@ -10,7 +10,7 @@
 #include "api/ui_script_callback.h"
 #include "api/ui_script_numbers.h"
 #include "binding/quen_binding.h"
-#include "ui/ui_widget.h"
+#include "ui/widget/ui_widget.h"
 #include "values/quen_var_function.h"
 
 namespace Ivra {

@@ -1,6 +1,6 @@
 // The own members of "UIButton".
 #include "api/ui_members.h"
-#include "ui/ui_button.h"
+#include "ui/kinds/ui_button.h"
 
 namespace Ivra {
 

@@ -1,6 +1,6 @@
 // The own members of "UIDropdown".
 #include "api/ui_members.h"
-#include "ui/ui_dropdown.h"
+#include "ui/kinds/ui_dropdown.h"
 
 namespace Ivra {
 

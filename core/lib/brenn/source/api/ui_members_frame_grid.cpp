@@ -1,8 +1,8 @@
 // The own members of "UIFrameGrid" and "UIFrameTabs": their frames as "UIFrame" values.
 #include "api/ui_members.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_frame_grid.h"
-#include "ui/ui_frame_tabs.h"
+#include "ui/frame/ui_frame.h"
+#include "ui/frame/ui_frame_grid.h"
+#include "ui/frame/ui_frame_tabs.h"
 
 namespace Ivra {
 namespace {

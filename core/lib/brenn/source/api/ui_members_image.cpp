@@ -1,6 +1,6 @@
 // The own member of "UIImage".
 #include "api/ui_members.h"
-#include "ui/ui_image.h"
+#include "ui/kinds/ui_image.h"
 
 namespace Ivra {
 

@@ -1,7 +1,7 @@
 // The own members of "UILabel" and "UITextField": the text setter.
 #include "api/ui_members.h"
-#include "ui/ui_label.h"
-#include "ui/ui_text_field.h"
+#include "ui/kinds/ui_label.h"
+#include "ui/kinds/ui_text_field.h"
 
 namespace Ivra {
 

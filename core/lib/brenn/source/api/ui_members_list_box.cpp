@@ -1,9 +1,9 @@
 // The own members of "UIListBox", "UIDirBox" and "UIFileBox": the boxes share the list box's
 // items, selection and select callbacks.
 #include "api/ui_members.h"
-#include "ui/ui_dir_box.h"
-#include "ui/ui_file_box.h"
-#include "ui/ui_list_box.h"
+#include "ui/kinds/ui_dir_box.h"
+#include "ui/kinds/ui_file_box.h"
+#include "ui/kinds/ui_list_box.h"
 
 namespace Ivra {
 namespace {

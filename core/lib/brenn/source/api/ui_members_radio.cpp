@@ -1,7 +1,7 @@
 // The own members of "UIRadio".
 #include "api/ui_members.h"
 #include "api/ui_script_numbers.h"
-#include "ui/ui_radio.h"
+#include "ui/kinds/ui_radio.h"
 
 namespace Ivra {
 namespace {

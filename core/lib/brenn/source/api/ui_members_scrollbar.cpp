@@ -1,6 +1,6 @@
 // The own members of "UIScrollbar".
 #include "api/ui_members.h"
-#include "ui/ui_scrollbar.h"
+#include "ui/frame/ui_scrollbar.h"
 
 namespace Ivra {
 

@@ -1,8 +1,8 @@
 // The own members of "UISlider" and "UIProgressBar": float values, widened on the way out and
 // rounded to the nearest float on the way in.
 #include "api/ui_members.h"
-#include "ui/ui_progress_bar.h"
-#include "ui/ui_slider.h"
+#include "ui/kinds/ui_progress_bar.h"
+#include "ui/kinds/ui_slider.h"
 
 namespace Ivra {
 

@@ -5,7 +5,7 @@
 
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
-#include "ui/ui_widget.h"
+#include "ui/widget/ui_widget.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"

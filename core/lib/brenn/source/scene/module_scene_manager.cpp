@@ -10,7 +10,7 @@
 #include "module/module_hobbin.h"
 #include "scene/scene_base.h"
 #include "services/api_input.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 
 namespace Ivra {
 

@@ -9,7 +9,7 @@
 #include "scene/quen_var_scene.h"
 #include "scene/scene_scripted.h"
 #include "script/quen_var_asset.h"
-#include "ui/ui_frame.h"
+#include "ui/frame/ui_frame.h"
 #include "values/quen_exception.h"
 
 namespace Ivra {

@@ -11,7 +11,7 @@
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 
 namespace Ivra {
 

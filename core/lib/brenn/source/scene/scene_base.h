@@ -14,7 +14,7 @@
 #include "scene/render_pass.h"
 #include "scene/scene_controller.h"
 #include "scene/view.h"
-#include "ui/interface_manager.h"
+#include "ui/module/interface_manager.h"
 
 namespace Ivra {
 

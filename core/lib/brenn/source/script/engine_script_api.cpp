@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "script/engine_script_functions.h"
 #include "script/quen_var_asset.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 
 namespace Ivra {
 

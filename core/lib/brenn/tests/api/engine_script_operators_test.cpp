@@ -12,7 +12,7 @@
 #include "script/engine_script_api.h"
 #include "script/engine_script_fixture.h"
 #include "script/quen_var_asset.h"
-#include "ui/module_ui.h"
+#include "ui/module/module_ui.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"

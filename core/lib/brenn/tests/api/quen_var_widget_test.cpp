@@ -9,10 +9,10 @@
 #include "dov_value.h"
 #include "engine/quen_var_color.h"
 #include "library/quen_core_parts.h"
-#include "ui/ui_button.h"
-#include "ui/ui_frame.h"
-#include "ui/ui_image.h"
-#include "ui/ui_label.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/frame/ui_frame.h"
+#include "ui/kinds/ui_image.h"
+#include "ui/kinds/ui_label.h"
 #include "values/quen_exception.h"
 
 namespace Ivra::test {

@@ -4,7 +4,7 @@
 
 #include "api/ui_members_fixture.h"
 #include "dov_log_capture.h"
-#include "ui/ui_button.h"
+#include "ui/kinds/ui_button.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_scalar.h"
 

@@ -12,11 +12,11 @@
 #include "api/quen_var_widget.h"
 #include "api/ui_script_numbers.h"
 #include "api/ui_members_fixture.h"
-#include "ui/ui_button.h"
-#include "ui/ui_image.h"
-#include "ui/ui_progress_bar.h"
-#include "ui/ui_radio.h"
-#include "ui/ui_text_field.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/kinds/ui_image.h"
+#include "ui/kinds/ui_progress_bar.h"
+#include "ui/kinds/ui_radio.h"
+#include "ui/kinds/ui_text_field.h"
 #include "values/quen_var_scalar.h"
 
 namespace Ivra::test {

@@ -9,8 +9,8 @@
 #include "scene/quen_var_scene.h"
 #include "scene/scene_scripted.h"
 #include "api/widget_script_fixture.h"
-#include "ui/module_ui.h"
-#include "ui/ui_widget.h"
+#include "ui/module/module_ui.h"
+#include "ui/widget/ui_widget.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_scalar.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "dov_reader.h"
-#include "ui/interface_layout.h"
-#include "ui/ui_exception.h"
+#include "ui/module/interface_layout.h"
+#include "ui/module/ui_exception.h"
 
 namespace Ivra {
 namespace {

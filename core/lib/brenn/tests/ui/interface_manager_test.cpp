@@ -1,7 +1,7 @@
 // The interface manager over the headless platform: hovering, raising, drawing, the frame list.
 #include <gtest/gtest.h>
 
-#include "ui/ui_exception.h"
+#include "ui/module/ui_exception.h"
 #include "ui_fixture.h"
 
 namespace Ivra::test {

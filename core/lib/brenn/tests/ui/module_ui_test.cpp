@@ -6,7 +6,7 @@
 #include "dov_reader.h"
 #include "graphics/graphics_groups.h"
 #include "ivracfg_module_config.h"
-#include "ui/ui_text_style.h"
+#include "ui/module/ui_text_style.h"
 #include "ui_fixture.h"
 #include "util/strings.h"
 

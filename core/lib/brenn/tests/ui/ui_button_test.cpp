@@ -5,7 +5,7 @@
 #include "asset/brenn_resource_exception.h"
 #include "dov_reader.h"
 #include "graphics/graphics_groups.h"
-#include "ui/ui_button.h"
+#include "ui/kinds/ui_button.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

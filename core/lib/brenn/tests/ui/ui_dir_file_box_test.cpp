@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "dov_log_capture.h"
-#include "ui/ui_dir_box.h"
-#include "ui/ui_file_box.h"
+#include "ui/kinds/ui_dir_box.h"
+#include "ui/kinds/ui_file_box.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -2,7 +2,7 @@
 // its default images and its draw.
 #include <gtest/gtest.h>
 
-#include "ui/ui_dropdown.h"
+#include "ui/kinds/ui_dropdown.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -2,7 +2,7 @@
 // widgets, and the container drawn once a frame.
 #include <gtest/gtest.h>
 
-#include "ui/ui_frame_grid.h"
+#include "ui/frame/ui_frame_grid.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

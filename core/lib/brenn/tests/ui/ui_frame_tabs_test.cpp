@@ -2,8 +2,8 @@
 // that selects, the selected look and a selection outside the tabs.
 #include <gtest/gtest.h>
 
-#include "ui/ui_frame_tabs.h"
-#include "ui/ui_label.h"
+#include "ui/frame/ui_frame_tabs.h"
+#include "ui/kinds/ui_label.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/ui_image_sampler.h"
+#include "ui/kinds/ui_image_sampler.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

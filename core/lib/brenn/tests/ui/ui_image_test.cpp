@@ -4,7 +4,7 @@
 #include "asset/brenn_resource_exception.h"
 #include "dov_log_capture.h"
 #include "dov_reader.h"
-#include "ui/ui_image.h"
+#include "ui/kinds/ui_image.h"
 #include "ui_kinds_support.h"
 #include "util/strings.h"
 

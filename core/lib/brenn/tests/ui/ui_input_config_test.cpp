@@ -5,11 +5,11 @@
 #include <ostream>
 #include <utility>
 
-#include "ui/ui_input_config_analog.h"
-#include "ui/ui_input_config_digital.h"
-#include "ui/ui_label.h"
-#include "ui/ui_radio.h"
-#include "ui/ui_text_field.h"
+#include "ui/input/ui_input_config_analog.h"
+#include "ui/input/ui_input_config_digital.h"
+#include "ui/kinds/ui_label.h"
+#include "ui/kinds/ui_radio.h"
+#include "ui/kinds/ui_text_field.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

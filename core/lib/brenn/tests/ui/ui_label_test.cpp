@@ -5,8 +5,8 @@
 
 #include "asset/asset_localization.h"
 #include "dov_log_capture.h"
-#include "ui/ui_button.h"
-#include "ui/ui_label.h"
+#include "ui/kinds/ui_button.h"
+#include "ui/kinds/ui_label.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

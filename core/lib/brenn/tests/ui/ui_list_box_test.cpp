@@ -2,7 +2,7 @@
 // background by definition and the draw of the visible rows only.
 #include <gtest/gtest.h>
 
-#include "ui/ui_list_box.h"
+#include "ui/kinds/ui_list_box.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "asset/brenn_resource_exception.h"
-#include "ui/ui_progress_bar.h"
+#include "ui/kinds/ui_progress_bar.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

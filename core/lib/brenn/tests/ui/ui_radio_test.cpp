@@ -1,7 +1,7 @@
 // The radio group over the headless platform: presses by row, the select callbacks and its draw.
 #include <gtest/gtest.h>
 
-#include "ui/ui_radio.h"
+#include "ui/kinds/ui_radio.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

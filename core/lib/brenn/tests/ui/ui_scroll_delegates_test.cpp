@@ -2,10 +2,10 @@
 // clamped offset, dragging the content, and the delegates by name.
 #include <gtest/gtest.h>
 
-#include "ui/scroll_delegate_bars.h"
-#include "ui/scroll_delegate_swipe.h"
-#include "ui/ui_image.h"
-#include "ui/ui_scrollbar.h"
+#include "ui/frame/scroll_delegate_bars.h"
+#include "ui/frame/scroll_delegate_swipe.h"
+#include "ui/kinds/ui_image.h"
+#include "ui/frame/ui_scrollbar.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -2,7 +2,7 @@
 // setter and a bar with no room.
 #include <gtest/gtest.h>
 
-#include "ui/ui_scrollbar.h"
+#include "ui/frame/ui_scrollbar.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

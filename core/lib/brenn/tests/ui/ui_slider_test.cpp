@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "ui/ui_slider.h"
+#include "ui/kinds/ui_slider.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dov_reader.h"
-#include "ui/ui_text_field.h"
+#include "ui/kinds/ui_text_field.h"
 #include "ui_kinds_support.h"
 
 namespace Ivra::test {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "dov_reader.h"
-#include "ui/ui_text_style.h"
-#include "ui/ui_widget.h"
+#include "ui/module/ui_text_style.h"
+#include "ui/widget/ui_widget.h"
 
 namespace Ivra {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "dov_log_capture.h"
 #include "dov_reader.h"
-#include "ui/ui_exception.h"
-#include "ui/widget_builder.h"
+#include "ui/module/ui_exception.h"
+#include "ui/module/widget_builder.h"
 #include "ui_fixture.h"
 #include "util/strings.h"
 

@@ -15,6 +15,10 @@ inline constexpr int INPUT_PAD_ANALOG_COUNT = 4;
 // The first digital id of the pads and the first analog id of the pads.
 inline constexpr int INPUT_PAD_DIGITAL_BASE = 108;
 inline constexpr int INPUT_PAD_ANALOG_BASE = 2;
+// Keys the engine itself reacts to; F2 to F12 follow F1.
+inline constexpr int INPUT_KEY_ESCAPE = 1;
+inline constexpr int INPUT_KEY_F1 = 52;
+constexpr int input_function_key(int number) { return INPUT_KEY_F1 + number - 1; }
 
 extern const std::array<std::string, INPUT_DIGITAL_COUNT> INPUT_DIGITAL_NAMES;
 extern const std::array<std::string, INPUT_ANALOG_COUNT> INPUT_ANALOG_NAMES;
