@@ -820,7 +820,8 @@ class cRunner {
                              statement.each->index, tokens);
   }
 
-  // A block's scope, deferred with the frame's, its first binding made by `bind`.
+  // A block's scope, deferred with the frame's, its first binding made by `bind`
+  // (a for-each's variable).
   template <class tBind>
   eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
     _record.open_level();
@@ -837,18 +838,7 @@ class cRunner {
   }
 
   // A block's scope, deferred with the frame's.
-  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) {
-    _record.open_level();
-    eFlow flow;
-    try {
-      flow = run_list(list, result);
-    } catch (...) {
-      _record.close_level(true);
-      throw;
-    }
-    _record.close_level(false);
-    return flow;
-  }
+  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
 
   // A declaration: the value first, then the local takes it (as the bound "="
   // stores it) while nothing can see the scope; else the declaration and the
