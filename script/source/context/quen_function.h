@@ -173,6 +173,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
+  bool _has_mutable_parameter = false;
   tDirectBody _direct = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
@@ -183,6 +184,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
+  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
