@@ -80,6 +80,14 @@ const std::vector<cWorkload>& workloads() {
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += step(i); } }",
      "local function step(n) local half = n // 2 local r = half + 1 r = r + n % 3 return r end",
      "local total = 0 for i = 0, 99999 do total = total + step(i) end"},
+    // A mutable parameter updated in place by a function with a local, its caller's loop
+    // counter passed by value.
+    {"mutable_parameter_calls_100000",
+     "Function tally(mutable Integer sum, Integer n) { Integer sq = n * n; sum += sq % 7; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { tally(total, i); }"
+     " return total; }",
+     "local function tally(sum, n) local sq = n * n return sum + sq % 7 end",
+     "local total = 0 for i = 0, 99999 do total = tally(total, i) end return total"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

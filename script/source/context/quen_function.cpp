@@ -55,6 +55,9 @@ void cQuenFunction::read_functor_traits() {
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
   _element_first = _functor && _functor->takes_element_first();
   _frame_modes = _script != nullptr;
+  _has_mutable_parameter = std::any_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
+    return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
+  });
 }
 
 cQuenFunction::~cQuenFunction() = default;

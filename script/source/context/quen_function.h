@@ -181,6 +181,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
+  bool _has_mutable_parameter = false;
   tDirectBody _direct = nullptr;
   tKeyedRead _keyed_read = nullptr;
 
@@ -192,6 +193,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
+  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,

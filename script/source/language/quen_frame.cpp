@@ -66,7 +66,7 @@ struct cBranch {
 
 // The first four run for their effect alone.
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, return_value, if_chain, block, loop, break_loop
+  expression, declare, assign, assign_name, return_value, if_chain, block, loop, break_loop, for_each
 };
 
 struct cStatement {
@@ -80,6 +80,10 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
+  // For-each: `node` the container, `local` the variable each element makes, and
+  // the statement and its list, quoted when the container is none.
+  const cQuenStatement* each = nullptr;
+  const cQuenStatementList* list = nullptr;
   std::unique_ptr<cList> body;
   std::vector<cBranch> branches;
   // Loop: the first and the step statement (null when absent); `node` the condition
@@ -104,6 +108,9 @@ struct cLocal {
   uint32_t type = 0;
   uint32_t level = 0;
   bool is_mutable = false;
+  // A for-each variable: an immutable one is frozen with the for-each's temporaries,
+  // not at once.
+  bool each = false;
 };
 
 class cQuenFrameBody {
@@ -155,11 +162,14 @@ class cBuilder {
   }
 
   bool list(const cQuenStatementList& from, cList& to) {
+    const cQuenStatementList* outer = _list;
+    _list = &from;
     to.statements.reserve(from.statements.size());
     for (const auto& statement : from.statements) {
       to.statements.emplace_back();
       if (!this->statement(statement, to.statements.back())) return false;
     }
+    _list = outer;
     return true;
   }
 
@@ -216,6 +226,8 @@ class cBuilder {
         _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
         return true;
       }
+      case eQuenStatement::for_each:
+        return for_each(from, to);
       case eQuenStatement::block:
         to.kind = eStatement::block;
         to.body = std::make_unique<cList>();
@@ -248,6 +260,40 @@ class cBuilder {
     }
     to.kind = eStatement::expression;
     return (to.node = expression(*solver)) >= 0;
+  }
+
+  // A for-each over a plain scalar declaration: the container first, then the
+  // for-each's scope and, in a scope of its own for each element, the variable and
+  // the body's statements.
+  bool for_each(const cQuenStatement& from, cStatement& to) {
+    const cQuenExpressionSolver* container = parsed(from.second);
+    const cQuenExpressionSolver* declared = container ? parsed(from.first) : nullptr;
+    if (!declared || from.error || declared->get_kind() != QSK_CREATE_VARIABLE || _levels.size() + 2 > max_levels ||
+        _body.locals.size() >= max_locals) {
+      return false;
+    }
+    const auto& declaration = static_cast<const cQuenExpressionSolverCreateVariable&>(*declared);
+    const uint32_t type = declaration.plain_scalar_type();
+    const std::string& name = declaration.get_type().name;
+    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name)) return false;
+    const auto* entry = _context.find_type_entry(type);
+    if (!entry || entry->destructor || (to.node = expression(*container)) < 0) return false;
+    to.kind = eStatement::for_each;
+    to.each = &from;
+    to.list = _list;
+    _levels.emplace_back();  // the for-each's scope
+    _levels.emplace_back();  // each element's
+    to.local = static_cast<uint32_t>(_body.locals.size());
+    _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
+                            declaration.get_type().is_mutable, true});
+    _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
+    ++_loops;
+    to.body = std::make_unique<cList>();
+    const bool built = list(*from.body, *to.body);
+    --_loops;
+    _levels.pop_back();
+    _levels.pop_back();
+    return built;
   }
 
   // In the order the names are bound: the step sees the loop's scope, not the body's.
@@ -433,6 +479,7 @@ class cBuilder {
   std::vector<std::vector<cName>> _levels;  // the names bound at each open level, in order
   uint32_t _loops = 0;                      // loops around the statement being built
   bool _outer = false;                      // the frame's own scope is pushed by general code
+  const cQuenStatementList* _list = nullptr;  // the list being built
 };
 
 }  // namespace
@@ -442,6 +489,7 @@ class cBuilder {
 struct cQuenFrameSlot {
   cQuenScalar value;
   tQuenVarPtr variable;
+  uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
 };
 
 // Room for the slots of a body with locals, made only as many as it has; a body
@@ -582,7 +630,11 @@ struct cQuenFrameRecord {
     const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
     made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
     quen_store_scalar(*made.variable, made.value);
-    if (!local.is_mutable) made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    if (local.each) {
+      if (!local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
+    } else if (!local.is_mutable) {
+      made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    }
     return made.variable;
   }
 
@@ -650,6 +702,8 @@ class cRunner {
         flow = run_scoped(*statement.body, result);
       } else if (statement.kind == eStatement::loop) {
         flow = run_loop(statement, result);
+      } else if (statement.kind == eStatement::for_each) {
+        flow = run_for_each(statement, result);
       } else {
         return eFlow::broke;
       }
@@ -713,11 +767,67 @@ class cRunner {
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
-  // A block's scope, deferred with the frame's.
-  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) {
+  // As the executor runs a for-each: the container, then in the for-each's scope
+  // each element's scope with its variable, the temporaries kept for the whole
+  // for-each and those nothing holds dropped after each element.
+  eFlow run_for_each(const cStatement& statement, cQuenFrameOperand& result) {
+    cQuenFrameOperand container;
+    eval(static_cast<uint32_t>(statement.node), container);
+    if (!container.object || !container.object->is_container()) refuse_container(statement, container);
+    container.hold();
+    _record.open_level();
+    eFlow flow = eFlow::normal;
+    try {
+      cQuenContextTemporaryImmutablesPush guard(_context);
+      const tQuenVarList children = container.object->get_elements(_context);
+      for (const auto& child : children) {
+        quen_check_deadline();
+        flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+        _context.drop_unshared_temporaries(guard.get_id());
+        if (flow != eFlow::normal) break;
+      }
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The element's variable: its number, when it is of the declared type, while the
+  // scope is deferred; else the declaration makes it as the general way does.
+  void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar value;
+    if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
+      _record.declare(statement.local, value);
+      _record.slot(statement.local).immutables = immutables;
+      return;
+    }
+    realize();
+    cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
+    local.declaration->solve_from_value(_context, immutables, child);
+  }
+
+  [[noreturn, gnu::cold]] void refuse_container(const cStatement& statement, const cQuenFrameOperand& container) {
+    realize();
+    const tQuenVarPtr value = container.to_value(_context);
+    const tQuenTokens& all = *_record.call.frame->tokens;
+    const tQuenTokens tokens(all.begin() + statement.list->begin, all.begin() + statement.list->end);
+    throw exQuenExecuteParse(_context,
+                             "for( : ) form must act on a container type with iterable children, recieved " +
+                                 value->get_type_name(),
+                             statement.each->index, tokens);
+  }
+
+  // A block's scope, deferred with the frame's, its first binding made by `bind`
+  // (a for-each's variable).
+  template <class tBind>
+  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
     _record.open_level();
     eFlow flow;
     try {
+      bind();
       flow = run_list(list, result);
     } catch (...) {
       _record.close_level(true);
@@ -726,6 +836,9 @@ class cRunner {
     _record.close_level(false);
     return flow;
   }
+
+  // A block's scope, deferred with the frame's.
+  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
 
   // A declaration: the value first, then the local takes it (as the bound "="
   // stores it) while nothing can see the scope; else the declaration and the
@@ -850,7 +963,7 @@ class cRunner {
     result.hold();  // the scopes it may have read go next
   }
 
-  bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+  [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -869,7 +982,7 @@ class cRunner {
     if (node.kind == eNode::binary) return binary(node, out);
     if (node.kind == eNode::parameter && !_record.scope_real) {
       cQuenFrameOperand& value = _record.arguments[node.first];
-      if (node.materialize && value.clone_pending) value.make_clone(_context);  // passed on or returned
+      if (value.clone_pending && node.materialize) [[unlikely]] value.make_clone(_context);  // passed on or returned
       out.scalar = value.scalar;
       out.object = value.object;
       return;
@@ -1269,17 +1382,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   run_call(context, call, arguments, result);
 }
 
-[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
-                                                            std::span<cQuenFrameOperand> arguments,
-                                                            std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result, bool kept_alive) {
-  if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || !(fitting || fits(types))) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary), an
-  // immutable value or the argument of a parameter that takes it itself; a mutable
-  // scalar variable of a by-value parameter runs as its pending clone.
-  // A mutable parameter takes only a mutable variable (else the general way refuses it).
+// A mutable parameter takes only a mutable variable (else the general way refuses
+// it); a by-value one takes a mutable scalar variable as its pending clone.
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
   bool defers = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
@@ -1290,14 +1395,28 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (!quen_frame_defers_clone(*argument.object)) return false;
     defers = true;
   }
-  if (defers) {
-    for (size_t i = 0; i < arguments.size(); ++i) {
-      cQuenFrameOperand& argument = arguments[i];
-      if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
-        argument.clone_pending = true;
-      }
+  for (size_t i = 0; defers && i < arguments.size(); ++i) {
+    cQuenFrameOperand& argument = arguments[i];
+    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
+      argument.clone_pending = true;
     }
   }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
+                                                            std::span<cQuenFrameOperand> arguments,
+                                                            std::span<const uint32_t> types, bool fitting,
+                                                            cQuenFrameOperand& result, bool kept_alive) {
+  if (!_frame_modes) return false;
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || !(fitting || fits(types))) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary), an
+  // immutable value or the argument of a parameter that takes it itself; a mutable
+  // scalar variable of a by-value parameter runs as its pending clone.
+  bool any_mutable = false;
+  for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();

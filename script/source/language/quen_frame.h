@@ -1,6 +1,8 @@
 // Frames: script function bodies made of blocks, if chains, loops, breaks, returns,
-// declarations of and assignments to scalar locals, and expressions over names,
-// literals, operators and calls by name, run straight off their parsed solvers.
+// declarations of scalar locals, assignments to locals, parameters and names, and
+// expressions over names, literals, operators and calls by name, run straight off
+// their parsed solvers; and loops of general code of the same make that call
+// script functions, from their second pass on.
 //
 // A frame defers what nothing can see yet: its call state and call-stack entry,
 // its scopes and the bindings of its parameters and locals, whose values it keeps
@@ -8,7 +10,10 @@
 // them (general code, a lookup of a name a deferred parameter or local would hide,
 // an error) every running frame makes them real, exactly as the general path
 // would have them at that point; a local whose identity can tell (passed on or
-// returned) is its variable from then on.
+// returned) is its variable from then on. A mutable scalar variable passed to a
+// by-value parameter is read through its storage, as the clone the general call
+// passes would be, and that clone is made only once the parameter is bound, passed
+// on or returned.
 #pragma once
 
 #include <cstdint>
