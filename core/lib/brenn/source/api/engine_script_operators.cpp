@@ -43,10 +43,7 @@ void register_ui_type_operators(tContext& context) {
     bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property",
                          {{"A", QUEN_MODE_MAYBE_MUTABLE}, {"B"}},
                          [](tContext& c, cQuenVarRef<T> a, cQuenVarRef<cQuenVarString> b) -> tQuenVarPtr {
-                             const std::shared_ptr<iUI> host = a->get_pointer_ref();
-                             if (!host)
-                                 throw exQuenNullReference(c, "host ui is null");
-                             return find_host_ui(c, host, *b->get_value(c));
+                             return find_host_ui(c, a->get_pointer_ref().get(), *b->get_value(c));
                          });
 }
 
@@ -68,11 +65,11 @@ void _register_type_operators(tContext& context, cApplication&, cModuleUI&) {
 #undef IVRA_REGISTER
 }
 
-tQuenVarPtr find_host_ui(tContext& context, const std::shared_ptr<iUI>& host, const std::string& name) {
+tQuenVarPtr find_host_ui(tContext& context, const iUI* host, const std::string& name) {
     if (!host)
         throw exQuenNullReference(context, "host ui is null");
-    if (const std::shared_ptr<iUI> child = host->get_child(name))
-        return child->make_script_value(context);
+    if (const std::shared_ptr<iUI>* child = host->find_child(name))
+        return (*child)->make_script_value(context);
     throw exQuenPropertyNotFound(context, "Key " + name + " not found on host ui " + host->get_name());
 }
 

@@ -24,6 +24,6 @@ void _register_type_operators(cQuenContextStated& context, cApplication& applica
 
 // The direct child of host named name, as the child's own value (flags 5). Throws
 // exQuenNullReference "host ui is null" without a host, exQuenPropertyNotFound without a child.
-tQuenVarPtr find_host_ui(cQuenContextStated& context, const std::shared_ptr<iUI>& host, const std::string& name);
+tQuenVarPtr find_host_ui(cQuenContextStated& context, const iUI* host, const std::string& name);
 
 }  // namespace Ivra

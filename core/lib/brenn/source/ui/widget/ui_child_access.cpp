@@ -24,7 +24,7 @@ namespace {
     throw exUiException("Could not find valid child " + name);
 }
 
-std::shared_ptr<iUI> find_child(const iUI& parent, const std::string& name) {
+std::shared_ptr<iUI> require_child(const iUI& parent, const std::string& name) {
     std::shared_ptr<iUI> child = parent.get_child(name);
     if (!child) no_valid_child(name);
     return child;
@@ -41,10 +41,10 @@ T& as(const std::shared_ptr<iUI>& child, const std::string& name) {
 
 }  // namespace
 
-bool iUI::child_triggered(const std::string& name) const { return find_child(*this, name)->is_triggered(); }
+bool iUI::child_triggered(const std::string& name) const { return require_child(*this, name)->is_triggered(); }
 
 std::string iUI::get_child_text(const std::string& name) const {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case BUTTON: return as<cUIButton>(child, name).get_text();
     case LABEL: return as<cUILabel>(child, name).get_text();
@@ -67,7 +67,7 @@ std::string iUI::get_child_text(const std::string& name) const {
 }
 
 std::int16_t iUI::get_child_index(const std::string& name) const {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case RADIO: return as<cUIRadio>(child, name).get_selected_index();
     case LISTBOX:
@@ -80,7 +80,7 @@ std::int16_t iUI::get_child_index(const std::string& name) const {
 }
 
 std::string iUI::get_child_path(const std::string& name) const {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case FILEBOX: return as<cUIFileBox>(child, name).get_path();
     case DIRBOX: return as<cUIDirBox>(child, name).get_path();
@@ -89,7 +89,7 @@ std::string iUI::get_child_path(const std::string& name) const {
 }
 
 float iUI::get_child_value(const std::string& name) const {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case PROGRESSBAR: return as<cUIProgressBar>(child, name).get_value();
     case SLIDER: return as<cUISlider>(child, name).get_value();
@@ -98,7 +98,7 @@ float iUI::get_child_value(const std::string& name) const {
 }
 
 void iUI::set_child_text(const std::string& name, const std::string& text) {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case BUTTON: return as<cUIButton>(child, name).set_text(text);
     case LABEL: return as<cUILabel>(child, name).set_text(text);
@@ -108,7 +108,7 @@ void iUI::set_child_text(const std::string& name, const std::string& text) {
 }
 
 void iUI::set_child_index(const std::string& name, std::int16_t index) {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case RADIO: return as<cUIRadio>(child, name).set_selected_index(index);
     case LISTBOX:
@@ -121,7 +121,7 @@ void iUI::set_child_index(const std::string& name, std::int16_t index) {
 }
 
 void iUI::set_child_path(const std::string& name, const std::string& path) {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case FILEBOX: return as<cUIFileBox>(child, name).change_path(path);
     case DIRBOX: return as<cUIDirBox>(child, name).change_path(path);
@@ -130,7 +130,7 @@ void iUI::set_child_path(const std::string& name, const std::string& path) {
 }
 
 void iUI::set_child_value(const std::string& name, float value) {
-    const std::shared_ptr<iUI> child = find_child(*this, name);
+    const std::shared_ptr<iUI> child = require_child(*this, name);
     switch (child->get_type()) {
     case PROGRESSBAR: return as<cUIProgressBar>(child, name).set_value(value);
     case SLIDER: return as<cUISlider>(child, name).set_value(value);

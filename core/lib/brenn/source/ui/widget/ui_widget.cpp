@@ -132,11 +132,16 @@ std::shared_ptr<iUI> iUI::add_child(const std::shared_ptr<iUI>& child) {
 }
 
 std::shared_ptr<iUI> iUI::get_child(const std::string& name) const {
+    const std::shared_ptr<iUI>* child = find_child(name);
+    return child ? *child : nullptr;
+}
+
+const std::shared_ptr<iUI>* iUI::find_child(const std::string& name) const {
     // Unnamed children sit under small numbers, the empty name's hash among them: none is found by name.
-    if (name.empty()) return {};
+    if (name.empty()) return nullptr;
     const auto found = _children.find(hash64(name));
-    if (found == _children.end() || found->second->get_name() != name) return {};
-    return found->second;
+    if (found == _children.end() || found->second->get_name() != name) return nullptr;
+    return &found->second;
 }
 
 bool iUI::remove_child(const std::string& name) {

@@ -120,6 +120,8 @@ public:
 
     // Children by name: the stored name must match, not only its hash; unnamed ones are not found.
     std::shared_ptr<iUI> get_child(const std::string& name) const;
+    // The same as the stored pointer, not copied (null when there is none), for hot paths.
+    const std::shared_ptr<iUI>* find_child(const std::string& name) const;
     bool remove_child(const std::string& name);
     // Leaves the parent; false without one or when the parent does not hold this widget.
     bool detach();
