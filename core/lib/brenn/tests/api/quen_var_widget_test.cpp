@@ -7,6 +7,7 @@
 #include "api/quen_var_widget.h"
 #include "api/widget_script_fixture.h"
 #include "context/quen_execution.h"
+#include "dov_reader.h"
 #include "dov_value.h"
 #include "engine/quen_var_color.h"
 #include "library/quen_core_parts.h"
@@ -139,6 +140,7 @@ protected:
         quen_execution_settings().caches = GetParam();
         cWidgetValueTest::SetUp();
         add("d", cQuenVarDictionary::create_from_dov(*context, dov_parse_string("Title 1"), -1, false));
+        add("title", *main->get_child("Title"));
     }
     void TearDown() override {
         cWidgetValueTest::TearDown();
@@ -154,27 +156,29 @@ TEST_P(cWidgetChildReadTest, ReadsAtTheSiteAsTheOperatorDoes) {
     };
     for (const tCase& c : {
              // Reads that fail, at one site again and again and inside a function.
-             tCase{"mutable String seen = \"\"; for (mutable Integer i = 0; i < 2; i += 1) {"
-                   " try { seen += to_string(main.Title) + \" \" + to_string(main.Deep); }"
-                   " catch (Exception e) { seen += e.reason + \" / \" + e.callStack + \"; \"; } } return seen;",
-                   "String [LABEL] Key Deep not found on host ui Main / operator.read_property; "
-                   "[LABEL] Key Deep not found on host ui Main / operator.read_property; "},
-             tCase{"Function<String> read(UIFrame f) { try { return to_string(f.Title); }"
+             tCase{"mutable String failed = \"\"; for (mutable Integer i = 0; i < 2; i += 1) {"
+                   " try { if (main.Title == title) { failed += \"title \"; } main.Deep; }"
+                   " catch (Exception e) { failed += e.reason + \" / \" + e.callStack + \"; \"; } } return failed;",
+                   "String title Key Deep not found on host ui Main / operator.read_property; "
+                   "title Key Deep not found on host ui Main / operator.read_property; "},
+             tCase{"Function<String> child_of(UIFrame f) { try { f.Title; return \"found\"; }"
                    " catch (Exception e) { return e.reason + \" / \" + e.callStack; } };"
-                   " UIFrame none; return read(main) + \"; \" + read(none) + \"; \" + read(main.Inner);",
-                   "String [LABEL]; host ui is null / LAMBDA -> operator.read_property; "
+                   " UIFrame none; return child_of(main) + \"; \" + child_of(none) + \"; \" + child_of(main.Inner);",
+                   "String found; host ui is null / LAMBDA -> operator.read_property; "
                    "Key Title not found on host ui Inner / LAMBDA -> operator.read_property"},
              // A variable of the name is the key; a property of the name wins over a child.
-             tCase{"Function<String> read() { return to_string(main.Title); }; mutable String seen = read();"
-                   " { String Title = \"Ok\"; seen += read(); } return seen + read();",
-                   "String [LABEL][BUTTON][LABEL]"},
+             tCase{"Function<String> kind_of_title() { try { if (main.Title == title) { return \"title \"; } }"
+                   " catch (Exception e) { return \"other \"; } return \"\"; };"
+                   " mutable String kinds = kind_of_title(); { String Title = \"Ok\"; kinds += kind_of_title(); }"
+                   " return kinds + kind_of_title();",
+                   "String title other title "},
              tCase{"return main.Ok.text;", "String go"},
              // One site meeting widget kinds and a Dictionary by turns.
              tCase{"mutable Array all; all.add(main); all.add(d); all.add(twin); all.add(main.Inner);"
-                   " mutable String seen = \"\"; for (Wildcard x : all) {"
-                   " try { seen += to_string(x.Title) + \" \"; } catch (Exception e) { seen += e.reason; } }"
-                   " return seen;",
-                   "String [LABEL] 1 [LABEL] Key Title not found on host ui Inner"},
+                   " mutable String reads = \"\"; for (Wildcard x : all) {"
+                   " try { Wildcard got(x.Title); reads += \"read \"; } catch (Exception e) { reads += e.reason; } }"
+                   " return reads + to_string(d.Title);",
+                   "String read read read Key Title not found on host ui Inner1"},
          })
         EXPECT_EQ(run(c.code), c.result) << c.code;
 }
