@@ -513,7 +513,10 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // Whether find_element applies, for the reset epoch recorded.
   mutable uint64_t _element_epoch = 0;
   mutable bool _reads_elements = false;
-  mutable tQuenVarPtr _scratch;  // the temporary of read_leaf
+  // The temporary of read_leaf, its type and its held value.
+  mutable tQuenVarPtr _scratch;
+  mutable uint32_t _scratch_type = 0;
+  mutable void* _scratch_held = nullptr;
 };
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,

@@ -435,9 +435,20 @@ cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& 
   if (!read.numbers) return nullptr;
   // A compact element read as an operand: the kernel reads it at once, so one
   // temporary of this site serves every read.
-  const cQuenScalar number = quen_element_scalar(*read.numbers, read.index);
-  if (!_scratch || _scratch->get_type_id() != number.type) _scratch = scratch_value(context, number.type);
-  quen_store_scalar(*_scratch, number);
+  const uint32_t type = read.numbers->compact_type();
+  if (type != _scratch_type) {
+    _scratch = scratch_value(context, type);
+    _scratch_type = type;
+    _scratch_held = _scratch->get_pvalue();
+  }
+  const int64_t word = read.numbers->word(read.index);
+  if (type == quen_type_integer) {
+    *static_cast<long long*>(_scratch_held) = word;
+  } else if (type == quen_type_boolean) {
+    *static_cast<bool*>(_scratch_held) = word != 0;
+  } else {
+    *static_cast<double*>(_scratch_held) = std::bit_cast<double>(word);
+  }
   return _scratch.get();
 }
 
