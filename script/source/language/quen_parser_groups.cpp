@@ -8,15 +8,9 @@ namespace Ivra {
 namespace {
 
 // A scan sees the tokens of its own quote parity (the count of backquotes before
-// them, odd or even); each parity has its counts and its scans waiting on a drop.
-struct tParity {
-  struct tWaiting {
-    uint32_t start;
-    int32_t level;
-  };
-  std::array<int32_t, 3> count{};
-  std::array<std::vector<tWaiting>, 3> waiting;
-};
+// them, odd or even); each parity has, for each kind, the levels from the lowest
+// the count has reached to the present one.
+using tOpenLevels = std::array<std::vector<uint32_t>, 3>;
 
 }  // namespace
 
@@ -40,42 +34,33 @@ uint32_t cQuenGroupMatcher::index_of(const cDovValue* token) const {
   return static_cast<uint32_t>(token - _tokens.data());
 }
 
-cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens) : _tokens(tokens), _starts(tokens.size() + 1) {
+cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens) : _tokens(tokens), _levels(tokens.size() + 1) {
   const auto size = static_cast<uint32_t>(tokens.size());
-  std::array<tParity, 2> parities;
+  const auto new_level = [&] {
+    _drops.push_back(size);
+    return static_cast<uint32_t>(_drops.size() - 1);
+  };
+  std::array<tOpenLevels, 2> parities;
+  for (auto& open : parities) {
+    for (auto& levels : open) levels.push_back(new_level());
+  }
   uint32_t quoted = 0;
   for (uint32_t j = 0;; ++j) {
-    // A scan may start here: it waits on each kind's drop below the level it starts at.
-    tParity& own = parities[quoted];
-    for (int kind = 0; kind < 3; ++kind) {
-      _starts[j].drop[kind] = size;
-      _starts[j].count[kind] = own.count[kind];
-      own.waiting[kind].push_back({j, own.count[kind]});
-    }
+    tOpenLevels& open = parities[quoted];
+    for (int kind = 0; kind < 3; ++kind) _levels[j][kind] = open[kind].back();
     if (j == size) break;
-    int kind = -1;
-    bool closer = false;
-    switch (mark_of(tokens[j])) {
-      case '`': quoted ^= 1; continue;
-      case '(': kind = paren; break;
-      case '{': kind = brace; break;
-      case '[': kind = bracket; break;
-      case ')': kind = paren; closer = true; break;
-      case '}': kind = brace; closer = true; break;
-      case ']': kind = bracket; closer = true; break;
-      default: continue;
+    const char mark = mark_of(tokens[j]);
+    const int kind = mark == '(' || mark == ')' ? paren : mark == '{' || mark == '}' ? brace : bracket;
+    if (mark == '`') {
+      quoted ^= 1;
+    } else if (mark == '(' || mark == '{' || mark == '[') {
+      open[kind].push_back(new_level());
+    } else if (mark != 0) {
+      // The present level drops here; below the lowest one reached, a new one begins.
+      _drops[open[kind].back()] = j;
+      open[kind].pop_back();
+      if (open[kind].empty()) open[kind].push_back(new_level());
     }
-    if (!closer) {
-      ++own.count[kind];
-      continue;
-    }
-    // Waiting scans below the present level met their drops earlier: those at it are on top.
-    auto& waiting = own.waiting[kind];
-    while (!waiting.empty() && waiting.back().level == own.count[kind]) {
-      _starts[waiting.back().start].drop[kind] = j;
-      waiting.pop_back();
-    }
-    --own.count[kind];
   }
 }
 

@@ -27,23 +27,23 @@ class cQuenGroupMatcher {
 
   // The first position at or after `start` where a closer of `kind` meets the
   // scan's level, or the size of the run.
-  uint32_t drop(uint32_t start, eKind kind) const { return _starts[start].drop[kind]; }
+  uint32_t drop(uint32_t start, eKind kind) const { return _drops[_levels[start][kind]]; }
   // True when no group of `kind` is open at `position` in a scan from `start`
   // (`position` one of that scan's drops).
   bool level(uint32_t start, uint32_t position, eKind kind) const {
-    return _starts[start].count[kind] == _starts[position].count[kind];
+    return _levels[start][kind] == _levels[position][kind];
   }
 
   // The bracket character of a token ('(' ... ']', or '`'), else 0.
   static char mark_of(const cDovValue& token);
 
  private:
-  struct tStart {
-    std::array<uint32_t, 3> drop;
-    std::array<int32_t, 3> count;  // of the quote parity the position is in
-  };
   tQuenTokenSpan _tokens;
-  std::vector<tStart> _starts;  // one per position and one for the end
+  // For each position (and the end), the level of each kind a scan from there
+  // stays on until its drop: levels of one kind are alike between two positions
+  // when the count is the same and never went below it in between.
+  std::vector<std::array<uint32_t, 3>> _levels;
+  std::vector<uint32_t> _drops;  // by level
 };
 
 }  // namespace Ivra
