@@ -43,6 +43,38 @@ std::string quen_definitions(int count) {
   return text;
 }
 
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int k = 0; k < count; ++k) all += text;
+  return all;
+}
+
+// 150 statements, each a list nested `depth` levels in parentheses beside a condition.
+std::string nested_lists(int depth) {
+  std::string text;
+  for (int k = 0; k < 150; ++k) {
+    std::string list = std::to_string(k);
+    for (int level = 0; level < depth; ++level) {
+      list = "(" + list + ", (" + std::to_string(level) + " > 2 ? " + std::to_string(k) + " : 1))";
+    }
+    text += "mutable Array l_" + std::to_string(k) + " = " + list + ";\n";
+  }
+  return text + "return l_149[1];";
+}
+
+// The same as Lua source text in a long string.
+std::string lua_nested_lists(int depth) {
+  std::string text;
+  for (int k = 0; k < 150; ++k) {
+    std::string list = std::to_string(k);
+    for (int level = 0; level < depth; ++level) {
+      list = "{" + list + ", (" + std::to_string(level) + " > 2 and " + std::to_string(k) + " or 1)}";
+    }
+    text += "local l_" + std::to_string(k) + " = " + list + "\n";
+  }
+  return "[[" + text + "return l_149[2] ]]";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -125,6 +157,19 @@ const std::vector<cWorkload>& workloads() {
     {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
      "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
      false, true},
+    // Refusing deep nesting of each bracket kind costs about what reading the text does.
+    {"refuse_nesting_100000", "", "return " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";", "",
+     "local nested = string.rep('(', 100000) .. '1' .. string.rep(')', 100000) assert(not load('return ' .. nested))",
+     false, true},
+    {"refuse_elements_30000", "", "return a" + repeated("[a", 30000) + "[1" + std::string(30001, ']') + ";", "",
+     "local nested = string.rep('a[', 30000) .. '1' .. string.rep(']', 30000) assert(not load('return ' .. nested))",
+     false, true},
+    {"refuse_blocks_30000", "", std::string(30000, '{') + " x; " + std::string(30000, '}'), "",
+     "local nested = string.rep('do ', 30000) .. 'x = 1 ' .. string.rep('end ', 30000) assert(not load(nested))",
+     false, true},
+    // Lists and conditions nested in parentheses: each level is read once.
+    {"load_nested_lists_20", "", nested_lists(20), "", "local chunk = load(" + lua_nested_lists(20) + ") chunk()",
+     true},
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
