@@ -135,7 +135,14 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
   fold_calls_and_properties(nodes, source);
   fold_unary(nodes, DUO_NOT, source);
   fold_unary(nodes, DUO_NEGATIVE, source);
-  for (int op = DBO_POWER; op < DBO_COUNT; ++op) fold_binary(nodes, op, source);
+  // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  uint32_t held = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
+  }
+  for (int op = DBO_POWER; op < DBO_COUNT; ++op) {
+    if (held & (1u << op)) fold_binary(nodes, op, source);
+  }
   if (nodes.size() != 1) fail("Syntax Error", source);
   return tParsed{export_solver(*nodes[0], source), nodes[0]->depth};
 }

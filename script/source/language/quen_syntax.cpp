@@ -67,18 +67,28 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
 }
 
 // Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
-// written once.
+// written once; they are kept as views, as every word of a script is looked up.
 int quen_binary_operator_index(std::string_view text) {
   if (text.empty() || text.size() > 2) return -1;
+  static const auto spellings = [] {
+    std::array<std::string_view, DBO_COUNT> all;
+    for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
+    return all;
+  }();
   for (int op = 0; op < DBO_COUNT; ++op) {
-    if (text == get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op))) return op;
+    if (spellings[op] == text) return op;
   }
   return -1;
 }
 
 int quen_unary_operator_index(std::string_view text) {
+  static const auto spellings = [] {
+    std::array<std::string_view, DUO_COUNT> all;
+    for (int op = 0; op < DUO_COUNT; ++op) all[op] = get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op));
+    return all;
+  }();
   for (int op = 0; op < DUO_COUNT; ++op) {
-    if (text == get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op))) return op;
+    if (spellings[op] == text) return op;
   }
   return -1;
 }
