@@ -49,30 +49,20 @@ std::string repeated(const std::string& text, int count) {
   return all;
 }
 
-// 150 statements, each a list nested `depth` levels in parentheses beside a condition.
-std::string nested_lists(int depth) {
+// 150 statements, each a list nested `depth` levels in parentheses beside a
+// condition; in Lua, tables in the source text of a long string.
+std::string nested_lists(int depth, bool lua) {
   std::string text;
   for (int k = 0; k < 150; ++k) {
-    std::string list = std::to_string(k);
+    const std::string n = std::to_string(k);
+    std::string list = n;
     for (int level = 0; level < depth; ++level) {
-      list = "(" + list + ", (" + std::to_string(level) + " > 2 ? " + std::to_string(k) + " : 1))";
+      const std::string test = std::to_string(level) + " > 2 " + (lua ? "and " + n + " or 1" : "? " + n + " : 1");
+      list = (lua ? "{" : "(") + list + ", (" + test + ")" + (lua ? "}" : ")");
     }
-    text += "mutable Array l_" + std::to_string(k) + " = " + list + ";\n";
+    text += (lua ? "local l_" : "mutable Array l_") + n + " = " + list + (lua ? "\n" : ";\n");
   }
-  return text + "return l_149[1];";
-}
-
-// The same as Lua source text in a long string.
-std::string lua_nested_lists(int depth) {
-  std::string text;
-  for (int k = 0; k < 150; ++k) {
-    std::string list = std::to_string(k);
-    for (int level = 0; level < depth; ++level) {
-      list = "{" + list + ", (" + std::to_string(level) + " > 2 and " + std::to_string(k) + " or 1)}";
-    }
-    text += "local l_" + std::to_string(k) + " = " + list + "\n";
-  }
-  return "[[" + text + "return l_149[2] ]]";
+  return lua ? "[[" + text + "return l_149[2] ]]" : text + "return l_149[1];";
 }
 
 const char* const lua_definitions =
@@ -168,7 +158,7 @@ const std::vector<cWorkload>& workloads() {
      "local nested = string.rep('do ', 30000) .. 'x = 1 ' .. string.rep('end ', 30000) assert(not load(nested))",
      false, true},
     // Lists and conditions nested in parentheses: each level is read once.
-    {"load_nested_lists_20", "", nested_lists(20), "", "local chunk = load(" + lua_nested_lists(20) + ") chunk()",
+    {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
