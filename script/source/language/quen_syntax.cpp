@@ -111,6 +111,7 @@ tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
   std::string text;
   text.reserve(tokens.size() * 6);
+  if (lengths) lengths->reserve(lengths->size() + tokens.size() * 2);
   for (const auto& token : tokens) {
     // The kind is one digit, or a quote for a string literal; strings are appended in place.
     static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
@@ -118,12 +119,16 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
     const size_t before = text.size();
     if (token.is_type(cDovValue::STRING)) text += token.as_string();
     else text += quen_text_of(token);
-    if (lengths) {
+    if (!lengths) continue;
+    // Most texts are shorter than ten characters: one digit.
+    const size_t length = text.size() - before;
+    if (length < 10) {
+      *lengths += static_cast<char>('0' + length);
+    } else {
       char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, text.size() - before).ptr;
-      lengths->append(digits, end);
-      *lengths += ',';
+      lengths->append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
     }
+    *lengths += ',';
   }
   return text;
 }
