@@ -112,6 +112,30 @@ TEST_F(cLocalizationTest, TableNamedAfterTheLanguageReloadsOnlyForAChange) {
     EXPECT_EQ(french->localize("word"), "un");
 }
 
+TEST_F(cLocalizationTest, TableLoadedJustBeforeALanguageChangeIsLoadedAgain) {
+    project.write("english/French.lcl", "word one\n");
+    project.write("french/French.lcl", "word un\n");
+    auto& manifest = *manager.add_dynamic_manifest();
+    manifest.set_root(project.path());
+    const auto french = std::static_pointer_cast<cAssetLocalization>(
+        manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    // The loader thread reads the english table at once; its completion is still pending.
+    cAsset::set_thread_starter([](std::function<void()> body) {
+        body();
+        return std::thread();
+    });
+    manager.request_asset("French", 1024, 2);
+    manager.update(0.1f);
+    ASSERT_EQ(french->get_state(), HRS_LOADED);
+    manager.set_language("French");
+    EXPECT_EQ(french->get_state(), HRS_ACTIVE);
+    EXPECT_EQ(french->localize("word"), "un");
+    manager.release_asset("French");
+    manager.update(14.0f);  // a timer started by that finished load
+    EXPECT_EQ(french->get_state(), HRS_ACTIVE);
+    EXPECT_EQ(french->localize("word"), "un");
+}
+
 TEST_F(cLocalizationTest, MissingTableOfTheLanguageFailsTheLoad) {
     manager.set_language("german");
     EXPECT_THROW(manager.localize("lang.strings", "title"), exBrennResourceException);
