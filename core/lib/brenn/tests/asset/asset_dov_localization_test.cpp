@@ -65,6 +65,15 @@ protected:
         return text;
     }
 
+    // A table whose id is a language, so a change to that language reloads it.
+    std::shared_ptr<cAssetLocalization> add_french_table() {
+        project.write("english/French.lcl", "word one\n");
+        project.write("french/French.lcl", "word un\n");
+        auto& manifest = *manager.add_dynamic_manifest();
+        manifest.set_root(project.path());
+        return std::static_pointer_cast<cAssetLocalization>(manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    }
+
     cTempFolder project;
     std::shared_ptr<cAssetLocalization> strings;
 };
@@ -97,12 +106,7 @@ TEST_F(cLocalizationTest, LanguageIsStoredLowerCaseAndPicksTheFolder) {
 }
 
 TEST_F(cLocalizationTest, TableNamedAfterTheLanguageReloadsOnlyForAChange) {
-    project.write("english/French.lcl", "word one\n");
-    project.write("french/French.lcl", "word un\n");
-    auto& manifest = *manager.add_dynamic_manifest();
-    manifest.set_root(project.path());
-    const auto french = std::static_pointer_cast<cAssetLocalization>(
-        manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    const auto french = add_french_table();
     EXPECT_EQ(manager.localize("French", "word"), "one");
     project.write("english/French.lcl", "word changed\n");
     manager.set_language("English");  // already english: nothing reloads
@@ -113,12 +117,7 @@ TEST_F(cLocalizationTest, TableNamedAfterTheLanguageReloadsOnlyForAChange) {
 }
 
 TEST_F(cLocalizationTest, TableLoadedJustBeforeALanguageChangeIsLoadedAgain) {
-    project.write("english/French.lcl", "word one\n");
-    project.write("french/French.lcl", "word un\n");
-    auto& manifest = *manager.add_dynamic_manifest();
-    manifest.set_root(project.path());
-    const auto french = std::static_pointer_cast<cAssetLocalization>(
-        manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    const auto french = add_french_table();
     // The loader thread reads the english table at once; its completion is still pending.
     cAsset::set_thread_starter([](std::function<void()> body) {
         body();
