@@ -165,7 +165,8 @@ TEST_F(cAssetManagerTest, FramesGoOnWhileLoaderThreadsAreHeld) {
             manager.release_asset("slow");
         }
     }
-    EXPECT_EQ(slow->get_state(), HRS_LOADING);
+    // Its thread may not have begun the load yet.
+    EXPECT_TRUE(slow->get_state() == HRS_DOWNLOADING || slow->get_state() == HRS_LOADING);
     EXPECT_EQ(leaving->get_state(), HRS_UNLOADING);
     EXPECT_EQ(slow->loads + leaving->unloads, 0);
     frames_done = true;
