@@ -102,6 +102,14 @@ const std::vector<cWorkload>& workloads() {
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += step(i); } }",
      "local function step(n) local half = n // 2 local r = half + 1 r = r + n % 3 return r end",
      "local total = 0 for i = 0, 99999 do total = total + step(i) end"},
+    // A mutable parameter updated in place by a function with a local, its caller's loop
+    // counter passed by value.
+    {"mutable_parameter_calls_100000",
+     "Function tally(mutable Integer sum, Integer n) { Integer sq = n * n; sum += sq % 7; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { tally(total, i); }"
+     " return total; }",
+     "local function tally(sum, n) local sq = n * n return sum + sq % 7 end",
+     "local total = 0 for i = 0, 99999 do total = tally(total, i) end return total"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",
@@ -160,6 +168,10 @@ const std::vector<cWorkload>& workloads() {
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},
+    {"insert_middle_20000", "",
+     "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
+     " return a.size(); }",
+     "", "local a = {} for i = 0, 19999 do table.insert(a, #a // 2 + 1, i * 2) end return #a"},
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
@@ -269,6 +281,9 @@ const std::vector<cMemoryWorkload>& memory_workloads() {
     {"array_1000000_integers",
      "mutable Array kept; for (mutable Integer i = 0; i < 1000000; i += 1) { kept.add(i + 0); }",
      "kept = {} for i = 0, 999999 do kept[#kept + 1] = i + 0 end", 1000000},
+    {"array_1000000_reals",
+     "mutable Array kept; for (mutable Integer i = 0; i < 1000000; i += 1) { kept.add(i * 0.5); }",
+     "kept = {} for i = 0, 999999 do kept[#kept + 1] = i * 0.5 end", 1000000},
     {"dictionary_100000_entries",
      "mutable Dictionary<Integer> kept; for (mutable Integer i = 0; i < 100000; i += 1) {"
      " kept.insert(i, \"key\" + to_string(i)); }",

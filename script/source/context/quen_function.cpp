@@ -54,7 +54,8 @@ void cQuenFunction::read_functor_traits() {
   _reads_only_host = _functor && _functor->reads_only_host();
   _copied_parameters = _functor ? _functor->get_copied_parameters() : 0;
   _element_first = _functor && _functor->takes_element_first();
-  _frame_modes = _script && std::none_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
+  _frame_modes = _script != nullptr;
+  _has_mutable_parameter = std::any_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
     return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
   });
 }
@@ -185,6 +186,29 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
   return dispatch(context, tQuenArgs(prepared.data(), prepared.size()), state, any_null);
 }
 
+tQuenVarPtr cQuenFunction::call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                                          const tQuenVarPtr& lvalue) {
+  constexpr size_t most = 4;
+  if (!_direct || !quen_caches_enabled() || arguments.size() != _parameters.size() || arguments.size() > most) {
+    return call_as_callee(context, arguments, host, lvalue);
+  }
+  const cCallerState state{&host, &lvalue, true};
+  tQuenVarPtr prepared[most];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    // Refusals throw here as in call_checked, before any state is pushed.
+    const eArgument kind = check_argument(context, i, arguments[i]);
+    if (kind == eArgument::pass_null) return call_as_callee(context, arguments, host, lvalue);
+    const bool clone = kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &state));
+    prepared[i] = clone ? arguments[i]->clone(context, false, true) : arguments[i];
+  }
+  tQuenVarPtr result;
+  if (!_direct(context, host, lvalue, tQuenArgs(prepared, arguments.size()), result)) {
+    return call_as_callee(context, arguments, host, lvalue);
+  }
+  check_result(context, result);
+  return result;
+}
+
 // Runs the body in the state just pushed for it, under the function's name.
 inline tQuenVarPtr cQuenFunction::call_functor(cQuenContextStated& context, tQuenArgs arguments) {
   if (!_name.empty()) context.add_call_stack_name(_name);
@@ -272,7 +296,13 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
   bool any_null = false;
   for (size_t i = 0; i < count; ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::clone) prepared[i] = arguments[i]->clone(context, false, true);
+    if (kind == eArgument::clone) {
+      if (quen_frame_defers_clone(*arguments[i])) {
+        operands[i].clone_pending = true;
+      } else {
+        prepared[i] = arguments[i]->clone(context, false, true);
+      }
+    }
     any_null |= kind == eArgument::pass_null;
     operands[i].shared = prepared[i] ? &prepared[i] : &arguments[i];
     operands[i].object = operands[i].shared->get();
@@ -284,6 +314,7 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
     return result.held ? std::move(result.held) : result.to_value(context);
   }
   for (size_t i = 0; i < count; ++i) {
+    if (operands[i].clone_pending) prepared[i] = arguments[i]->clone(context, false, true);
     if (!prepared[i]) prepared[i] = arguments[i];
   }
   return dispatch(context, tQuenArgs(prepared, count), &state, any_null);
@@ -486,6 +517,11 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
                      const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
                      _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first) {
   table.add(quen_make_native_function(context, name, return_type, parameter_types, descriptors, body, first));
+}
+
+void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body) {
+  if (auto function = table.find(context, name, parameter_types)) function->set_direct_body(body);
 }
 
 }  // namespace Ivra

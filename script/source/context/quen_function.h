@@ -110,12 +110,26 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     return call_checked(context, arguments, &state);
   }
 
+  // A member body that runs on the host and lvalue given, in no call state of its
+  // own and under no call-stack name: it gives false, having changed nothing, for
+  // every case where the bound body would refuse (whose error texts name the call
+  // stack), and the call then goes the general way.
+  using tDirectBody = bool (*)(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
+                               tQuenArgs arguments, tQuenVarPtr& result);
+  void set_direct_body(tDirectBody body) { _direct = body; }
+  bool has_direct_body() const { return _direct != nullptr; }
+  // call_as_callee, through the direct body when there is one and the case is plain:
+  // the arguments are checked and cloned as the general call passes them.
+  tQuenVarPtr call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                             const tQuenVarPtr& lvalue);
+
   // A call by name from a frame (quen_frame.h), in the frame's state: runs this
   // function as a frame when it is one and passes the arguments as they are; false
   // (nothing done) when the call must go the general way.
   // `fitting`: the caller knows that these argument types fit.
+  // `kept_alive`: the caller holds a pointer to the function for the call.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result);
+                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive);
 
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,
@@ -158,7 +172,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _scalar_kernel = false;
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once
-  bool _frame_modes = false;  // a script body with no mutable parameter: frames may call it
+  bool _frame_modes = false;  // a script body: frames may call it
+  bool _has_mutable_parameter = false;
+  tDirectBody _direct = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
   struct cCallerState {
@@ -168,6 +184,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
+  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
@@ -262,6 +279,10 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
                      uint32_t return_type, const std::vector<uint32_t>& parameter_types,
                      const std::vector<cQuenFunctionParameterDescriptor>& descriptors,
                      _cQuenFunctionInternalFunctorNative::tBody body, eQuenNativeFirst first = eQuenNativeFirst::value);
+
+// Gives the member of that name and parameter types in `table` a direct body.
+void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body);
 
 // A body written in script code: its token list, run by the statement executor.
 class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFunctor {

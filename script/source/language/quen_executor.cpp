@@ -13,6 +13,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
+#include "language/quen_frame.h"
 #include "language/quen_leaf_loop.h"
 #include "language/quen_parser.h"
 #include "language/quen_scalar.h"
@@ -224,6 +225,7 @@ class cQuenExecutionScope {
       // Cleared when a pass shows that some part is no operator over names and literals,
       // or when plans still do not hold after the passes that find the operators.
       bool leafy = true;
+      bool framed = true;  // cleared when the loop cannot run as a frame (now)
       int unplanned = 0;
       for (;;) {
         quen_check_deadline();
@@ -231,7 +233,16 @@ class cQuenExecutionScope {
         flow = run_body(*statement.body);
         if (flow != eFlow::normal) break;
         run_step(statement.third);
-        if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) continue;
+        if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) {
+          if (!framed) continue;
+          const eQuenLoopFrameEnd end = run_framed(statement, framed);
+          if (end == eQuenLoopFrameEnd::finished) break;
+          if (end == eQuenLoopFrameEnd::returned) {
+            flow = eFlow::returned;
+            break;
+          }
+          continue;
+        }
         const cQuenLeafStop stop = quen_run_leaf_passes(_context, statement);
         if (stop.unplanned) leafy = ++unplanned < 3;
         if (stop.phase == cQuenLeafStop::ePhase::finished) break;
@@ -243,6 +254,41 @@ class cQuenExecutionScope {
       }
       return flow == eFlow::broke ? eFlow::normal : flow;
     });
+  }
+
+  // The rest of a loop's passes as a frame, once its expressions are parsed, in a
+  // call state with no host, lvalue or hunter; `framed` is cleared when that will
+  // not do for this run of the loop (yielded also when it did not run).
+  eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
+    constexpr uint32_t max_tries = 4;
+    const auto& state = _context.get_call_state();
+    if (_host || !quen_caches_enabled() || state.get_host() || state.get_lvalue() || state.get_function_hunter() ||
+        state.get_property_mode()) {
+      framed = false;
+      return eQuenLoopFrameEnd::yielded;
+    }
+    const uint64_t epoch = _context.get_reset_epoch();
+    if (statement.frame_epoch != epoch) {
+      statement.frame_epoch = epoch;
+      statement.frame.reset();
+      statement.frame_tries = 0;
+    }
+    if (!statement.frame && statement.frame_tries < max_tries) {
+      ++statement.frame_tries;
+      bool retry = false;
+      statement.frame = quen_build_loop_frame(_context, statement, _tokens, retry);
+      if (!statement.frame && !retry) statement.frame_tries = max_tries;
+    }
+    const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
+    if (!frame || frame->declined) {
+      framed = !frame && statement.frame_tries < max_tries;
+      return eQuenLoopFrameEnd::yielded;
+    }
+    tQuenVarPtr returned;
+    const eQuenLoopFrameEnd end = quen_run_loop_frame(_context, *frame, returned);
+    if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
+    framed = false;  // finished, or yielded to the general way for the rest of this run
+    return end;
   }
 
   eFlow run_for_each(const cQuenStatementList& list, const cQuenStatement& statement) {

@@ -1,6 +1,7 @@
 // Frames: building the frame form of a compiled body and running it.
 #include "language/quen_frame.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -63,8 +64,10 @@ struct cBranch {
   std::unique_ptr<cList> body;
 };
 
-// The first three run for their effect alone.
-enum class eStatement : uint8_t { expression, declare, assign, return_value, if_chain, block, loop, break_loop };
+// The first four run for their effect alone.
+enum class eStatement : uint8_t {
+  expression, declare, assign, assign_name, return_value, if_chain, block, loop, break_loop, for_each
+};
 
 struct cStatement {
   eStatement kind = eStatement::expression;
@@ -73,6 +76,14 @@ struct cStatement {
   // declaration or the local's name).
   uint32_t local = 0;
   const cQuenExpressionSolverBinaryOperation* binary = nullptr;
+  // Assign to a name: the parameter it names (none: a variable of general code,
+  // found by name as the operator finds it).
+  int32_t parameter = -1;
+  const cQuenContextStated::Symbol* symbol = nullptr;
+  // For-each: `node` the container, `local` the variable each element makes, and
+  // the statement and its list, quoted when the container is none.
+  const cQuenStatement* each = nullptr;
+  const cQuenStatementList* list = nullptr;
   std::unique_ptr<cList> body;
   std::vector<cBranch> branches;
   // Loop: the first and the step statement (null when absent); `node` the condition
@@ -97,6 +108,9 @@ struct cLocal {
   uint32_t type = 0;
   uint32_t level = 0;
   bool is_mutable = false;
+  // A for-each variable: an immutable one is frozen with the for-each's temporaries,
+  // not at once.
+  bool each = false;
 };
 
 class cQuenFrameBody {
@@ -122,6 +136,21 @@ void cQuenFrameOperand::hold() {
   held = share();
 }
 
+void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
+  if (!clone_pending) return;
+  clone_pending = false;
+  held = object->clone(context, false, true);
+  object = held.get();
+  shared = nullptr;
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument) {
+  const uint32_t type = argument.get_type_id();
+  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
+  return scalar && argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         !argument.is_null();
+}
+
 namespace {
 
 class cBuilder {
@@ -133,12 +162,25 @@ class cBuilder {
   }
 
   bool list(const cQuenStatementList& from, cList& to) {
+    const cQuenStatementList* outer = _list;
+    _list = &from;
     to.statements.reserve(from.statements.size());
     for (const auto& statement : from.statements) {
       to.statements.emplace_back();
       if (!this->statement(statement, to.statements.back())) return false;
     }
+    _list = outer;
     return true;
+  }
+
+  // A loop of general code, from its condition on: its own scope is the frame's,
+  // where nothing is declared (a step that declares runs the general way).
+  bool loop_rest(const cQuenStatement& from, cStatement& to) {
+    _outer = true;
+    ++_loops;
+    const bool built = loop(from, to, false);
+    --_loops;
+    return built;
   }
 
   bool retry = false;
@@ -171,7 +213,7 @@ class cBuilder {
         if (_levels.size() >= max_levels) return false;
         _levels.emplace_back();  // the loop's own scope, around its first statement
         ++_loops;
-        const bool built = loop(from, to);
+        const bool built = loop(from, to, true);
         --_loops;
         _levels.pop_back();
         return built;
@@ -184,6 +226,8 @@ class cBuilder {
         _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
         return true;
       }
+      case eQuenStatement::for_each:
+        return for_each(from, to);
       case eQuenStatement::block:
         to.kind = eStatement::block;
         to.body = std::make_unique<cList>();
@@ -218,10 +262,46 @@ class cBuilder {
     return (to.node = expression(*solver)) >= 0;
   }
 
+  // A for-each over a plain scalar declaration: the container first, then the
+  // for-each's scope and, in a scope of its own for each element, the variable and
+  // the body's statements.
+  bool for_each(const cQuenStatement& from, cStatement& to) {
+    const cQuenExpressionSolver* container = parsed(from.second);
+    const cQuenExpressionSolver* declared = container ? parsed(from.first) : nullptr;
+    if (!declared || from.error || declared->get_kind() != QSK_CREATE_VARIABLE || _levels.size() + 2 > max_levels ||
+        _body.locals.size() >= max_locals) {
+      return false;
+    }
+    const auto& declaration = static_cast<const cQuenExpressionSolverCreateVariable&>(*declared);
+    const uint32_t type = declaration.plain_scalar_type();
+    const std::string& name = declaration.get_type().name;
+    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name)) return false;
+    const auto* entry = _context.find_type_entry(type);
+    if (!entry || entry->destructor || (to.node = expression(*container)) < 0) return false;
+    to.kind = eStatement::for_each;
+    to.each = &from;
+    to.list = _list;
+    _levels.emplace_back();  // the for-each's scope
+    _levels.emplace_back();  // each element's
+    to.local = static_cast<uint32_t>(_body.locals.size());
+    _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
+                            declaration.get_type().is_mutable, true});
+    _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
+    ++_loops;
+    to.body = std::make_unique<cList>();
+    const bool built = list(*from.body, *to.body);
+    --_loops;
+    _levels.pop_back();
+    _levels.pop_back();
+    return built;
+  }
+
   // In the order the names are bound: the step sees the loop's scope, not the body's.
-  bool loop(const cQuenStatement& from, cStatement& to) {
+  bool loop(const cQuenStatement& from, cStatement& to, bool with_init) {
     to.kind = eStatement::loop;
-    if (!from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) return false;
+    if (with_init && !from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) {
+      return false;
+    }
     if (!from.second.empty()) {
       const cQuenExpressionSolver* solver = parsed(from.second);
       if (!solver || (to.node = expression(*solver)) < 0) return false;
@@ -247,8 +327,8 @@ class cBuilder {
     return node(solver, static_cast<uint32_t>(index)) ? index : -1;
   }
 
-  // A statement that assigns to a local, or declares one with a value; any other
-  // assignment runs the general way.
+  // A statement that assigns to a local, a parameter or a variable found by name,
+  // or declares a local with a value; any other assignment runs the general way.
   bool assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
     const cQuenExpressionSolver& left = binary.get_left();
     to.binary = &binary;
@@ -257,10 +337,16 @@ class cBuilder {
     }
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
-    const cName* found = name.is_this() ? nullptr : resolve(name.get_name());
-    if (!found || found->local < 0) return false;
-    to.kind = eStatement::assign;
-    to.local = static_cast<uint32_t>(found->local);
+    if (name.is_this()) return false;
+    const cName* found = resolve(name.get_name());
+    if (found && found->local >= 0) {
+      to.kind = eStatement::assign;
+      to.local = static_cast<uint32_t>(found->local);
+    } else {
+      to.kind = eStatement::assign_name;
+      to.parameter = found ? found->parameter : -1;
+      to.symbol = &name.symbol(_context);
+    }
     return (to.node = expression(binary.get_right())) >= 0;
   }
 
@@ -271,7 +357,7 @@ class cBuilder {
     const uint32_t type = declaration.plain_scalar_type();
     const std::string& name = declaration.get_type().name;
     if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
-        _body.locals.size() >= max_locals) {
+        _body.locals.size() >= max_locals || (_outer && _levels.size() == 1)) {
       return false;
     }
     const auto* entry = _context.find_type_entry(type);
@@ -392,6 +478,8 @@ class cBuilder {
   cQuenFrameBody& _body;
   std::vector<std::vector<cName>> _levels;  // the names bound at each open level, in order
   uint32_t _loops = 0;                      // loops around the statement being built
+  bool _outer = false;                      // the frame's own scope is pushed by general code
+  const cQuenStatementList* _list = nullptr;  // the list being built
 };
 
 }  // namespace
@@ -401,6 +489,7 @@ class cBuilder {
 struct cQuenFrameSlot {
   cQuenScalar value;
   tQuenVarPtr variable;
+  uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
 };
 
 // Room for the slots of a body with locals, made only as many as it has; a body
@@ -440,7 +529,7 @@ struct cQuenFrameRecord {
     if (left) return;
     // Reached only while an error leaves the frame.
     unlink();
-    if (scope_real) quen_pop_scope_unwinding(context);
+    if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
     if (state_owned) context.pop_call_state_now();
   }
   cQuenFrameRecord(const cQuenFrameRecord&) = delete;
@@ -450,7 +539,7 @@ struct cQuenFrameRecord {
   void leave() {
     unlink();
     left = true;
-    if (scope_real) {
+    if (scope_real && !call.frame->outer_scope) {
       scope_real = false;
       try {
         context.pop_scope();
@@ -464,6 +553,7 @@ struct cQuenFrameRecord {
 
   void realize() {
     note_realized();
+    if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
       context.push_call_state_with(nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
@@ -473,9 +563,12 @@ struct cQuenFrameRecord {
     const auto& symbols = call.frame->parameters;
     for (const auto* symbol : symbols) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     undefer(0);
-    context.push_scope();
+    if (!call.frame->outer_scope) context.push_scope();
     scope_real = true;
-    for (size_t i = 0; i < symbols.size(); ++i) context.define_variable(*symbols[i], arguments[i].to_value(context));
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      arguments[i].make_clone(context);
+      context.define_variable(*symbols[i], arguments[i].to_value(context));
+    }
     // Each open block's scope with the locals it has declared so far, in order.
     uint32_t next = 0;
     for (uint32_t level = 0; level < levels; ++level) {
@@ -533,10 +626,15 @@ struct cQuenFrameRecord {
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
     // While deferred, the frame's scopes stand above the context's.
-    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + 1 + local.level;
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
     made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
     quen_store_scalar(*made.variable, made.value);
-    if (!local.is_mutable) made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    if (local.each) {
+      if (!local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
+    } else if (!local.is_mutable) {
+      made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    }
     return made.variable;
   }
 
@@ -598,12 +696,14 @@ class cRunner {
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
         return eFlow::returned;
-      } else if (statement.kind <= eStatement::assign) {
+      } else if (statement.kind <= eStatement::assign_name) {
         run_simple(statement);
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
       } else if (statement.kind == eStatement::loop) {
         flow = run_loop(statement, result);
+      } else if (statement.kind == eStatement::for_each) {
+        flow = run_for_each(statement, result);
       } else {
         return eFlow::broke;
       }
@@ -612,12 +712,27 @@ class cRunner {
     return eFlow::normal;
   }
 
+  // A loop of general code from its condition on, in its own scope, which is real:
+  // until it ends, or a pass made the frame real (the general way takes the rest).
+  eQuenLoopFrameEnd run_loop_rest(const cStatement& statement, cQuenFrameOperand& result) {
+    for (;;) {
+      quen_check_deadline();
+      if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
+      const eFlow flow = run_scoped(*statement.body, result);
+      if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
+      if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
+      if (statement.step) run_simple(*statement.step);
+      if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+    }
+  }
+
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
 
   void run_simple(const cStatement& statement) {
     if (statement.kind == eStatement::declare) return run_declare(statement);
     if (statement.kind == eStatement::assign) return run_assign(statement);
+    if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
@@ -652,11 +767,67 @@ class cRunner {
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
-  // A block's scope, deferred with the frame's.
-  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) {
+  // As the executor runs a for-each: the container, then in the for-each's scope
+  // each element's scope with its variable, the temporaries kept for the whole
+  // for-each and those nothing holds dropped after each element.
+  eFlow run_for_each(const cStatement& statement, cQuenFrameOperand& result) {
+    cQuenFrameOperand container;
+    eval(static_cast<uint32_t>(statement.node), container);
+    if (!container.object || !container.object->is_container()) refuse_container(statement, container);
+    container.hold();
+    _record.open_level();
+    eFlow flow = eFlow::normal;
+    try {
+      cQuenContextTemporaryImmutablesPush guard(_context);
+      const tQuenVarList children = container.object->get_elements(_context);
+      for (const auto& child : children) {
+        quen_check_deadline();
+        flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+        _context.drop_unshared_temporaries(guard.get_id());
+        if (flow != eFlow::normal) break;
+      }
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The element's variable: its number, when it is of the declared type, while the
+  // scope is deferred; else the declaration makes it as the general way does.
+  void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar value;
+    if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
+      _record.declare(statement.local, value);
+      _record.slot(statement.local).immutables = immutables;
+      return;
+    }
+    realize();
+    cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
+    local.declaration->solve_from_value(_context, immutables, child);
+  }
+
+  [[noreturn, gnu::cold]] void refuse_container(const cStatement& statement, const cQuenFrameOperand& container) {
+    realize();
+    const tQuenVarPtr value = container.to_value(_context);
+    const tQuenTokens& all = *_record.call.frame->tokens;
+    const tQuenTokens tokens(all.begin() + statement.list->begin, all.begin() + statement.list->end);
+    throw exQuenExecuteParse(_context,
+                             "for( : ) form must act on a container type with iterable children, recieved " +
+                                 value->get_type_name(),
+                             statement.each->index, tokens);
+  }
+
+  // A block's scope, deferred with the frame's, its first binding made by `bind`
+  // (a for-each's variable).
+  template <class tBind>
+  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
     _record.open_level();
     eFlow flow;
     try {
+      bind();
       flow = run_list(list, result);
     } catch (...) {
       _record.close_level(true);
@@ -665,6 +836,9 @@ class cRunner {
     _record.close_level(false);
     return flow;
   }
+
+  // A block's scope, deferred with the frame's.
+  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
 
   // A declaration: the value first, then the local takes it (as the bound "="
   // stores it) while nothing can see the scope; else the declaration and the
@@ -712,6 +886,45 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  // An assignment to a parameter or a variable found by name: a built-in scalar
+  // operator the site has run before stores into the variable it names (a mutable
+  // parameter's argument itself, or what the operator's left name finds); else the
+  // operator runs as the general way has it, on the value already solved.
+  void run_assign_name(const cStatement& statement) {
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    const cQuenOperand right = solved_of(value);
+    if (statement.parameter < 0) {
+      if (statement.symbol->deferred) realize();
+      cQuenOperand result;
+      result.discard = true;
+      if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
+    } else if (!_record.scope_real && assigns_argument(statement, right)) {
+      return;
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[1] = solved_of(value);
+    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // The kernel's store into a parameter bound to its argument itself.
+  bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
+    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
+    if (!target.object || target.clone_pending) return false;
+    const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    cQuenScalar ignored;
+    bool assigned = false;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
+           assigned;
+  }
+
   // True with `stored` what the site's built-in scalar operator stores into a local
   // holding `target` (the site has run it for these types before).
   bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
@@ -724,9 +937,11 @@ class cRunner {
   }
 
   // After the frame was made real, a local read as its number is read again as its
-  // variable, which the general way would hand on.
+  // variable, and a parameter as the clone it is bound to: what the general way
+  // would hand on.
   void rebind(uint32_t index, cQuenFrameOperand& operand) {
-    if (_body.nodes[index].kind != eNode::local) return;
+    const eNode kind = _body.nodes[index].kind;
+    if (kind != eNode::local && kind != eNode::parameter) return;
     operand = cQuenFrameOperand();
     eval(index, operand);
   }
@@ -748,7 +963,7 @@ class cRunner {
     result.hold();  // the scopes it may have read go next
   }
 
-  bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+  [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -756,7 +971,7 @@ class cRunner {
     if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
       return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
     }
-    quen_throw_bad_result(_context, *_record.call.frame->code->tokens, slot, *solved.to_value(_context),
+    quen_throw_bad_result(_context, *_record.call.frame->tokens, slot, *solved.to_value(_context),
                           quen_type_boolean);
   }
 
@@ -766,7 +981,8 @@ class cRunner {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::binary) return binary(node, out);
     if (node.kind == eNode::parameter && !_record.scope_real) {
-      const cQuenFrameOperand& value = _record.arguments[node.first];
+      cQuenFrameOperand& value = _record.arguments[node.first];
+      if (value.clone_pending && node.materialize) [[unlikely]] value.make_clone(_context);  // passed on or returned
       out.scalar = value.scalar;
       out.object = value.object;
       return;
@@ -847,8 +1063,9 @@ class cRunner {
     }
     if (node.kind != eNode::parameter) return false;
     const cQuenFrameOperand& value = _record.arguments[node.first];
+    if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
-    return !value.object;
+    return true;
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
@@ -977,12 +1194,13 @@ class cRunner {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out)) return;
+    if (!function) function = scoped_callee(node, argument_types);
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out)) return;
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
     call_general(*found, arguments, out);
   }
 
@@ -1006,6 +1224,26 @@ class cRunner {
     return function.get();
   }
 
+  // What the lookup of a call by name finds first, with nothing made real (the name
+  // is not deferred): a Function variable bound in a scope whose function fits the
+  // arguments; kept as find_callee keeps it.
+  cQuenFunction* scoped_callee(const cNode& node, std::span<const uint32_t> types) const {
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (!variable || variable->get_type_id() != quen_type_function) return nullptr;
+    const auto& function = static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref();
+    if (!function || !function->fits(types)) return nullptr;
+    remember_callee(node, *variable, *function, types);
+    return function.get();
+  }
+  void remember_callee(const cNode& node, const cQuenVar& variable, cQuenFunction& function,
+                       std::span<const uint32_t> types) const {
+    node.callee_variable = &variable;
+    node.callee_version = node.symbol->version;
+    node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
+    node.callee = &function;
+    std::copy(types.begin(), types.end(), node.callee_types);
+  }
+
   // The lookup of a call by name; one that read a scoped Function variable is kept.
   std::shared_ptr<cQuenFunction> find_callee(const cNode& node, std::span<const uint32_t> types, bool& fitting) {
     const auto& solver = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
@@ -1015,11 +1253,7 @@ class cRunner {
     const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
     if (fitting && variable && variable->get_type_id() == quen_type_function &&
         static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref() == function) {
-      node.callee_variable = variable;
-      node.callee_version = node.symbol->version;
-      node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
-      node.callee = function.get();
-      std::copy(types.begin(), types.end(), node.callee_types);
+      remember_callee(node, *variable, *function, types);
     }
     return function;
   }
@@ -1103,8 +1337,42 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
+  frame->tokens = code->tokens.get();
   frame->code = std::move(code);
   return frame;
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  auto frame = std::make_shared<cQuenFrameCode>();
+  frame->outer_scope = true;
+  frame->tokens = &tokens;
+  cBuilder builder(context, *frame->body, {});
+  cStatement& made = frame->body->root.statements.emplace_back();
+  const bool built = builder.loop_rest(loop, made);
+  retry = builder.retry;
+  // A frame pays where the loop calls script functions, which it calls as frames;
+  // a loop of operators alone (and the loops inside it) runs faster the leaf way.
+  const auto& nodes = frame->body->nodes;
+  const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::call; });
+  return built && calls ? frame : nullptr;
+}
+
+eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned) {
+  ++frame.calls;
+  const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
+  cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
+  cQuenFrameRecord record(context, call, {}, &slots);
+  cQuenFrameOperand result;
+  eQuenLoopFrameEnd end;
+  {
+    cRunner runner(context, record);
+    end = runner.run_loop_rest(frame.body->root.statements.front(), result);
+  }
+  record.leave();
+  if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
+  return end;
 }
 
 void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }
@@ -1114,24 +1382,47 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   run_call(context, call, arguments, result);
 }
 
+// A mutable parameter takes only a mutable variable (else the general way refuses
+// it); a by-value one takes a mutable scalar variable as its pending clone.
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
+  bool defers = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const cQuenFrameOperand& argument = arguments[i];
+    const int32_t mode = _parameters[i].descriptor.mode;
+    const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
+    if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
+    if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
+    if (!quen_frame_defers_clone(*argument.object)) return false;
+    defers = true;
+  }
+  for (size_t i = 0; defers && i < arguments.size(); ++i) {
+    cQuenFrameOperand& argument = arguments[i];
+    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
+      argument.clone_pending = true;
+    }
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result) {
+                                                            cQuenFrameOperand& result, bool kept_alive) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || !(fitting || fits(types))) return false;
-  // What check_argument passes as it is: a scalar (a new immutable temporary) or an
-  // immutable value.
-  for (const auto& argument : arguments) {
-    if (argument.object && argument.object->is_mutable()) return false;
-  }
+  // What check_argument passes as it is: a scalar (a new immutable temporary), an
+  // immutable value or the argument of a parameter that takes it itself; a mutable
+  // scalar variable of a by-value parameter runs as its pending clone.
+  bool any_mutable = false;
+  for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
-  // function alive for the frames inside it.
+  // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
-  std::shared_ptr<FunctionParent> keep_alive;
-  if (level == 0) keep_alive = weak_from_this().lock();
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list()};
+  std::shared_ptr<const FunctionParent> keep_alive;
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
+                            level == 0 && !kept_alive ? &keep_alive : nullptr};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);
@@ -1146,7 +1437,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                         std::span<const uint32_t> types, cQuenFrameOperand& result) {
-  return function.call_frame(context, arguments, types, true, result);
+  return function.call_frame(context, arguments, types, true, result, true);
 }
 
 }  // namespace Ivra

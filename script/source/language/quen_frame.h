@@ -1,6 +1,8 @@
 // Frames: script function bodies made of blocks, if chains, loops, breaks, returns,
-// declarations of and assignments to scalar locals, and expressions over names,
-// literals, operators and calls by name, run straight off their parsed solvers.
+// declarations of scalar locals, assignments to locals, parameters and names, and
+// expressions over names, literals, operators and calls by name, run straight off
+// their parsed solvers; and loops of general code of the same make that call
+// script functions, from their second pass on.
 //
 // A frame defers what nothing can see yet: its call state and call-stack entry,
 // its scopes and the bindings of its parameters and locals, whose values it keeps
@@ -8,7 +10,10 @@
 // them (general code, a lookup of a name a deferred parameter or local would hide,
 // an error) every running frame makes them real, exactly as the general path
 // would have them at that point; a local whose identity can tell (passed on or
-// returned) is its variable from then on.
+// returned) is its variable from then on. A mutable scalar variable passed to a
+// by-value parameter is read through its storage, as the clone the general call
+// passes would be, and that clone is made only once the parameter is bound, passed
+// on or returned.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +24,12 @@
 
 #include "context/quen_context.h"
 #include "language/quen_scalar.h"
+#include "language/quen_syntax.h"
 
 namespace Ivra {
 
 struct cQuenCompiledCode;
+struct cQuenStatement;
 class cQuenFrameBody;
 
 // The most parameters (and call arguments) a frame takes.
@@ -35,6 +42,10 @@ struct cQuenFrameOperand {
   cQuenVar* object = nullptr;
   tQuenVarPtr held;
   const tQuenVarPtr* shared = nullptr;  // a holder of `object` that outlives this operand
+  // A by-value argument: `object` is the caller's mutable variable itself, and the
+  // immutable clone the general call passes (a reference to its storage) is made
+  // only once something could tell the two apart (make_clone).
+  bool clone_pending = false;
 
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
   tQuenVarPtr share() const {
@@ -49,14 +60,24 @@ struct cQuenFrameOperand {
   // scalar temporary (whose identity nothing can tell) becomes its number, anything
   // else is held.
   void hold();
+  // The by-value clone of a pending argument, made now (once).
+  void make_clone(cQuenContextStated& context);
 };
+
+// True when a mutable argument of a by-value parameter may run as a pending clone:
+// a plain scalar variable of a scope, whose clone would only share its storage.
+bool quen_frame_defers_clone(const cQuenVar& argument);
 
 // The frame form of a compiled body: its parameters' symbols and its statements.
 struct cQuenFrameCode {
   cQuenFrameCode();
   ~cQuenFrameCode();
   std::vector<const cQuenContextStated::Symbol*> parameters;
-  std::shared_ptr<const cQuenCompiledCode> code;  // owns the solvers the body runs
+  // Owns the solvers a function body runs; null for a loop, whose code owns it.
+  std::shared_ptr<const cQuenCompiledCode> code;
+  const tQuenTokens* tokens = nullptr;  // the code's tokens, which error texts quote
+  // A loop of general code: the frame's own scope is the loop's, pushed already.
+  bool outer_scope = false;
   std::unique_ptr<cQuenFrameBody> body;
   // Calls and how many of them had to be realized. A body that mostly is (its
   // calls reach general code each time) runs faster the general way, and is
@@ -81,6 +102,10 @@ struct cQuenFrameCall {
   const cQuenFunction* function = nullptr;
   uint32_t return_type = 0;
   const cDovValue* body_list = nullptr;  // quoted by a return type error
+  // Set to a holder of `function` once the frame is made real: only general code,
+  // which runs after that, can drop the function's last holder. Null when the
+  // caller holds it.
+  std::shared_ptr<const cQuenVar::FunctionParent>* keep_alive = nullptr;
 };
 
 // Counts a body's running frames while it lives.
@@ -103,6 +128,20 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 // fit; false (nothing done) when it must go the general way.
 bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                         std::span<const uint32_t> types, cQuenFrameOperand& result);
+
+// The frame form of a loop statement of general code, run from its condition on in
+// the loop's own scope; null when it does not qualify (`retry` as above).
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry);
+
+// How a loop run as a frame ended: as the loop does (its condition or a break), by
+// a return (the value in `returned`), or after a pass that had to make the frame
+// real, which the general way goes on from.
+enum class eQuenLoopFrameEnd : uint8_t { finished, returned, yielded };
+
+// Runs the loop's passes in a call state with no host, lvalue or hunter.
+eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned);
 
 // Makes real what the running frames of the context have deferred.
 void quen_realize_frames(cQuenContextStated& context);

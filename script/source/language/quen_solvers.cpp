@@ -358,7 +358,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
     const auto* elements = static_cast<const cQuenVarArray&>(*left).get_value_or_null();
     const long long* at = static_cast<const cQuenVarInteger&>(*right).get_value_or_null();
     if (elements && at && *at >= 0 && static_cast<unsigned long long>(*at) < elements->size()) {
-      return (*elements)[static_cast<size_t>(*at)];
+      return elements->at(static_cast<size_t>(*at));
     }
   }
   if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {

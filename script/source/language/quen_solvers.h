@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "language/quen_expression_solver.h"
 #include "language/quen_operators.h"
 #include "language/quen_scalar.h"
+#include "values/quen_array_elements.h"
 #include "values/quen_var_dictionary.h"
 
 namespace Ivra {
@@ -35,6 +37,26 @@ enum eQuenSolverKind : int {
 };
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
+
+// An element read off an Array that keeps numbers alone: the list and the index.
+struct cQuenElementRead {
+  const cQuenArrayElements* numbers = nullptr;
+  size_t index = 0;
+};
+// The number at `index` of a compact list, as a scalar operand.
+inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
+  cQuenScalar scalar;
+  scalar.type = numbers.compact_type();
+  const int64_t word = numbers.word(index);
+  if (scalar.type == quen_type_boolean) {
+    scalar.boolean = word != 0;
+  } else if (scalar.type == quen_type_integer) {
+    scalar.integer = word;
+  } else {
+    scalar.real = std::bit_cast<double>(word);
+  }
+  return scalar;
+}
 
 class cQuenExpressionSolverIdentifier;
 class cQuenExpressionSolverPropertyOperation;
@@ -260,12 +282,12 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
+  // apply_to_leaves for a name or literal on the left only, once the right is solved.
+  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
 
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
-  // The same for a name or literal on the left only, once the right is solved.
-  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
 
   // A name or literal operand: the literal's value, or the name's solver; on the
   // right also a Dictionary key read (a left one may be a write).
@@ -432,11 +454,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // The element when the object is a plain name of a Dictionary and the property a
   // key read found there, looked up in place; null when that does not apply. The
   // refusals most sites meet come first, without a call.
-  const tQuenVarPtr* read_in_place(cQuenContextStated& context) const {
+  // An element a compact Array keeps as a number is given in `read` instead.
+  const tQuenVarPtr* read_in_place(cQuenContextStated& context, cQuenElementRead& read) const {
     if (!_object_name) return nullptr;
     const auto& state = context.get_call_state();
     if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
-    return read_plain_key(context);
+    return read_plain_key(context, read);
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
@@ -447,12 +470,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   tQuenVarPtr solve_member_of(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object) const;
 
  private:
-  const tQuenVarPtr* read_plain_key(cQuenContextStated& context) const;
+  const tQuenVarPtr* read_plain_key(cQuenContextStated& context, cQuenElementRead& read) const;
   // The element of an Array at the index the property gives, read in place when the
   // property is a name of a scoped Integer or an Integer literal and the core "."
   // reads Arrays; null when that does not apply or the index is out of range (the
   // general path then reads or fails: solving such a property runs nothing).
-  const tQuenVarPtr* find_element(cQuenContextStated& context, const cQuenVar& array) const;
+  const tQuenVarPtr* find_element(cQuenContextStated& context, const cQuenVar& array, cQuenElementRead& read) const;
   void check_element_read(cQuenContextStated& context, uint64_t epoch) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
@@ -476,6 +499,10 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // Whether find_element applies, for the reset epoch recorded.
   mutable uint64_t _element_epoch = 0;
   mutable bool _reads_elements = false;
+  // The temporary of read_leaf, its type and its held value.
+  mutable tQuenVarPtr _scratch;
+  mutable uint32_t _scratch_type = 0;
+  mutable void* _scratch_held = nullptr;
 };
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,

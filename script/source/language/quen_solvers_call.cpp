@@ -339,7 +339,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_member(cQuenContextStated& cont
         cache.function->fits(types)) {
       // The site's cache holds the function alive for the call.
       const std::shared_ptr<cQuenFunction> function = cache.function;
-      tQuenVarPtr result = function->call_as_callee(context, solved.get_arguments(), object, solved.get_first_argument());
+      tQuenVarPtr result = function->call_as_member(context, solved.get_arguments(), object, solved.get_first_argument());
       check_result(context, "Function Call", *function, result);
       return result;
     }
@@ -402,31 +402,71 @@ std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQ
 
 void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                            cQuenOperand& result) const {
-  if (const tQuenVarPtr* element = read_in_place(context)) {
+  cQuenElementRead read;
+  if (const tQuenVarPtr* element = read_in_place(context, read)) {
     result.value = *element ? *element : get_shared_nil();
+    return;
+  }
+  if (read.numbers) {
+    result.value.reset();
+    result.scalar = quen_element_scalar(*read.numbers, read.index);
     return;
   }
   result.value = solve(context, immutables);
 }
 
+namespace {
+
+// Kept by a solver past any run: made outside the per-thread pool.
+tQuenVarPtr scratch_value(cQuenContextStated& context, uint32_t type) {
+  switch (type) {
+    case quen_type_boolean: return std::make_shared<cQuenVarBoolean>(context, -1, VF_NONE, tQuenConstraints());
+    case quen_type_integer: return std::make_shared<cQuenVarInteger>(context, -1, VF_NONE, tQuenConstraints());
+    default: return std::make_shared<cQuenVarReal>(context, -1, VF_NONE, tQuenConstraints());
+  }
+}
+
+}  // namespace
+
 cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& context) const {
-  const tQuenVarPtr* element = read_in_place(context);
-  return element ? element->get() : nullptr;
+  cQuenElementRead read;
+  const tQuenVarPtr* element = read_in_place(context, read);
+  if (element) return element->get();
+  if (!read.numbers) return nullptr;
+  // A compact element read as an operand: the kernel reads it at once, so one
+  // temporary of this site serves every read.
+  const uint32_t type = read.numbers->compact_type();
+  if (type != _scratch_type) {
+    _scratch = scratch_value(context, type);
+    _scratch_type = type;
+    _scratch_held = _scratch->get_pvalue();
+  }
+  const int64_t word = read.numbers->word(read.index);
+  if (type == quen_type_integer) {
+    *static_cast<long long*>(_scratch_held) = word;
+  } else if (type == quen_type_boolean) {
+    *static_cast<bool*>(_scratch_held) = word != 0;
+  } else {
+    *static_cast<double*>(_scratch_held) = std::bit_cast<double>(word);
+  }
+  return _scratch.get();
 }
 
 // A key read off a Dictionary a plain name holds, with neither read copied: reading
 // a scoped variable runs nothing, so the general path may still follow a miss.
-const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_plain_key(cQuenContextStated& context) const {
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::read_plain_key(cQuenContextStated& context,
+                                                                          cQuenElementRead& read) const {
   if (!quen_caches_enabled()) return nullptr;
   const cQuenVar* object = _object_name->find_plain_variable(context);
   if (!object) return nullptr;
-  if (object->get_type_id() == quen_type_array) return find_element(context, *object);
+  if (object->get_type_id() == quen_type_array) return find_element(context, *object, read);
   if (object->get_type_id() != quen_type_dictionary) return nullptr;
   return find_key(context, static_cast<const cQuenVarDictionary&>(*object));
 }
 
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_element(cQuenContextStated& context,
-                                                                        const cQuenVar& array) const {
+                                                                        const cQuenVar& array,
+                                                                        cQuenElementRead& read) const {
   const uint64_t epoch = context.get_reset_epoch();
   if (_element_epoch != epoch) check_element_read(context, epoch);
   if (!_reads_elements) return nullptr;
@@ -437,7 +477,12 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_element(cQuenCon
   const long long* at = static_cast<const cQuenVarInteger&>(*index).get_value_or_null();
   const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
   if (!at || !elements || *at < 0 || static_cast<unsigned long long>(*at) >= elements->size()) return nullptr;
-  return &(*elements)[static_cast<size_t>(*at)];
+  if (elements->compact_type()) {
+    read.numbers = elements;
+    read.index = static_cast<size_t>(*at);
+    return nullptr;
+  }
+  return &elements->boxed()[static_cast<size_t>(*at)];
 }
 
 // A name as the index reads its variable only when Arrays have no property of that name.
@@ -474,7 +519,9 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
   }
   if (object && object->get_type_id() == quen_type_array && quen_caches_enabled() &&
       !context.get_call_state().get_function_hunter()) {
-    if (const tQuenVarPtr* element = find_element(context, *object)) return *element;
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = find_element(context, *object, read)) return *element;
+    if (read.numbers) return read.numbers->at(read.index);
   }
   return solve_member_of(context, immutables, object);
 }

@@ -17,6 +17,7 @@ class cQuenExpressionSolver;
 class cQuenExpressionSolverBinaryOperation;
 class cQuenExpressionSolverIdentifier;
 class cQuenContextStated;
+struct cQuenFrameCode;
 
 // One expression of compiled code: its token run and the solver parsed for it,
 // valid while the context's reset epoch is the one recorded.
@@ -85,6 +86,10 @@ struct cQuenStatement {
   // The error of an error node; for a for-each, the error found after its container
   // expression (which the executor evaluates first).
   std::unique_ptr<cQuenDeferredError> error;
+  // A loop's frame form (quen_frame.h) for one reset epoch, and the tries made.
+  mutable std::shared_ptr<const cQuenFrameCode> frame;
+  mutable uint64_t frame_epoch = 0;
+  mutable uint32_t frame_tries = 0;
 };
 
 struct cQuenStatementList {

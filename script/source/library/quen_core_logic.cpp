@@ -41,7 +41,7 @@ struct cReadArrayElement {
     if (b < 0 || static_cast<unsigned long long>(b) >= list.size()) {
       throw exQuenOutOfBounds(*c, build_string("Bad index ", b, " specified on Array ", a.to_string()));
     }
-    return list[static_cast<size_t>(b)];
+    return list.at(static_cast<size_t>(b));
   }
 };
 

@@ -81,9 +81,15 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
   return value;
 }
 
-void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQuenVar& to) {
+bool quen_link_refused(const cQuenVar& from, const cQuenVar& to) {
+  // A value that is neither a container nor bound to an owner reaches only itself.
+  if (!to.is_container() && !to.get_owner()) return &to == &from;
   std::unordered_set<const cQuenVar*> visited;
-  if (to.reaches(&from, visited, 0)) {
+  return to.reaches(&from, visited, 0);
+}
+
+void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQuenVar& to) {
+  if (quen_link_refused(from, to)) {
     throw exQuenInvalidType(context, build_string("Attempt to make a container of type ", from.get_type_name(),
                                                   " contain itself or nest deeper than ",
                                                   quen_max_nesting_depth, " levels"));

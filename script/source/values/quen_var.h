@@ -131,6 +131,8 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
 // `to` already reaches `from`: the link would close a shared-pointer cycle. Also
 // refuses nesting deeper than the limit.
 void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQuenVar& to);
+// The test of quen_check_link: true when the link would be refused.
+bool quen_link_refused(const cQuenVar& from, const cQuenVar& to);
 // The same for storing `element` into the storage that `container` reads.
 void quen_check_insert(cQuenContextStated& context, cQuenVar& container, const cQuenVar& element);
 

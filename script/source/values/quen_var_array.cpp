@@ -49,7 +49,7 @@ tQuenVarPtr array_remove_index(cQuenContextStated& context, tQuenArgs arguments)
     throw exQuenOutOfBounds(context, build_string("Attempt to remove invalid index ", index, " from array of size ",
                                                   elements.size()));
   }
-  elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index));
+  elements.erase(static_cast<size_t>(index));
   return get_shared_nil();
 }
 
@@ -67,18 +67,59 @@ tQuenVarPtr array_insert(cQuenContextStated& context, tQuenArgs arguments) {
   }
   tQuenVarPtr element = quen_element_argument(context, arguments[0]);
   quen_check_insert(context, array, *element);
-  elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(index), element);
+  elements.insert(static_cast<size_t>(index), element);
   return element;
 }
 
 tQuenVarPtr array_merge(cQuenContextStated& context, tQuenArgs arguments) {
   const tQuenVarPtr host = context.require_mutable_this();
   auto& array = quen_host_as<cHost>(context, host);
-  const tQuenVarList other = *static_cast<cHost&>(*arguments[0]).get_value(context);
-  for (const auto& element : other) quen_check_insert(context, array, *element);
-  auto& elements = *array.get_value(context);
-  elements.insert(elements.end(), other.begin(), other.end());
+  const cQuenArrayElements other = *static_cast<cHost&>(*arguments[0]).get_value(context);
+  if (!other.compact_type()) {
+    for (const auto& element : other.boxed()) quen_check_insert(context, array, *element);
+  }
+  array.get_value(context)->append(other);
   return host;
+}
+
+// The members above on a host given, for a plain case (see cQuenFunction::tDirectBody).
+cQuenVarArray* direct_host(const tQuenVarPtr& host) {
+  if (host->get_type_id() != cHost::VarTypeId || !host->is_mutable() || host->is_null()) return nullptr;
+  return static_cast<cHost*>(host.get());
+}
+
+bool direct_add(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
+                tQuenVarPtr& result) {
+  cHost* array = direct_host(host);
+  if (!array) return false;
+  const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
+  if (array->get_restriction() != quen_type_wildcard && element->get_type_id() != array->get_restriction()) return false;
+  if (quen_link_refused(*array->get_storage_owner(), *element)) return false;
+  array->get_value_or_null()->push_back(element);
+  result = element;
+  return true;
+}
+
+bool direct_pop(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs, tQuenVarPtr& result) {
+  cHost* array = direct_host(host);
+  if (!array || array->get_value_or_null()->empty()) return false;
+  array->get_value_or_null()->pop_back();
+  result = get_shared_nil();
+  return true;
+}
+
+bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
+                   tQuenVarPtr& result) {
+  cHost* array = direct_host(host);
+  if (!array || arguments[1]->get_type_id() != quen_type_integer || arguments[1]->is_null()) return false;
+  auto& elements = *array->get_value_or_null();
+  const long long index = *static_cast<cQuenVarInteger&>(*arguments[1]).get_value_or_null();
+  if (index < 0 || static_cast<unsigned long long>(index) > elements.size()) return false;
+  const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
+  if (quen_link_refused(*array->get_storage_owner(), *element)) return false;
+  elements.insert(static_cast<size_t>(index), element);
+  result = element;
+  return true;
 }
 
 }  // namespace
@@ -94,6 +135,9 @@ cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) 
   quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Index"}}, &array_insert,
                   eQuenNativeFirst::element);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &array_merge);
+  quen_set_direct_body(members, context, "add", {any}, &direct_add);
+  quen_set_direct_body(members, context, "pop", {}, &direct_pop);
+  quen_set_direct_body(members, context, "insert", {any, any}, &direct_insert);
   return members;
 }
 

@@ -1,12 +1,13 @@
-// cQuenVarArray: the ordered list of shared script values.
+// cQuenVarArray: the ordered list of shared script values (see cQuenArrayElements).
 #pragma once
 
 #include "context/quen_function.h"
+#include "values/quen_array_elements.h"
 #include "values/quen_var_container_base.h"
 
 namespace Ivra {
 
-class cQuenVarArray : public _cQuenVarContainer<tQuenVarList> {
+class cQuenVarArray : public _cQuenVarContainer<cQuenArrayElements> {
  public:
   static constexpr uint32_t VarTypeId = quen_type_array;
   static const std::string TypeName;

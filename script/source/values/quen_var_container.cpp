@@ -20,7 +20,10 @@ std::string quen_count_summary(size_t count) {
 }
 
 tQuenVarPtr quen_element_argument(cQuenContextStated& context, const tQuenVarPtr& argument) {
-  const tQuenVarPtr& lvalue = context.get_call_state().get_lvalue();
+  return quen_element_argument(context.get_call_state().get_lvalue(), argument);
+}
+
+const tQuenVarPtr& quen_element_argument(const tQuenVarPtr& lvalue, const tQuenVarPtr& argument) {
   if (!lvalue || lvalue == argument) return argument;
   if (lvalue->get_type_id() == argument->get_type_id() && argument->get_owner() &&
       argument->get_owner() == lvalue->get_storage_owner()) {

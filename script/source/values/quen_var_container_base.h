@@ -9,6 +9,7 @@
 
 #include "dov_aggregate.h"
 #include "dov_value.h"
+#include "values/quen_array_elements.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_basic.h"
 #include "values/quen_var_container.h"
@@ -29,10 +30,23 @@ inline void quen_store(tQuenVarList& target, const tQuenVarPtr&, tQuenVarPtr val
 inline void quen_store(std::set<tQuenVarPtr>& target, const tQuenVarPtr&, tQuenVarPtr value) {
   target.insert(std::move(value));
 }
+inline void quen_store(cQuenArrayElements& target, const tQuenVarPtr&, tQuenVarPtr value) {
+  target.push_back(value);
+}
 template <class K, class tLess>
 void quen_store(std::map<K, tQuenVarPtr, tLess>& target, const std::pair<const K, tQuenVarPtr>& entry,
                 tQuenVarPtr value) {
   target.emplace(entry.first, std::move(value));
+}
+
+// True when `entries` keeps numbers alone: they reach nothing and are copied as they are.
+template <class T>
+bool quen_holds_numbers(const T& entries) {
+  if constexpr (std::is_same_v<T, cQuenArrayElements>) {
+    return entries.compact_type() != 0;
+  } else {
+    return false;
+  }
 }
 
 void quen_write_element(cQuenContextStated& context, std::ostream& stream, const tQuenVarPtr& element);
@@ -57,7 +71,7 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
     auto& source = static_cast<_cQuenVarContainer&>(*rvalue);
     if (this->is_reference() && !this->is_external() && rvalue->get_scope_depth() != -1) {
       quen_check_link(context, *this, *rvalue->get_storage_owner());
-    } else if (const T* entries = source.get_value_or_null()) {
+    } else if (const T* entries = source.get_value_or_null(); entries && !quen_holds_numbers(*entries)) {
       for (const auto& entry : *entries) quen_check_insert(context, *this, *quen_element_of(entry));
     }
     cQuenVar_Basic<T>::set_from_variable(context, rvalue);
@@ -65,6 +79,10 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
   }
 
   tQuenVarList get_elements(cQuenContextStated& context) override {
+    if constexpr (std::is_same_v<T, cQuenArrayElements>) {
+      const T& entries = *this->get_value(context);
+      if (!entries.compact_type()) return entries.boxed();
+    }
     tQuenVarList elements;
     for (const auto& entry : *this->get_value(context)) elements.push_back(quen_element_of(entry));
     return elements;
@@ -126,7 +144,12 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
   std::vector<cQuenVar*> get_children() const override {
     std::vector<cQuenVar*> children;
     if (const T* entries = this->get_value_or_null()) {
-      for (const auto& entry : *entries) children.push_back(quen_element_of(entry).get());
+      // The children are kept values: a compact Array keeps its boxes from now on.
+      if constexpr (std::is_same_v<T, cQuenArrayElements>) {
+        for (const auto& element : entries->boxed()) children.push_back(element.get());
+      } else {
+        for (const auto& entry : *entries) children.push_back(quen_element_of(entry).get());
+      }
     }
     return children;
   }
@@ -134,7 +157,7 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
   bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited, int depth) const override {
     const int start = quen_container_reach_start(*this, target, visited, depth);
     if (start >= 0) return start == 1;
-    if (const T* entries = this->get_value_or_null()) {
+    if (const T* entries = this->get_value_or_null(); entries && !quen_holds_numbers(*entries)) {
       for (const auto& entry : *entries) {
         if (quen_element_of(entry)->reaches(target, visited, depth + 1)) return true;
       }
@@ -159,6 +182,12 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
       return copy;
     }
     T& target = *copy->get_value(context);
+    if constexpr (std::is_same_v<T, cQuenArrayElements>) {
+      if (this->get_value(context)->compact_type()) {
+        target.copy_numbers_from(*this->get_value(context));
+        return copy;
+      }
+    }
     for (const auto& entry : *this->get_value(context)) {
       const tQuenVarPtr& element = quen_element_of(entry);
       quen_store(target, entry, element->clone(context, element->is_mutable() && make_mutable, false));

@@ -31,6 +31,15 @@ tQuenVarPtr quen_container_size(cQuenContextStated& context, tQuenArgs) {
 }
 
 template <class C>
+bool quen_direct_size(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs,
+                      tQuenVarPtr& result) {
+  if (host->get_type_id() != C::VarTypeId || host->is_null()) return false;
+  const auto size = static_cast<const C&>(*host).get_value_or_null()->size();
+  result = cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
+  return true;
+}
+
+template <class C>
 tQuenVarPtr quen_container_clear(cQuenContextStated& context, tQuenArgs) {
   quen_mutable_host<C>(context).get_value(context)->clear();
   return get_shared_nil();
@@ -63,6 +72,7 @@ void quen_add_container_members(cQuenFunctionTable& members, cQuenContextStated&
   constexpr uint32_t any = quen_type_wildcard;
   quen_add_native(members, context, "_Ctor", C::VarTypeId, {C::VarTypeId}, {{source_name}}, &quen_container_ctor<C>);
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &quen_container_size<C>);
+  quen_set_direct_body(members, context, "size", {}, &quen_direct_size<C>);
   quen_add_native(members, context, "clear", quen_type_nil, {}, {}, &quen_container_clear<C>);
   quen_add_native(members, context, "remove", quen_type_boolean, {any}, {{"Element"}}, &quen_container_remove<C>);
   quen_add_native(members, context, "contains", quen_type_boolean, {any}, {{"Element"}}, &quen_container_contains<C>);

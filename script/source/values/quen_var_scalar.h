@@ -50,6 +50,8 @@ class cQuenVarBoolean : public _cQuenVarScalar<cQuenVarBoolean, bool> {
   static const std::string TypeName;
   cQuenVarBoolean(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
       : _cQuenVarScalar(scope_depth, flags, constraints) {}
+  cQuenVarBoolean(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
   cDovValue to_dov() const override;
   std::string to_string() const override;
@@ -66,6 +68,8 @@ class cQuenVarInteger : public _cQuenVarScalar<cQuenVarInteger, long long> {
   static const std::string TypeName;
   cQuenVarInteger(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
       : _cQuenVarScalar(scope_depth, flags, constraints) {}
+  cQuenVarInteger(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
   cDovValue to_dov() const override;
   std::string to_string() const override;
@@ -81,6 +85,8 @@ class cQuenVarReal : public _cQuenVarScalar<cQuenVarReal, double> {
   static constexpr uint32_t VarTypeId = quen_type_real;
   static const std::string TypeName;
   cQuenVarReal(cQuenContextStated&, int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
+      : _cQuenVarScalar(scope_depth, flags, constraints) {}
+  cQuenVarReal(int32_t scope_depth, uint32_t flags, const tQuenConstraints& constraints)
       : _cQuenVarScalar(scope_depth, flags, constraints) {}
 
   cDovValue to_dov() const override;

@@ -80,6 +80,34 @@ TEST(QuenStream, EveryCoreTypeRoundTrips) {
   EXPECT_EQ(read_back(context, stream_of(context, integer(context, 1)))->get_scope_depth(), 2);
 }
 
+// An Array that keeps plain numbers alone streams byte for byte as one holding the
+// values, and its data form and text are theirs.
+TEST(QuenStream, NumberArraysStreamAsValueArrays) {
+  cQuenContextStated context;
+  const std::vector<tQuenVarList> contents = {
+      {integer(context, 1), integer(context, -7), integer(context, 1ll << 40)},
+      {real(context, 0.5), real(context, -2.0)},
+      {cQuenVarBoolean::init_from_value(context, true), cQuenVarBoolean::init_from_value(context, false)},
+  };
+  for (const auto& elements : contents) {
+    const auto numbers = array(context);
+    for (const auto& element : elements) call_member(context, numbers, "add", {element});
+    ASSERT_NE(numbers->get_value(context)->compact_type(), 0u) << numbers->to_string();
+    const auto values = array(context, elements);
+    ASSERT_EQ(values->get_value(context)->compact_type(), 0u);
+    EXPECT_EQ(stream_of(context, numbers), stream_of(context, values)) << values->to_string();
+    EXPECT_EQ(numbers->to_string(), values->to_string());
+    const cDovValue data = numbers->to_dov();
+    const cDovValue expected = values->to_dov();
+    ASSERT_EQ(data.values().size(), expected.values().size());
+    for (size_t i = 0; i < data.values().size(); ++i) {
+      EXPECT_EQ(data.values()[i].to_string(), expected.values()[i].to_string());
+    }
+    const auto back = std::static_pointer_cast<cQuenVarArray>(read_back(context, stream_of(context, values)));
+    EXPECT_EQ(stream_of(context, back), stream_of(context, values));
+  }
+}
+
 TEST(QuenStream, MalformedStreamsThrowNeverCrash) {
   cQuenContextStated context;
   const auto value = cQuenVarDictionary::init_from_value(

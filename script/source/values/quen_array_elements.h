@@ -1,0 +1,93 @@
+// cQuenArrayElements: the elements of an Array. While every element is a plain
+// immutable Boolean, Integer or Real temporary, only their numbers are kept (no value
+// object each); an element asked for as a value is then a new temporary of that number,
+// which nothing can tell from the one added, as no script can change or bind it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "values/quen_types.h"
+
+namespace Ivra {
+
+class cQuenArrayElements {
+ public:
+  // Reads the elements as values, in order.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = tQuenVarPtr;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = tQuenVarPtr;
+    const_iterator(const cQuenArrayElements* list, size_t index) : _list(list), _index(index) {}
+    tQuenVarPtr operator*() const { return _list->at(_index); }
+    const_iterator& operator++() {
+      ++_index;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return _index == other._index; }
+    size_t index() const { return _index; }
+
+   private:
+    const cQuenArrayElements* _list;
+    size_t _index;
+  };
+  using value_type = tQuenVarPtr;
+
+  cQuenArrayElements() = default;
+  // The values given, kept as they are: native code that builds a list may hold them.
+  cQuenArrayElements(const tQuenVarList& elements) : _boxed(elements) {}  // NOLINT: a list is an Array's value
+
+  size_t size() const { return _type ? _words.size() : _boxed.size(); }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // The element at `index` (in range): the stored value, or a new temporary.
+  tQuenVarPtr at(size_t index) const { return _type ? box(index) : _boxed[index]; }
+  tQuenVarPtr front() const { return at(0); }
+  // Boolean, Integer or Real while only numbers are kept, else 0.
+  uint32_t compact_type() const { return _type; }
+  // The number at `index` while compact, as stored (a Real's bits, a Boolean as 0/1).
+  int64_t word(size_t index) const { return _words[index]; }
+
+  // Keeps only the number of a plain element (see the top) while every element is one.
+  void push_back(const tQuenVarPtr& element);
+  void insert(size_t index, const tQuenVarPtr& element);
+  void append(const cQuenArrayElements& other);
+  void erase(size_t index);
+  void erase(const const_iterator& at) { erase(at.index()); }
+  void pop_back();
+  void clear();
+  // A deep copy's content: the same numbers, other identities.
+  void copy_numbers_from(const cQuenArrayElements& other);
+
+  // The elements as value objects, kept from now on (for code that needs the
+  // objects themselves: stable pointers, in-place changes).
+  tQuenVarList& boxed() const;
+
+  // Elementwise identity, as for a list of shared values: two compact lists are
+  // equal when one is a copy of the other with the same numbers.
+  bool operator==(const cQuenArrayElements& other) const;
+
+ private:
+  tQuenVarPtr box(size_t index) const;
+  // The plain scalar type of `element` when it can be kept as a number, else 0.
+  static uint32_t plain_type(const cQuenVar& element);
+  static int64_t word_of(uint32_t type, const cQuenVar& element);
+  // Stores the number when the element fits the compact form; false otherwise.
+  bool keep_number(const tQuenVarPtr& element, size_t index);
+
+  // Mutable: boxing changes the form, never the content.
+  mutable tQuenVarList _boxed;
+  mutable std::vector<int64_t> _words;
+  mutable uint32_t _type = 0;
+  // Changed by every new element kept as a number; copies share it.
+  uint64_t _lineage = 0;
+};
+
+}  // namespace Ivra
