@@ -43,6 +43,28 @@ std::string quen_definitions(int count) {
   return text;
 }
 
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int k = 0; k < count; ++k) all += text;
+  return all;
+}
+
+// 150 statements, each a list nested `depth` levels in parentheses beside a
+// condition; in Lua, tables in the source text of a long string.
+std::string nested_lists(int depth, bool lua) {
+  std::string text;
+  for (int k = 0; k < 150; ++k) {
+    const std::string n = std::to_string(k);
+    std::string list = n;
+    for (int level = 0; level < depth; ++level) {
+      const std::string test = std::to_string(level) + " > 2 " + (lua ? "and " + n + " or 1" : "? " + n + " : 1");
+      list = (lua ? "{" : "(") + list + ", (" + test + ")" + (lua ? "}" : ")");
+    }
+    text += (lua ? "local l_" : "mutable Array l_") + n + " = " + list + (lua ? "\n" : ";\n");
+  }
+  return lua ? "[[" + text + "return l_149[2] ]]" : text + "return l_149[1];";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -133,6 +155,19 @@ const std::vector<cWorkload>& workloads() {
     {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
      "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
      false, true},
+    // Refusing deep nesting of each bracket kind costs about what reading the text does.
+    {"refuse_nesting_100000", "", "return " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";", "",
+     "local nested = string.rep('(', 100000) .. '1' .. string.rep(')', 100000) assert(not load('return ' .. nested))",
+     false, true},
+    {"refuse_elements_30000", "", "return a" + repeated("[a", 30000) + "[1" + std::string(30001, ']') + ";", "",
+     "local nested = string.rep('a[', 30000) .. '1' .. string.rep(']', 30000) assert(not load('return ' .. nested))",
+     false, true},
+    {"refuse_blocks_30000", "", std::string(30000, '{') + " x; " + std::string(30000, '}'), "",
+     "local nested = string.rep('do ', 30000) .. 'x = 1 ' .. string.rep('end ', 30000) assert(not load(nested))",
+     false, true},
+    // Lists and conditions nested in parentheses: each level is read once.
+    {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
+     true},
     {"insert_middle_20000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
      " return a.size(); }",

@@ -38,4 +38,6 @@ cQuenNestingDepthGuard::cQuenNestingDepthGuard(cQuenContextStated& context) {
 
 cQuenNestingDepthGuard::~cQuenNestingDepthGuard() { --nesting_depth; }
 
+uint32_t cQuenNestingDepthGuard::depth() { return nesting_depth; }
+
 }  // namespace Ivra

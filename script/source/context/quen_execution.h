@@ -82,6 +82,8 @@ class cQuenNestingDepthGuard {
  public:
   explicit cQuenNestingDepthGuard(cQuenContextStated& context);
   ~cQuenNestingDepthGuard();
+  // The levels open on this thread.
+  static uint32_t depth();
   cQuenNestingDepthGuard(const cQuenNestingDepthGuard&) = delete;
   cQuenNestingDepthGuard& operator=(const cQuenNestingDepthGuard&) = delete;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "dov_reader.h"
 #include "dov_value.h"
@@ -18,7 +19,8 @@
 
 namespace Ivra {
 
-cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context) : _context(context) {}
+cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
+    : _context(context), _run(run) {}
 
 void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
   throw exQuenEvalParse(_context, message, source);
@@ -51,6 +53,7 @@ tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
   cQuenNestingDepthGuard nesting(_context);
+  _deepest = std::max(_deepest, cQuenNestingDepthGuard::depth());
   const cQuenLazySource source(tokens);
   std::vector<tNodePtr> nodes;
   const size_t count = tokens.size();
@@ -81,7 +84,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
     }
     if (text == "(") {
       auto node = make_node(QLN_PARENTHETICAL, 1);
-      node->first = parse_group(tokens, i, "(", ")", source);
+      node->first = parse_group(tokens, i, cQuenGroupMatcher::paren, source);
       if (node->first) node->depth = node->first->depth;
       nodes.push_back(std::move(node));
       continue;
@@ -91,7 +94,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
       continue;
     }
     if (text == "[") {
-      auto content = parse_group(tokens, i, "[", "]", source);
+      auto content = parse_group(tokens, i, cQuenGroupMatcher::bracket, source);
       if (!content) fail("empty [] found in token list", source);
       auto code = make_node(QLN_BINARY_CODE, 1);
       code->op = DBO_READ_PROPERTY;
@@ -132,7 +135,14 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
   fold_calls_and_properties(nodes, source);
   fold_unary(nodes, DUO_NOT, source);
   fold_unary(nodes, DUO_NEGATIVE, source);
-  for (int op = DBO_POWER; op < DBO_COUNT; ++op) fold_binary(nodes, op, source);
+  // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  uint32_t held = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
+  }
+  for (int op = DBO_POWER; op < DBO_COUNT; ++op) {
+    if (held & (1u << op)) fold_binary(nodes, op, source);
+  }
   if (nodes.size() != 1) fail("Syntax Error", source);
   return tParsed{export_solver(*nodes[0], source), nodes[0]->depth};
 }
@@ -188,51 +198,66 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
   return j;
 }
 
-// Collects a bracketed run from the opener at i; i is left on the closer.
-tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, const char* opener, const char* closer,
+const cQuenGroupMatcher& cQuenExpressionParser::groups(tQuenTokenSpan tokens) {
+  if (!_groups) _groups.emplace(_run);
+  // Every run a parse reaches lies within its own; any other gets a matcher of its own.
+  if (!_groups->covers(tokens)) _groups.emplace(tokens);
+  return *_groups;
+}
+
+// Collects a bracketed run from the opener at i; i is left on the closer. The scan
+// for the closer ends at the first closer of any kind that meets its level.
+tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind,
                                             const cQuenLazySource& source) {
-  (void)opener;
-  int parens = 0;
-  int braces = 0;
-  int brackets = 0;
-  bool quoted = false;
-  size_t j = i + 1;
-  for (; j < tokens.size(); ++j) {
-    const cDovValue& token = tokens[j];
-    if (!quoted && parens == 0 && braces == 0 && brackets == 0 && quen_text_is(token, closer)) break;
-    if (quen_text_is(token, "`")) {
-      quoted = !quoted;
-      continue;
+  static const char* const closers[] = {")", "}", "]"};
+  static const char* const names[] = {"Paren", "Brace", "Bracket"};
+  const cQuenGroupMatcher& matcher = groups(tokens);
+  const uint32_t base = matcher.index_of(tokens.data());
+  const uint32_t start = base + static_cast<uint32_t>(i) + 1;
+  uint32_t stop = base + static_cast<uint32_t>(tokens.size());
+  int met = -1;
+  for (int other = 0; other < 3; ++other) {
+    const uint32_t drop = matcher.drop(start, static_cast<cQuenGroupMatcher::eKind>(other));
+    if (drop < stop) {
+      stop = drop;
+      met = other;
     }
-    if (quoted) continue;
-    if (quen_text_is(token, "(")) ++parens;
-    else if (quen_text_is(token, "{")) ++braces;
-    else if (quen_text_is(token, "[")) ++brackets;
-    else if (quen_text_is(token, ")") && --parens < 0) fail("Paren depth dropped below 0 when parsing", source);
-    else if (quen_text_is(token, "}") && --braces < 0) fail("Brace depth dropped below 0 when parsing", source);
-    else if (quen_text_is(token, "]") && --brackets < 0) fail("Bracket depth dropped below 0 when parsing", source);
   }
-  if (j >= tokens.size()) fail(std::string("no matching") + closer + " found in token list", source);
-  const size_t begin = i + 1;
-  i = j;
-  if (j == begin) return nullptr;
-  return solver_node(parse_tokens(tokens.subspan(begin, j - begin)));
+  if (met < 0) fail(std::string("no matching") + closers[kind] + " found in token list", source);
+  bool closes = met == kind;
+  for (int other = 0; other < 3 && closes; ++other) {
+    closes = other == kind || matcher.level(start, stop, static_cast<cQuenGroupMatcher::eKind>(other));
+  }
+  if (!closes) fail(std::string(names[met]) + " depth dropped below 0 when parsing", source);
+  i = stop - base;
+  if (stop == start) return nullptr;
+  return solver_node(parse_content(tokens.subspan(start - base, stop - start), start));
+}
+
+// A group's content, parsed once: a list or a condition parses again the tokens
+// before its separator, and each group among them would otherwise be parsed again
+// at every level of a nesting. Parsed again, a group would reach one level deeper,
+// so the limit is checked for the depth it reached.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_content(tQuenTokenSpan content, uint32_t at) {
+  const uint32_t entry = cQuenNestingDepthGuard::depth();
+  const auto found = _parsed.find(at);
+  if (found != _parsed.end() && found->second.size == content.size()) {
+    if (entry + found->second.reach > quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+    _deepest = std::max(_deepest, entry + found->second.reach);
+    return found->second.parsed;
+  }
+  const uint32_t outer = std::exchange(_deepest, entry);
+  tParsed parsed = parse_tokens(content);
+  const uint32_t reach = _deepest - entry;
+  _deepest = std::max(outer, _deepest);
+  _parsed.insert_or_assign(at, tGroup{parsed, static_cast<uint32_t>(content.size()), reach});
+  return parsed;
 }
 
 tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source) {
-  int braces = 1;
-  bool quoted = false;
-  size_t j = i + 1;
-  for (; j < tokens.size(); ++j) {
-    const cDovValue& token = tokens[j];
-    if (quen_text_is(token, "`")) {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted) continue;
-    if (quen_text_is(token, "{")) ++braces;
-    else if (quen_text_is(token, "}") && --braces == 0) break;
-  }
+  const cQuenGroupMatcher& matcher = groups(tokens);
+  const uint32_t base = matcher.index_of(tokens.data());
+  const uint32_t j = matcher.drop(base + static_cast<uint32_t>(i) + 1, cQuenGroupMatcher::brace) - base;
   if (j >= tokens.size()) fail("no matching } found in token list", source);
   auto node = make_node(QLN_BRACE_SCOPE, 1);
   node->brace_tokens.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
@@ -242,7 +267,7 @@ tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t&
 }
 
 tQuenSolverPtr quen_parse_uncached(cQuenContextStated& context, tQuenTokenSpan tokens) {
-  cQuenExpressionParser parser(context);
+  cQuenExpressionParser parser(context, tokens);
   return parser.parse_tokens(tokens).solver;
 }
 

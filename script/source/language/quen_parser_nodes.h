@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "context/quen_context.h"
+#include "language/quen_parser_groups.h"
 #include "language/quen_solvers.h"
 #include "language/quen_syntax.h"
 
@@ -69,7 +71,8 @@ class cQuenExpressionParser {
     uint32_t depth;
   };
 
-  explicit cQuenExpressionParser(cQuenContextStated& context);
+  // `run` holds every run the parse reaches.
+  cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run);
   tParsed parse_tokens(tQuenTokenSpan tokens);
 
  private:
@@ -82,8 +85,9 @@ class cQuenExpressionParser {
   void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
                      const cQuenLazySource& source);
   size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source, std::vector<tNodePtr>& nodes);
-  tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, const char* opener, const char* closer,
-                       const cQuenLazySource& source);
+  const cQuenGroupMatcher& groups(tQuenTokenSpan tokens);
+  tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
+  tParsed parse_content(tQuenTokenSpan content, uint32_t at);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
   tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
   tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
@@ -104,6 +108,17 @@ class cQuenExpressionParser {
   tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source);
 
   cQuenContextStated& _context;
+  tQuenTokenSpan _run;
+  std::optional<cQuenGroupMatcher> _groups;  // of the run, made on its first group
+  // The groups parsed so far, by the position of their first token, and the deepest
+  // nesting level a parse of this one has reached.
+  struct tGroup {
+    tParsed parsed;
+    uint32_t size;
+    uint32_t reach;  // levels its parse opened
+  };
+  std::unordered_map<uint32_t, tGroup> _parsed;
+  uint32_t _deepest = 0;
 };
 
 }  // namespace Ivra

@@ -147,15 +147,15 @@ void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, con
 }
 
 void cQuenExpressionParser::fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source) {
-  const std::string spelling = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
+  const char* const spelling = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
   size_t b = 0;
   while (b < nodes.size()) {
     if (nodes[b]->kind != QLN_BINARY_CODE || nodes[b]->op != op) {
       ++b;
       continue;
     }
-    if (b == 0) fail("Binary Opcode " + spelling + " declared at the beginning of an eval with no lValue supplied", source);
-    if (b + 1 >= nodes.size()) fail("Binary Opcode " + spelling + " declared at the end of an eval with no rValue supplied", source);
+    if (b == 0) fail(std::string("Binary Opcode ") + spelling + " declared at the beginning of an eval with no lValue supplied", source);
+    if (b + 1 >= nodes.size()) fail(std::string("Binary Opcode ") + spelling + " declared at the end of an eval with no rValue supplied", source);
     auto binary = make_node(QLN_BINARY_OPERATOR, 1 + std::max(nodes[b - 1]->depth, nodes[b + 1]->depth));
     binary->op = op;
     binary->first = nodes[b - 1];

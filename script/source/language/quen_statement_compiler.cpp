@@ -1,10 +1,13 @@
 // Cuts a token list into compiled statements: keywords, clauses by bracket
 // matching, and deferred error nodes for statements that do not parse.
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "dov_value.h"
 #include "context/quen_context.h"
 #include "values/quen_exception.h"
+#include "language/quen_parser_groups.h"
 #include "language/quen_statements.h"
 
 namespace Ivra {
@@ -106,24 +109,8 @@ class cStatementCompiler {
   // One clause from i up to a terminator outside brackets and quotes; i ends past
   // the terminator. Returns the clause as a range of the shared vector.
   tRange collect(uint32_t& i, uint8_t terminators) const {
-    int braces = 0;
-    int parens = 0;
-    bool quoting = false;
-    uint32_t j = i;
-    for (; j < size(); ++j) {
-      const cDovValue& token = at(j);
-      if (!quoting && braces == 0 && parens == 0 && is_terminator(token, terminators)) break;
-      if (token.is_type(cDovValue::STRING) && !token.is_quoted() && token.as_string().size() == 1) {
-        const char c = token.as_string()[0];
-        if (!quoting) {
-          if (c == '{') ++braces;
-          else if (c == '(') ++parens;
-          else if (c == '}' && --braces < 0) throw tCutError{"} found without matching {", j};
-          else if (c == ')' && --parens < 0) throw tCutError{") found without matching (", j};
-        }
-        if (c == '`') quoting = !quoting;
-      }
-    }
+    const uint32_t j = terminators == until_brace || terminators == until_paren ? group_end(i, terminators)
+                                                                                : scan_end(i, terminators);
     const tRange clause{_list.begin + i, _list.begin + j};
     i = j;
     if (i >= size()) {
@@ -134,6 +121,41 @@ class cStatementCompiler {
     }
     ++i;
     return clause;
+  }
+
+  uint32_t scan_end(uint32_t i, uint8_t terminators) const {
+    int braces = 0;
+    int parens = 0;
+    bool quoting = false;
+    uint32_t j = i;
+    for (; j < size(); ++j) {
+      const cDovValue& token = at(j);
+      if (!quoting && braces == 0 && parens == 0 && is_terminator(token, terminators)) break;
+      const char c = cQuenGroupMatcher::mark_of(token);
+      if (!quoting) {
+        if (c == '{') ++braces;
+        else if (c == '(') ++parens;
+        else if (c == '}' && --braces < 0) throw tCutError{"} found without matching {", j};
+        else if (c == ')' && --parens < 0) throw tCutError{") found without matching (", j};
+      }
+      if (c == '`') quoting = !quoting;
+    }
+    return j;
+  }
+
+  // A body or a condition ends at the first closer that meets the level it starts
+  // at: looked up, so that each level of a deep nesting is not scanned again.
+  uint32_t group_end(uint32_t i, uint8_t terminators) const {
+    if (!_groups) _groups.emplace(_tokens);
+    const uint32_t start = _list.begin + i;
+    const uint32_t parens = _groups->drop(start, cQuenGroupMatcher::paren);
+    const uint32_t braces = _groups->drop(start, cQuenGroupMatcher::brace);
+    const uint32_t stop = std::min(parens, braces);
+    if (stop >= _list.end) return size();
+    const bool brace = stop == braces;
+    const auto other = brace ? cQuenGroupMatcher::paren : cQuenGroupMatcher::brace;
+    if (brace == (terminators == until_brace) && _groups->level(start, stop, other)) return stop - _list.begin;
+    throw tCutError{brace ? "} found without matching {" : ") found without matching (", stop - _list.begin};
   }
 
   static cQuenExpressionSlot slot(tRange range) {
@@ -322,6 +344,7 @@ class cStatementCompiler {
   }
 
   const tQuenTokens& _tokens;
+  mutable std::optional<cQuenGroupMatcher> _groups;  // made on the first body
   uint32_t _max_depth;
   tRange _list{0, 0};
   uint32_t _depth = 0;

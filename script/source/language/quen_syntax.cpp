@@ -67,18 +67,28 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
 }
 
 // Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
-// written once.
+// written once; they are kept as views, as every word of a script is looked up.
 int quen_binary_operator_index(std::string_view text) {
   if (text.empty() || text.size() > 2) return -1;
+  static const auto spellings = [] {
+    std::array<std::string_view, DBO_COUNT> all;
+    for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
+    return all;
+  }();
   for (int op = 0; op < DBO_COUNT; ++op) {
-    if (text == get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op))) return op;
+    if (spellings[op] == text) return op;
   }
   return -1;
 }
 
 int quen_unary_operator_index(std::string_view text) {
+  static const auto spellings = [] {
+    std::array<std::string_view, DUO_COUNT> all;
+    for (int op = 0; op < DUO_COUNT; ++op) all[op] = get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op));
+    return all;
+  }();
   for (int op = 0; op < DUO_COUNT; ++op) {
-    if (text == get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op))) return op;
+    if (spellings[op] == text) return op;
   }
   return -1;
 }
@@ -101,6 +111,7 @@ tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
   std::string text;
   text.reserve(tokens.size() * 6);
+  if (lengths) lengths->reserve(lengths->size() + tokens.size() * 2);
   for (const auto& token : tokens) {
     // The kind is one digit, or a quote for a string literal; strings are appended in place.
     static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
@@ -108,12 +119,16 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
     const size_t before = text.size();
     if (token.is_type(cDovValue::STRING)) text += token.as_string();
     else text += quen_text_of(token);
-    if (lengths) {
+    if (!lengths) continue;
+    // Most texts are shorter than ten characters: one digit.
+    const size_t length = text.size() - before;
+    if (length < 10) {
+      *lengths += static_cast<char>('0' + length);
+    } else {
       char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, text.size() - before).ptr;
-      lengths->append(digits, end);
-      *lengths += ',';
+      lengths->append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
     }
+    *lengths += ',';
   }
   return text;
 }

@@ -81,6 +81,90 @@ TEST(QuenParser, UnbalancedRunsGiveTheirMessages) {
   }
 }
 
+// The closer a bracket scan stops at, and the error of one that stops short: groups
+// inside backquotes, scans that start inside them, runs that end before the closer,
+// and closers of the other kinds.
+TEST(QuenParser, BracketScansStopWhereTheyAlwaysDid) {
+  const std::pair<const char*, const char*> parsed[] = {
+      {"( a [ 1 ) ]", "Paren depth dropped below 0 when parsing from: < \"(\" \"a\" \"[\" 1 \")\" \"]\" >"},
+      {"a [ ( 1 ] )", "Bracket depth dropped below 0 when parsing from: < \"a\" \"[\" \"(\" 1 \"]\" \")\" >"},
+      {"( { 1 ) }", "Paren depth dropped below 0 when parsing from: < \"(\" \"{\" 1 \")\" \"}\" >"},
+      {"f ( 1 , a [ 2 ) ]",
+       "Paren depth dropped below 0 when parsing from: < \"f\" \"(\" 1 \",\" \"a\" \"[\" 2 \")\" \"]\" >"},
+      {"( ` ] ` ] )", "Bracket depth dropped below 0 when parsing from: < \"(\" \"`\" \"]\" \"`\" \"]\" \")\" >"},
+      {"1 ? ` : ( 2 ] )", "Bracket depth dropped below 0 when parsing from: < \"(\" 2 \"]\" \")\" >"},
+      {"1 , a [ 2 , 3 ]", "no matching] found in token list from: < \"a\" \"[\" 2 >"},
+      {"( a ) , ( b", "no matching) found in token list from: < \"(\" \"b\" >"},
+      {"( ( ( 1 ) )", "no matching) found in token list from: < \"(\" \"(\" \"(\" 1 \")\" \")\" >"},
+      {"x { ` } ` 1", "no matching } found in token list from: < \"x\" \"{\" \"`\" \"}\" \"`\" 1 >"},
+      {"x { ( } )", ") found without matching open paren in token list from: < \"x\" \"{\" \"(\" \"}\" \")\" >"},
+      {"( ( a ) ? 1 : 2 ] )", "Bracket depth dropped below 0 when parsing from: < \"(\" \"(\" \"a\" \")\" \"?\" 1 \":\" 2 "
+                              "\"]\" \")\" >"},
+      {"k : ( 1 ] )", "Bracket depth dropped below 0 when parsing from: < \"(\" 1 \"]\" \")\" >"},
+  };
+  for (const auto& [text, message] : parsed) {
+    cQuenContextStated context;
+    try {
+      parse_expression(context, words(text), nullptr);
+      ADD_FAILURE() << text;
+    } catch (const exQuenEvalParse& error) {
+      EXPECT_STREQ(error.what(), message) << text;
+    }
+  }
+  const std::pair<const char*, const char*> cut[] = {
+      {"{ ( } ) }", "} found without matching { at token 2 (})( { ( } ) } )"},
+      {"if ( 1 } ) { }", "} found without matching { at token 3 (})( if ( 1 } ) { } )"},
+      {"do { x ; ) }", ") found without matching ( at token 4 ())( do { x ; ) } )"},
+      {"if ( ( 1 ) ) { x ; ) }", ") found without matching ( at token 9 ())( if ( ( 1 ) ) { x ; ) } )"},
+      {"if ( a ) { b ; } else { ) }", ") found without matching ( at token 10 ())( if ( a ) { b ; } else { ) } )"},
+      {"try { x ; } catch ( Exception e ) { ( } }",
+       "} found without matching { at token 12 (})( try { x ; } catch ( Exception e ) { ( } } )"},
+      {"for ( a ; b ; c } ) { }", "} found without matching { at token 7 (})( for ( a ; b ; c } ) { } )"},
+      {"{ ( ` ) ` } ) } x ;", "} found without matching { at token 5 (})( { ( ` ) ` } ) } x ; )"},
+      {"while ( ( 1 ) { }",
+       "Unexpected end of script found while evaluating expression < \"while\" \"(\" \"(\" 1 \")\" \"{\" \"}\" > "
+       "at token 7 (EOL)( while ( ( 1 ) { } )"},
+      {"{ ` } ` } x ;",
+       "Unexpected end of script found while evaluating expression < \"`\" \"}\" \"`\" > at token 3 (EOL)( ` } ` )"},
+  };
+  for (const auto& [text, message] : cut) {
+    cQuenContextStated context;
+    try {
+      context.execute(words(text), nullptr, quen_type_wildcard);
+      ADD_FAILURE() << text;
+    } catch (const exQuenExecuteParse& error) {
+      EXPECT_STREQ(error.what(), message) << text;
+    }
+  }
+}
+
+// A list or a condition parses the tokens before its separator again, one level
+// deeper: a group among them is parsed once, and still refused where the deeper
+// parse would reach the limit.
+TEST(QuenParser, GroupsBeforeASeparatorAreParsedOnceAtTheirDepth) {
+  const auto nested = [](int levels, const std::string& after) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "( ";
+    text += "1";
+    for (int i = 0; i < levels; ++i) text += " )";
+    return text + after;
+  };
+  const std::pair<const char*, int> deepest[] = {{"", 255}, {" , 1", 254}, {" ? 1 : 2", 254}};
+  for (const auto& [after, levels] : deepest) {
+    cQuenContextStated context;
+    EXPECT_NO_THROW(parse_expression(context, words(nested(levels, after)), nullptr)) << after;
+    EXPECT_THROW(parse_expression(context, words(nested(levels + 1, after)), nullptr), exQuenOutOfBounds) << after;
+  }
+  // Each level parsed its inner ones twice: 2^60 parses.
+  std::string list = "1";
+  std::string condition = "true";
+  for (int i = 0; i < 60; ++i) list = "( " + list + " , " + std::to_string(i) + " )";
+  for (int i = 0; i < 61; ++i) condition = "( " + condition + " ? false : true )";
+  cQuenContextStated context;
+  EXPECT_EQ(context.evaluate(words(list + " [ 1 ]"), nullptr, quen_type_integer)->to_string(), "59");
+  EXPECT_EQ(context.evaluate(words(condition), nullptr, quen_type_boolean)->to_string(), "0");
+}
+
 // A parse names its own run, whether the error comes before or after its nested groups.
 TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
   const std::pair<const char*, const char*> cases[] = {

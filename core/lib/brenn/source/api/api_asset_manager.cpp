@@ -79,8 +79,9 @@ void cApiAssetManager::set_language(const std::string& language) {
     for (const auto& manifest : _manifests)
         for (const auto& [hash, asset] : manifest->get_assets())
             if (asset->get_type_hash() == cAssetLocalization::type_hash() && asset->id() == language) {
+                // Blocks while the table loads: a load that read the old language must be redone.
                 asset->wait_for_loader();
-                if (asset->get_state() == HRS_ACTIVE)
+                if (asset->get_state() == HRS_ACTIVE || asset->get_state() == HRS_LOADED)
                     asset->reload();
             }
 }

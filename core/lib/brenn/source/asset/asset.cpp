@@ -204,7 +204,14 @@ void cAsset::reload() {
         _fail_load(failure);
         return;
     }
-    set_state(state == HRS_LOADED ? HRS_ACTIVE : state);
+    if (state != HRS_LOADED) {
+        set_state(state);
+        return;
+    }
+    // A pending load finished here starts its unload timer as one finished by the update does.
+    set_state(HRS_ACTIVE);
+    _failed = false;
+    _unload_timer = unload_delay;
 }
 
 std::shared_ptr<cQuenVar> cAsset::create_script_variable() {

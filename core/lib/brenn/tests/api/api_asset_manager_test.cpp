@@ -136,6 +136,69 @@ TEST_F(cAssetManagerTest, ClearManifestsWithLoadsInFlight) {
     EXPECT_EQ(cAsset::live_loader_threads(), 0);
 }
 
+// A load and an unload held on their threads: frames, forced look-ups and requests go on, the
+// first frame after the threads finish completes both, and clearing waits for held threads.
+TEST_F(cAssetManagerTest, FramesGoOnWhileLoaderThreadsAreHeld) {
+    auto& manifest = *manager.add_dynamic_manifest();
+    auto slow = add_test_file(manifest, "slow.zta");
+    auto leaving = add_test_file(manifest, "leaving.zta");
+    leaving->hard_load();
+    leaving->add_request(1024, 0);
+    leaving->release_request();  // load order back to 1024: the timer runs
+    slow->gate_unload = leaving->gate_unload = true;
+    slow->add_request(1024, 2);
+    test_gate().close();
+
+    // Only this guard opens the gate, and late: a frame that waited on a thread lets work pass.
+    std::atomic<bool> frames_done{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 5000 && !frames_done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test_gate().open();
+    });
+    {
+        cDovLogCapture log;
+        for (int frame = 0; frame < 20; ++frame) {
+            manager.update(1.0f);
+            EXPECT_EQ(manager.get_resource("slow", true), slow);  // busy: refused, not waited for
+            manager.request_asset("slow", 1024, 2);
+            manager.release_asset("slow");
+        }
+    }
+    // Its thread may not have begun the load yet.
+    EXPECT_TRUE(slow->get_state() == HRS_DOWNLOADING || slow->get_state() == HRS_LOADING);
+    EXPECT_EQ(leaving->get_state(), HRS_UNLOADING);
+    EXPECT_EQ(slow->loads + leaving->unloads, 0);
+    frames_done = true;
+    guard.join();
+    ASSERT_TRUE(wait_until([] { return cAsset::live_loader_threads() == 0; }));
+    manager.update(0.1f);
+    EXPECT_EQ(slow->get_state(), HRS_ACTIVE);
+    EXPECT_EQ(slow->finishes, 1);
+    EXPECT_EQ(leaving->get_state(), HRS_UNLOADED);
+
+    // Project unload with an unload and a load held.
+    test_gate().close();
+    slow->release_request();
+    leaving->add_request(1024, 2);
+    manager.update(15.0f);
+    manager.update(0.1f);
+    ASSERT_EQ(slow->get_state(), HRS_UNLOADING);
+    ASSERT_TRUE(leaving->is_busy());
+    const std::weak_ptr<cTestAsset> slow_left = slow, leaving_left = leaving;
+    slow.reset();
+    leaving.reset();
+    std::thread opener([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        test_gate().open();
+    });
+    manager.clear_manifests();
+    opener.join();
+    EXPECT_TRUE(slow_left.expired());
+    EXPECT_TRUE(leaving_left.expired());
+    EXPECT_EQ(cAsset::live_loader_threads(), 0);
+}
+
 TEST_F(cAssetManagerTest, IsTheResourceServiceOfThePlatformModule) {
     hobbin.add_api<cApiAssetManager>();
     auto& service = hobbin.get_api<cApiAssetManager>();

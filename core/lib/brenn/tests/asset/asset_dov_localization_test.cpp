@@ -65,6 +65,15 @@ protected:
         return text;
     }
 
+    // A table whose id is a language, so a change to that language reloads it.
+    std::shared_ptr<cAssetLocalization> add_french_table() {
+        project.write("english/French.lcl", "word one\n");
+        project.write("french/French.lcl", "word un\n");
+        auto& manifest = *manager.add_dynamic_manifest();
+        manifest.set_root(project.path());
+        return std::static_pointer_cast<cAssetLocalization>(manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    }
+
     cTempFolder project;
     std::shared_ptr<cAssetLocalization> strings;
 };
@@ -97,17 +106,31 @@ TEST_F(cLocalizationTest, LanguageIsStoredLowerCaseAndPicksTheFolder) {
 }
 
 TEST_F(cLocalizationTest, TableNamedAfterTheLanguageReloadsOnlyForAChange) {
-    project.write("english/French.lcl", "word one\n");
-    project.write("french/French.lcl", "word un\n");
-    auto& manifest = *manager.add_dynamic_manifest();
-    manifest.set_root(project.path());
-    const auto french = std::static_pointer_cast<cAssetLocalization>(
-        manifest.add_file(&hobbin, project.path() + "/French.lcl"));
+    const auto french = add_french_table();
     EXPECT_EQ(manager.localize("French", "word"), "one");
     project.write("english/French.lcl", "word changed\n");
     manager.set_language("English");  // already english: nothing reloads
     EXPECT_EQ(french->localize("word"), "one");
     manager.set_language("French");
+    EXPECT_EQ(french->get_state(), HRS_ACTIVE);
+    EXPECT_EQ(french->localize("word"), "un");
+}
+
+TEST_F(cLocalizationTest, TableLoadedJustBeforeALanguageChangeIsLoadedAgain) {
+    const auto french = add_french_table();
+    // The loader thread reads the english table at once; its completion is still pending.
+    cAsset::set_thread_starter([](std::function<void()> body) {
+        body();
+        return std::thread();
+    });
+    manager.request_asset("French", 1024, 2);
+    manager.update(0.1f);
+    ASSERT_EQ(french->get_state(), HRS_LOADED);
+    manager.set_language("French");
+    EXPECT_EQ(french->get_state(), HRS_ACTIVE);
+    EXPECT_EQ(french->localize("word"), "un");
+    manager.release_asset("French");
+    manager.update(14.0f);  // a timer started by that finished load
     EXPECT_EQ(french->get_state(), HRS_ACTIVE);
     EXPECT_EQ(french->localize("word"), "un");
 }
