@@ -59,8 +59,9 @@ void cAssetTexture::on_texture_created(int texture) {
 }
 
 cAssetTexture::cAssetTexture(const AssetParam& param) : cAsset(type_hash(), param) {
-    _high.file = "*";
-    _medium.file = "*";
+    // assign(1, c), not = "*": GCC 12 gives a false overlap warning on the latter here.
+    _high.file.assign(1, '*');
+    _medium.file.assign(1, '*');
     _low.file = get_file_name();
     std::string flags;
     std::vector<std::string> pieces;
