@@ -7,9 +7,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "app/application.h"
+#include "module/module_hobbin.h"
+#include "util/files.h"
 
 namespace Ivra::test {
 
@@ -52,6 +57,25 @@ protected:
 
     std::filesystem::path _folder;
     std::filesystem::path _previous;
+};
+
+// A temporary working folder with an application and its platform module. The application
+// makes the program's folder the working one, so the folder is made the working one again.
+class cPlatformFolderTest : public cFolderTest {
+protected:
+    void SetUp() override {
+        cFolderTest::SetUp();
+        _application = std::make_unique<cApplication>();
+        set_working_directory(_folder.string());
+        _hobbin = &_application->add_module<cModuleHobbin>();
+    }
+    void TearDown() override {
+        _application.reset();
+        cFolderTest::TearDown();
+    }
+
+    std::unique_ptr<cApplication> _application;
+    cModuleHobbin* _hobbin = nullptr;
 };
 
 }  // namespace Ivra::test

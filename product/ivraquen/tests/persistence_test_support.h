@@ -72,13 +72,10 @@ private:
     std::deque<std::unique_ptr<cQuenWebRequest>> _pending;
 };
 
-class cPersistenceTest : public cFolderTest {
+class cPersistenceTest : public cPlatformFolderTest {
 protected:
     void SetUp() override {
-        cFolderTest::SetUp();
-        _application = std::make_unique<cApplication>();  // which makes the program's folder the working one
-        set_working_directory(_folder.string());
-        _hobbin = &_application->add_module<cModuleHobbin>();
+        cPlatformFolderTest::SetUp();
         _hobbin->add_api<cApiWeb>();
         _module = &_application->add_module<cModuleQuenDataPersistence>();
         _module->set_frame_time([this] { return _frame_seconds; });
@@ -99,8 +96,7 @@ protected:
 
     void TearDown() override {
         _requests.clear();  // waits for their tasks, and runs none of their handlers
-        _application.reset();
-        cFolderTest::TearDown();
+        cPlatformFolderTest::TearDown();
     }
 
     // Attaches the project of that folder stem, with the script functions registered.
@@ -131,8 +127,6 @@ protected:
     }
 
     cQuenContextStated _context;  // outlives the module, which points at it
-    std::unique_ptr<cApplication> _application;
-    cModuleHobbin* _hobbin = nullptr;
     cModuleQuenDataPersistence* _module = nullptr;
     cRequestQueue _requests;
     cDovLogCapture _log;

@@ -23,13 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class cProjectReaderTest : public cFolderTest {
+class cProjectReaderTest : public cPlatformFolderTest {
 protected:
     void SetUp() override {
-        cFolderTest::SetUp();
-        _application = std::make_unique<cApplication>();  // which makes the program's folder the working one
-        set_working_directory(_folder.string());
-        _hobbin = &_application->add_module<cModuleHobbin>();
+        cPlatformFolderTest::SetUp();
         _hobbin->add_api<cApiAssetManager>();
         fs::create_directories(_folder / "no_plugins");
         _hobbin->set_plugin_folder((_folder / "no_plugins").string());
@@ -45,8 +42,7 @@ protected:
     }
     void TearDown() override {
         _context.reset();
-        _application.reset();
-        cFolderTest::TearDown();
+        cPlatformFolderTest::TearDown();
     }
 
     void write(const std::string& relative, const std::string& text) {
@@ -80,8 +76,6 @@ protected:
     }
 
     cQuenContextStated _context;
-    std::unique_ptr<cApplication> _application;
-    cModuleHobbin* _hobbin = nullptr;
     cAssetManifestDynamic* _manifest = nullptr;
     cDovLogCapture _log;
 };

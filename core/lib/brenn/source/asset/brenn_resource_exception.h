@@ -1,20 +1,13 @@
 // exBrennResourceException: the exception of every asset and manifest failure.
 #pragma once
 
-#include <exception>
-#include <string>
+#include "util/message_exception.h"
 
 namespace Ivra {
 
-class exBrennResourceException : public std::exception {
+class exBrennResourceException : public exMessageException {
 public:
-    explicit exBrennResourceException(std::string message) : _message(std::move(message)), _what(_message) {}
-    const char* what() const noexcept override { return _what.c_str(); }
-    const std::string& message() const { return _message; }
-
-private:
-    std::string _message;
-    std::string _what;
+    using exMessageException::exMessageException;
 };
 
 }  // namespace Ivra
