@@ -15,6 +15,7 @@
 #include "language/quen_frame_containers.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
+#include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
@@ -67,6 +68,10 @@ struct cNode {
   mutable bool host_checked = false;
   mutable bool host_plain = false;
   mutable uint32_t host_type = 0;
+  // Member: the member the site's cache gave for the host and argument types met
+  // last (what a site finds for given types stays for the reset epoch, as the frame).
+  mutable std::shared_ptr<cQuenFunction> member_function;
+  mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
 };
 
 struct cList;
@@ -857,12 +862,16 @@ class cRunner {
     eFlow flow = eFlow::normal;
     try {
       cQuenContextTemporaryImmutablesPush guard(_context);
-      const tQuenVarList children = container.object->get_elements(_context);
-      for (const auto& child : children) {
-        quen_check_deadline();
-        flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
-        _context.drop_unshared_temporaries(guard.get_id());
-        if (flow != eFlow::normal) break;
+      if (const cQuenArrayElements* numbers = compact_elements(*container.object)) {
+        flow = each_number(statement, result, guard.get_id(), *numbers);
+      } else {
+        const tQuenVarList children = container.object->get_elements(_context);
+        for (const auto& child : children) {
+          quen_check_deadline();
+          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+          _context.drop_unshared_temporaries(guard.get_id());
+          if (flow != eFlow::normal) break;
+        }
       }
     } catch (...) {
       _record.close_level(true);
@@ -872,15 +881,48 @@ class cRunner {
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
+  static const cQuenArrayElements* compact_elements(const cQuenVar& container) {
+    if (container.get_type_id() != quen_type_array) return nullptr;
+    const auto* elements = static_cast<const cQuenVarArray&>(container).get_value_or_null();
+    return elements && elements->compact_type() ? elements : nullptr;
+  }
+
+  // The elements of a list that keeps numbers, as get_elements gives them at the
+  // start (the body may change the list): each a new temporary of its number,
+  // which is made only when the declaration needs more than the number.
+  eFlow each_number(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+                    const cQuenArrayElements& list) {
+    const uint32_t type = list.compact_type();
+    std::vector<int64_t> words(list.size());
+    for (size_t i = 0; i < words.size(); ++i) words[i] = list.word(i);
+    eFlow flow = eFlow::normal;
+    for (const int64_t word : words) {
+      quen_check_deadline();
+      const cQuenScalar value = quen_word_scalar(type, word);
+      flow = run_scoped_with(*statement.body, result, [&] {
+        if (_record.scope_real || value.type != _body.locals[statement.local].type) {
+          return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
+        }
+        declare_each(statement, immutables, value);
+      });
+      _context.drop_unshared_temporaries(immutables);
+      if (flow != eFlow::normal) break;
+    }
+    return flow;
+  }
+
+  void declare_each(const cStatement& statement, uint64_t immutables, const cQuenScalar& value) {
+    _record.declare(statement.local, value);
+    _record.slot(statement.local).immutables = immutables;
+  }
+
   // The element's variable: its number, when it is of the declared type, while the
   // scope is deferred; else the declaration makes it as the general way does.
   void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     cQuenScalar value;
     if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
-      _record.declare(statement.local, value);
-      _record.slot(statement.local).immutables = immutables;
-      return;
+      return declare_each(statement, immutables, value);
     }
     realize();
     cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
@@ -1484,7 +1526,7 @@ class cRunner {
     }
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const std::span<const uint32_t> argument_types(types, count);
-    cQuenFunction* function = call.cached_member(_context, type, argument_types);
+    cQuenFunction* function = cached_member(node, call, type, argument_types);
     if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
     tQuenVarPtr room;
     const tQuenVarPtr& host = holder(object, room);
@@ -1504,6 +1546,20 @@ class cRunner {
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
     set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+  }
+
+  cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
+                               std::span<const uint32_t> types) const {
+    if (node.member_function && node.member_types[0] == type &&
+        std::equal(types.begin(), types.end(), node.member_types + 1)) {
+      return node.member_function.get();
+    }
+    cQuenFunction* function = call.cached_member(_context, type, types);
+    if (!function) return nullptr;
+    node.member_function = std::static_pointer_cast<cQuenFunction>(function->shared_from_this());
+    node.member_types[0] = type;
+    std::copy(types.begin(), types.end(), node.member_types + 1);
+    return function;
   }
 
   // The member's scalar body, when every argument is a scalar: no temporary made.

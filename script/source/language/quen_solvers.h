@@ -43,11 +43,10 @@ struct cQuenElementRead {
   const cQuenArrayElements* numbers = nullptr;
   size_t index = 0;
 };
-// The number at `index` of a compact list, as a scalar operand.
-inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
+// A number of a compact list of `type`, as a scalar operand.
+inline cQuenScalar quen_word_scalar(uint32_t type, int64_t word) {
   cQuenScalar scalar;
-  scalar.type = numbers.compact_type();
-  const int64_t word = numbers.word(index);
+  scalar.type = type;
   if (scalar.type == quen_type_boolean) {
     scalar.boolean = word != 0;
   } else if (scalar.type == quen_type_integer) {
@@ -56,6 +55,10 @@ inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t
     scalar.real = std::bit_cast<double>(word);
   }
   return scalar;
+}
+// The number at `index` of a compact list, as a scalar operand.
+inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
+  return quen_word_scalar(numbers.compact_type(), numbers.word(index));
 }
 
 // The element of an Array (not null) at `index`, read in place, or given in `read`
