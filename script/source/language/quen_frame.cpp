@@ -494,6 +494,8 @@ class cBuilder {
     const cQuenExpressionSolver* children[2] = {&read.get_object(), &read.get_property()};
     if (!children_of(index, eNode::element, children)) return false;
     _body.nodes[index].may_run = true;
+    // The object is what the general way reads: a pending clone is made first.
+    _body.nodes[_body.nodes[index].first].materialize = true;
     _body.reads_elements = quen_frame_reads_elements(_context);
     return true;
   }
@@ -516,6 +518,7 @@ class cBuilder {
     if (!children_of(index, eNode::member, children)) return false;
     cNode& made = _body.nodes[index];
     made.has_call = made.may_run = true;
+    _body.nodes[made.first].materialize = true;  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
     for (uint32_t i = 1; i < made.count; ++i) {
       _body.nodes[made.first + i].materialize = true;
