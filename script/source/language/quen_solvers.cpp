@@ -181,7 +181,7 @@ void cQuenExpressionSolverUnaryOperation::apply(cQuenContextStated& context, cQu
       _cache.store(epoch, types);
     }
   }
-  result.value = callee->call_as_operator(context, arguments, operand);
+  result.value = callee->call_as_operator(context, arguments, operand, true);
   check_result(context, "Unary Operation", *callee, result.value);
 }
 
@@ -321,7 +321,7 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,
                                                               cQuenOperand& result) const {
-  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+  if (!quen_caches_enabled() || !quen_names_read_variables(context)) return false;
   cQuenVar* left = _left_leaf.read(context);
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right.type_id()};
@@ -381,7 +381,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
       _cache_reads_elements = _op == DBO_READ_PROPERTY && quen_is_core_array_read(*callee);
     }
   }
-  const tQuenVarPtr result = callee->call_as_operator(context, operands, left);
+  const tQuenVarPtr result = callee->call_as_operator(context, operands, left, true);
   check_result(context, "Binary Operation", *callee, result);
   return result;
 }
@@ -466,8 +466,8 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
     return variable;
   }
   const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
-  cQuenContextStatedCallStatePush state(context, nullptr, first, nullptr, false);
-  const tQuenVarPtr result = constructor->call(context, arguments);
+  // In a state with no host and the first argument as lvalue.
+  const tQuenVarPtr result = constructor->call_as_operator(context, arguments, first, true);
   const bool as_reference = _type.is_ref && result->get_scope_depth() != -1;
   tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE | (as_reference ? VF_REFERENCE : VF_NONE),
                                       _type.constraints);

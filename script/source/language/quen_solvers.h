@@ -38,6 +38,16 @@ enum eQuenSolverKind : int {
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
+// True when a plain name solved in the current call state (with nothing but its
+// host) reads a variable as it would with no host: there is none, or its type has
+// no properties for the name to be first (and is no wildcard, which a read refuses).
+inline bool quen_names_read_variables(cQuenContextStated& context) {
+  const tQuenVarPtr& host = context.get_call_state().get_host();
+  if (!host) return true;
+  const uint32_t type = host->get_type_id();
+  return type != quen_type_wildcard && context.get_type_entry(type)->properties.empty();
+}
+
 // An element read off an Array that keeps numbers alone: the list and the index.
 struct cQuenElementRead {
   const cQuenArrayElements* numbers = nullptr;
@@ -245,8 +255,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
     // The operands are solved in a state with the current host and nothing else: a
-    // name then reads a variable only when there is no host.
-    if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+    // name then reads a variable only when the host has no property to read first.
+    if (!quen_caches_enabled() || !quen_names_read_variables(context)) return false;
     if (!_plan.holds(context)) return plan_leaves(context, result);
     bool assigned = false;
     if (!run_planned(context, result.scalar, assigned)) return false;
@@ -430,6 +440,7 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   tQuenVarPtr solve_hunted(cQuenContextStated& context, uint64_t immutables, ParamBasedFunctionHunter& hunter,
                            const tQuenVarPtr* object) const;
   tQuenVarPtr solve_member(cQuenContextStated& context, uint64_t immutables) const;
+  tQuenVarPtr solve_by_name_on_host(cQuenContextStated& context, uint64_t immutables) const;
 
   tQuenSolverPtr _callee;
   tQuenArraySolverPtr _arguments;
