@@ -212,7 +212,7 @@ void cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, cQ
   if (quen_caches_enabled() && _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel()) {
     bool assigned = false;
     if (quen_binary_kernel(_op, operands[0], operands[1], result.scalar, assigned)) {
-      if (assigned) result.value = operands[0].value;
+      if (assigned && !result.discard) result.value = std::move(operands[0].value);
       return;
     }
   }

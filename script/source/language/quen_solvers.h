@@ -38,14 +38,17 @@ enum eQuenSolverKind : int {
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
-// True when a plain name solved in the current call state (with nothing but its
-// host) reads a variable as it would with no host: there is none, or its type has
-// no properties for the name to be first (and is no wildcard, which a read refuses).
-inline bool quen_names_read_variables(cQuenContextStated& context) {
-  const tQuenVarPtr& host = context.get_call_state().get_host();
+// True when a plain name solved with this host (and nothing else in the call state)
+// reads a variable as it would with no host: there is none, or its type has no
+// properties for the name to be first (and is no wildcard, which a read refuses).
+inline bool quen_names_read_variables(const cQuenContextStated& context, const tQuenVarPtr& host) {
   if (!host) return true;
   const uint32_t type = host->get_type_id();
   return type != quen_type_wildcard && context.get_type_entry(type)->properties.empty();
+}
+// The same with the current call state's host.
+inline bool quen_names_read_variables(cQuenContextStated& context) {
+  return quen_names_read_variables(context, context.get_call_state().get_host());
 }
 
 // An element read off an Array that keeps numbers alone: the list and the index.
