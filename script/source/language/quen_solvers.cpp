@@ -33,6 +33,12 @@ tQuenVarPtr solve_as_value(const cQuenExpressionSolver& solver, cQuenContextStat
 
 }  // namespace
 
+// Out of line: the hot callers mostly have no host, and stay small.
+bool quen_host_hides_no_names(const cQuenContextStated& context, const cQuenVar& host) {
+  const uint32_t type = host.get_type_id();
+  return type != quen_type_wildcard && context.get_type_entry(type)->properties.empty();
+}
+
 void cQuenExpressionSolver::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                           cQuenOperand& result) const {
   result.value = solve(context, immutables);

@@ -41,10 +41,9 @@ using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 // True when a plain name solved with this host (and nothing else in the call state)
 // reads a variable as it would with no host: there is none, or its type has no
 // properties for the name to be first (and is no wildcard, which a read refuses).
+[[gnu::noinline]] bool quen_host_hides_no_names(const cQuenContextStated& context, const cQuenVar& host);
 inline bool quen_names_read_variables(const cQuenContextStated& context, const tQuenVarPtr& host) {
-  if (!host) return true;
-  const uint32_t type = host->get_type_id();
-  return type != quen_type_wildcard && context.get_type_entry(type)->properties.empty();
+  return !host || quen_host_hides_no_names(context, *host);
 }
 // The same with the current call state's host.
 inline bool quen_names_read_variables(cQuenContextStated& context) {
@@ -382,7 +381,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   bool is_this() const { return _is_this; }
   // The variable the name reads in a call state with no host, lvalue or hunter, when
   // a scope binds it; null otherwise (solve then finds what the name gives).
-  cQuenVar* find_plain_variable(cQuenContextStated& context) const {
+  [[gnu::always_inline]] cQuenVar* find_plain_variable(cQuenContextStated& context) const {
     return _is_this ? nullptr : context.find_scoped_variable(symbol(context));
   }
   // The variable of the name, or null.
