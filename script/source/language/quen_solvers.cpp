@@ -416,6 +416,11 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::solve(cQuenContextStated& conte
     return finish(context, immutables, entry.create(context, scope_level(context), flags, _type.constraints));
   }
   const auto& solvers = _arguments->get_elements();
+  if (solvers.size() == 1) {
+    // The usual `Type name = value;`, without a list for its one value.
+    const tQuenVarPtr value = solvers[0]->solve(context, immutables);
+    return finish(context, immutables, construct(context, entry, std::span<const tQuenVarPtr>(&value, 1)));
+  }
   tQuenVarList values;
   values.reserve(solvers.size());
   for (const auto& solver : solvers) values.push_back(solver->solve(context, immutables));
