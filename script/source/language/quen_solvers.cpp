@@ -33,12 +33,6 @@ tQuenVarPtr solve_as_value(const cQuenExpressionSolver& solver, cQuenContextStat
 
 }  // namespace
 
-// Out of line: the hot callers mostly have no host, and stay small.
-bool quen_host_hides_no_names(const cQuenContextStated& context, const cQuenVar& host) {
-  const uint32_t type = host.get_type_id();
-  return type != quen_type_wildcard && context.get_type_entry(type)->properties.empty();
-}
-
 void cQuenExpressionSolver::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                           cQuenOperand& result) const {
   result.value = solve(context, immutables);
@@ -327,7 +321,7 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,
                                                               cQuenOperand& result) const {
-  if (!quen_caches_enabled() || !quen_names_read_variables(context)) return false;
+  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
   cQuenVar* left = _left_leaf.read(context);
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right.type_id()};

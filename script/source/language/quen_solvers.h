@@ -38,18 +38,6 @@ enum eQuenSolverKind : int {
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
-// True when a plain name solved with this host (and nothing else in the call state)
-// reads a variable as it would with no host: there is none, or its type has no
-// properties for the name to be first (and is no wildcard, which a read refuses).
-[[gnu::noinline]] bool quen_host_hides_no_names(const cQuenContextStated& context, const cQuenVar& host);
-inline bool quen_names_read_variables(const cQuenContextStated& context, const tQuenVarPtr& host) {
-  return !host || quen_host_hides_no_names(context, *host);
-}
-// The same with the current call state's host.
-inline bool quen_names_read_variables(cQuenContextStated& context) {
-  return quen_names_read_variables(context, context.get_call_state().get_host());
-}
-
 // An element read off an Array that keeps numbers alone: the list and the index.
 struct cQuenElementRead {
   const cQuenArrayElements* numbers = nullptr;
@@ -257,8 +245,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
     // The operands are solved in a state with the current host and nothing else: a
-    // name then reads a variable only when the host has no property to read first.
-    if (!quen_caches_enabled() || !quen_names_read_variables(context)) return false;
+    // name then reads a variable only when there is no host.
+    if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
     if (!_plan.holds(context)) return plan_leaves(context, result);
     bool assigned = false;
     if (!run_planned(context, result.scalar, assigned)) return false;
@@ -381,7 +369,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   bool is_this() const { return _is_this; }
   // The variable the name reads in a call state with no host, lvalue or hunter, when
   // a scope binds it; null otherwise (solve then finds what the name gives).
-  [[gnu::always_inline]] cQuenVar* find_plain_variable(cQuenContextStated& context) const {
+  cQuenVar* find_plain_variable(cQuenContextStated& context) const {
     return _is_this ? nullptr : context.find_scoped_variable(symbol(context));
   }
   // The variable of the name, or null.
