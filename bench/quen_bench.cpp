@@ -202,6 +202,29 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local q = {} local total = 0 for i = 0, 99999 do table.insert(q, 1, i) "
      "if #q > 16 then total = total + q[#q] table.remove(q) end end return total"},
+    // Code that frames do not take: loop bodies and functions holding a try, a String
+    // local with member calls.
+    {"try_in_loop_100000", "",
+     "{ mutable Integer total = 0; mutable Integer misses = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " try { total += i % 7; total -= i % 3; } catch (Exception e) { misses += 1; } } return total + misses; }",
+     "",
+     "local total = 0 local misses = 0 for i = 0, 99999 do local ok = pcall(function() total = total + i % 7 "
+     "total = total - i % 3 end) if not ok then misses = misses + 1 end end return total + misses"},
+    {"guarded_calls_50000",
+     "Function<Integer> ratio(Integer a, Integer b) { try { Integer q = a / b; return q + (a % b); }"
+     " catch (Exception e) { return 0; } };",
+     "{ mutable Integer sum = 0; for (mutable Integer k = 1; k <= 50000; k += 1) { sum += ratio(k * 5, (k % 9) + 1); }"
+     " return sum; }",
+     "local function ratio(a, b) local ok, r = pcall(function() local q = a // b return q + a % b end) "
+     "if ok then return r end return 0 end",
+     "local sum = 0 for k = 1, 50000 do sum = sum + ratio(k * 5, k % 9 + 1) end return sum"},
+    {"text_members_20000", "",
+     "{ mutable Integer chars = 0; for (mutable Integer n = 0; n < 20000; n += 1) {"
+     " String name = \"unit_\" + to_string(n % 500); String shown = upper(name);"
+     " chars += shown.size() + name.size(); } return chars; }",
+     "",
+     "local chars = 0 for n = 0, 19999 do local name = \"unit_\" .. tostring(n % 500) local shown = string.upper(name) "
+     "chars = chars + #shown + #name end return chars"},
   };
   return all;
 }

@@ -293,8 +293,10 @@ void cQuenFunction::check_result(cQuenContextStated& context, const tQuenVarPtr&
 // A clone goes the general way, which checks the arguments before it again.
 tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state) {
   if (arguments.size() != _parameters.size()) return call_checked(context, arguments, &state);
+  // Only a body that is a frame now can run as one: others skip the operands.
   if (_frame_modes && !*state.host && arguments.size() <= quen_frame_max_parameters) {
-    return call_script_frame(context, arguments, state);
+    const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+    if (frame && !frame->declined) return call_script_frame(context, arguments, state);
   }
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (check_argument(context, i, arguments[i]) == eArgument::clone) return call_checked(context, arguments, &state);

@@ -97,9 +97,11 @@ class cQuenFunction : public cQuenVar::FunctionParent {
 
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) { return call_checked(context, arguments, nullptr); }
   // The same as pushing a call state with no host and this lvalue, then calling:
-  // the body runs in that one state (the operator form).
-  tQuenVarPtr call_as_operator(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& lvalue) {
-    const cCallerState state{nullptr, &lvalue, false};
+  // the body runs in that one state (the operator form). `kept_alive`: the caller
+  // holds a pointer to the function for the call.
+  tQuenVarPtr call_as_operator(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& lvalue,
+                               bool kept_alive = false) {
+    const cCallerState state{nullptr, &lvalue, kept_alive};
     return call_checked(context, arguments, &state);
   }
   // The same as setting host and lvalue on the current call state (no hunter, no

@@ -445,15 +445,14 @@ eFlow cQuenExecutionScope::run_try(const cQuenStatement& statement) {
   return run_finally(statement, flow);
 }
 
-// One expression statement of a try body, as evaluate; false when its call stored
-// a miss in `failure` in place of throwing it.
+// One expression statement of a try body, as run_discarded; false when its call
+// stored a miss in `failure` in place of throwing it.
 bool cQuenExecutionScope::run_trying(const cQuenExpressionSlot& slot, std::optional<exQuenSolverError>& failure) {
   cQuenOperand solved;
+  solved.discard = true;
   solved.failure = &failure;
   solve(slot, solved);
-  if (failure) return false;
-  checked(slot, solved, quen_type_wildcard);
-  return true;
+  return !failure;
 }
 
 // Pops the try body's scope while an error leaves it. As in in_scope, a failing

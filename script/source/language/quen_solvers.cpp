@@ -181,7 +181,7 @@ void cQuenExpressionSolverUnaryOperation::apply(cQuenContextStated& context, cQu
       _cache.store(epoch, types);
     }
   }
-  result.value = callee->call_as_operator(context, arguments, operand);
+  result.value = callee->call_as_operator(context, arguments, operand, true);
   check_result(context, "Unary Operation", *callee, result.value);
 }
 
@@ -212,7 +212,7 @@ void cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, cQ
   if (quen_caches_enabled() && _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel()) {
     bool assigned = false;
     if (quen_binary_kernel(_op, operands[0], operands[1], result.scalar, assigned)) {
-      if (assigned) result.value = operands[0].value;
+      if (assigned && !result.discard) result.value = std::move(operands[0].value);
       return;
     }
   }
@@ -381,7 +381,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
       _cache_reads_elements = _op == DBO_READ_PROPERTY && quen_is_core_array_read(*callee);
     }
   }
-  const tQuenVarPtr result = callee->call_as_operator(context, operands, left);
+  const tQuenVarPtr result = callee->call_as_operator(context, operands, left, true);
   check_result(context, "Binary Operation", *callee, result);
   return result;
 }
@@ -410,6 +410,11 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::solve(cQuenContextStated& conte
     return finish(context, immutables, entry.create(context, scope_level(context), flags, _type.constraints));
   }
   const auto& solvers = _arguments->get_elements();
+  if (solvers.size() == 1) {
+    // The usual `Type name = value;`, without a list for its one value.
+    const tQuenVarPtr value = solvers[0]->solve(context, immutables);
+    return finish(context, immutables, construct(context, entry, std::span<const tQuenVarPtr>(&value, 1)));
+  }
   tQuenVarList values;
   values.reserve(solvers.size());
   for (const auto& solver : solvers) values.push_back(solver->solve(context, immutables));
@@ -466,8 +471,8 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
     return variable;
   }
   const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
-  cQuenContextStatedCallStatePush state(context, nullptr, first, nullptr, false);
-  const tQuenVarPtr result = constructor->call(context, arguments);
+  // In a state with no host and the first argument as lvalue.
+  const tQuenVarPtr result = constructor->call_as_operator(context, arguments, first, true);
   const bool as_reference = _type.is_ref && result->get_scope_depth() != -1;
   tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE | (as_reference ? VF_REFERENCE : VF_NONE),
                                       _type.constraints);

@@ -451,6 +451,7 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   tQuenVarPtr solve_hunted(cQuenContextStated& context, uint64_t immutables, ParamBasedFunctionHunter& hunter,
                            const tQuenVarPtr* object) const;
   tQuenVarPtr solve_member(cQuenContextStated& context, uint64_t immutables) const;
+  tQuenVarPtr solve_by_name_on_host(cQuenContextStated& context, uint64_t immutables) const;
 
   tQuenSolverPtr _callee;
   tQuenArraySolverPtr _arguments;

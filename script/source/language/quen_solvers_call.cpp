@@ -292,8 +292,9 @@ cQuenExpressionSolverFunction::cQuenExpressionSolverFunction(cDovValue source, t
 tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {
   // A plain name called with no host: the same steps as below in fewer call states
   // and with no Function value made for the overload.
-  if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER && !context.get_call_state().get_host()) {
-    return solve_by_name(context, immutables);
+  if (quen_caches_enabled() && _callee->get_kind() == QSK_IDENTIFIER) {
+    if (!context.get_call_state().get_host()) return solve_by_name(context, immutables);
+    return solve_by_name_on_host(context, immutables);
   }
   if (quen_caches_enabled() && _member_name && !context.get_call_state().get_host()) {
     return solve_member(context, immutables);
@@ -314,14 +315,53 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_hunted(cQuenContextStated& cont
   if (!callee) fail(context, "Host evaluation in function call did not evaluate to a cQuenVar");
   if (!hunter.is_hunted()) fail(context, "Host evaluation in function call did not complete the param hunter");
   const std::shared_ptr<cQuenFunction> function = select_function(context, callee, hunter.get_types());
-  auto& own = context.get_call_state();
-  own.set_host(hunter.get_host());
-  own.set_lvalue(hunter.get_first_argument());
-  own.set_function_hunter(nullptr);
-  own.set_property_mode(false);
-  tQuenVarPtr result = function->call(context, hunter.get_arguments());
+  tQuenVarPtr result;
+  if (hunter.get_host()) {
+    // The body runs in a state of its own with this host and lvalue, as in a copy of
+    // this one set to them: the copy and its pointer copies are saved.
+    result = function->call_as_callee(context, hunter.get_arguments(), hunter.get_host(), hunter.get_first_argument());
+  } else {
+    auto& own = context.get_call_state();
+    own.set_host(hunter.get_host());
+    own.set_lvalue(hunter.get_first_argument());
+    own.set_function_hunter(nullptr);
+    own.set_property_mode(false);
+    result = function->call(context, hunter.get_arguments());
+  }
   check_result(context, "Function Call", *function, result);
   return result;
+}
+
+// A plain name called with a host, when this site found before that the host's type
+// has no member of the name for these argument types: the general call's steps (the
+// arguments solved with the host, then the name's variable, the body run with the
+// host and the first argument as lvalue) without the hunter's states and the
+// Function value. Every other case goes the general way with what was solved.
+tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name_on_host(cQuenContextStated& context,
+                                                                 uint64_t immutables) const {
+  const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(*_callee);
+  const tQuenVarPtr host = context.get_call_state().get_host();
+  if (name.is_this() || host->get_type_id() == quen_type_wildcard) {
+    ParamBasedFunctionHunter hunter(*_arguments);
+    return solve_hunted(context, immutables, hunter, nullptr);
+  }
+  cSolvedArguments solved;
+  solved.solve(context, immutables, *_arguments);
+  const auto types = solved.get_types();
+  uint32_t key[4];
+  if (types.size() < std::size(key)) {
+    key[0] = host->get_type_id();
+    std::copy(types.begin(), types.end(), key + 1);
+    const auto& cache = name._method;
+    if (cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) && !cache.function) {
+      // The call checks the result type as the Function Call check would.
+      const std::shared_ptr<cQuenFunction> function = callee_by_name(context, types);
+      return function->call_as_callee(context, solved.get_arguments(), host, solved.get_first_argument());
+    }
+  }
+  ParamBasedFunctionHunter hunter(*_arguments);
+  hunter.adopt(std::move(solved));
+  return solve_hunted(context, immutables, hunter, nullptr);
 }
 
 // A member call `name.member(...)` made with no host, when the member this site

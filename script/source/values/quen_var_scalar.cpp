@@ -8,6 +8,7 @@
 #include "context/quen_context.h"
 #include "values/quen_exception.h"
 #include "values/quen_stream_io.h"
+#include "values/quen_var_container_members.h"
 
 namespace Ivra {
 
@@ -127,6 +128,8 @@ tQuenVarPtr string_size(cQuenContextStated& context, tQuenArgs) {
 cQuenFunctionTable cQuenVarString::register_members(cQuenContextStated& context) {
   cQuenFunctionTable members = _cQuenVarScalar::register_members(context);
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &string_size);
+  // From a member-call site, straight on the text, as the containers' size.
+  quen_set_direct_body(members, context, "size", {}, &quen_direct_size<cQuenVarString>);
   return members;
 }
 
