@@ -22,6 +22,20 @@ namespace Ivra {
 cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
     : _context(context), _run(run) {}
 
+cQuenLazySource::operator const cQuenSolverSource&() const {
+  if (!_record) _record = _parser.share(_tokens);
+  return *_record;
+}
+
+cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
+  const bool inside = tokens.data() >= _run.data() && tokens.data() + tokens.size() <= _run.data() + _run.size();
+  if (!inside) return cQuenSolverSource(std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end()), 0,
+                                        static_cast<uint32_t>(tokens.size()));
+  if (!_copy) _copy = std::make_shared<const tQuenTokens>(_run.begin(), _run.end());
+  return cQuenSolverSource(_copy, static_cast<uint32_t>(tokens.data() - _run.data()),
+                           static_cast<uint32_t>(tokens.size()));
+}
+
 void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
   throw exQuenEvalParse(_context, message, source);
 }
@@ -54,7 +68,7 @@ tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
   cQuenNestingDepthGuard nesting(_context);
   _deepest = std::max(_deepest, cQuenNestingDepthGuard::depth());
-  const cQuenLazySource source(tokens);
+  const cQuenLazySource source(tokens, *this);
   std::vector<tNodePtr> nodes;
   const size_t count = tokens.size();
   for (size_t i = 0; i < count; ++i) {

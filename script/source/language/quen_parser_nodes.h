@@ -46,22 +46,27 @@ struct cQuenLineEvaluateNode {
 };
 using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
 
-// The tokens of one parse as a Dov list (errors and solvers name their source by
-// it), made on first use: a parse reaches its nested groups before it needs it, so
-// refusing a deep nesting copies no token list per level.
+// The tokens of one parse as a Dov list (errors name their source by it), made on
+// first use: a parse reaches its nested groups before it needs it, so refusing a
+// deep nesting copies no token list per level. Its solvers take a share of the
+// parse's one copy of its tokens instead.
+class cQuenExpressionParser;
 class cQuenLazySource {
  public:
-  explicit cQuenLazySource(tQuenTokenSpan tokens) : _tokens(tokens) {}
+  cQuenLazySource(tQuenTokenSpan tokens, const cQuenExpressionParser& parser) : _tokens(tokens), _parser(parser) {}
   cQuenLazySource(const cQuenLazySource&) = delete;
   cQuenLazySource& operator=(const cQuenLazySource&) = delete;
   operator const cDovValue&() const {
     if (!_list) _list = quen_make_list(_tokens);
     return *_list;
   }
+  operator const cQuenSolverSource&() const;
 
  private:
   tQuenTokenSpan _tokens;
+  const cQuenExpressionParser& _parser;
   mutable std::optional<cDovValue> _list;
+  mutable std::optional<cQuenSolverSource> _record;
 };
 
 class cQuenExpressionParser {
@@ -77,6 +82,12 @@ class cQuenExpressionParser {
 
  private:
   [[noreturn]] void fail(const std::string& message, const cQuenLazySource& source) const;
+
+ public:
+  // The source of a run's solvers.
+  cQuenSolverSource share(tQuenTokenSpan tokens) const;
+
+ private:
   bool is_type_name(const std::string& text, uint32_t& type_id) const;
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
@@ -109,6 +120,7 @@ class cQuenExpressionParser {
 
   cQuenContextStated& _context;
   tQuenTokenSpan _run;
+  mutable tQuenSharedTokens _copy;  // of the run, made for its first solver
   std::optional<cQuenGroupMatcher> _groups;  // of the run, made on its first group
   // The groups parsed so far, by the position of their first token, and the deepest
   // nesting level a parse of this one has reached.
