@@ -67,7 +67,14 @@ tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
   cQuenNestingDepthGuard nesting(_context);
-  _deepest = std::max(_deepest, cQuenNestingDepthGuard::depth());
+  // While the run is read, `_deepest` is the deepest level its own groups reached.
+  const uint32_t outer = std::exchange(_deepest, cQuenNestingDepthGuard::depth());
+  tParsed parsed = scan_tokens(tokens);
+  _deepest = std::max(outer, _deepest);
+  return parsed;
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan tokens) {
   const cQuenLazySource source(tokens, *this);
   std::vector<tNodePtr> nodes;
   const size_t count = tokens.size();
@@ -118,13 +125,13 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
     }
     if (text == ")") fail(") found without matching open paren in token list", source);
     if (text == "]") fail("] found without matching open bracket in token list", source);
-    if (text == "?") return parse_conditional(tokens, i, source);
+    if (text == "?") return parse_conditional(tokens, i, nodes, source);
     if (text == ":") {
       if (i == 1) return parse_inline_dictionary(tokens, source);
       fail(": found and assumed to be Dictionary definition, but multiple preceding tokens cannot be parsed as a key",
            source);
     }
-    if (text == ",") return parse_array(tokens, i, source);
+    if (text == ",") return parse_array(tokens, i, nodes, source);
     const int unary = quen_unary_operator_index(text);
     if (unary >= 0 && (!last || last->kind == QLN_BINARY_CODE)) {
       auto code = make_node(QLN_UNARY_CODE, 1);
@@ -146,6 +153,20 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
     }
     nodes.push_back(parse_variable_definition(tokens, i, source));
   }
+  return fold(nodes, source);
+}
+
+// The tokens before a separator, read once: reading them again as a run of their
+// own gave the same nodes one level deeper, and ran their literals again.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_prefix(tQuenTokenSpan tokens, size_t q,
+                                                                   std::vector<tNodePtr>& nodes) {
+  if (_deepest >= quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+  ++_deepest;
+  const cQuenLazySource source(tokens.subspan(0, q), *this);
+  return fold(nodes, source);
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::fold(std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
   fold_calls_and_properties(nodes, source);
   fold_unary(nodes, DUO_NOT, source);
   fold_unary(nodes, DUO_NEGATIVE, source);

@@ -35,6 +35,7 @@ struct tNesting {
 }  // namespace
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTokenSpan tokens, size_t q,
+                                                                        std::vector<tNodePtr>& prefix,
                                                                         const cQuenLazySource& source) {
   if (q < 1) fail("Ternary operator ? must be preceeded by token(s)", source);
   if (q + 1 >= tokens.size()) fail("Ternary operator ? must be followed by token(s)", source);
@@ -64,7 +65,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
       fail(std::string(which) + " depth dropped below 0 when parsing ternary", source);
     }
   }
-  const tParsed condition = parse_tokens(tokens.subspan(0, q));
+  const tParsed condition = parse_prefix(tokens, q, prefix);
   const tParsed when_true = parse_tokens(tokens.subspan(q + 1, then_end - q - 1));
   const tParsed when_false = parse_tokens(tokens.subspan(else_begin, tokens.size() - else_begin));
   const uint32_t depth_of = 1 + std::max({condition.depth, when_true.depth, when_false.depth});
@@ -75,15 +76,16 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
 }
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan tokens, size_t q,
+                                                                  std::vector<tNodePtr>& prefix,
                                                                   const cQuenLazySource& source) {
   std::vector<tQuenSolverPtr> elements;
   uint32_t depth = 0;
-  auto add = [&](size_t begin, size_t end) {
-    tParsed element = parse_tokens(tokens.subspan(begin, end - begin));
+  auto take = [&](tParsed element) {
     depth = std::max(depth, element.depth);
     elements.push_back(std::move(element.solver));
   };
-  add(0, q);
+  auto add = [&](size_t begin, size_t end) { take(parse_tokens(tokens.subspan(begin, end - begin))); };
+  take(parse_prefix(tokens, q, prefix));
   tNesting nesting;
   bool quoted = false;
   size_t start = q + 1;

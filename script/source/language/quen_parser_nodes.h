@@ -100,8 +100,13 @@ class cQuenExpressionParser {
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
   tParsed parse_content(tQuenTokenSpan content, uint32_t at);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
-  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
-  tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
+  tParsed scan_tokens(tQuenTokenSpan tokens);
+  tParsed fold(std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
+  // The run before the separator at q, whose nodes the scan has made.
+  tParsed parse_prefix(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& nodes);
+  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& prefix,
+                            const cQuenLazySource& source);
+  tParsed parse_array(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& prefix, const cQuenLazySource& source);
   tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cQuenLazySource& source);
 
   // Declarations and typed literals.
