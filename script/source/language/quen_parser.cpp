@@ -27,13 +27,36 @@ cQuenLazySource::operator const cQuenSolverSource&() const {
   return *_record;
 }
 
+namespace {
+
+thread_local const tQuenSharedTokens* parse_owner = nullptr;
+
+bool holds(tQuenTokenSpan outer, tQuenTokenSpan inner) {
+  return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
+}
+
+}  // namespace
+
+cQuenParseOwner::cQuenParseOwner(const tQuenSharedTokens& tokens) : _outer(std::exchange(parse_owner, &tokens)) {}
+
+cQuenParseOwner::~cQuenParseOwner() { parse_owner = _outer; }
+
+const tQuenSharedTokens* cQuenParseOwner::current() { return parse_owner; }
+
 cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
-  const bool inside = tokens.data() >= _run.data() && tokens.data() + tokens.size() <= _run.data() + _run.size();
-  if (!inside) return cQuenSolverSource(std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end()), 0,
-                                        static_cast<uint32_t>(tokens.size()));
-  if (!_copy) _copy = std::make_shared<const tQuenTokens>(_run.begin(), _run.end());
-  return cQuenSolverSource(_copy, static_cast<uint32_t>(tokens.data() - _run.data()),
-                           static_cast<uint32_t>(tokens.size()));
+  const auto size = static_cast<uint32_t>(tokens.size());
+  if (!holds(_run, tokens)) return cQuenSolverSource(std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end()), 0, size);
+  if (!_copy) {
+    const tQuenSharedTokens* owner = cQuenParseOwner::current();
+    if (owner && *owner && holds(**owner, _run)) {
+      _copy = *owner;
+      _copy_base = (*owner)->data();
+    } else {
+      _copy = std::make_shared<const tQuenTokens>(_run.begin(), _run.end());
+      _copy_base = _run.data();
+    }
+  }
+  return cQuenSolverSource(_copy, static_cast<uint32_t>(tokens.data() - _copy_base), size);
 }
 
 void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
@@ -85,8 +108,14 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan
       nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
       continue;
     }
-    const std::string text = quen_text_of(tokens[i]);
     cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
+    const auto type = tokens[i].get_type();
+    if ((type == cDovValue::INTEGER || type == cDovValue::FLOAT) && !(last && last->kind == QLN_VARIABLE_TYPE)) {
+      // A number's text is no punctuation, operator, keyword or name.
+      parse_number(tokens[i], nodes, source);
+      continue;
+    }
+    const std::string text = quen_text_of(tokens[i]);
     if (text == "`") {
       i = parse_inline_data(tokens, i, source, nodes);
       continue;
@@ -194,10 +223,9 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
     fail("Unexpected keyword token \"" + text + "\" in DovEval", source);
   } else if (token.get_type() == cDovValue::BOOLEAN) {
     value = cQuenVarBoolean::init_from_value(_context, token.to_bool());
-  } else if (token.get_type() == cDovValue::INTEGER) {
-    value = cQuenVarInteger::init_from_value(_context, token.to_integer());
-  } else if (token.get_type() == cDovValue::FLOAT) {
-    value = cQuenVarReal::init_from_value(_context, token.to_double());
+  } else if (token.get_type() == cDovValue::INTEGER || token.get_type() == cDovValue::FLOAT) {
+    parse_number(token, nodes, source);
+    return;
   }
   if (value) {
     nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
@@ -212,6 +240,14 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
   auto node = make_node(QLN_IDENTIFIER, 1);
   node->name = text;
   nodes.push_back(std::move(node));
+}
+
+void cQuenExpressionParser::parse_number(const cDovValue& token, std::vector<tNodePtr>& nodes,
+                                         const cQuenLazySource& source) {
+  tQuenVarPtr value;
+  if (token.get_type() == cDovValue::INTEGER) value = cQuenVarInteger::init_from_value(_context, token.to_integer());
+  else value = cQuenVarReal::init_from_value(_context, token.to_double());
+  nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
 }
 
 // A backquoted run of inline data (scan rule 1); returns the index of the closing

@@ -93,6 +93,7 @@ class cQuenExpressionParser {
   tNodePtr make_node(int kind, uint32_t depth) const;
   tNodePtr solver_node(tParsed parsed) const;
 
+  void parse_number(const cDovValue& token, std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
   void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
                      const cQuenLazySource& source);
   size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source, std::vector<tNodePtr>& nodes);
@@ -125,7 +126,10 @@ class cQuenExpressionParser {
 
   cQuenContextStated& _context;
   tQuenTokenSpan _run;
-  mutable tQuenSharedTokens _copy;  // of the run, made for its first solver
+  // The tokens the solvers' sources share: the running code's, or a copy of the run
+  // made for its first solver; and where the run's first token lies in them.
+  mutable tQuenSharedTokens _copy;
+  mutable const cDovValue* _copy_base = nullptr;
   std::optional<cQuenGroupMatcher> _groups;  // of the run, made on its first group
   // The groups parsed so far, by the position of their first token, and the deepest
   // nesting level a parse of this one has reached.

@@ -69,7 +69,8 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
 // Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
 // written once; they are kept as views, as every word of a script is looked up.
 int quen_binary_operator_index(std::string_view text) {
-  if (text.empty() || text.size() > 2) return -1;
+  // Every spelling is punctuation: words and numbers end here.
+  if (text.empty() || text.size() > 2 || std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_') return -1;
   static const auto spellings = [] {
     std::array<std::string_view, DBO_COUNT> all;
     for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
