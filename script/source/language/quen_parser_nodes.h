@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,10 +42,11 @@ struct cQuenLineEvaluateNode {
   std::shared_ptr<cQuenLineEvaluateNodeVariableType> type;  // variable type, constructor
   tQuenArraySolverPtr arguments;                // constructor, function
   std::string name;                             // identifier
-  std::vector<cDovValue> brace_tokens;          // brace scope
   int op = 0;                                   // operator codes and operators
 };
 using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
+// The nodes of a scan; they and their list live in the parser's pool.
+using tNodes = std::pmr::vector<tNodePtr>;
 
 // The tokens of one parse as a Dov list (errors name their source by it), made on
 // first use: a parse reaches its nested groups before it needs it, so refusing a
@@ -92,22 +94,23 @@ class cQuenExpressionParser {
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
   tNodePtr solver_node(tParsed parsed) const;
+  tNodePtr literal_node(tQuenVarPtr value) const;
 
-  void parse_number(const cDovValue& token, std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
-  void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
+  void parse_number(const cDovValue& token, tNodes& nodes);
+  void parse_operand(const cDovValue& token, const std::string& text, tNodes& nodes,
                      const cQuenLazySource& source);
-  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source, std::vector<tNodePtr>& nodes);
+  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, tNodes& nodes);
   const cQuenGroupMatcher& groups(tQuenTokenSpan tokens);
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
   tParsed parse_content(tQuenTokenSpan content, uint32_t at);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
   tParsed scan_tokens(tQuenTokenSpan tokens);
-  tParsed fold(std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
+  tParsed fold(tNodes& nodes, const cQuenLazySource& source);
   // The run before the separator at q, whose nodes the scan has made.
-  tParsed parse_prefix(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& nodes);
-  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& prefix,
+  tParsed parse_prefix(tQuenTokenSpan tokens, size_t q, tNodes& nodes);
+  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, tNodes& prefix,
                             const cQuenLazySource& source);
-  tParsed parse_array(tQuenTokenSpan tokens, size_t q, std::vector<tNodePtr>& prefix, const cQuenLazySource& source);
+  tParsed parse_array(tQuenTokenSpan tokens, size_t q, tNodes& prefix, const cQuenLazySource& source);
   tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cQuenLazySource& source);
 
   // Declarations and typed literals.
@@ -115,16 +118,18 @@ class cQuenExpressionParser {
   size_t parse_constraints(tQuenTokenSpan tokens, size_t i, cQuenLineEvaluateNodeVariableType& type,
                            const cQuenLazySource& source);
   size_t parse_typed_literal(tQuenTokenSpan tokens, size_t i, cQuenContextStated::tInitializer initializer,
-                             std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
+                             tNodes& nodes, const cQuenLazySource& source);
 
   // Passes and export.
-  void fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
-  void fold_unary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
-  void fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
+  void fold_calls_and_properties(tNodes& nodes, const cQuenLazySource& source);
+  void fold_unary(tNodes& nodes, int op, const cQuenLazySource& source);
+  void fold_binary(tNodes& nodes, int op, const cQuenLazySource& source);
   tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cQuenLazySource& source);
   tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source);
 
   cQuenContextStated& _context;
+  // Nodes live no longer than the parse: they are never freed one by one.
+  mutable std::pmr::monotonic_buffer_resource _pool;
   tQuenTokenSpan _run;
   // The tokens the solvers' sources share: the running code's, or a copy of the run
   // made for its first solver; and where the run's first token lies in them.

@@ -1,5 +1,5 @@
 // The source a solver quotes in its errors: the tokens it was parsed from, as a
-// Dov list made on first use.
+// Dov list made when asked for.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +9,25 @@
 
 namespace Ivra {
 
-// Most solvers never fail, so a parse hands each of its runs a share of one copy
-// of its tokens instead of a list of its own: a run nested n levels deep would
+// Most solvers never fail, so the solvers of a parse share one copy of its tokens
+// (or the running code's) instead of a list each: a run nested n levels deep would
 // otherwise be copied n times.
 class cQuenSolverSource {
  public:
   cQuenSolverSource() = default;
   // A list made already (or none).
-  cQuenSolverSource(cDovValue list);  // NOLINT: a list is a source
+  cQuenSolverSource(const cDovValue& list);  // NOLINT: a list is a source
   // `size` tokens of `tokens` from `begin`.
-  cQuenSolverSource(tQuenSharedTokens tokens, uint32_t begin, uint32_t size);
+  cQuenSolverSource(tQuenSharedTokens tokens, uint32_t begin, uint32_t size)
+      : _tokens(std::move(tokens)), _begin(begin), _size(size) {}
 
-  const cDovValue& list() const;
+  cDovValue list() const;
 
  private:
-  struct tShared;
-  std::shared_ptr<tShared> _shared;
+  tQuenSharedTokens _tokens;
+  uint32_t _begin = 0;
+  uint32_t _size = 0;
+  std::shared_ptr<const cDovValue> _made;
 };
 
 }  // namespace Ivra

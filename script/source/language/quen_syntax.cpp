@@ -106,7 +106,16 @@ bool quen_is_modifier(std::string_view text) { return text == "mutable" || text 
 cDovValue quen_make_list(tQuenTokenSpan tokens) { return cDovAggregate::list_of(tokens); }
 
 tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
-  return std::make_shared<const tQuenTokens>(list.values());
+  // The tokens borrow the list's read, which the list kept beside them holds: a
+  // share of it per token cost as much as reading them.
+  struct tHeld {
+    cDovValue list;
+    tQuenTokens tokens;
+  };
+  auto held = std::make_shared<tHeld>();
+  held->list = list;
+  held->tokens = list.values_borrowed();
+  return tQuenSharedTokens(held, &held->tokens);
 }
 
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
