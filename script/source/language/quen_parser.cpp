@@ -205,9 +205,13 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_prefix(tQuenTokenSpa
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::fold(tNodes& nodes, const cQuenLazySource& source) {
   fold_calls_and_properties(nodes, source);
-  fold_unary(nodes, DUO_NOT, source);
-  fold_unary(nodes, DUO_NEGATIVE, source);
   // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  uint32_t unary = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_UNARY_CODE) unary |= 1u << node->op;
+  }
+  if (unary & (1u << DUO_NOT)) fold_unary(nodes, DUO_NOT, source);
+  if (unary & (1u << DUO_NEGATIVE)) fold_unary(nodes, DUO_NEGATIVE, source);
   uint32_t held = 0;
   for (const auto& node : nodes) {
     if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;

@@ -127,8 +127,14 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
     static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
     text += token.is_quoted() ? '"' : static_cast<char>('0' + static_cast<int>(token.get_type()));
     const size_t before = text.size();
-    if (token.is_type(cDovValue::STRING)) text += token.as_string();
-    else text += quen_text_of(token);
+    if (token.is_type(cDovValue::STRING)) {
+      text += token.as_string();
+    } else if (token.get_type() == cDovValue::INTEGER) {
+      char digits[24];  // as std::to_string writes it
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_integer()).ptr);
+    } else {
+      text += quen_text_of(token);
+    }
     if (!lengths) continue;
     // Most texts are shorter than ten characters: one digit.
     const size_t length = text.size() - before;
