@@ -9,10 +9,12 @@ cQuenSolverSource::cQuenSolverSource(const cDovValue& list) {
   if (!list.is_nil()) _made = std::make_shared<const cDovValue>(list);
 }
 
-cDovValue cQuenSolverSource::list() const {
+const cDovValue& cQuenSolverSource::list() const {
+  static const cDovValue none;
   if (_made) return *_made;
-  if (!_tokens) return cDovValue();
-  return quen_make_list(tQuenTokenSpan(_tokens->data() + _begin, _size));
+  if (!_tokens) return none;
+  _made = std::make_shared<const cDovValue>(quen_make_list(tQuenTokenSpan(_tokens->data() + _begin, _size)));
+  return *_made;
 }
 
 }  // namespace Ivra

@@ -21,13 +21,15 @@ class cQuenSolverSource {
   cQuenSolverSource(tQuenSharedTokens tokens, uint32_t begin, uint32_t size)
       : _tokens(std::move(tokens)), _begin(begin), _size(size) {}
 
-  cDovValue list() const;
+  // Made on first use and kept: a solver that fails once often fails again (a throw
+  // in a loop).
+  const cDovValue& list() const;
 
  private:
   tQuenSharedTokens _tokens;
   uint32_t _begin = 0;
   uint32_t _size = 0;
-  std::shared_ptr<const cDovValue> _made;
+  mutable std::shared_ptr<const cDovValue> _made;
 };
 
 }  // namespace Ivra

@@ -66,7 +66,7 @@ class cQuenExpressionSolverPropertyOperation;
 class _cQuenSolver : public cQuenExpressionSolver {
  public:
   explicit _cQuenSolver(cQuenSolverSource source) : _source(std::move(source)) {}
-  cDovValue get_source() const { return _source.list(); }
+  const cDovValue& get_source() const { return _source.list(); }
   const cQuenSolverSource& get_source_record() const { return _source; }
 
  protected:
