@@ -65,6 +65,50 @@ std::string nested_lists(int depth, bool lua) {
   return lua ? "[[" + text + "return l_149[2] ]]" : text + "return l_149[1];";
 }
 
+// About 300 KB of mixed everyday statements: declarations, a Dictionary literal, a
+// function with a loop and an if/else, a while loop and a branch, `units` times. In
+// Lua the same statements as globals (a chunk holds at most 200 locals), given to
+// load as the text of a long string.
+std::string mixed_script(int units, bool lua) {
+  std::string text;
+  for (int k = 0; k < units; ++k) {
+    const std::string n = std::to_string(k);
+    if (lua) {
+      text += "c_" + n + " = " + n + " * 3 + 1\ns_" + n + " = \"unit \" .. tostring(" + n + ")\nd_" + n + " = { x = " + n +
+              ", y = " + n + " + 1, z = 2 }\nfunction step_" + n +
+              "(a, b) local t = a for i = 0, 3 do if t > b then t = t - b else t = t + i * 2 end end return t + " + n +
+              " end\nw_" + n + " = 0\nwhile w_" + n + " < 3 do w_" + n + " = w_" + n + " + 1 end\nif c_" + n +
+              " > 100 then c_" + n + " = step_" + n + "(c_" + n + ", 7) else c_" + n + " = c_" + n + " + d_" + n + ".x end\n";
+    } else {
+      text += "mutable Integer c_" + n + " = " + n + " * 3 + 1;\nString s_" + n + " = \"unit \" + to_string(" + n +
+              ");\nDictionary<Integer> d_" + n + " { \"x\" : " + n + ", \"y\" : " + n + " + 1, \"z\" : 2 };\n" +
+              "Function<Integer> step_" + n +
+              "(Integer a, Integer b) { mutable Integer t = a; for (mutable Integer i = 0; i < 4; i += 1) {"
+              " if (t > b) { t = t - b; } else { t = t + i * 2; } } return t + " + n + "; };\nmutable Integer w_" + n +
+              " = 0;\nwhile (w_" + n + " < 3) { w_" + n + " += 1; }\nif (c_" + n + " > 100) { c_" + n + " = step_" + n +
+              "(c_" + n + ", 7); } else { c_" + n + " = c_" + n + " + d_" + n + ".x; }\n";
+    }
+  }
+  const std::string last = std::to_string(units - 1);
+  return lua ? "[[" + text + "return c_" + last + " + step_0(1, 2) ]]" : text + "return c_" + last + " + step_0(1, 2);";
+}
+
+// `count` statements, each arithmetic nested `depth` levels in parentheses, its
+// value added to a list.
+std::string deep_arithmetic(int count, int depth, bool lua) {
+  std::string text = lua ? "local v = {} local b = 3\n" : "mutable Array v; mutable Integer b = 3;\n";
+  for (int k = 0; k < count; ++k) {
+    std::string e = std::to_string(k % 7 + 1);
+    for (int level = 0; level < depth; ++level) {
+      const char op = "+-*"[(k + level) % 3];
+      const std::string operand = level % 4 == 0 ? "b" : std::to_string(level % 5 + 1);
+      e = (level % 6 == 5 ? "-(" : "(") + e + " " + op + " " + operand + ")";
+    }
+    text += lua ? "v[#v + 1] = " + e + "\n" : "v.add(" + e + ");\n";
+  }
+  return text + (lua ? "return #v" : "return v.size();");
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -168,6 +212,12 @@ const std::vector<cWorkload>& workloads() {
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},
+    // Loading written otherwise: a large script of mixed statements, and many deep
+    // arithmetic expressions, each read and run until its result is returned.
+    {"load_mixed_script_300kb", "", mixed_script(650, false), "",
+     "local chunk = load(" + mixed_script(650, true) + ") return chunk()", true},
+    {"load_deep_arithmetic_400x30", "", deep_arithmetic(400, 30, false), "",
+     "local chunk = load([[" + deep_arithmetic(400, 30, true) + "]]) return chunk()", true},
     {"insert_middle_20000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
      " return a.size(); }",

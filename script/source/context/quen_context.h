@@ -318,7 +318,7 @@ class cQuenContextStated final : public cQuenContext {
   // Expires at the start of the next reset and when the context goes: native code that
   // keeps script work for later (widget callbacks) holds this instead of the context.
   std::weak_ptr<cQuenContextStated> get_life() { return _life; }
-  std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
+  std::unordered_map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
 
   // Value stream.
   void serialize_variable(std::ostream& stream, const tQuenVarPtr& variable);
@@ -395,7 +395,7 @@ class cQuenContextStated final : public cQuenContext {
   std::vector<CallStackEntry> _call_stack_entries;
   std::vector<tQuenVarPtr> _roots;
   std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
-  std::map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
+  std::unordered_map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
   uint64_t _reset_epoch = 0;
   std::shared_ptr<cQuenContextStated> _life;  // owns nothing; renewed by each reset
   uint64_t _temporary_counter = 0;

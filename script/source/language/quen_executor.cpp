@@ -513,6 +513,7 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
                                                    const tQuenVarPtr& host, uint32_t expected, const cDovValue& body) {
   cQuenCallDepthGuard depth(context);
   cQuenExecutionScope scope(context, host, *code.tokens);
+  const cQuenParseOwner owner(code.tokens);
   if (scope.run_list(code.root) == eFlow::broke) {
     throw exQuenExecuteParse(context, "break called in script execute while not inside of any breakable loops", 0,
                              *code.tokens);

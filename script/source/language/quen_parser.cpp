@@ -20,7 +20,44 @@
 namespace Ivra {
 
 cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
-    : _context(context), _run(run) {}
+    : _context(context), _pool(std::clamp<size_t>(run.size() * 192, 1024, size_t{1} << 16)), _run(run) {}
+
+cQuenLazySource::operator const cQuenSolverSource&() const {
+  if (!_record) _record = _parser.share(_tokens);
+  return *_record;
+}
+
+namespace {
+
+thread_local const tQuenSharedTokens* parse_owner = nullptr;
+
+bool holds(tQuenTokenSpan outer, tQuenTokenSpan inner) {
+  return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
+}
+
+}  // namespace
+
+cQuenParseOwner::cQuenParseOwner(const tQuenSharedTokens& tokens) : _outer(std::exchange(parse_owner, &tokens)) {}
+
+cQuenParseOwner::~cQuenParseOwner() { parse_owner = _outer; }
+
+const tQuenSharedTokens* cQuenParseOwner::current() { return parse_owner; }
+
+cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
+  const auto size = static_cast<uint32_t>(tokens.size());
+  if (!holds(_run, tokens)) return cQuenSolverSource(std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end()), 0, size);
+  if (!_copy) {
+    const tQuenSharedTokens* owner = cQuenParseOwner::current();
+    if (owner && *owner && holds(**owner, _run)) {
+      _copy = *owner;
+      _copy_base = (*owner)->data();
+    } else {
+      _copy = std::make_shared<const tQuenTokens>(_run.begin(), _run.end());
+      _copy_base = _run.data();
+    }
+  }
+  return cQuenSolverSource(_copy, static_cast<uint32_t>(tokens.data() - _copy_base), size);
+}
 
 void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
   throw exQuenEvalParse(_context, message, source);
@@ -39,10 +76,15 @@ void cQuenExpressionParser::check_depth(uint32_t depth) const {
 
 tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
   check_depth(depth);
-  auto node = std::make_shared<cQuenLineEvaluateNode>();
+  auto node = std::allocate_shared<cQuenLineEvaluateNode>(std::pmr::polymorphic_allocator<cQuenLineEvaluateNode>(&_pool));
   node->kind = kind;
   node->depth = depth;
   return node;
+}
+
+// A literal never fails, so it quotes no source.
+tNodePtr cQuenExpressionParser::literal_node(tQuenVarPtr value) const {
+  return solver_node({std::make_shared<cQuenExpressionSolverValue>(cQuenSolverSource(), std::move(value)), 1});
 }
 
 tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
@@ -53,25 +95,41 @@ tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
   cQuenNestingDepthGuard nesting(_context);
-  _deepest = std::max(_deepest, cQuenNestingDepthGuard::depth());
-  const cQuenLazySource source(tokens);
-  std::vector<tNodePtr> nodes;
+  // While the run is read, `_deepest` is the deepest level its own groups reached.
+  const uint32_t outer = std::exchange(_deepest, cQuenNestingDepthGuard::depth());
+  tParsed parsed = scan_tokens(tokens);
+  _deepest = std::max(outer, _deepest);
+  return parsed;
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan tokens) {
+  const cQuenLazySource source(tokens, *this);
+  tNodes nodes(&_pool);
   const size_t count = tokens.size();
   for (size_t i = 0; i < count; ++i) {
     if (tokens[i].is_quoted()) {
       // A string literal is its text, whatever the text spells.
       tQuenVarPtr value = cQuenVarString::init_from_value(_context, tokens[i].as_string());
-      nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
+      nodes.push_back(literal_node(std::move(value)));
       continue;
     }
-    const std::string text = quen_text_of(tokens[i]);
     cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
-    if (text == "`") {
-      i = parse_inline_data(tokens, i, source, nodes);
+    const auto type = tokens[i].get_type();
+    if ((type == cDovValue::INTEGER || type == cDovValue::FLOAT) && !(last && last->kind == QLN_VARIABLE_TYPE)) {
+      // A number's text is no punctuation, operator, keyword or name.
+      parse_number(tokens[i], nodes);
+      continue;
+    }
+    std::string spelled;  // the text of a token that is no word or punctuation
+    const std::string& text =
+        tokens[i].is_type(cDovValue::STRING) ? tokens[i].as_string() : (spelled = quen_text_of(tokens[i]));
+    const char c = text.size() == 1 ? text[0] : 0;
+    if (c == '`') {
+      i = parse_inline_data(tokens, i, nodes);
       continue;
     }
     if (last && last->kind == QLN_VARIABLE_TYPE) {
-      if (text == "<") {
+      if (c == '<') {
         i = parse_constraints(tokens, i, *last->type, source);
         continue;
       }
@@ -82,18 +140,18 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
         continue;
       }
     }
-    if (text == "(") {
+    if (c == '(') {
       auto node = make_node(QLN_PARENTHETICAL, 1);
       node->first = parse_group(tokens, i, cQuenGroupMatcher::paren, source);
       if (node->first) node->depth = node->first->depth;
       nodes.push_back(std::move(node));
       continue;
     }
-    if (text == "{") {
+    if (c == '{') {
       nodes.push_back(parse_brace_scope(tokens, i, source));
       continue;
     }
-    if (text == "[") {
+    if (c == '[') {
       auto content = parse_group(tokens, i, cQuenGroupMatcher::bracket, source);
       if (!content) fail("empty [] found in token list", source);
       auto code = make_node(QLN_BINARY_CODE, 1);
@@ -102,15 +160,15 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
       nodes.push_back(std::move(content));
       continue;
     }
-    if (text == ")") fail(") found without matching open paren in token list", source);
-    if (text == "]") fail("] found without matching open bracket in token list", source);
-    if (text == "?") return parse_conditional(tokens, i, source);
-    if (text == ":") {
+    if (c == ')') fail(") found without matching open paren in token list", source);
+    if (c == ']') fail("] found without matching open bracket in token list", source);
+    if (c == '?') return parse_conditional(tokens, i, nodes, source);
+    if (c == ':') {
       if (i == 1) return parse_inline_dictionary(tokens, source);
       fail(": found and assumed to be Dictionary definition, but multiple preceding tokens cannot be parsed as a key",
            source);
     }
-    if (text == ",") return parse_array(tokens, i, source);
+    if (c == ',') return parse_array(tokens, i, nodes, source);
     const int unary = quen_unary_operator_index(text);
     if (unary >= 0 && (!last || last->kind == QLN_BINARY_CODE)) {
       auto code = make_node(QLN_UNARY_CODE, 1);
@@ -132,10 +190,28 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
     }
     nodes.push_back(parse_variable_definition(tokens, i, source));
   }
+  return fold(nodes, source);
+}
+
+// The tokens before a separator, read once: reading them again as a run of their
+// own gave the same nodes one level deeper, and ran their literals again.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_prefix(tQuenTokenSpan tokens, size_t q,
+                                                                   tNodes& nodes) {
+  if (_deepest >= quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+  ++_deepest;
+  const cQuenLazySource source(tokens.subspan(0, q), *this);
+  return fold(nodes, source);
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::fold(tNodes& nodes, const cQuenLazySource& source) {
   fold_calls_and_properties(nodes, source);
-  fold_unary(nodes, DUO_NOT, source);
-  fold_unary(nodes, DUO_NEGATIVE, source);
   // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  uint32_t unary = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_UNARY_CODE) unary |= 1u << node->op;
+  }
+  if (unary & (1u << DUO_NOT)) fold_unary(nodes, DUO_NOT, source);
+  if (unary & (1u << DUO_NEGATIVE)) fold_unary(nodes, DUO_NEGATIVE, source);
   uint32_t held = 0;
   for (const auto& node : nodes) {
     if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
@@ -148,7 +224,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpa
 }
 
 // Literals, keywords and names (scan rule 13).
-void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
+void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::string& text, tNodes& nodes,
                                           const cQuenLazySource& source) {
   tQuenVarPtr value;
   if (text == "true" || text == "false") {
@@ -159,13 +235,12 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
     fail("Unexpected keyword token \"" + text + "\" in DovEval", source);
   } else if (token.get_type() == cDovValue::BOOLEAN) {
     value = cQuenVarBoolean::init_from_value(_context, token.to_bool());
-  } else if (token.get_type() == cDovValue::INTEGER) {
-    value = cQuenVarInteger::init_from_value(_context, token.to_integer());
-  } else if (token.get_type() == cDovValue::FLOAT) {
-    value = cQuenVarReal::init_from_value(_context, token.to_double());
+  } else if (token.get_type() == cDovValue::INTEGER || token.get_type() == cDovValue::FLOAT) {
+    parse_number(token, nodes);
+    return;
   }
   if (value) {
-    nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
+    nodes.push_back(literal_node(std::move(value)));
     return;
   }
   cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
@@ -179,10 +254,16 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
   nodes.push_back(std::move(node));
 }
 
+void cQuenExpressionParser::parse_number(const cDovValue& token, tNodes& nodes) {
+  tQuenVarPtr value;
+  if (token.get_type() == cDovValue::INTEGER) value = cQuenVarInteger::init_from_value(_context, token.to_integer());
+  else value = cQuenVarReal::init_from_value(_context, token.to_double());
+  nodes.push_back(literal_node(std::move(value)));
+}
+
 // A backquoted run of inline data (scan rule 1); returns the index of the closing
 // backquote, or the end.
-size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source,
-                                                std::vector<tNodePtr>& nodes) {
+size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i, tNodes& nodes) {
   std::string joined;
   size_t j = i + 1;
   for (; j < tokens.size(); ++j) {
@@ -194,7 +275,7 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
   const cDovValue document = dov_parse_string(joined, "anonymous-string");
   tQuenVarPtr value =
       cQuenVar::create_from_dov(_context, document, static_cast<int32_t>(_context.get_scope_depth()));
-  nodes.push_back(solver_node({std::make_shared<cQuenExpressionSolverValue>(source, std::move(value)), 1}));
+  nodes.push_back(literal_node(std::move(value)));
   return j;
 }
 
@@ -259,9 +340,8 @@ tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t&
   const uint32_t base = matcher.index_of(tokens.data());
   const uint32_t j = matcher.drop(base + static_cast<uint32_t>(i) + 1, cQuenGroupMatcher::brace) - base;
   if (j >= tokens.size()) fail("no matching } found in token list", source);
+  // A brace scope has no solver of its own: only its extent matters.
   auto node = make_node(QLN_BRACE_SCOPE, 1);
-  node->brace_tokens.assign(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                            tokens.begin() + static_cast<std::ptrdiff_t>(j));
   i = j;
   return node;
 }

@@ -15,6 +15,21 @@ struct cQuenExpressionSlot;
 
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
+// While one lives, the solvers parsed from runs inside its tokens (the code being
+// run) quote them from that share instead of a copy of their own; the innermost
+// one counts. The tokens must outlive it.
+class cQuenParseOwner {
+ public:
+  explicit cQuenParseOwner(const tQuenSharedTokens& tokens);
+  ~cQuenParseOwner();
+  cQuenParseOwner(const cQuenParseOwner&) = delete;
+  cQuenParseOwner& operator=(const cQuenParseOwner&) = delete;
+  static const tQuenSharedTokens* current();
+
+ private:
+  const tQuenSharedTokens* _outer;
+};
+
 // Parses a run of tokens, or returns the solver an earlier parse of the same
 // tokens left in the cache. A parse that fails stores nothing.
 tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens);

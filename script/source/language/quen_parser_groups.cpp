@@ -15,12 +15,10 @@ using tOpenLevels = std::array<std::vector<uint32_t>, 3>;
 }  // namespace
 
 char cQuenGroupMatcher::mark_of(const cDovValue& token) {
-  if (!token.is_type(cDovValue::STRING) || token.is_quoted()) return 0;
-  const std::string& text = token.as_string();
-  if (text.size() != 1) return 0;
-  switch (text[0]) {
+  const char c = quen_char_of(token);
+  switch (c) {
     case '(': case ')': case '{': case '}': case '[': case ']': case '`':
-      return text[0];
+      return c;
     default:
       return 0;
   }

@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "dov_value.h"
 #include "language/quen_syntax.h"
 
 namespace Ivra {
+
+// The character of a token that is one character of code (punctuation or a
+// one-letter word), else 0; never for a string literal. Equal to c exactly when
+// quen_text_is(token, {c}) holds.
+inline char quen_char_of(const cDovValue& token) {
+  if (!token.is_type(cDovValue::STRING) || token.is_quoted()) return 0;
+  const std::string& text = token.as_string();
+  return text.size() == 1 ? text[0] : 0;
+}
 
 // The bracket scans of the parser and the statement compiler count (), {} and []
 // from a start position, skip what lies between backquotes, and stop at the first

@@ -23,11 +23,12 @@ struct tNesting {
   int braces = 0;
   bool outside() const { return parens == 0 && braces == 0; }
   // False when a closer drops a count below 0: the caller reports which.
-  const char* step(const cDovValue& token) {
-    if (quen_text_is(token, "(")) ++parens;
-    else if (quen_text_is(token, "{")) ++braces;
-    else if (quen_text_is(token, ")") && --parens < 0) return "Paren";
-    else if (quen_text_is(token, "}") && --braces < 0) return "Brace";
+  const char* step(const cDovValue& token) { return step(quen_char_of(token)); }
+  const char* step(char c) {
+    if (c == '(') ++parens;
+    else if (c == '{') ++braces;
+    else if (c == ')' && --parens < 0) return "Paren";
+    else if (c == '}' && --braces < 0) return "Brace";
     return nullptr;
   }
 };
@@ -35,6 +36,7 @@ struct tNesting {
 }  // namespace
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTokenSpan tokens, size_t q,
+                                                                        tNodes& prefix,
                                                                         const cQuenLazySource& source) {
   if (q < 1) fail("Ternary operator ? must be preceeded by token(s)", source);
   if (q + 1 >= tokens.size()) fail("Ternary operator ? must be followed by token(s)", source);
@@ -44,11 +46,11 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
   size_t then_end = tokens.size();
   size_t else_begin = tokens.size();
   for (size_t j = q + 1; j < tokens.size(); ++j) {
-    const cDovValue& token = tokens[j];
+    const char c = quen_char_of(tokens[j]);
     if (nesting.outside()) {
-      if (quen_text_is(token, "?")) {
+      if (c == '?') {
         ++depth;
-      } else if (quen_text_is(token, ":")) {
+      } else if (c == ':') {
         if (depth < 1) fail("Ternary colon found at depth of less than 1", source);
         if (depth == 1 && in_then) {
           in_then = false;
@@ -60,11 +62,11 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
         --depth;
       }
     }
-    if (const char* which = nesting.step(token)) {
+    if (const char* which = nesting.step(c)) {
       fail(std::string(which) + " depth dropped below 0 when parsing ternary", source);
     }
   }
-  const tParsed condition = parse_tokens(tokens.subspan(0, q));
+  const tParsed condition = parse_prefix(tokens, q, prefix);
   const tParsed when_true = parse_tokens(tokens.subspan(q + 1, then_end - q - 1));
   const tParsed when_false = parse_tokens(tokens.subspan(else_begin, tokens.size() - else_begin));
   const uint32_t depth_of = 1 + std::max({condition.depth, when_true.depth, when_false.depth});
@@ -75,29 +77,30 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
 }
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan tokens, size_t q,
+                                                                  tNodes& prefix,
                                                                   const cQuenLazySource& source) {
   std::vector<tQuenSolverPtr> elements;
   uint32_t depth = 0;
-  auto add = [&](size_t begin, size_t end) {
-    tParsed element = parse_tokens(tokens.subspan(begin, end - begin));
+  auto take = [&](tParsed element) {
     depth = std::max(depth, element.depth);
     elements.push_back(std::move(element.solver));
   };
-  add(0, q);
+  auto add = [&](size_t begin, size_t end) { take(parse_tokens(tokens.subspan(begin, end - begin))); };
+  take(parse_prefix(tokens, q, prefix));
   tNesting nesting;
   bool quoted = false;
   size_t start = q + 1;
   for (size_t j = q + 1; j < tokens.size(); ++j) {
-    const cDovValue& token = tokens[j];
-    if (quen_text_is(token, "`")) {
+    const char c = quen_char_of(tokens[j]);
+    if (c == '`') {
       quoted = !quoted;
       continue;
     }
     if (quoted) continue;
-    if (const char* which = nesting.step(token)) {
+    if (const char* which = nesting.step(c)) {
       fail(std::string(which) + " depth dropped below 0 when parsing array", source);
     }
-    if (nesting.outside() && quen_text_is(token, ",")) {
+    if (nesting.outside() && c == ',') {
       add(start, j);
       start = j + 1;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,27 +42,33 @@ struct cQuenLineEvaluateNode {
   std::shared_ptr<cQuenLineEvaluateNodeVariableType> type;  // variable type, constructor
   tQuenArraySolverPtr arguments;                // constructor, function
   std::string name;                             // identifier
-  std::vector<cDovValue> brace_tokens;          // brace scope
   int op = 0;                                   // operator codes and operators
 };
 using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
+// The nodes of a scan; they and their list live in the parser's pool.
+using tNodes = std::pmr::vector<tNodePtr>;
 
-// The tokens of one parse as a Dov list (errors and solvers name their source by
-// it), made on first use: a parse reaches its nested groups before it needs it, so
-// refusing a deep nesting copies no token list per level.
+// The tokens of one parse as a Dov list (errors name their source by it), made on
+// first use: a parse reaches its nested groups before it needs it, so refusing a
+// deep nesting copies no token list per level. Its solvers take a share of the
+// parse's one copy of its tokens instead.
+class cQuenExpressionParser;
 class cQuenLazySource {
  public:
-  explicit cQuenLazySource(tQuenTokenSpan tokens) : _tokens(tokens) {}
+  cQuenLazySource(tQuenTokenSpan tokens, const cQuenExpressionParser& parser) : _tokens(tokens), _parser(parser) {}
   cQuenLazySource(const cQuenLazySource&) = delete;
   cQuenLazySource& operator=(const cQuenLazySource&) = delete;
   operator const cDovValue&() const {
     if (!_list) _list = quen_make_list(_tokens);
     return *_list;
   }
+  operator const cQuenSolverSource&() const;
 
  private:
   tQuenTokenSpan _tokens;
+  const cQuenExpressionParser& _parser;
   mutable std::optional<cDovValue> _list;
+  mutable std::optional<cQuenSolverSource> _record;
 };
 
 class cQuenExpressionParser {
@@ -77,20 +84,33 @@ class cQuenExpressionParser {
 
  private:
   [[noreturn]] void fail(const std::string& message, const cQuenLazySource& source) const;
+
+ public:
+  // The source of a run's solvers.
+  cQuenSolverSource share(tQuenTokenSpan tokens) const;
+
+ private:
   bool is_type_name(const std::string& text, uint32_t& type_id) const;
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
   tNodePtr solver_node(tParsed parsed) const;
+  tNodePtr literal_node(tQuenVarPtr value) const;
 
-  void parse_operand(const cDovValue& token, const std::string& text, std::vector<tNodePtr>& nodes,
+  void parse_number(const cDovValue& token, tNodes& nodes);
+  void parse_operand(const cDovValue& token, const std::string& text, tNodes& nodes,
                      const cQuenLazySource& source);
-  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, const cQuenLazySource& source, std::vector<tNodePtr>& nodes);
+  size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, tNodes& nodes);
   const cQuenGroupMatcher& groups(tQuenTokenSpan tokens);
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
   tParsed parse_content(tQuenTokenSpan content, uint32_t at);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
-  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
-  tParsed parse_array(tQuenTokenSpan tokens, size_t q, const cQuenLazySource& source);
+  tParsed scan_tokens(tQuenTokenSpan tokens);
+  tParsed fold(tNodes& nodes, const cQuenLazySource& source);
+  // The run before the separator at q, whose nodes the scan has made.
+  tParsed parse_prefix(tQuenTokenSpan tokens, size_t q, tNodes& nodes);
+  tParsed parse_conditional(tQuenTokenSpan tokens, size_t q, tNodes& prefix,
+                            const cQuenLazySource& source);
+  tParsed parse_array(tQuenTokenSpan tokens, size_t q, tNodes& prefix, const cQuenLazySource& source);
   tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cQuenLazySource& source);
 
   // Declarations and typed literals.
@@ -98,17 +118,23 @@ class cQuenExpressionParser {
   size_t parse_constraints(tQuenTokenSpan tokens, size_t i, cQuenLineEvaluateNodeVariableType& type,
                            const cQuenLazySource& source);
   size_t parse_typed_literal(tQuenTokenSpan tokens, size_t i, cQuenContextStated::tInitializer initializer,
-                             std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
+                             tNodes& nodes, const cQuenLazySource& source);
 
   // Passes and export.
-  void fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cQuenLazySource& source);
-  void fold_unary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
-  void fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source);
+  void fold_calls_and_properties(tNodes& nodes, const cQuenLazySource& source);
+  void fold_unary(tNodes& nodes, int op, const cQuenLazySource& source);
+  void fold_binary(tNodes& nodes, int op, const cQuenLazySource& source);
   tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cQuenLazySource& source);
   tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source);
 
   cQuenContextStated& _context;
+  // Nodes live no longer than the parse: they are never freed one by one.
+  mutable std::pmr::monotonic_buffer_resource _pool;
   tQuenTokenSpan _run;
+  // The tokens the solvers' sources share: the running code's, or a copy of the run
+  // made for its first solver; and where the run's first token lies in them.
+  mutable tQuenSharedTokens _copy;
+  mutable const cDovValue* _copy_base = nullptr;
   std::optional<cQuenGroupMatcher> _groups;  // of the run, made on its first group
   // The groups parsed so far, by the position of their first token, and the deepest
   // nesting level a parse of this one has reached.

@@ -72,7 +72,7 @@ size_t cQuenExpressionParser::parse_constraints(tQuenTokenSpan tokens, size_t i,
 
 size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t i,
                                                   cQuenContextStated::tInitializer initializer,
-                                                  std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
+                                                  tNodes& nodes, const cQuenLazySource& source) {
   auto& type = *nodes.back()->type;
   if (i + 1 >= tokens.size()) fail("Expected tokens after arbitrary initializer of type " + type.type_name, source);
   int index = static_cast<int>(i + 1);
@@ -97,7 +97,7 @@ tQuenArraySolverPtr cQuenExpressionParser::make_arguments(const cQuenLineEvaluat
   return std::make_shared<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>{std::move(content)});
 }
 
-void cQuenExpressionParser::fold_calls_and_properties(std::vector<tNodePtr>& nodes, const cQuenLazySource& source) {
+void cQuenExpressionParser::fold_calls_and_properties(tNodes& nodes, const cQuenLazySource& source) {
   size_t b = 0;
   while (b + 1 < nodes.size()) {
     auto& next = *nodes[b + 1];
@@ -130,7 +130,7 @@ void cQuenExpressionParser::fold_calls_and_properties(std::vector<tNodePtr>& nod
   }
 }
 
-void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source) {
+void cQuenExpressionParser::fold_unary(tNodes& nodes, int op, const cQuenLazySource& source) {
   for (size_t b = 0; b < nodes.size(); ++b) {
     if (nodes[b]->kind != QLN_UNARY_CODE || nodes[b]->op != op) continue;
     if (b + 1 >= nodes.size()) {
@@ -146,7 +146,7 @@ void cQuenExpressionParser::fold_unary(std::vector<tNodePtr>& nodes, int op, con
   }
 }
 
-void cQuenExpressionParser::fold_binary(std::vector<tNodePtr>& nodes, int op, const cQuenLazySource& source) {
+void cQuenExpressionParser::fold_binary(tNodes& nodes, int op, const cQuenLazySource& source) {
   const char* const spelling = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
   size_t b = 0;
   while (b < nodes.size()) {

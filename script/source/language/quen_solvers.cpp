@@ -39,12 +39,12 @@ void cQuenExpressionSolver::solve_operand(cQuenContextStated& context, uint64_t 
 }
 
 void _cQuenSolver::fail(cQuenContextStated& context, const std::string& message) const {
-  throw exQuenSolverError(context, message, _source, describe());
+  throw exQuenSolverError(context, message, get_source(), describe());
 }
 
 void _cQuenSolver::fail_type(cQuenContextStated& context, const char* where, uint32_t expected,
                              const tQuenVarPtr& received) const {
-  throw exQuenSolverError(context, where, context.get_type_name(expected), received->get_type_name(), _source,
+  throw exQuenSolverError(context, where, context.get_type_name(expected), received->get_type_name(), get_source(),
                           describe());
 }
 
@@ -516,7 +516,7 @@ void cQuenExpressionSolverCreateVariable::define(cQuenContextStated& context, co
 
 std::shared_ptr<cQuenExpressionSolverCreateVariable> cQuenExpressionSolverCreateVariable::with_arguments(
     tQuenArraySolverPtr arguments) const {
-  return std::make_shared<cQuenExpressionSolverCreateVariable>(get_source(), _type, std::move(arguments));
+  return std::make_shared<cQuenExpressionSolverCreateVariable>(get_source_record(), _type, std::move(arguments));
 }
 
 }  // namespace Ivra

@@ -17,6 +17,7 @@
 #include "language/quen_expression_solver.h"
 #include "language/quen_operators.h"
 #include "language/quen_scalar.h"
+#include "language/quen_solver_source.h"
 #include "values/quen_array_elements.h"
 #include "values/quen_var_dictionary.h"
 
@@ -71,8 +72,9 @@ class cQuenExpressionSolverPropertyOperation;
 // The common base: the source list the solver was parsed from, quoted by its errors.
 class _cQuenSolver : public cQuenExpressionSolver {
  public:
-  explicit _cQuenSolver(cDovValue source) : _source(std::move(source)) {}
-  const cDovValue& get_source() const { return _source; }
+  explicit _cQuenSolver(cQuenSolverSource source) : _source(std::move(source)) {}
+  const cDovValue& get_source() const { return _source.list(); }
+  const cQuenSolverSource& get_source_record() const { return _source; }
 
  protected:
   [[noreturn]] void fail(cQuenContextStated& context, const std::string& message) const;
@@ -83,7 +85,7 @@ class _cQuenSolver : public cQuenExpressionSolver {
                     const tQuenVarPtr& result) const;
 
  private:
-  cDovValue _source;
+  cQuenSolverSource _source;
 };
 
 // The declaration a type name starts: modifiers, type, name and constraint types.
@@ -100,7 +102,7 @@ struct cQuenLineEvaluateNodeVariableType {
 
 class cQuenExpressionSolverValue : public _cQuenSolver {
  public:
-  cQuenExpressionSolverValue(cDovValue source, tQuenVarPtr value)
+  cQuenExpressionSolverValue(cQuenSolverSource source, tQuenVarPtr value)
       : _cQuenSolver(std::move(source)), _value(std::move(value)) {}
   int get_kind() const override { return QSK_VALUE; }
   tQuenVarPtr solve(cQuenContextStated&, uint64_t) const override { return _value; }
@@ -113,7 +115,7 @@ class cQuenExpressionSolverValue : public _cQuenSolver {
 
 class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
  public:
-  cQuenExpressionSolverArbitraryInitializer(cDovValue source, cQuenContextStated::tInitializer initializer,
+  cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
                                             std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
                                             std::vector<cDovValue> tokens, int start)
       : _cQuenSolver(std::move(source)),
@@ -134,7 +136,7 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
 
 class cQuenExpressionSolverArray : public _cQuenSolver {
  public:
-  cQuenExpressionSolverArray(cDovValue source, std::vector<tQuenSolverPtr> elements)
+  cQuenExpressionSolverArray(cQuenSolverSource source, std::vector<tQuenSolverPtr> elements)
       : _cQuenSolver(std::move(source)), _elements(std::move(elements)) {}
   int get_kind() const override { return QSK_ARRAY; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -150,7 +152,7 @@ using tQuenArraySolverPtr = std::shared_ptr<const cQuenExpressionSolverArray>;
 class cQuenExpressionSolverDictionary : public _cQuenSolver {
  public:
   using tEntries = std::map<cDovValue, tQuenSolverPtr, tQuenDictionaryMap::key_compare>;
-  cQuenExpressionSolverDictionary(cDovValue source, tEntries entries)
+  cQuenExpressionSolverDictionary(cQuenSolverSource source, tEntries entries)
       : _cQuenSolver(std::move(source)), _entries(std::move(entries)) {}
   int get_kind() const override { return QSK_DICTIONARY; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -175,7 +177,7 @@ struct cQuenSiteCache {
 
 class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
  public:
-  cQuenExpressionSolverCreateVariable(cDovValue source, const cQuenLineEvaluateNodeVariableType& type,
+  cQuenExpressionSolverCreateVariable(cQuenSolverSource source, const cQuenLineEvaluateNodeVariableType& type,
                                       tQuenArraySolverPtr arguments)
       : _cQuenSolver(std::move(source)), _type(type), _arguments(std::move(arguments)) {}
   int get_kind() const override { return QSK_CREATE_VARIABLE; }
@@ -212,7 +214,7 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
 
 class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
  public:
-  cQuenExpressionSolverUnaryOperation(cDovValue source, DOV_UNARY_OPERATION op, tQuenSolverPtr operand)
+  cQuenExpressionSolverUnaryOperation(cQuenSolverSource source, DOV_UNARY_OPERATION op, tQuenSolverPtr operand)
       : _cQuenSolver(std::move(source)), _op(op), _operand(std::move(operand)) {}
   int get_kind() const override { return QSK_UNARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -234,7 +236,7 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
 
 class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  public:
-  cQuenExpressionSolverBinaryOperation(cDovValue source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
+  cQuenExpressionSolverBinaryOperation(cQuenSolverSource source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
                                        tQuenSolverPtr right)
       : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)),
         _left_leaf(leaf_of(*_left)), _right_leaf(right_leaf_of(*_right)) {}
@@ -348,7 +350,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
 
 class cQuenExpressionSolverConditional : public _cQuenSolver {
  public:
-  cQuenExpressionSolverConditional(cDovValue source, tQuenSolverPtr condition, tQuenSolverPtr when_true,
+  cQuenExpressionSolverConditional(cQuenSolverSource source, tQuenSolverPtr condition, tQuenSolverPtr when_true,
                                    tQuenSolverPtr when_false)
       : _cQuenSolver(std::move(source)),
         _condition(std::move(condition)),
@@ -367,7 +369,7 @@ class cQuenExpressionSolverConditional : public _cQuenSolver {
 
 class cQuenExpressionSolverIdentifier : public _cQuenSolver {
  public:
-  cQuenExpressionSolverIdentifier(cDovValue source, std::string name)
+  cQuenExpressionSolverIdentifier(cQuenSolverSource source, std::string name)
       : _cQuenSolver(std::move(source)), _is_this(name == "this"), _name(std::move(name)) {}
   int get_kind() const override { return QSK_IDENTIFIER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -415,7 +417,7 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
 class cQuenExpressionSolverFunction : public _cQuenSolver {
  public:
   class ParamBasedFunctionHunter;
-  cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee, tQuenArraySolverPtr arguments);
+  cQuenExpressionSolverFunction(cQuenSolverSource source, tQuenSolverPtr callee, tQuenArraySolverPtr arguments);
   int get_kind() const override { return QSK_FUNCTION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   // Honours the operand's failure slot for a call by plain name.
@@ -462,7 +464,7 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
 
 class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
  public:
-  cQuenExpressionSolverPropertyOperation(cDovValue source, tQuenSolverPtr object, tQuenSolverPtr property)
+  cQuenExpressionSolverPropertyOperation(cQuenSolverSource source, tQuenSolverPtr object, tQuenSolverPtr property)
       : _cQuenSolver(std::move(source)),
         _object(std::move(object)),
         _property(std::move(property)),

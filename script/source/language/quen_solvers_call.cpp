@@ -279,7 +279,7 @@ const cQuenExpressionSolverIdentifier* plain_name(const cQuenExpressionSolver& s
 
 }  // namespace
 
-cQuenExpressionSolverFunction::cQuenExpressionSolverFunction(cDovValue source, tQuenSolverPtr callee,
+cQuenExpressionSolverFunction::cQuenExpressionSolverFunction(cQuenSolverSource source, tQuenSolverPtr callee,
                                                              tQuenArraySolverPtr arguments)
     : _cQuenSolver(std::move(source)), _callee(std::move(callee)), _arguments(std::move(arguments)) {
   if (_callee->get_kind() != QSK_PROPERTY_OPERATION) return;
@@ -650,7 +650,7 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_property_value(cQuenCo
                                                                          const tQuenVarPtr& object,
                                                                          const tQuenVarPtr& value) const {
   if (value->get_type_id() == quen_type_string) {
-    const cQuenExpressionSolverIdentifier name(get_source(),
+    const cQuenExpressionSolverIdentifier name(get_source_record(),
                                                *static_cast<const cQuenVarString&>(*value).get_value(context));
     return solve_property(context, immutables, object, name);
   }
@@ -670,7 +670,7 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_with(cQuenConte
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextStated& context, uint64_t immutables,
                                                                   const tQuenVarPtr& object,
                                                                   const tQuenVarPtr* solved_property) const {
-  if (!_read) _read = std::make_shared<cQuenExpressionSolverBinaryOperation>(get_source(), DBO_READ_PROPERTY, _object, _property);
+  if (!_read) _read = std::make_shared<cQuenExpressionSolverBinaryOperation>(get_source_record(), DBO_READ_PROPERTY, _object, _property);
   const auto read = _read;  // alive while a nested solve of this site runs
   return read->solve_with_left(context, immutables, object, solved_property);
 }

@@ -69,7 +69,8 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
 // Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
 // written once; they are kept as views, as every word of a script is looked up.
 int quen_binary_operator_index(std::string_view text) {
-  if (text.empty() || text.size() > 2) return -1;
+  // Every spelling is punctuation: words and numbers end here.
+  if (text.empty() || text.size() > 2 || std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_') return -1;
   static const auto spellings = [] {
     std::array<std::string_view, DBO_COUNT> all;
     for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
@@ -105,7 +106,16 @@ bool quen_is_modifier(std::string_view text) { return text == "mutable" || text 
 cDovValue quen_make_list(tQuenTokenSpan tokens) { return cDovAggregate::list_of(tokens); }
 
 tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
-  return std::make_shared<const tQuenTokens>(list.values());
+  // The tokens borrow the list's read, which the list kept beside them holds: a
+  // share of it per token cost as much as reading them.
+  struct tHeld {
+    cDovValue list;
+    tQuenTokens tokens;
+  };
+  auto held = std::make_shared<tHeld>();
+  held->list = list;
+  held->tokens = list.values_borrowed();
+  return tQuenSharedTokens(held, &held->tokens);
 }
 
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
@@ -117,8 +127,14 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
     static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
     text += token.is_quoted() ? '"' : static_cast<char>('0' + static_cast<int>(token.get_type()));
     const size_t before = text.size();
-    if (token.is_type(cDovValue::STRING)) text += token.as_string();
-    else text += quen_text_of(token);
+    if (token.is_type(cDovValue::STRING)) {
+      text += token.as_string();
+    } else if (token.get_type() == cDovValue::INTEGER) {
+      char digits[24];  // as std::to_string writes it
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_integer()).ptr);
+    } else {
+      text += quen_text_of(token);
+    }
     if (!lengths) continue;
     // Most texts are shorter than ten characters: one digit.
     const size_t length = text.size() - before;

@@ -155,6 +155,14 @@ TEST(QuenParser, GroupsBeforeASeparatorAreParsedOnceAtTheirDepth) {
     EXPECT_NO_THROW(parse_expression(context, words(nested(levels, after)), nullptr)) << after;
     EXPECT_THROW(parse_expression(context, words(nested(levels + 1, after)), nullptr), exQuenOutOfBounds) << after;
   }
+  // A separator deep inside: the tokens before it are read one level below its run.
+  const std::pair<const char*, int> inner[] = {{"1 , 2", 254}, {"true ? 1 : 2", 254}, {"( 1 ) , 2", 253}};
+  for (const auto& [text, levels] : inner) {
+    cQuenContextStated context;
+    const auto around = [&](int count) { return nested(count, "").replace(count * 2, 1, text); };
+    EXPECT_NO_THROW(parse_expression(context, words(around(levels)), nullptr)) << text;
+    EXPECT_THROW(parse_expression(context, words(around(levels + 1)), nullptr), exQuenOutOfBounds) << text;
+  }
   // Each level parsed its inner ones twice: 2^60 parses.
   std::string list = "1";
   std::string condition = "true";
@@ -163,6 +171,23 @@ TEST(QuenParser, GroupsBeforeASeparatorAreParsedOnceAtTheirDepth) {
   cQuenContextStated context;
   EXPECT_EQ(context.evaluate(words(list + " [ 1 ]"), nullptr, quen_type_integer)->to_string(), "59");
   EXPECT_EQ(context.evaluate(words(condition), nullptr, quen_type_boolean)->to_string(), "0");
+}
+
+// A typed literal before a separator is read with the rest of its run, once: its
+// elements run as often as those of the same literal alone.
+TEST(QuenParser, LiteralsBeforeASeparatorRunOnce) {
+  const auto calls = [](const std::string& statement) {
+    cQuenContextStated context;
+    return context
+        .execute_string("mutable Integer calls = 0; Function<Integer> f() { calls += 1; return 1; }; " + statement +
+                            " return calls;",
+                        nullptr, quen_type_integer)
+        ->to_string();
+  };
+  const std::string alone = calls("mutable Array l = ( Array<Integer> a { f ( ) } );");
+  EXPECT_EQ(calls("mutable Array l = ( Array<Integer> a { f ( ) } , 2 );"), alone);
+  EXPECT_EQ(calls("mutable Array l = ( ( Array<Integer> a { f ( ) } , 2 ) , 3 );"), alone);
+  EXPECT_EQ(calls("mutable Integer n = ( Array<Integer> a { f ( ) } . size ( ) > 0 ? 1 : 2 );"), alone);
 }
 
 // A parse names its own run, whether the error comes before or after its nested groups.

@@ -446,6 +446,21 @@ std::vector<cDovValue> cDovValue::values() const {
     return result;
 }
 
+std::vector<cDovValue> cDovValue::values_borrowed() const {
+    _require_aggregate();
+    const std::size_t size = _container->size();
+    std::vector<cDovValue> result(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const cDovValue& from = (*_container)[i].second;
+        cDovValue& copy = result[i];
+        std::memcpy(static_cast<void*>(&copy), &from, sizeof(cDovValue));
+        if (copy._owner)
+            copy._mark(cDovValue::borrowed_bit, true);
+        copy._share_payload();
+    }
+    return result;
+}
+
 const cDovValue::tEntry& cDovValue::entry(std::size_t position) const {
     _require_aggregate();
     if (position >= _container->size())

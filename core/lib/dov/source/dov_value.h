@@ -140,7 +140,11 @@ public:
     bool as_bool() const;
     int64_t as_integer() const;
     double as_float() const;
-    const std::string& as_string() const;
+    const std::string& as_string() const {
+        if (!_is_text())
+            _fail("value is not string ");
+        return _text->text;
+    }
     float as_float_upper() const;
 
     // Conversions between the scalar kinds.
@@ -161,6 +165,10 @@ public:
     const cDovValue& at(const cDovValue& key) const;
     const_iterator find(const cDovValue& key) const;
     std::vector<cDovValue> values() const;
+    // The same as copies that take no share of the read they come from: each stays
+    // valid while this aggregate lives (keep a copy of it beside them), and a copy
+    // made of one is a value of its own. For large token lists read once.
+    std::vector<cDovValue> values_borrowed() const;
     const tEntry& entry(std::size_t position) const;
     const_iterator begin() const;
     const_iterator end() const;

@@ -44,12 +44,6 @@ double cDovValue::as_float() const {
     _fail("value is not float ");
 }
 
-const std::string& cDovValue::as_string() const {
-    if (!_is_text())
-        _fail("value is not string ");
-    return _text->text;
-}
-
 float cDovValue::as_float_upper() const {
     double real;
     if (_kind() == FLOAT)
