@@ -27,7 +27,9 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call };
+// field: a plain name key read off what its one child (a parameter, local, name or
+// field) holds, with `symbol` the key's name.
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, field };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order).
@@ -66,7 +68,7 @@ struct cBranch {
 
 // The first four run for their effect alone.
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, return_value, if_chain, block, loop, break_loop, for_each
+  expression, declare, assign, assign_name, assign_field, return_value, if_chain, block, loop, break_loop, for_each
 };
 
 struct cStatement {
@@ -80,6 +82,8 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
+  // Assign to a field: the field node written (`node` the value).
+  int32_t target = -1;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -335,6 +339,7 @@ class cBuilder {
     if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
       return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
     }
+    if (left.get_kind() == QSK_PROPERTY_OPERATION) return field_assignment(binary, to);
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
@@ -348,6 +353,29 @@ class cBuilder {
       to.symbol = &name.symbol(_context);
     }
     return (to.node = expression(binary.get_right())) >= 0;
+  }
+
+  // The value's nodes first, as it is solved first; then the field it stores into.
+  bool field_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_field;
+    if ((to.node = expression(binary.get_right())) < 0) return false;
+    return (to.target = expression(binary.get_left())) >= 0 &&
+           _body.nodes[static_cast<size_t>(to.target)].kind == eNode::field;
+  }
+
+  // A plain name read off an object that reading runs nothing for; a property
+  // solved otherwise (an index, a text) runs the general way.
+  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
+    const cQuenExpressionSolver& property = solver.get_property();
+    if (property.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
+    if (key.is_this()) return false;
+    const cQuenExpressionSolver* object[1] = {&solver.get_object()};
+    if (!children_of(index, eNode::field, object)) return false;
+    const eNode kind = _body.nodes[_body.nodes[index].first].kind;
+    if (kind != eNode::parameter && kind != eNode::local && kind != eNode::name && kind != eNode::field) return false;
+    _body.nodes[index].symbol = &key.symbol(_context);
+    return true;
   }
 
   // The value is built first: the declared name is not bound while it is solved.
@@ -447,6 +475,8 @@ class cBuilder {
         }
         return true;
       }
+      case QSK_PROPERTY_OPERATION:
+        return field(static_cast<const cQuenExpressionSolverPropertyOperation&>(solver), index);
       default: return false;
     }
   }
@@ -696,7 +726,7 @@ class cRunner {
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
         return eFlow::returned;
-      } else if (statement.kind <= eStatement::assign_name) {
+      } else if (statement.kind <= eStatement::assign_field) {
         run_simple(statement);
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
@@ -733,6 +763,7 @@ class cRunner {
     if (statement.kind == eStatement::declare) return run_declare(statement);
     if (statement.kind == eStatement::assign) return run_assign(statement);
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
+    if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
@@ -913,6 +944,41 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  // An assignment to a field: a built-in scalar operator the site has run before
+  // stores into the element the field reads in place, as the general way does with
+  // that element; else the operator runs the general way on the value already solved.
+  void run_assign_field(const cStatement& statement) {
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    cQuenFrameOperand target;
+    if (field_element(_body.nodes[static_cast<size_t>(statement.target)], target) &&
+        stores_field(statement, *target.object, value)) {
+      return;
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[1] = solved_of(value);
+    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const uint32_t types[2] = {target.get_type_id(), value.type_id()};
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    cQuenScalar ignored;
+    bool assigned = false;
+    if (value.object) {
+      return quen_binary_kernel(statement.binary->get_op(), types, target, *value.object, ignored, assigned);
+    }
+    cQuenOperand right;
+    right.scalar = value.scalar;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], target, right, ignored, assigned);
+  }
+
   // The kernel's store into a parameter bound to its argument itself.
   bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
     const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
@@ -990,6 +1056,7 @@ class cRunner {
     if (node.kind == eNode::call) return call(node, out);
     if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
+    if (node.kind == eNode::field) return field(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1005,6 +1072,36 @@ class cRunner {
     }
     out.shared = &_record.variable_of(node.first);
     out.object = out.shared->get();
+  }
+
+  // A key read off a Dictionary in place, else the general way with the frame real.
+  [[gnu::noinline]] void field(const cNode& node, cQuenFrameOperand& out) {
+    if (field_element(node, out)) return;
+    realize();
+    cQuenOperand result;
+    static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).solve_operand(_context, 0, result);
+    take(out, result);
+  }
+
+  // The element a field node reads, found in place as the property site finds it;
+  // held when its Dictionary is (a temporary the object's read made). False when
+  // that does not apply or the key is missing.
+  bool field_element(const cNode& node, cQuenFrameOperand& out) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    cQuenFrameOperand object;
+    eval(node.first, object);
+    if (!object.object) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, *object.object);
+    if (!element) return false;
+    if (!*element) element = &get_shared_nil();
+    if (object.held) {
+      set(out, *element);
+    } else {
+      out.shared = element;
+      out.object = element->get();
+    }
+    return true;
   }
 
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
@@ -1355,7 +1452,9 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   // a loop of operators alone (and the loops inside it) runs faster the leaf way.
   const auto& nodes = frame->body->nodes;
   const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::call; });
-  return built && calls ? frame : nullptr;
+  // So does one that reads or writes fields, which the leaf way does not take.
+  const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
+  return built && (calls || fields) ? frame : nullptr;
 }
 
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
