@@ -1146,23 +1146,39 @@ class cRunner {
     }
   }
 
-  // The number a literal, a deferred local or a deferred parameter holds, read in
-  // place; false for anything else.
-  bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
+  // The number a literal, a deferred local or parameter, a name or a field's element
+  // holds, read in place; false for anything else.
+  bool leaf_scalar(const cNode& node, cQuenScalar& out) {
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
     }
+    if (node.kind == eNode::name) return name_scalar(node, out);
     if (_record.scope_real) return false;
     if (node.kind == eNode::local) {
       out = _record.slot(node.first).value;
       return !node.materialize;
     }
+    if (node.kind == eNode::field) return field_scalar(node, out);
     if (node.kind != eNode::parameter) return false;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
     return true;
+  }
+
+  // The number a variable of general code holds, read in place as name() reads it.
+  bool name_scalar(const cNode& node, cQuenScalar& out) const {
+    if (node.symbol->deferred) return false;
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    return variable && quen_read_scalar(*variable, out);
+  }
+
+  // The number a field's element holds, read in place (an element that holds none
+  // is read again as an operand: reading runs nothing).
+  bool field_scalar(const cNode& node, cQuenScalar& out) {
+    cQuenFrameOperand element;
+    return field_element(node, element) && quen_read_scalar(*element.object, out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
