@@ -82,8 +82,11 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
-  // Assign to a field: the field node written (`node` the value).
+  // Assign to a field: the field node written (`node` the value), and whether the
+  // value's nodes are only reads and operators, which change no Dictionary while
+  // the frame is not real.
   int32_t target = -1;
+  bool reads_only = false;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -359,6 +362,11 @@ class cBuilder {
   bool field_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
     to.kind = eStatement::assign_field;
     if ((to.node = expression(binary.get_right())) < 0) return false;
+    to.reads_only = std::all_of(_body.nodes.begin() + to.node, _body.nodes.end(), [](const cNode& node) {
+      const eNode kind = node.kind;
+      return kind == eNode::literal || kind == eNode::parameter || kind == eNode::local || kind == eNode::name ||
+             kind == eNode::unary || kind == eNode::binary || kind == eNode::field;
+    });
     return (to.target = expression(binary.get_left())) >= 0 &&
            _body.nodes[static_cast<size_t>(to.target)].kind == eNode::field;
   }
@@ -948,10 +956,11 @@ class cRunner {
   // stores into the element the field reads in place, as the general way does with
   // that element; else the operator runs the general way on the value already solved.
   void run_assign_field(const cStatement& statement) {
+    _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
     cQuenFrameOperand target;
-    if (field_element(_body.nodes[static_cast<size_t>(statement.target)], target) &&
+    if (field_element(_body.nodes[static_cast<size_t>(statement.target)], target, statement.reads_only) &&
         stores_field(statement, *target.object, value)) {
       return;
     }
@@ -1086,15 +1095,26 @@ class cRunner {
   // The element a field node reads, found in place as the property site finds it;
   // held when its Dictionary is (a temporary the object's read made). False when
   // that does not apply or the key is missing.
-  bool field_element(const cNode& node, cQuenFrameOperand& out) {
+  // With `again`, the field last read is taken as it was found when it is the same
+  // key off the same object and nothing has run since that could change it: the
+  // frame is still not real and only reads and operators ran.
+  bool field_element(const cNode& node, cQuenFrameOperand& out, bool again = false) {
     if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
     cQuenFrameOperand object;
     eval(node.first, object);
     if (!object.object) return false;
-    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-    const tQuenVarPtr* element = solver.find_field(_context, *object.object);
-    if (!element) return false;
-    if (!*element) element = &get_shared_nil();
+    const tQuenVarPtr* element = nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      element = _read_element;
+    } else {
+      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+      element = solver.find_field(_context, *object.object);
+      if (!element) return false;
+      if (!*element) element = &get_shared_nil();
+      _read_object = object.held || _record.scope_real ? nullptr : object.object;
+      _read_key = node.symbol;
+      _read_element = element;
+    }
     if (object.held) {
       set(out, *element);
     } else {
@@ -1382,6 +1402,10 @@ class cRunner {
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
+  // The field field_element found last, off an object it did not hold.
+  const cQuenVar* _read_object = nullptr;
+  const cQuenContextStated::Symbol* _read_key = nullptr;
+  const tQuenVarPtr* _read_element = nullptr;
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
