@@ -1168,7 +1168,7 @@ class cRunner {
 
   // The number a literal, a deferred local or parameter, a name or a field's element
   // holds, read in place; false for anything else.
-  bool leaf_scalar(const cNode& node, cQuenScalar& out) {
+  [[gnu::always_inline]] bool leaf_scalar(const cNode& node, cQuenScalar& out) {
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
@@ -1188,7 +1188,7 @@ class cRunner {
   }
 
   // The number a variable of general code holds, read in place as name() reads it.
-  bool name_scalar(const cNode& node, cQuenScalar& out) const {
+  [[gnu::noinline]] bool name_scalar(const cNode& node, cQuenScalar& out) const {
     if (node.symbol->deferred) return false;
     const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
     return variable && quen_read_scalar(*variable, out);
@@ -1196,7 +1196,7 @@ class cRunner {
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
-  bool field_scalar(const cNode& node, cQuenScalar& out) {
+  [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
     cQuenFrameOperand element;
     return field_element(node, element) && quen_read_scalar(*element.object, out);
   }
@@ -1205,11 +1205,26 @@ class cRunner {
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     cQuenScalar left, right;
-    if (leaf_scalar(_body.nodes[node.first + 1], right) && leaf_scalar(_body.nodes[node.first], left)) {
+    if (pure_scalar(_body.nodes[node.first + 1], right) && pure_scalar(_body.nodes[node.first], left)) {
       const uint32_t types[2] = {left.type, right.type};
       if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
     }
     operand_binary(node, solver, out);
+  }
+
+  // The number a node gives where reading and computing it runs no code: a leaf, or
+  // a built-in scalar operator over such nodes, right operand first; false otherwise,
+  // with nothing run (the operands are then read again, as operands).
+  [[gnu::always_inline]] bool pure_scalar(const cNode& node, cQuenScalar& out) {
+    return node.kind == eNode::binary ? pure_binary(node, out) : leaf_scalar(node, out);
+  }
+  [[gnu::noinline]] bool pure_binary(const cNode& node, cQuenScalar& out) {
+    if (node.has_call) return false;
+    cQuenScalar left, right;
+    if (!pure_scalar(_body.nodes[node.first + 1], right) || !pure_scalar(_body.nodes[node.first], left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
   }
 
   // The commonest Integer operators are tested here, each a branch learnt per site,

@@ -66,6 +66,8 @@ struct cQuenDictionaryKeyLess {
   bool operator()(const cQuenDictionaryKey& a, const cQuenDictionaryKey& b) const {
     return a.hash() != b.hash() ? a.hash() < b.hash() : static_cast<const cDovValue&>(a) < b;
   }
+  bool operator()(const cQuenDictionaryKey& a, const cDovValue& b) const { return static_cast<const cDovValue&>(a) < b; }
+  bool operator()(const cDovValue& a, const cQuenDictionaryKey& b) const { return a < static_cast<const cDovValue&>(b); }
   bool operator()(const cQuenDictionaryKey& key, TextsOf place) const {
     return key.hash() != place.hash ? key.hash() < place.hash : !key.is_type(cDovValue::STRING);
   }
