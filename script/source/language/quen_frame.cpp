@@ -371,13 +371,14 @@ class cBuilder {
            _body.nodes[static_cast<size_t>(to.target)].kind == eNode::field;
   }
 
-  // A plain name read off an object that reading runs nothing for; a property
-  // solved otherwise (an index, a text) runs the general way.
+  // A plain name read off an object that reading runs nothing for. A property
+  // solved otherwise (an index, a text), or a name a variable is bound to now (an
+  // index, as in `a[i]`, or a key given by a variable), runs the general way.
   bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
     const cQuenExpressionSolver& property = solver.get_property();
     if (property.get_kind() != QSK_IDENTIFIER) return false;
     const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
-    if (key.is_this()) return false;
+    if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
     const cQuenExpressionSolver* object[1] = {&solver.get_object()};
     if (!children_of(index, eNode::field, object)) return false;
     const eNode kind = _body.nodes[_body.nodes[index].first].kind;

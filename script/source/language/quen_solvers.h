@@ -505,10 +505,10 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
-  // directly, for the reset epoch recorded; the key's text and hash word are made once.
+  // directly, for the reset epoch recorded, with the hash word and first bytes of
+  // its text (the symbol's name).
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
-  mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
   mutable uint64_t _key_head = 0;
   // The keyed read of "." from the object type recorded and the name's symbol, for

@@ -594,7 +594,7 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
   if (!_key_symbol || names_variable(context, *_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
-  return entries ? quen_find_text_key(*entries, {_key_text, _key_hash, _key_head}) : nullptr;
+  return entries ? quen_find_text_key(*entries, {_key_symbol->name, _key_hash, _key_head}) : nullptr;
 }
 
 const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_field(cQuenContextStated& context,
@@ -609,9 +609,8 @@ void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextSt
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
   if (!read || !quen_is_core_dictionary_text_read(*read)) return;
   _key_symbol = plain_key_symbol(context, quen_type_dictionary);
-  if (_key_symbol && _key_text.empty()) {
+  if (_key_symbol) {
     const std::string& name = _key_symbol->name;
-    _key_text = name;
     _key_hash = cDovValue(name).get_hash();
     _key_head = quen_text_head(name);
   }
