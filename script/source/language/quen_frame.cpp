@@ -942,6 +942,12 @@ class cRunner {
     } else if (!_record.scope_real && assigns_argument(statement, right)) {
       return;
     }
+    assign_generally(statement, value);
+  }
+
+  // The assigning operator as the general way runs it, its left operand solved
+  // there, on the value already solved, with the frames real.
+  void assign_generally(const cStatement& statement, cQuenFrameOperand& value) {
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
@@ -965,15 +971,7 @@ class cRunner {
         stores_field(statement, *target.object, value)) {
       return;
     }
-    realize();
-    rebind(statement.node, value);
-    cQuenContextTemporaryImmutablesPush guard(_context);
-    cQuenOperand operands[2];
-    operands[1] = solved_of(value);
-    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
-    cQuenOperand result;
-    result.discard = true;
-    statement.binary->apply(_context, operands, result);
+    assign_generally(statement, value);
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
