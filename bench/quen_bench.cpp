@@ -202,6 +202,33 @@ const std::vector<cWorkload>& workloads() {
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
+    // Counting into the mutable elements of an Array (each from a function's mutable
+    // local): a compound element write whose index is an expression.
+    {"histogram_100000",
+     "Function<Integer> zero() { mutable Integer z = 0; return z; };"
+     " mutable Array counts; for (mutable Integer k = 0; k < 10; k += 1) { counts.add(zero()); }",
+     "{ for (mutable Integer i = 0; i < 100000; i += 1) { counts[(i * 7) % 10] += 1; } return counts[3]; }",
+     "local counts = {} for k = 1, 10 do counts[k] = 0 end",
+     "for i = 0, 99999 do local k = (i * 7) % 10 + 1 counts[k] = counts[k] + 1 end return counts[4]"},
+    // A function updating the Real elements of its parameter in place from another's,
+    // called once per frame: element reads and writes in a function's frame.
+    {"particles_1000x100",
+     "Function<Real> real(Real v) { mutable Real r = v; return r; };"
+     " mutable Array xs; mutable Array vs; for (mutable Integer i = 0; i < 1000; i += 1) {"
+     " xs.add(real(i * 1.0)); vs.add(0.5 - (i % 3) * 0.25); }"
+     " Function advance(mutable Array x, Array v, Real dt) {"
+     " for (mutable Integer i = 0; i < x.size(); i += 1) { x[i] += v[i] * dt; } };",
+     "{ for (mutable Integer f = 0; f < 100; f += 1) { advance(xs, vs, 0.016); } return xs[999]; }",
+     "local xs, vs = {}, {} for i = 0, 999 do xs[i + 1] = i * 1.0 vs[i + 1] = 0.5 - (i % 3) * 0.25 end "
+     "local function advance(x, v, dt) for i = 1, #x do x[i] = x[i] + v[i] * dt end end",
+     "for f = 1, 100 do advance(xs, vs, 0.016) end return xs[1000]"},
+    // A short queue: each value enters at the front and leaves from the back.
+    {"queue_insert_pop_100000", "",
+     "{ mutable Array q; mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " q.insert(i, 0); if (q.size() > 16) { total += q[q.size() - 1]; q.pop(); } } return total; }",
+     "",
+     "local q = {} local total = 0 for i = 0, 99999 do table.insert(q, 1, i) "
+     "if #q > 16 then total = total + q[#q] table.remove(q) end end return total"},
   };
   return all;
 }

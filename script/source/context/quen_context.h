@@ -208,9 +208,14 @@ class cQuenContextStated final : public cQuenContext {
   // The variable bound in a scope (not a root dictionary), without a copy of its
   // pointer; null when there is none.
   cQuenVar* find_scoped_variable(const Symbol& symbol) const {
+    const tQuenVarPtr* bound = find_scoped_binding(symbol);
+    return bound ? bound->get() : nullptr;
+  }
+  // The same as the binding's own pointer, valid while the name's bindings are unchanged.
+  const tQuenVarPtr* find_scoped_binding(const Symbol& symbol) const {
     if (symbol.bindings.empty()) return nullptr;
     const Symbol::Binding& innermost = symbol.bindings.back();
-    return innermost.scope > 0 || _roots.empty() ? innermost.variable.get() : nullptr;
+    return innermost.scope > 0 || _roots.empty() ? &innermost.variable : nullptr;
   }
   // The symbol of a name, made on first use; valid until the next reset.
   const Symbol& get_symbol(std::string_view name);

@@ -108,19 +108,29 @@ void cQuenFunction::refuse_argument(cQuenContextStated& context, size_t i, const
                                        received);
 }
 
-// What the call does with one argument; refusals throw here.
+// What the call does with one argument; refusals throw here (or give `refused`).
 inline cQuenFunction::eArgument cQuenFunction::check_argument(cQuenContextStated& context, size_t i,
-                                                             const tQuenVarPtr& argument) const {
+                                                             const tQuenVarPtr& argument, bool quiet) const {
   const cQuenFunctionParameter& parameter = _parameters[i];
-  if (!argument) refuse_argument(context, i, "(no value)");
+  if (!argument) {
+    if (quiet) return eArgument::refused;
+    refuse_argument(context, i, "(no value)");
+  }
   if (argument->get_type_id() != parameter.type_id && parameter.type_id != quen_type_wildcard) {
+    if (quiet) return eArgument::refused;
     refuse_argument(context, i, (argument->is_mutable() ? "mutable " : "") + argument->get_type_name());
   }
   const int32_t mode = parameter.descriptor.mode;
-  if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) refuse_argument(context, i, argument->get_type_name());
+  if (mode == QUEN_MODE_MUTABLE && !argument->is_mutable()) {
+    if (quiet) return eArgument::refused;
+    refuse_argument(context, i, argument->get_type_name());
+  }
   const eArgument passed = _isolated && argument->is_null() ? eArgument::pass_null : eArgument::pass;
   if (mode == QUEN_MODE_MUTABLE || mode == QUEN_MODE_MAYBE_MUTABLE || !argument->is_mutable()) return passed;
-  if (argument->is_null()) refuse_argument(context, i, "null reference mutable " + argument->get_type_name());
+  if (argument->is_null()) {
+    if (quiet) return eArgument::refused;
+    refuse_argument(context, i, "null reference mutable " + argument->get_type_name());
+  }
   // A by-value parameter gets an immutable clone of a mutable argument, unless the
   // body reads only a copy of its value and so could never tell.
   if (i < 64 && (_copied_parameters >> i) & 1) return passed;
@@ -188,25 +198,47 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
 
 tQuenVarPtr cQuenFunction::call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                                           const tQuenVarPtr& lvalue) {
-  constexpr size_t most = 4;
-  if (!_direct || !quen_caches_enabled() || arguments.size() != _parameters.size() || arguments.size() > most) {
-    return call_as_callee(context, arguments, host, lvalue);
-  }
-  const cCallerState state{&host, &lvalue, true};
-  tQuenVarPtr prepared[most];
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    // Refusals throw here as in call_checked, before any state is pushed.
-    const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::pass_null) return call_as_callee(context, arguments, host, lvalue);
-    const bool clone = kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &state));
-    prepared[i] = clone ? arguments[i]->clone(context, false, true) : arguments[i];
-  }
   tQuenVarPtr result;
-  if (!_direct(context, host, lvalue, tQuenArgs(prepared, arguments.size()), result)) {
+  if (!call_direct(context, arguments, host, lvalue, result, false)) {
     return call_as_callee(context, arguments, host, lvalue);
   }
   check_result(context, result);
   return result;
+}
+
+namespace {
+
+// A clone that cannot fail: a scalar's or a text's.
+bool plain_clone(const cQuenVar& value) {
+  const uint32_t type = value.get_type_id();
+  return type == quen_type_boolean || type == quen_type_integer || type == quen_type_real || type == quen_type_string;
+}
+
+}  // namespace
+
+bool cQuenFunction::call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                                const tQuenVarPtr& lvalue, tQuenVarPtr& result, bool scalar_clones) {
+  constexpr size_t most = 4;
+  if (!_direct || !quen_caches_enabled() || arguments.size() != _parameters.size() || arguments.size() > most) {
+    return false;
+  }
+  const cCallerState state{&host, &lvalue, true};
+  bool clones[most];
+  bool cloning = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    // A refusal is left to the general call, which throws it before any state is pushed.
+    const eArgument kind = check_argument(context, i, arguments[i], true);
+    if (kind == eArgument::pass_null || kind == eArgument::refused) return false;
+    clones[i] = kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &state));
+    if (clones[i] && scalar_clones && !plain_clone(*arguments[i])) return false;
+    cloning |= clones[i];
+  }
+  if (!cloning) return _direct(context, host, lvalue, arguments, result);
+  tQuenVarPtr prepared[most];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    prepared[i] = clones[i] ? arguments[i]->clone(context, false, true) : arguments[i];
+  }
+  return _direct(context, host, lvalue, tQuenArgs(prepared, arguments.size()), result);
 }
 
 // Runs the body in the state just pushed for it, under the function's name.
@@ -522,6 +554,11 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
 void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                           const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body) {
   if (auto function = table.find(context, name, parameter_types)) function->set_direct_body(body);
+}
+
+void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body) {
+  if (auto function = table.find(context, name, parameter_types)) function->set_scalar_body(body);
 }
 
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read) {

@@ -16,6 +16,8 @@
 
 namespace Ivra {
 
+struct cQuenScalar;
+
 class _cQuenFunctionInternalFunctorScript;
 struct cQuenFrameCode;
 class exDovScriptFunctionInvalidParamTypeInternal;
@@ -122,6 +124,22 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // the arguments are checked and cloned as the general call passes them.
   tQuenVarPtr call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                              const tQuenVarPtr& lvalue);
+  // The direct step of call_as_member alone: false, with nothing done and nothing
+  // thrown, where the general call must run (no direct body, an argument the call
+  // would refuse or pass as null, a case the body declines). `scalar_clones`: an
+  // argument passed as a clone must be a scalar or a text (another clone may fail,
+  // naming the call stack). A direct body gives a value of the return type.
+  bool call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                   const tQuenVarPtr& lvalue, tQuenVarPtr& result, bool scalar_clones);
+  // A direct body over scalar arguments, each standing for a new immutable
+  // temporary of its number that the caller has not made, giving a scalar result
+  // (type 0: nil): false, with nothing done, where the direct body must run. Only
+  // for members whose parameters take any immutable value, as such a temporary.
+  using tScalarBody = bool (*)(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result);
+  void set_scalar_body(tScalarBody body) { _scalar_body = body; }
+  bool call_scalar(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) const {
+    return _scalar_body && arguments.size() == _parameters.size() && _scalar_body(host, arguments, result);
+  }
 
   // A "." operator's read by a name, given as the text (the operator's right is a
   // String): runs in no call state and under no call-stack name, and gives null,
@@ -183,6 +201,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _frame_modes = false;  // a script body: frames may call it
   bool _has_mutable_parameter = false;
   tDirectBody _direct = nullptr;
+  tScalarBody _scalar_body = nullptr;
   tKeyedRead _keyed_read = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
@@ -195,10 +214,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   void read_functor_traits();
   bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
-  enum class eArgument { pass, pass_null, clone };
+  enum class eArgument { pass, pass_null, clone, refused };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
                                                               const std::string& received) const;
-  eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument) const;
+  // `quiet`: a refusal gives `refused` instead of throwing.
+  eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument,
+                           bool quiet = false) const;
   bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const cCallerState* state) const;
   tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state,
@@ -292,6 +313,10 @@ void quen_add_native(cQuenFunctionTable& table, const cQuenContextStated& contex
 // Gives the member of that name and parameter types in `table` a direct body.
 void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                           const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body);
+
+// Gives the member of that name and parameter types in `table` a scalar body.
+void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body);
 
 // Gives the "." operator from `type` by String a keyed read (the operator must be bound).
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read);

@@ -12,8 +12,10 @@
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
 #include "context/quen_function.h"
+#include "language/quen_frame_containers.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
+#include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
@@ -29,10 +31,11 @@ constexpr uint32_t max_levels = 16;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name.
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, field };
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
-// operand; binary: left, right; call: the arguments in order).
+// operand; binary: left, right; call: the arguments in order; element: the object
+// and the index; member: the object and the arguments in order).
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
@@ -56,6 +59,21 @@ struct cNode {
   mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
+  // Running the node may run general code once the frames are made real (an
+  // element read or member call that does not go straight to the container).
+  bool may_run = false;
+  // Element, member: the names its index or arguments read as the host's
+  // properties first (hosted_names of the body from names_first), and whether the
+  // host type met last has none of them.
+  uint32_t names_first = 0;
+  uint32_t names_count = 0;
+  mutable bool host_checked = false;
+  mutable bool host_plain = false;
+  mutable uint32_t host_type = 0;
+  // Member: the member the site's cache gave for the host and argument types met
+  // last (what a site finds for given types stays for the reset epoch, as the frame).
+  mutable std::shared_ptr<cQuenFunction> member_function;
+  mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
 };
 
 struct cList;
@@ -68,7 +86,8 @@ struct cBranch {
 
 // The first four run for their effect alone.
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, assign_field, return_value, if_chain, block, loop, break_loop, for_each
+  expression, declare, assign, assign_name, assign_element, assign_field, return_value, if_chain, block, loop,
+  break_loop, for_each
 };
 
 struct cStatement {
@@ -82,9 +101,9 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
-  // Assign to a field: the field node written (`node` the value), and whether the
-  // value's nodes are only reads and operators, which change no Dictionary while
-  // the frame is not real.
+  // Assign to an element or a field: the element read or field it assigns to
+  // (`node` the value). A field: whether the value's nodes are only reads and
+  // operators, which change no Dictionary while the frame is not real.
   int32_t target = -1;
   bool reads_only = false;
   // For-each: `node` the container, `local` the variable each element makes, and
@@ -125,6 +144,8 @@ class cQuenFrameBody {
   std::vector<cNode> nodes;
   std::vector<cLocal> locals;
   cList root;
+  std::vector<std::string_view> hosted_names;  // see cNode::names_first
+  bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -342,7 +363,10 @@ class cBuilder {
     if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
       return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
     }
-    if (left.get_kind() == QSK_PROPERTY_OPERATION) return field_assignment(binary, to);
+    if (left.get_kind() == QSK_PROPERTY_OPERATION) {
+      const auto& target = static_cast<const cQuenExpressionSolverPropertyOperation&>(left);
+      return is_field(target) ? field_assignment(binary, to) : element_assignment(binary, to);
+    }
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
@@ -367,24 +391,39 @@ class cBuilder {
       return kind == eNode::literal || kind == eNode::parameter || kind == eNode::local || kind == eNode::name ||
              kind == eNode::unary || kind == eNode::binary || kind == eNode::field;
     });
-    return (to.target = expression(binary.get_left())) >= 0 &&
-           _body.nodes[static_cast<size_t>(to.target)].kind == eNode::field;
+    return (to.target = expression(binary.get_left())) >= 0;
   }
 
-  // A plain name read off an object that reading runs nothing for. A property
-  // solved otherwise (an index, a text), or a name a variable is bound to now (an
-  // index, as in `a[i]`, or a key given by a variable), runs the general way.
-  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
+  // A plain name read off an object that reading runs nothing for (a name, or a
+  // field of one). A property solved otherwise (an index, a text), or a name a
+  // variable is bound to now (an index, as in `a[i]`, or a key given by a
+  // variable), is an element read.
+  bool is_field(const cQuenExpressionSolverPropertyOperation& solver) {
     const cQuenExpressionSolver& property = solver.get_property();
     if (property.get_kind() != QSK_IDENTIFIER) return false;
     const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
     if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
+    const cQuenExpressionSolver& object = solver.get_object();
+    if (object.get_kind() == QSK_PROPERTY_OPERATION) {
+      return is_field(static_cast<const cQuenExpressionSolverPropertyOperation&>(object));
+    }
+    return object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this();
+  }
+
+  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
     const cQuenExpressionSolver* object[1] = {&solver.get_object()};
     if (!children_of(index, eNode::field, object)) return false;
-    const eNode kind = _body.nodes[_body.nodes[index].first].kind;
-    if (kind != eNode::parameter && kind != eNode::local && kind != eNode::name && kind != eNode::field) return false;
-    _body.nodes[index].symbol = &key.symbol(_context);
+    // Read the general way, it may run code (an operator of another type).
+    _body.nodes[index].may_run = true;
+    _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
     return true;
+  }
+
+  // An assignment to an element: the value first, then the element, as the
+  // operator solves its operands.
+  bool element_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_element;
+    return (to.node = expression(binary.get_right())) >= 0 && (to.target = expression(binary.get_left())) >= 0;
   }
 
   // The value is built first: the declared name is not bound while it is solved.
@@ -462,9 +501,14 @@ class cBuilder {
         if (_body.nodes[first].has_call) read_late(first + 1);
         return true;
       }
+      case QSK_PROPERTY_OPERATION: {
+        const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(solver);
+        return is_field(read) ? field(read, index) : element(read, index);
+      }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
         const auto& callee = call.get_callee();
+        if (callee.get_kind() == QSK_PROPERTY_OPERATION) return member(call, index);
         if (callee.get_kind() != QSK_IDENTIFIER ||
             static_cast<const cQuenExpressionSolverIdentifier&>(callee).is_this()) {
           return false;
@@ -484,10 +528,57 @@ class cBuilder {
         }
         return true;
       }
-      case QSK_PROPERTY_OPERATION:
-        return field(static_cast<const cQuenExpressionSolverPropertyOperation&>(solver), index);
       default: return false;
     }
+  }
+
+  // An element read `object[index]`: its index means in the frame what it means
+  // solved with the object as host, for a host type that has none of its names as
+  // a property (checked as it runs).
+  bool element(const cQuenExpressionSolverPropertyOperation& read, uint32_t index) {
+    const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
+    if (!quen_frame_hosted_names(read.get_property(), true, _body.hosted_names)) return false;
+    set_names(index, first_name);
+    const cQuenExpressionSolver* children[2] = {&read.get_object(), &read.get_property()};
+    if (!children_of(index, eNode::element, children)) return false;
+    _body.nodes[index].may_run = true;
+    // The object is what the general way reads: a pending clone is made first.
+    _body.nodes[_body.nodes[index].first].materialize = true;
+    _body.reads_elements = quen_frame_reads_elements(_context);
+    return true;
+  }
+
+  // A member call `name.member(...)` of a name or parameter (a local is a scalar,
+  // whose members run the general way); its arguments as an element's index.
+  bool member(const cQuenExpressionSolverFunction& call, uint32_t index) {
+    const cQuenExpressionSolverIdentifier* object = call.get_member_object();
+    if (!object) return false;
+    const cName* found = resolve(object->get_name());
+    const auto& elements = call.get_arguments().get_elements();
+    if ((found && found->local >= 0) || elements.size() + 1 > max_arguments) return false;
+    std::vector<const cQuenExpressionSolver*> children{object};
+    const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
+    for (const auto& element : elements) {
+      if (!quen_frame_hosted_names(*element, false, _body.hosted_names)) return false;
+      children.push_back(element.get());
+    }
+    set_names(index, first_name);
+    if (!children_of(index, eNode::member, children)) return false;
+    cNode& made = _body.nodes[index];
+    made.has_call = made.may_run = true;
+    _body.nodes[made.first].materialize = true;  // a pending clone is made first
+    // An argument is passed as the variable it names, as the general call passes it.
+    for (uint32_t i = 1; i < made.count; ++i) {
+      _body.nodes[made.first + i].materialize = true;
+      read_late(made.first + i);
+    }
+    return true;
+  }
+
+  // The node's hosted names: those added since `first`.
+  void set_names(uint32_t index, uint32_t first) {
+    _body.nodes[index].names_first = first;
+    _body.nodes[index].names_count = static_cast<uint32_t>(_body.hosted_names.size()) - first;
   }
 
   // A mutable local read where what the general way reads is the variable itself,
@@ -501,15 +592,18 @@ class cBuilder {
     const auto first = static_cast<uint32_t>(_body.nodes.size());
     _body.nodes.resize(first + children.size());
     bool has_call = false;
+    bool may_run = false;
     for (size_t i = 0; i < children.size(); ++i) {
       if (!node(*children[i], first + static_cast<uint32_t>(i))) return false;
       has_call |= _body.nodes[first + i].has_call;
+      may_run |= _body.nodes[first + i].may_run;
     }
     cNode& made = _body.nodes[index];
     made.kind = kind;
     made.first = first;
     made.count = static_cast<uint32_t>(children.size());
     made.has_call = has_call;
+    made.may_run = may_run;
     return true;
   }
 
@@ -772,6 +866,7 @@ class cRunner {
     if (statement.kind == eStatement::declare) return run_declare(statement);
     if (statement.kind == eStatement::assign) return run_assign(statement);
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
+    if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
     if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
@@ -819,12 +914,16 @@ class cRunner {
     eFlow flow = eFlow::normal;
     try {
       cQuenContextTemporaryImmutablesPush guard(_context);
-      const tQuenVarList children = container.object->get_elements(_context);
-      for (const auto& child : children) {
-        quen_check_deadline();
-        flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
-        _context.drop_unshared_temporaries(guard.get_id());
-        if (flow != eFlow::normal) break;
+      if (const cQuenArrayElements* numbers = compact_elements(*container.object)) {
+        flow = each_number(statement, result, guard.get_id(), *numbers);
+      } else {
+        const tQuenVarList children = container.object->get_elements(_context);
+        for (const auto& child : children) {
+          quen_check_deadline();
+          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+          _context.drop_unshared_temporaries(guard.get_id());
+          if (flow != eFlow::normal) break;
+        }
       }
     } catch (...) {
       _record.close_level(true);
@@ -834,15 +933,48 @@ class cRunner {
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
+  static const cQuenArrayElements* compact_elements(const cQuenVar& container) {
+    if (container.get_type_id() != quen_type_array) return nullptr;
+    const auto* elements = static_cast<const cQuenVarArray&>(container).get_value_or_null();
+    return elements && elements->compact_type() ? elements : nullptr;
+  }
+
+  // The elements of a list that keeps numbers, as get_elements gives them at the
+  // start (the body may change the list): each a new temporary of its number,
+  // which is made only when the declaration needs more than the number.
+  eFlow each_number(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+                    const cQuenArrayElements& list) {
+    const uint32_t type = list.compact_type();
+    std::vector<int64_t> words(list.size());
+    for (size_t i = 0; i < words.size(); ++i) words[i] = list.word(i);
+    eFlow flow = eFlow::normal;
+    for (const int64_t word : words) {
+      quen_check_deadline();
+      const cQuenScalar value = quen_word_scalar(type, word);
+      flow = run_scoped_with(*statement.body, result, [&] {
+        if (_record.scope_real || value.type != _body.locals[statement.local].type) {
+          return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
+        }
+        declare_each(statement, immutables, value);
+      });
+      _context.drop_unshared_temporaries(immutables);
+      if (flow != eFlow::normal) break;
+    }
+    return flow;
+  }
+
+  void declare_each(const cStatement& statement, uint64_t immutables, const cQuenScalar& value) {
+    _record.declare(statement.local, value);
+    _record.slot(statement.local).immutables = immutables;
+  }
+
   // The element's variable: its number, when it is of the declared type, while the
   // scope is deferred; else the declaration makes it as the general way does.
   void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     cQuenScalar value;
     if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
-      _record.declare(statement.local, value);
-      _record.slot(statement.local).immutables = immutables;
-      return;
+      return declare_each(statement, immutables, value);
     }
     realize();
     cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
@@ -1041,6 +1173,9 @@ class cRunner {
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
+    // A Boolean value (an element read in place) reads as its number; a null one raises.
+    cQuenScalar value;
+    if (solved.object && solved.object->get_type_id() == quen_type_boolean && read(solved, value)) return value.boolean;
     realize();
     if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
       return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
@@ -1063,6 +1198,8 @@ class cRunner {
     }
     if (node.kind == eNode::call) return call(node, out);
     if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
+    if (node.kind == eNode::element) return element(node, out);
+    if (node.kind == eNode::member) return member(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind == eNode::field) return field(node, out);
     if (node.kind != eNode::literal) return name(node, out);
@@ -1172,7 +1309,11 @@ class cRunner {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    if (node.kind == eNode::name) return name_scalar(node, out);
+    // A variable of general code, read as the operator would read it.
+    if (node.kind == eNode::name) {
+      const cQuenVar* variable = node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      return variable && quen_read_scalar(*variable, out);
+    }
     if (_record.scope_real) return false;
     if (node.kind == eNode::local) {
       out = _record.slot(node.first).value;
@@ -1184,13 +1325,6 @@ class cRunner {
     if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
     return true;
-  }
-
-  // The number a variable of general code holds, read in place as name() reads it.
-  [[gnu::noinline]] bool name_scalar(const cNode& node, cQuenScalar& out) const {
-    if (node.symbol->deferred) return false;
-    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-    return variable && quen_read_scalar(*variable, out);
   }
 
   // The number a field's element holds, read in place (an element that holds none
@@ -1252,8 +1386,11 @@ class cRunner {
                                         cQuenFrameOperand& out) {
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
-    if (_body.nodes[node.first].has_call) operands[1].hold();
+    const cNode& left = _body.nodes[node.first];
+    if (runs_code(left)) operands[1].hold();
+    const bool real = _record.scope_real;
     eval(node.first, operands[0]);
+    if (left.may_run && !real && _record.scope_real) rebind(node.first + 1, operands[1]);
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
     if (has_kernel(node, solver, types)) {
       cQuenScalar left, right;
@@ -1327,7 +1464,7 @@ class cRunner {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (_body.nodes[node.first + i].has_call) {
+      if (runs_code(_body.nodes[node.first + i])) {
         for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
       }
       eval(node.first + i, arguments[i]);
@@ -1411,6 +1548,225 @@ class cRunner {
     for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
     const tQuenArgs general(values, arguments.size());
     set(out, function.call_as_callee(_context, general, nullptr, general.empty() ? get_shared_nil() : values[0]));
+  }
+
+  // True when running the node may run code that changes what an operand read
+  // before it holds (a value in a container, a local's number once real).
+  static bool runs_code(const cNode& node) { return node.has_call || node.may_run; }
+
+  // The node's hosted names mean with a host of this type what they mean in the frame.
+  bool host_plain(const cNode& node, uint32_t type) const {
+    if (type == quen_type_wildcard) return false;  // the general way refuses such a host
+    if (!node.host_checked || node.host_type != type) {
+      node.host_checked = true;
+      node.host_type = type;
+      const std::span<const std::string_view> names(_body.hosted_names);
+      node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count));
+    }
+    return node.host_plain;
+  }
+
+  // An object read with a holder where one is at hand (a scoped name's binding, a
+  // parameter's argument), so that a call on it copies no pointer.
+  void object_of(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::name && !node.symbol->deferred) {
+      if (const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol)) {
+        out.shared = bound;
+        out.object = bound->get();
+        return;
+      }
+    } else if (node.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      if (value.object && !value.clone_pending) {
+        out.object = value.object;
+        out.shared = value.held ? &value.held : value.shared;
+        return;
+      }
+    }
+    eval(index, out);
+  }
+
+  // Holds an object operand as it is (hold would take a scalar's number instead).
+  static void keep(cQuenFrameOperand& operand) {
+    if (operand.object && !operand.held) operand.held = operand.share();
+  }
+
+  // The operand's value object: its holder's, or `room` made to hold it.
+  static const tQuenVarPtr& holder(const cQuenFrameOperand& operand, tQuenVarPtr& room) {
+    if (operand.held) return operand.held;
+    if (operand.shared) return *operand.shared;
+    room = operand.object->shared_from_this();
+    return room;
+  }
+
+  static bool integer_of(const cQuenFrameOperand& operand, long long& out) {
+    if (!operand.object) {
+      out = operand.scalar.integer;
+      return operand.scalar.type == quen_type_integer;
+    }
+    if (operand.object->get_type_id() != quen_type_integer) return false;
+    const long long* value = static_cast<const cQuenVarInteger&>(*operand.object).get_value_or_null();
+    if (value) out = *value;
+    return value != nullptr;
+  }
+
+  // An Array's element by an Integer, read in place when the core "." reads it:
+  // the value itself, or the number of a compact list; anything else (another
+  // object, index or host, an index out of range) the general way, made real.
+  [[gnu::noinline]] void element(const cNode& node, cQuenFrameOperand& out) {
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type)) return element_general(node, object, nullptr, out);
+    if (runs_code(_body.nodes[node.first + 1])) keep(object);
+    cQuenFrameOperand index;
+    eval(node.first + 1, index);
+    long long at = 0;
+    if (type == quen_type_array && _body.reads_elements && integer_of(index, at)) {
+      cQuenElementRead read;
+      if (const tQuenVarPtr* element = quen_array_element(*object.object, at, read)) {
+        out.shared = *element ? element : &get_shared_nil();
+        out.object = out.shared->get();
+        return;
+      }
+      if (read.numbers) {
+        out.scalar = quen_element_scalar(*read.numbers, read.index);
+        return;
+      }
+    }
+    element_general(node, object, &index, out);
+  }
+
+  // The read past the object (solved already), as the general way has it: an index
+  // that is a name or a literal solved again (that runs nothing), any other given
+  // as it was solved.
+  [[gnu::noinline]] void element_general(const cNode& node, cQuenFrameOperand& object,
+                                         const cQuenFrameOperand* index, cQuenFrameOperand& out) {
+    realize();
+    rebind(node.first, object);
+    const tQuenVarPtr host = object.to_value(_context);
+    const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const int kind = read.get_property().get_kind();
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    if (!index || kind == QSK_IDENTIFIER || kind == QSK_VALUE) {
+      return set(out, read.solve_for_object(_context, guard.get_id(), host));
+    }
+    set(out, read.solve_member_with(_context, guard.get_id(), host, index->to_value(_context)));
+  }
+
+  // A member call: the member the site's cache holds run straight on the object
+  // through its direct body, with the arguments as the general call passes them;
+  // anything else the general way, made real, with what was solved.
+  [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out) {
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    // Reading a name or a parameter runs nothing: the general way may read it again.
+    if (!object.object || !host_plain(node, type)) return member_general(node, out);
+    const uint32_t count = node.count - 1;
+    cArguments arguments(count);
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) {
+      if (runs_code(_body.nodes[node.first + 1 + i])) {
+        keep(object);
+        for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
+      }
+      eval(node.first + 1 + i, arguments[i]);
+      types[i] = arguments[i].type_id();
+    }
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const std::span<const uint32_t> argument_types(types, count);
+    cQuenFunction* function = cached_member(node, call, type, argument_types);
+    if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
+    tQuenVarPtr room;
+    const tQuenVarPtr& host = holder(object, room);
+    tQuenVarPtr values[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs passed(values, count);
+    if (function) {
+      tQuenVarPtr result;
+      if (function->call_direct(_context, passed, host, count ? values[0] : get_shared_nil(), result, true)) {
+        return set(out, std::move(result));
+      }
+    }
+    realize();
+    for (uint32_t i = 0; i < count; ++i) {
+      rebind(node.first + 1 + i, arguments[i]);
+      values[i] = arguments[i].to_value(_context);
+    }
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+  }
+
+  cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
+                               std::span<const uint32_t> types) const {
+    if (node.member_function && node.member_types[0] == type &&
+        std::equal(types.begin(), types.end(), node.member_types + 1)) {
+      return node.member_function.get();
+    }
+    cQuenFunction* function = call.cached_member(_context, type, types);
+    if (!function) return nullptr;
+    node.member_function = std::static_pointer_cast<cQuenFunction>(function->shared_from_this());
+    node.member_types[0] = type;
+    std::copy(types.begin(), types.end(), node.member_types + 1);
+    return function;
+  }
+
+  // The member's scalar body, when every argument is a scalar: no temporary made.
+  static bool call_scalar(const cQuenFunction& function, cQuenVar& host, std::span<cQuenFrameOperand> arguments,
+                          cQuenFrameOperand& out) {
+    cQuenScalar scalars[max_arguments];
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      if (arguments[i].object) return false;
+      scalars[i] = arguments[i].scalar;
+    }
+    cQuenScalar result;
+    if (!function.call_scalar(host, std::span<const cQuenScalar>(scalars, arguments.size()), result)) return false;
+    if (result.type) {
+      out.scalar = result;
+    } else {
+      out.shared = &get_shared_nil();
+      out.object = out.shared->get();
+    }
+    return true;
+  }
+
+  [[gnu::noinline]] void member_general(const cNode& node, cQuenFrameOperand& out) {
+    realize();
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    set(out, node.solver->solve(_context, guard.get_id()));
+  }
+
+  // An assignment to an element: the value, then the element read; a built-in
+  // scalar operator the site has run before stores into the element in place,
+  // else the operator runs as the general way has it, on the operands solved.
+  void run_assign_element(const cStatement& statement) {
+    const auto value_node = static_cast<uint32_t>(statement.node);
+    cQuenFrameOperand value;
+    eval(value_node, value);
+    value.hold();  // reading the element may run code
+    const bool real = _record.scope_real;
+    cQuenFrameOperand target;
+    eval(static_cast<uint32_t>(statement.target), target);
+    if (!real && _record.scope_real) rebind(value_node, value);
+    if (target.object) {
+      const cQuenOperand right = solved_of(value);
+      const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+      cQuenScalar ignored;
+      bool assigned = false;
+      if (statement.binary->kernel_cached(_context, types) &&
+          quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
+          assigned) {
+        return;
+      }
+    }
+    realize();
+    rebind(value_node, value);
+    cQuenOperand operands[2] = {solved_of(target), solved_of(value)};
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
   }
 
   cQuenContextStated& _context;
@@ -1502,10 +1858,13 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   cStatement& made = frame->body->root.statements.emplace_back();
   const bool built = builder.loop_rest(loop, made);
   retry = builder.retry;
-  // A frame pays where the loop calls script functions, which it calls as frames;
-  // a loop of operators alone (and the loops inside it) runs faster the leaf way.
+  // A frame pays where the loop calls script functions, which it calls as frames, or
+  // works on containers; a loop of operators alone (and the loops inside it) runs
+  // faster the leaf way.
   const auto& nodes = frame->body->nodes;
-  const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::call; });
+  const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
+    return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element;
+  });
   // So does one that reads or writes fields, which the leaf way does not take.
   const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
   return built && (calls || fields) ? frame : nullptr;

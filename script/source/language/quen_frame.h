@@ -1,8 +1,9 @@
 // Frames: script function bodies made of blocks, if chains, loops, breaks, returns,
-// declarations of scalar locals, assignments to locals, parameters and names, and
-// expressions over names, literals, operators and calls by name, run straight off
-// their parsed solvers; and loops of general code of the same make that call
-// script functions, from their second pass on.
+// declarations of scalar locals, assignments to locals, parameters, names and
+// elements, and expressions over names, literals, operators, calls by name,
+// element reads and member calls, run straight off their parsed solvers; and loops
+// of general code of the same make that call script functions or work on
+// containers, from their second pass on.
 //
 // A frame defers what nothing can see yet: its call state and call-stack entry,
 // its scopes and the bindings of its parameters and locals, whose values it keeps

@@ -43,11 +43,10 @@ struct cQuenElementRead {
   const cQuenArrayElements* numbers = nullptr;
   size_t index = 0;
 };
-// The number at `index` of a compact list, as a scalar operand.
-inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
+// A number of a compact list of `type`, as a scalar operand.
+inline cQuenScalar quen_word_scalar(uint32_t type, int64_t word) {
   cQuenScalar scalar;
-  scalar.type = numbers.compact_type();
-  const int64_t word = numbers.word(index);
+  scalar.type = type;
   if (scalar.type == quen_type_boolean) {
     scalar.boolean = word != 0;
   } else if (scalar.type == quen_type_integer) {
@@ -57,6 +56,14 @@ inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t
   }
   return scalar;
 }
+// The number at `index` of a compact list, as a scalar operand.
+inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
+  return quen_word_scalar(numbers.compact_type(), numbers.word(index));
+}
+
+// The element of an Array (not null) at `index`, read in place, or given in `read`
+// when the list keeps numbers alone; null when the index is out of range.
+const tQuenVarPtr* quen_array_element(const cQuenVar& array, long long index, cQuenElementRead& read);
 
 class cQuenExpressionSolverIdentifier;
 class cQuenExpressionSolverPropertyOperation;
@@ -421,8 +428,22 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   // there and gives null.
   std::shared_ptr<cQuenFunction> callee_by_name(cQuenContextStated& context, std::span<const uint32_t> types,
                                                 std::optional<exQuenSolverError>* failure = nullptr) const;
+  // A member call `name.member(...)` of plain names: the object's name, else null.
+  const cQuenExpressionSolverIdentifier* get_member_object() const { return _member_object; }
+  // The member this site found for an object of this type and these argument types
+  // (solve_member's cache), when it still fits them; else null. The cache holds it.
+  cQuenFunction* cached_member(cQuenContextStated& context, uint32_t object_type,
+                               std::span<const uint32_t> types) const;
+  // solve_member's steps past the object's read and the arguments' solve (done by
+  // the caller in the state solve_member solves them in): the cached member with the
+  // object as host, or the general call with what was solved.
+  tQuenVarPtr call_member(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
+                          tQuenArgs arguments, std::span<const uint32_t> types) const;
 
  private:
+  // The cached member's call, or null on a miss.
+  tQuenVarPtr call_cached_member(cQuenContextStated& context, const tQuenVarPtr& object, tQuenArgs arguments,
+                                 std::span<const uint32_t> types) const;
   tQuenVarPtr solve_by_name(cQuenContextStated& context, uint64_t immutables,
                             std::optional<exQuenSolverError>* failure = nullptr) const;
   std::shared_ptr<cQuenFunction> select_function(cQuenContextStated& context, const tQuenVarPtr& callee,
@@ -474,6 +495,13 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // The steps of solve past the object's read and its element and key reads: the
   // property solved with the object as host and lvalue, in property mode.
   tQuenVarPtr solve_member_of(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object) const;
+  // The steps of solve past the object's read, in a call state with no host, lvalue
+  // or hunter (a frame's, once real).
+  tQuenVarPtr solve_for_object(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object) const;
+  // solve_member_of for a property that is no name, solved already to `value` (a
+  // frame solves an index once).
+  tQuenVarPtr solve_member_with(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
+                                const tQuenVarPtr& value) const;
 
  private:
   const tQuenVarPtr* read_plain_key(cQuenContextStated& context, cQuenElementRead& read) const;
@@ -486,6 +514,9 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;
+  // Step 4 for a property that is no name, solved to `value`.
+  tQuenVarPtr solve_property_value(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
+                                   const tQuenVarPtr& value) const;
   tQuenVarPtr read_operator(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                             const tQuenVarPtr* solved_property) const;
   const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;

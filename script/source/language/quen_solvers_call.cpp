@@ -51,6 +51,18 @@ class cSolvedArguments {
     _count = count;
   }
 
+  // Values solved elsewhere, in the state solve would solve them in.
+  void assign(tQuenArgs values, std::span<const uint32_t> types) {
+    _count = values.size();
+    if (_count > inline_count) {
+      _many_values.assign(values.begin(), values.end());
+      _many_types.assign(types.begin(), types.end());
+      return;
+    }
+    std::copy(values.begin(), values.end(), _values);
+    std::copy(types.begin(), types.end(), _types);
+  }
+
   std::span<const uint32_t> get_types() const {
     return _count > inline_count ? std::span<const uint32_t>(_many_types) : std::span<const uint32_t>(_types, _count);
   }
@@ -329,21 +341,46 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_member(cQuenContextStated& cont
     cQuenContextStatedCallStatePush state(context, object, nullptr, nullptr, false);
     solved.solve(context, immutables, *_arguments);
   }
-  const auto types = solved.get_types();
-  uint32_t key[4];
-  const auto& cache = _member_name->_method;
-  if (types.size() < std::size(key)) {
-    key[0] = object->get_type_id();
-    std::copy(types.begin(), types.end(), key + 1);
-    if (cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) && cache.function &&
-        cache.function->fits(types)) {
-      // The site's cache holds the function alive for the call.
-      const std::shared_ptr<cQuenFunction> function = cache.function;
-      tQuenVarPtr result = function->call_as_member(context, solved.get_arguments(), object, solved.get_first_argument());
-      check_result(context, "Function Call", *function, result);
-      return result;
-    }
+  if (tQuenVarPtr result = call_cached_member(context, object, solved.get_arguments(), solved.get_types())) {
+    return result;
   }
+  ParamBasedFunctionHunter hunter(*_arguments);
+  hunter.adopt(std::move(solved));
+  return solve_hunted(context, immutables, hunter, &object);
+}
+
+cQuenFunction* cQuenExpressionSolverFunction::cached_member(cQuenContextStated& context, uint32_t object_type,
+                                                            std::span<const uint32_t> types) const {
+  uint32_t key[4];
+  if (types.size() >= std::size(key)) return nullptr;
+  key[0] = object_type;
+  std::copy(types.begin(), types.end(), key + 1);
+  const auto& cache = _member_name->_method;
+  if (!cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) || !cache.function ||
+      !cache.function->fits(types)) {
+    return nullptr;
+  }
+  return cache.function.get();
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::call_cached_member(cQuenContextStated& context, const tQuenVarPtr& object,
+                                                              tQuenArgs arguments,
+                                                              std::span<const uint32_t> types) const {
+  if (!cached_member(context, object->get_type_id(), types)) return nullptr;
+  // The site's cache holds the function alive for the call.
+  const std::shared_ptr<cQuenFunction> function = _member_name->_method.function;
+  const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
+  tQuenVarPtr result = function->call_as_member(context, arguments, object, first);
+  check_result(context, "Function Call", *function, result);
+  return result;
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::call_member(cQuenContextStated& context, uint64_t immutables,
+                                                       const tQuenVarPtr& object, tQuenArgs arguments,
+                                                       std::span<const uint32_t> types) const {
+  if (tQuenVarPtr result = call_cached_member(context, object, arguments, types)) return result;
+  cSolvedArguments solved;
+  solved.assign(arguments, types);
   ParamBasedFunctionHunter hunter(*_arguments);
   hunter.adopt(std::move(solved));
   return solve_hunted(context, immutables, hunter, &object);
@@ -475,14 +512,18 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_element(cQuenCon
                               : static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_plain_variable(context);
   if (!index || index->get_type_id() != quen_type_integer) return nullptr;
   const long long* at = static_cast<const cQuenVarInteger&>(*index).get_value_or_null();
+  return at ? quen_array_element(array, *at, read) : nullptr;
+}
+
+const tQuenVarPtr* quen_array_element(const cQuenVar& array, long long index, cQuenElementRead& read) {
   const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
-  if (!at || !elements || *at < 0 || static_cast<unsigned long long>(*at) >= elements->size()) return nullptr;
+  if (!elements || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) return nullptr;
   if (elements->compact_type()) {
     read.numbers = elements;
-    read.index = static_cast<size_t>(*at);
+    read.index = static_cast<size_t>(index);
     return nullptr;
   }
-  return &elements->boxed()[static_cast<size_t>(*at)];
+  return &elements->boxed()[static_cast<size_t>(index)];
 }
 
 // A name as the index reads its variable only when Arrays have no property of that name.
@@ -512,6 +553,11 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
     // change only states of their own.
     object = _object->solve(context, immutables);
   }
+  return solve_for_object(context, immutables, object);
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_for_object(cQuenContextStated& context, uint64_t immutables,
+                                                                     const tQuenVarPtr& object) const {
   if (object && object->get_type_id() == quen_type_dictionary) {
     if (const tQuenVarPtr* element = find_dictionary_key(context, *object)) {
       return *element ? *element : get_shared_nil();
@@ -529,13 +575,22 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve(cQuenContextStated& co
   return solve_member_of(context, immutables, object);
 }
 
-tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_of(cQuenContextStated& context, uint64_t immutables,
-                                                                    const tQuenVarPtr& object) const {
-  cQuenContextCallStatePush state(context);
+namespace {
+
+// The state a property is solved in: the object as host and lvalue, in property mode.
+void set_member_state(cQuenContextStated& context, const tQuenVarPtr& object) {
   auto& own = context.get_call_state();
   own.set_host(object);
   own.set_lvalue(object);
   own.set_property_mode(true);
+}
+
+}  // namespace
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_of(cQuenContextStated& context, uint64_t immutables,
+                                                                    const tQuenVarPtr& object) const {
+  cQuenContextCallStatePush state(context);
+  set_member_state(context, object);
   return solve_property(context, immutables, object, *_property);
 }
 
@@ -547,13 +602,27 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_property(cQuenContextS
     if (result->get_type_id() == quen_type_nil) return read_operator(context, immutables, object, nullptr);
     return result;
   }
-  const tQuenVarPtr value = property.solve(context, immutables);
+  return solve_property_value(context, immutables, object, property.solve(context, immutables));
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_property_value(cQuenContextStated& context,
+                                                                         uint64_t immutables,
+                                                                         const tQuenVarPtr& object,
+                                                                         const tQuenVarPtr& value) const {
   if (value->get_type_id() == quen_type_string) {
     const cQuenExpressionSolverIdentifier name(get_source(),
                                                *static_cast<const cQuenVarString&>(*value).get_value(context));
     return solve_property(context, immutables, object, name);
   }
   return read_operator(context, immutables, object, &value);
+}
+
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_with(cQuenContextStated& context,
+                                                                      uint64_t immutables, const tQuenVarPtr& object,
+                                                                      const tQuenVarPtr& value) const {
+  cQuenContextCallStatePush state(context);
+  set_member_state(context, object);
+  return solve_property_value(context, immutables, object, value);
 }
 
 // The "." operator over the object, already solved, and the property: it reads

@@ -13,7 +13,17 @@ namespace {
 
 std::atomic<uint64_t> next_lineage{1};
 
-uint64_t new_lineage() { return next_lineage.fetch_add(1, std::memory_order_relaxed); }
+// Unique across threads: each thread takes its numbers from a block of its own.
+uint64_t new_lineage() {
+  constexpr uint64_t block = 1024;
+  thread_local uint64_t next = 0;
+  thread_local uint64_t end = 0;
+  if (next == end) {
+    next = next_lineage.fetch_add(block, std::memory_order_relaxed);
+    end = next + block;
+  }
+  return next++;
+}
 
 template <class V>
 tQuenVarPtr make_temporary(const typename V::tValue& value) {
@@ -54,9 +64,17 @@ tQuenVarPtr cQuenArrayElements::box(size_t index) const {
 bool cQuenArrayElements::keep_number(const tQuenVarPtr& element, size_t index) {
   if (!_type && !_boxed.empty()) return false;
   const uint32_t type = element ? plain_type(*element) : 0;
-  if (!type || (_type && type != _type && !_words.empty())) return false;
+  return type && insert_number(index, type, word_of(type, *element));
+}
+
+bool cQuenArrayElements::insert_number(size_t index, uint32_t type, int64_t word) {
+  if ((!_type && !_boxed.empty()) || (_type && type != _type && !_words.empty())) return false;
   _type = type;
-  _words.insert(_words.begin() + static_cast<std::ptrdiff_t>(index), word_of(type, *element));
+  if (index == _words.size()) {
+    _words.push_back(word);
+  } else {
+    _words.insert(_words.begin() + static_cast<std::ptrdiff_t>(index), word);
+  }
   _lineage = new_lineage();
   return true;
 }

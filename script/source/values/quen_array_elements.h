@@ -57,6 +57,10 @@ class cQuenArrayElements {
 
   // Keeps only the number of a plain element (see the top) while every element is one.
   void push_back(const tQuenVarPtr& element);
+  // Inserts the number of a plain element of `type` (as `word` holds it) at `index`
+  // while the list keeps numbers of that type or is empty; false (nothing done)
+  // otherwise.
+  bool insert_number(size_t index, uint32_t type, int64_t word);
   void insert(size_t index, const tQuenVarPtr& element);
   void append(const cQuenArrayElements& other);
   void erase(size_t index);

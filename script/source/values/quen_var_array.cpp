@@ -2,6 +2,9 @@
 // remove_index, merge); the rest is shared with the other containers.
 #include "values/quen_var_array.h"
 
+#include <bit>
+
+#include "language/quen_scalar.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_container_members.h"
 #include "util/strings.h"
@@ -122,6 +125,50 @@ bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarP
   return true;
 }
 
+// The same over scalars (see cQuenFunction::tScalarBody), while the list keeps
+// numbers of the element's type or is empty (a temporary added to it would be kept
+// as its number).
+cQuenVarArray* scalar_host(cQuenVar& host) {
+  if (host.get_type_id() != cHost::VarTypeId || !host.is_mutable() || host.is_null()) return nullptr;
+  return static_cast<cHost*>(&host);
+}
+
+int64_t word_of(const cQuenScalar& element) {
+  switch (element.type) {
+    case quen_type_boolean: return element.boolean ? 1 : 0;
+    case quen_type_integer: return element.integer;
+    default: return std::bit_cast<int64_t>(element.real);
+  }
+}
+
+bool insert_scalar(cHost& array, size_t index, const cQuenScalar& element, cQuenScalar& result) {
+  if (array.get_restriction() != quen_type_wildcard && element.type != array.get_restriction()) return false;
+  if (!array.get_value_or_null()->insert_number(index, element.type, word_of(element))) return false;
+  result = element;
+  return true;
+}
+
+bool scalar_add(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) {
+  cHost* array = scalar_host(host);
+  return array && insert_scalar(*array, array->get_value_or_null()->size(), arguments[0], result);
+}
+
+bool scalar_insert(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) {
+  cHost* array = scalar_host(host);
+  if (!array || arguments[1].type != quen_type_integer) return false;
+  const long long index = arguments[1].integer;
+  if (index < 0 || static_cast<unsigned long long>(index) > array->get_value_or_null()->size()) return false;
+  return insert_scalar(*array, static_cast<size_t>(index), arguments[0], result);
+}
+
+bool scalar_pop(cQuenVar& host, std::span<const cQuenScalar>, cQuenScalar& result) {
+  cHost* array = scalar_host(host);
+  if (!array || array->get_value_or_null()->empty()) return false;
+  array->get_value_or_null()->pop_back();
+  result.type = 0;
+  return true;
+}
+
 }  // namespace
 
 cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) {
@@ -138,6 +185,9 @@ cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) 
   quen_set_direct_body(members, context, "add", {any}, &direct_add);
   quen_set_direct_body(members, context, "pop", {}, &direct_pop);
   quen_set_direct_body(members, context, "insert", {any, any}, &direct_insert);
+  quen_set_scalar_body(members, context, "add", {any}, &scalar_add);
+  quen_set_scalar_body(members, context, "pop", {}, &scalar_pop);
+  quen_set_scalar_body(members, context, "insert", {any, any}, &scalar_insert);
   return members;
 }
 

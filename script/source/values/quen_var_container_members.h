@@ -2,6 +2,7 @@
 #pragma once
 
 #include "context/quen_context.h"
+#include "language/quen_scalar.h"
 #include "values/quen_var_basic.h"
 #include "values/quen_var_container_base.h"
 #include "values/quen_var_nil.h"
@@ -40,6 +41,14 @@ bool quen_direct_size(cQuenContextStated& context, const tQuenVarPtr& host, cons
 }
 
 template <class C>
+bool quen_scalar_size(cQuenVar& host, std::span<const cQuenScalar>, cQuenScalar& result) {
+  if (host.get_type_id() != C::VarTypeId || host.is_null()) return false;
+  result.type = quen_type_integer;
+  result.integer = static_cast<long long>(static_cast<const C&>(host).get_value_or_null()->size());
+  return true;
+}
+
+template <class C>
 tQuenVarPtr quen_container_clear(cQuenContextStated& context, tQuenArgs) {
   quen_mutable_host<C>(context).get_value(context)->clear();
   return get_shared_nil();
@@ -73,6 +82,7 @@ void quen_add_container_members(cQuenFunctionTable& members, cQuenContextStated&
   quen_add_native(members, context, "_Ctor", C::VarTypeId, {C::VarTypeId}, {{source_name}}, &quen_container_ctor<C>);
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &quen_container_size<C>);
   quen_set_direct_body(members, context, "size", {}, &quen_direct_size<C>);
+  quen_set_scalar_body(members, context, "size", {}, &quen_scalar_size<C>);
   quen_add_native(members, context, "clear", quen_type_nil, {}, {}, &quen_container_clear<C>);
   quen_add_native(members, context, "remove", quen_type_boolean, {any}, {{"Element"}}, &quen_container_remove<C>);
   quen_add_native(members, context, "contains", quen_type_boolean, {any}, {{"Element"}}, &quen_container_contains<C>);

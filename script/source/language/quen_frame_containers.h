@@ -1,0 +1,34 @@
+// Frames over containers: what element reads, element writes and member calls
+// run in a frame need to know of the expressions the general path solves with a
+// host (the index in brackets, a member call's arguments).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace Ivra {
+
+class cQuenContextStated;
+class cQuenExpressionSolver;
+
+// Appends to `names` the names that `solver`, solved with a host, reads as the
+// host's properties first (names of its type's properties would read those); the
+// parts of it that solve with a host of their own (an index, a member call's
+// arguments) or with none (a unary operand) are left out. False when the
+// expression means otherwise with a host than without one, whatever the host's
+// type: a call by name (the host's members come first, and the callee runs with
+// that host), `this`, or, as the whole index (`top`), a property read, whose object
+// the host's property mode reads as nothing.
+bool quen_frame_hosted_names(const cQuenExpressionSolver& solver, bool top, std::vector<std::string_view>& names);
+
+// True when objects of `type` have no property of any of `names`: an expression
+// whose hosted names these are means the same with such a host as without one.
+bool quen_frame_host_hides_none(cQuenContextStated& context, uint32_t type, std::span<const std::string_view> names);
+
+// True when the "." of an Array by an Integer is the core element read, for the
+// current reset epoch: a frame then reads elements in place.
+bool quen_frame_reads_elements(cQuenContextStated& context);
+
+}  // namespace Ivra
