@@ -1319,8 +1319,7 @@ class cRunner {
       out = _record.slot(node.first).value;
       return !node.materialize;
     }
-    if (node.kind == eNode::field) return field_scalar(node, out);
-    if (node.kind != eNode::parameter) return false;
+    if (node.kind != eNode::parameter) return node.kind == eNode::field && field_scalar(node, out);
     const cQuenFrameOperand& value = _record.arguments[node.first];
     if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
@@ -1362,8 +1361,8 @@ class cRunner {
 
   // The commonest Integer operators are tested here, each a branch learnt per site,
   // before the kernel's indirect call.
-  static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                      cQuenScalar& out) {
+  [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
+                                             const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
       if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
       if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
