@@ -144,6 +144,33 @@ const std::vector<cWorkload>& workloads() {
      "local entities = {} for i = 0, 999 do entities[i + 1] = {x = num(i * 1.0), y = num(0.0), vx = 1.5, vy = -0.5} end "
      "local function move(e, dt) e.x = e.x + e.vx * dt e.y = e.y + e.vy * dt end",
      "for f = 1, 20 do for i = 1, 1000 do move(entities[i], 0.016) end end"},
+    // Fields updated by "+=" and "-=" through a function, six per record, one read
+    // by a condition; and a loop (no call) that accumulates into fields of one record.
+    {"particle_fields_500x40",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " mutable Array particles; for (mutable Integer i = 0; i < 500; i += 1) {"
+     " mutable Dictionary p; p.insert(num(i * 0.5), x); p.insert(num(1.0), y); p.insert(num(0.0), z);"
+     " p.insert(num(0.25), vx); p.insert(num(2.0), vy); p.insert(num(i * 0.01), life); particles.add(p); }"
+     " Function step(mutable Dictionary p, Real dt) { p.vy -= 9.8 * dt; p.x += p.vx * dt; p.y += p.vy * dt;"
+     " p.z += dt; p.life -= dt; if (p.life < 0.0) { p.life += 5.0; p.vy = 2.0; } };",
+     "{ for (mutable Integer f = 0; f < 40; f += 1) {"
+     " for (mutable Integer i = 0; i < 500; i += 1) { step(particles[i], 0.016); } } }",
+     "local function num(v) local r = v return r end "
+     "local particles = {} for i = 0, 499 do particles[i + 1] = {x = num(i * 0.5), y = num(1.0), z = num(0.0),"
+     " vx = num(0.25), vy = num(2.0), life = num(i * 0.01)} end "
+     "local function step(p, dt) p.vy = p.vy - 9.8 * dt p.x = p.x + p.vx * dt p.y = p.y + p.vy * dt"
+     " p.z = p.z + dt p.life = p.life - dt if p.life < 0.0 then p.life = p.life + 5.0 p.vy = 2.0 end end",
+     "for f = 1, 40 do for i = 1, 500 do step(particles[i], 0.016) end end"},
+    {"field_accumulator_100000",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Dictionary counts; counts.insert(num(0.0), total); counts.insert(whole(0), hits);"
+     " counts.insert(whole(3), every);",
+     "{ for (mutable Integer i = 0; i < 100000; i += 1) { counts.total += i * 0.5;"
+     " if (i % counts.every == 0) { counts.hits += 1; } } return counts.hits; }",
+     "local counts = {total = 0.0, hits = 0, every = 3}",
+     "for i = 0, 99999 do counts.total = counts.total + i * 0.5"
+     " if i % counts.every == 0 then counts.hits = counts.hits + 1 end end return counts.hits"},
     {"text_to_string_20000", "",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
      " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",

@@ -29,7 +29,9 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member };
+// field: a plain name key read off what its one child (a parameter, local, name or
+// field) holds, with `symbol` the key's name.
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
@@ -84,7 +86,8 @@ struct cBranch {
 
 // The first four run for their effect alone.
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, assign_element, return_value, if_chain, block, loop, break_loop, for_each
+  expression, declare, assign, assign_name, assign_element, assign_field, return_value, if_chain, block, loop,
+  break_loop, for_each
 };
 
 struct cStatement {
@@ -98,8 +101,11 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
-  // Assign to an element: the element read it assigns to.
+  // Assign to an element or a field: the element read or field it assigns to
+  // (`node` the value). A field: whether the value's nodes are only reads and
+  // operators, which change no Dictionary while the frame is not real.
   int32_t target = -1;
+  bool reads_only = false;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -357,7 +363,10 @@ class cBuilder {
     if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
       return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
     }
-    if (left.get_kind() == QSK_PROPERTY_OPERATION) return element_assignment(binary, to);
+    if (left.get_kind() == QSK_PROPERTY_OPERATION) {
+      const auto& target = static_cast<const cQuenExpressionSolverPropertyOperation&>(left);
+      return is_field(target) ? field_assignment(binary, to) : element_assignment(binary, to);
+    }
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
@@ -371,6 +380,43 @@ class cBuilder {
       to.symbol = &name.symbol(_context);
     }
     return (to.node = expression(binary.get_right())) >= 0;
+  }
+
+  // The value's nodes first, as it is solved first; then the field it stores into.
+  bool field_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_field;
+    if ((to.node = expression(binary.get_right())) < 0) return false;
+    to.reads_only = std::all_of(_body.nodes.begin() + to.node, _body.nodes.end(), [](const cNode& node) {
+      const eNode kind = node.kind;
+      return kind == eNode::literal || kind == eNode::parameter || kind == eNode::local || kind == eNode::name ||
+             kind == eNode::unary || kind == eNode::binary || kind == eNode::field;
+    });
+    return (to.target = expression(binary.get_left())) >= 0;
+  }
+
+  // A plain name read off an object that reading runs nothing for (a name, or a
+  // field of one). A property solved otherwise (an index, a text), or a name a
+  // variable is bound to now (an index, as in `a[i]`, or a key given by a
+  // variable), is an element read.
+  bool is_field(const cQuenExpressionSolverPropertyOperation& solver) {
+    const cQuenExpressionSolver& property = solver.get_property();
+    if (property.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
+    if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
+    const cQuenExpressionSolver& object = solver.get_object();
+    if (object.get_kind() == QSK_PROPERTY_OPERATION) {
+      return is_field(static_cast<const cQuenExpressionSolverPropertyOperation&>(object));
+    }
+    return object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this();
+  }
+
+  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
+    const cQuenExpressionSolver* object[1] = {&solver.get_object()};
+    if (!children_of(index, eNode::field, object)) return false;
+    // Read the general way, it may run code (an operator of another type).
+    _body.nodes[index].may_run = true;
+    _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
+    return true;
   }
 
   // An assignment to an element: the value first, then the element, as the
@@ -455,8 +501,10 @@ class cBuilder {
         if (_body.nodes[first].has_call) read_late(first + 1);
         return true;
       }
-      case QSK_PROPERTY_OPERATION:
-        return element(static_cast<const cQuenExpressionSolverPropertyOperation&>(solver), index);
+      case QSK_PROPERTY_OPERATION: {
+        const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(solver);
+        return is_field(read) ? field(read, index) : element(read, index);
+      }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
         const auto& callee = call.get_callee();
@@ -781,7 +829,7 @@ class cRunner {
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
         return eFlow::returned;
-      } else if (statement.kind <= eStatement::assign_element) {
+      } else if (statement.kind <= eStatement::assign_field) {
         run_simple(statement);
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
@@ -819,6 +867,7 @@ class cRunner {
     if (statement.kind == eStatement::assign) return run_assign(statement);
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
+    if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
@@ -1025,6 +1074,12 @@ class cRunner {
     } else if (!_record.scope_real && assigns_argument(statement, right)) {
       return;
     }
+    assign_generally(statement, value);
+  }
+
+  // The assigning operator as the general way runs it, its left operand solved
+  // there, on the value already solved, with the frames real.
+  void assign_generally(const cStatement& statement, cQuenFrameOperand& value) {
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
@@ -1034,6 +1089,34 @@ class cRunner {
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
+  }
+
+  // An assignment to a field: a built-in scalar operator the site has run before
+  // stores into the element the field reads in place, as the general way does with
+  // that element; else the operator runs the general way on the value already solved.
+  void run_assign_field(const cStatement& statement) {
+    _read_object = nullptr;
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    cQuenFrameOperand target;
+    if (field_element(_body.nodes[static_cast<size_t>(statement.target)], target, statement.reads_only) &&
+        stores_field(statement, *target.object, value)) {
+      return;
+    }
+    assign_generally(statement, value);
+  }
+
+  bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const uint32_t types[2] = {target.get_type_id(), value.type_id()};
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    cQuenScalar ignored;
+    bool assigned = false;
+    if (value.object) {
+      return quen_binary_kernel(statement.binary->get_op(), types, target, *value.object, ignored, assigned);
+    }
+    cQuenOperand right;
+    right.scalar = value.scalar;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], target, right, ignored, assigned);
   }
 
   // The kernel's store into a parameter bound to its argument itself.
@@ -1118,6 +1201,7 @@ class cRunner {
     if (node.kind == eNode::element) return element(node, out);
     if (node.kind == eNode::member) return member(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
+    if (node.kind == eNode::field) return field(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1133,6 +1217,47 @@ class cRunner {
     }
     out.shared = &_record.variable_of(node.first);
     out.object = out.shared->get();
+  }
+
+  // A key read off a Dictionary in place, else the general way with the frame real.
+  [[gnu::noinline]] void field(const cNode& node, cQuenFrameOperand& out) {
+    if (field_element(node, out)) return;
+    realize();
+    cQuenOperand result;
+    static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).solve_operand(_context, 0, result);
+    take(out, result);
+  }
+
+  // The element a field node reads, found in place as the property site finds it;
+  // held when its Dictionary is (a temporary the object's read made). False when
+  // that does not apply or the key is missing.
+  // With `again`, the field last read is taken as it was found when it is the same
+  // key off the same object and nothing has run since that could change it: the
+  // frame is still not real and only reads and operators ran.
+  bool field_element(const cNode& node, cQuenFrameOperand& out, bool again = false) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    cQuenFrameOperand object;
+    eval(node.first, object);
+    if (!object.object) return false;
+    const tQuenVarPtr* element = nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      element = _read_element;
+    } else {
+      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+      element = solver.find_field(_context, *object.object);
+      if (!element) return false;
+      if (!*element) element = &get_shared_nil();
+      _read_object = object.held || _record.scope_real ? nullptr : object.object;
+      _read_key = node.symbol;
+      _read_element = element;
+    }
+    if (object.held) {
+      set(out, *element);
+    } else {
+      out.shared = element;
+      out.object = element->get();
+    }
+    return true;
   }
 
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
@@ -1177,9 +1302,9 @@ class cRunner {
     }
   }
 
-  // The number a literal, a deferred local or a deferred parameter holds, read in
-  // place; false for anything else.
-  bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
+  // The number a literal, a deferred local or parameter, a name or a field's element
+  // holds, read in place; false for anything else.
+  [[gnu::always_inline]] bool leaf_scalar(const cNode& node, cQuenScalar& out) {
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
@@ -1194,28 +1319,50 @@ class cRunner {
       out = _record.slot(node.first).value;
       return !node.materialize;
     }
-    if (node.kind != eNode::parameter) return false;
+    if (node.kind != eNode::parameter) return node.kind == eNode::field && field_scalar(node, out);
     const cQuenFrameOperand& value = _record.arguments[node.first];
     if (value.object) return quen_read_scalar(*value.object, out);
     out = value.scalar;
     return true;
   }
 
+  // The number a field's element holds, read in place (an element that holds none
+  // is read again as an operand: reading runs nothing).
+  [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
+    cQuenFrameOperand element;
+    return field_element(node, element) && quen_read_scalar(*element.object, out);
+  }
+
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     cQuenScalar left, right;
-    if (leaf_scalar(_body.nodes[node.first + 1], right) && leaf_scalar(_body.nodes[node.first], left)) {
+    if (pure_scalar(_body.nodes[node.first + 1], right) && pure_scalar(_body.nodes[node.first], left)) {
       const uint32_t types[2] = {left.type, right.type};
       if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
     }
     operand_binary(node, solver, out);
   }
 
+  // The number a node gives where reading and computing it runs no code: a leaf, or
+  // a built-in scalar operator over such nodes, right operand first; false otherwise,
+  // with nothing run (the operands are then read again, as operands).
+  [[gnu::always_inline]] bool pure_scalar(const cNode& node, cQuenScalar& out) {
+    return node.kind == eNode::binary ? pure_binary(node, out) : leaf_scalar(node, out);
+  }
+  [[gnu::noinline]] bool pure_binary(const cNode& node, cQuenScalar& out) {
+    if (node.has_call) return false;
+    cQuenScalar left, right;
+    if (!pure_scalar(_body.nodes[node.first + 1], right) || !pure_scalar(_body.nodes[node.first], left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
+  }
+
   // The commonest Integer operators are tested here, each a branch learnt per site,
   // before the kernel's indirect call.
-  static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                      cQuenScalar& out) {
+  [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
+                                             const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
       if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
       if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
@@ -1624,6 +1771,10 @@ class cRunner {
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
+  // The field field_element found last, off an object it did not hold.
+  const cQuenVar* _read_object = nullptr;
+  const cQuenContextStated::Symbol* _read_key = nullptr;
+  const tQuenVarPtr* _read_element = nullptr;
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
@@ -1713,7 +1864,9 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
     return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element;
   });
-  return built && calls ? frame : nullptr;
+  // So does one that reads or writes fields, which the leaf way does not take.
+  const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
+  return built && (calls || fields) ? frame : nullptr;
 }
 
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,

@@ -484,6 +484,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  // The element a plain name property reads off `object`, already solved, when it is
+  // a Dictionary: the checks of read_in_place past the object's read, for a caller
+  // that holds the object and whose call state has no host, lvalue or hunter (a
+  // frame, which makes a deferred variable of the key's name real first). Null when
+  // that does not apply or the key is missing: the general path then reads or fails.
+  const tQuenVarPtr* find_field(cQuenContextStated& context, const cQuenVar& object) const;
   const cQuenExpressionSolver& get_object() const { return *_object; }
   const cQuenExpressionSolver& get_property() const { return *_property; }
   // The steps of solve past the object's read and its element and key reads: the
@@ -530,11 +536,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
-  // directly, for the reset epoch recorded; the key's text and hash word are made once.
+  // directly, for the reset epoch recorded, with the hash word and first bytes of
+  // its text (the symbol's name).
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
-  mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
+  mutable uint64_t _key_head = 0;
   // The keyed read of "." from the object type recorded and the name's symbol, for
   // the reset epoch recorded; null when a plain name here does not read through it.
   mutable uint64_t _keyed_epoch = 0;

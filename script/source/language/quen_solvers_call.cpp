@@ -663,7 +663,13 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
   if (!_key_symbol || names_variable(context, *_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
-  return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
+  return entries ? quen_find_text_key(*entries, {_key_symbol->name, _key_hash, _key_head}) : nullptr;
+}
+
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_field(cQuenContextStated& context,
+                                                                      const cQuenVar& object) const {
+  if (!quen_caches_enabled() || object.get_type_id() != quen_type_dictionary) return nullptr;
+  return find_key(context, static_cast<const cQuenVarDictionary&>(object));
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
@@ -672,10 +678,10 @@ void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextSt
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
   if (!read || !quen_is_core_dictionary_text_read(*read)) return;
   _key_symbol = plain_key_symbol(context, quen_type_dictionary);
-  if (_key_symbol && _key_text.empty()) {
+  if (_key_symbol) {
     const std::string& name = _key_symbol->name;
-    _key_text = name;
     _key_hash = cDovValue(name).get_hash();
+    _key_head = quen_text_head(name);
   }
 }
 
