@@ -11,6 +11,7 @@
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
+#include "language/quen_frame_numbers.h"
 #include "context/quen_function.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
@@ -91,6 +92,15 @@ struct cStatement {
   std::unique_ptr<cStatement> init;
   std::unique_ptr<cStatement> step;
   const cQuenExpressionSlot* condition = nullptr;
+  // Declare, assign, assign to a name: the operand types the site's operator was
+  // last found to be the built-in one for (a frame lives for one reset epoch, and
+  // so do its statements).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  // Assign to a name: the variable the name read last and the binding count of the
+  // name then (while it is unchanged the name reads that variable, still bound).
+  mutable cQuenVar* target = nullptr;
+  mutable uint64_t target_version = 0;
+  mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
 };
 
 struct cList {
@@ -142,6 +152,21 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   held = object->clone(context, false, true);
   object = held.get();
   shared = nullptr;
+}
+
+void cQuenFrameOperand::make_variable(cQuenContextStated& context) {
+  if (!is_unmade()) return;
+  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  object = held.get();
+  unmade_depth = -1;
+}
+
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable) {
+  tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
+  quen_store_scalar(*made, value);
+  if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+  return made;
 }
 
 bool quen_frame_defers_clone(const cQuenVar& argument) {
@@ -223,7 +248,9 @@ class cBuilder {
         if (from.first.empty()) return true;
         const cQuenExpressionSolver* solver = parsed(from.first);
         if (!solver || (to.node = expression(*solver)) < 0) return false;
-        _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
+        // A local returned is its variable; a call's result is passed on as it comes.
+        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
+        returned.materialize = returned.kind != eNode::call;
         return true;
       }
       case eQuenStatement::for_each:
@@ -625,17 +652,28 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& made = slot(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
-    // While deferred, the frame's scopes stand above the context's.
-    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
-    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
-    made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
-    quen_store_scalar(*made.variable, made.value);
-    if (local.each) {
-      if (!local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
-    } else if (!local.is_mutable) {
-      made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-    }
+    made.variable = quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each);
+    if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
     return made.variable;
+  }
+
+  // The scope depth of the local's variable; while deferred, the frame's scopes
+  // stand above the context's.
+  int32_t depth_of(const cLocal& local) const {
+    if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    return static_cast<int32_t>(context.get_scope_depth() + own + local.level);
+  }
+
+  // A returned local whose variable nothing has made yet: its number, and what
+  // the variable would be; false when it is made or the frame is real.
+  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
+    const cLocal& local = call.frame->body->locals[index];
+    if (scope_real || local.each || slot(index).variable) return false;
+    out.scalar = slot(index).value;
+    out.unmade_mutable = local.is_mutable;
+    out.unmade_depth = depth_of(local);
+    return true;
   }
 
   cQuenContextStated& context;
@@ -844,11 +882,15 @@ class cRunner {
   // stores it) while nothing can see the scope; else the declaration and the
   // operator run as the general way has them, on the value already solved.
   void run_declare(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar initial, stored, computed;
+    initial.type = local.type;
+    if (!_record.scope_real && number(static_cast<uint32_t>(statement.node), computed) &&
+        stores_number(statement, initial, computed, stored)) {
+      return _record.declare(statement.local, stored);
+    }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cLocal& local = _body.locals[statement.local];
-    cQuenScalar initial, stored;
-    initial.type = local.type;
     if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
       return _record.declare(statement.local, stored);
     }
@@ -863,17 +905,24 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  static void store_local(cQuenFrameSlot& slot, const cQuenScalar& stored) {
+    slot.value = stored;
+    if (slot.variable) quen_store_scalar(*slot.variable, stored);
+  }
+
   // An assignment to a local, the same way.
   void run_assign(const cStatement& statement) {
-    cQuenFrameOperand value;
-    eval(static_cast<uint32_t>(statement.node), value);
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    cQuenScalar stored;
+    cQuenScalar computed, stored;
+    if (!_record.scope_real && local.is_mutable && number(static_cast<uint32_t>(statement.node), computed) &&
+        stores_number(statement, slot.value, computed, stored)) {
+      return store_local(slot, stored);
+    }
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && local.is_mutable && stores_inline(statement, slot.value, value, stored)) {
-      slot.value = stored;
-      if (slot.variable) quen_store_scalar(*slot.variable, stored);
-      return;
+      return store_local(slot, stored);
     }
     realize();
     rebind(statement.node, value);
@@ -891,15 +940,18 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cQuenOperand right = solved_of(value);
     if (statement.parameter < 0) {
       if (statement.symbol->deferred) realize();
+      if (assigns_name(statement, value)) return;
+      // "=" into a reference takes a scoped right operand's storage: it needs the variable.
+      const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
       cQuenOperand result;
       result.discard = true;
       if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
-    } else if (!_record.scope_real && assigns_argument(statement, right)) {
+    } else if (!_record.scope_real && assigns_argument(statement, value)) {
       return;
     }
     realize();
@@ -914,15 +966,74 @@ class cRunner {
   }
 
   // The kernel's store into a parameter bound to its argument itself.
-  bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
+  bool assigns_argument(const cStatement& statement, const cQuenFrameOperand& value) {
     const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
-    if (!target.object || target.clone_pending) return false;
-    const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+    return target.object && !target.clone_pending && assigns_into(statement, *target.object, value);
+  }
+
+  // The kernel's store into the variable a name of general code finds, as the
+  // operator's left name finds it.
+  bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
+    if (_context.get_call_state().get_host()) return false;
+    cQuenVar* target = named_target(statement);
+    return target && assigns_into(statement, *target, value);
+  }
+  cQuenVar* named_target(const cStatement& statement) const {
+    const auto& symbol = *statement.symbol;
+    if (statement.target && symbol.version == statement.target_version &&
+        !(statement.target_at_bottom && _context.has_roots())) {
+      return statement.target;
+    }
+    cQuenVar* found = _context.find_scoped_variable(symbol);
+    statement.target = found;
+    if (found) {
+      statement.target_version = symbol.version;
+      statement.target_at_bottom = symbol.bindings.back().scope == 0;
+    }
+    return found;
+  }
+
+  // The site's built-in scalar operator storing the value into a variable; false,
+  // with nothing done, where the operator must run. "=" into a reference takes the
+  // storage of a scoped right operand: an unmade one goes the operator's way, made.
+  bool assigns_into(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenScalar right;
+    if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return assigns_number(statement, target, right, value.object);
+  }
+  bool assigns_number(const cStatement& statement, cQuenVar& target, const cQuenScalar& right,
+                      const cQuenVar* right_value) {
+    const uint32_t types[2] = {target.get_type_id(), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
+  }
+
+  // An assignment whose value a node computes as a number with nothing made; "="
+  // takes only a computed value, which is no variable a reference could take.
+  bool assigns_computed(const cStatement& statement) {
+    const eNode kind = _body.nodes[static_cast<size_t>(statement.node)].kind;
+    if (statement.binary->get_op() == DBO_ASSIGN && kind != eNode::binary && kind != eNode::unary) return false;
+    cQuenVar* target = nullptr;
+    if (statement.parameter >= 0) {
+      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      if (!_record.scope_real && !argument.clone_pending) target = argument.object;
+    } else if (!statement.symbol->deferred && !_context.get_call_state().get_host()) {
+      target = named_target(statement);
+    }
+    cQuenScalar right;
+    return target && number(static_cast<uint32_t>(statement.node), right) &&
+           assigns_number(statement, *target, right, nullptr);
+  }
+
+  // True when the site's assigning operator is the built-in scalar one for these
+  // types (known once the site has run it).
+  bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
+    if (statement.kernel_types[0] == types[0] && statement.kernel_types[1] == types[1]) return true;
     if (!statement.binary->kernel_cached(_context, types)) return false;
-    cQuenScalar ignored;
-    bool assigned = false;
-    return quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
-           assigned;
+    statement.kernel_types[0] = types[0];
+    statement.kernel_types[1] = types[1];
+    return true;
   }
 
   // True with `stored` what the site's built-in scalar operator stores into a local
@@ -930,10 +1041,12 @@ class cRunner {
   bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
                      cQuenScalar& stored) {
     cQuenScalar right;
-    if (!read(value, right)) return false;
+    return read(value, right) && stores_number(statement, target, right, stored);
+  }
+  bool stores_number(const cStatement& statement, const cQuenScalar& target, const cQuenScalar& right,
+                     cQuenScalar& stored) {
     const uint32_t types[2] = {target.type, right.type};
-    return statement.binary->kernel_cached(_context, types) &&
-           quen_assigned_scalar(statement.binary->get_op(), target, right, stored);
+    return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
   }
 
   // After the frame was made real, a local read as its number is read again as its
@@ -952,6 +1065,8 @@ class cRunner {
       result.object = result.shared->get();
       return;
     }
+    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
     eval(static_cast<uint32_t>(statement.node), result);
     if (result.object && result.object->is_reference()) {
       realize();
@@ -964,6 +1079,8 @@ class cRunner {
   }
 
   [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+    cQuenScalar computed;
+    if (number(static_cast<uint32_t>(node), computed) && computed.type == quen_type_boolean) return computed.boolean;
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -1024,7 +1141,7 @@ class cRunner {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
-    cQuenOperand solved = solved_of(operand);
+    cQuenOperand solved = read_of(operand);
     if (solver.apply_kernel(_context, solved, out.scalar)) return;
     realize();
     rebind(node.first, operand);
@@ -1035,10 +1152,19 @@ class cRunner {
   }
 
   // The operand as the solvers take it, and what they give back as an operand.
-  static cQuenOperand solved_of(const cQuenFrameOperand& operand) {
+  cQuenOperand solved_of(cQuenFrameOperand& operand) {
+    operand.make_variable(_context);
     cQuenOperand solved;
     solved.scalar = operand.scalar;
     if (operand.object) solved.value = operand.share();
+    return solved;
+  }
+  // The same for a built-in scalar operator, which reads only the number: an unmade
+  // variable stays unmade.
+  cQuenOperand read_of(cQuenFrameOperand& operand) {
+    if (!operand.is_unmade()) return solved_of(operand);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
     return solved;
   }
   static void take(cQuenFrameOperand& out, cQuenOperand& result) {
@@ -1049,34 +1175,57 @@ class cRunner {
     }
   }
 
-  // The number a literal, a deferred local or a deferred parameter holds, read in
-  // place; false for anything else.
-  bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
+  // The number a node without calls gives, computed from its leaves with nothing
+  // made: a literal, a deferred local or parameter, a variable a name of general
+  // code reads in place, and the built-in scalar operators the sites have run over
+  // them. False, with nothing changed, for anything else (eval then runs the node:
+  // nothing here has an effect, so running it again is the same).
+  [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[index];
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    if (_record.scope_real) return false;
-    if (node.kind == eNode::local) {
+    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) {
       out = _record.slot(node.first).value;
-      return !node.materialize;
+      return true;
     }
-    if (node.kind != eNode::parameter) return false;
-    const cQuenFrameOperand& value = _record.arguments[node.first];
-    if (value.object) return quen_read_scalar(*value.object, out);
-    out = value.scalar;
-    return true;
+    if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    return inner_number(node, out);
+  }
+  [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
+    switch (node.kind) {
+      case eNode::literal:
+        out = node.literal_scalar;
+        return out.type != 0;
+      case eNode::name: {
+        if (node.symbol->deferred) return false;
+        const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+        return variable && quen_read_scalar(*variable, out);
+      }
+      case eNode::binary: return !node.has_call && binary_number(node, out);
+      case eNode::unary: {
+        cQuenOperand operand;
+        if (node.has_call || !number(node.first, operand.scalar)) return false;
+        return static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver).apply_kernel(_context, operand, out);
+      }
+      default: return false;
+    }
+  }
+
+  // Right operand first, as the operator solves them.
+  bool binary_number(const cNode& node, cQuenScalar& out) {
+    cQuenScalar left, right;
+    if (!number(node.first + 1, right) || !number(node.first, left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-    cQuenScalar left, right;
-    if (leaf_scalar(_body.nodes[node.first + 1], right) && leaf_scalar(_body.nodes[node.first], left)) {
-      const uint32_t types[2] = {left.type, right.type};
-      if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
-    }
-    operand_binary(node, solver, out);
+    if (!node.has_call && binary_number(node, out.scalar)) return;
+    operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
   // The commonest Integer operators are tested here, each a branch learnt per site,
@@ -1171,6 +1320,11 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    call_of(node, out);
+    if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
+  }
+
+  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
       eval(node.first, argument);

@@ -35,6 +35,11 @@ class cQuenFrameBody;
 // The most parameters (and call arguments) a frame takes.
 inline constexpr size_t quen_frame_max_parameters = 8;
 
+// A local's variable as the general way makes it: of the scalar's type, holding
+// it, at the scope depth given, frozen unless mutable.
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable);
+
 // A value met while a frame runs: a scalar (object null), or a value object read in
 // place and kept alive by whoever binds or holds it, or by `held`.
 struct cQuenFrameOperand {
@@ -46,15 +51,25 @@ struct cQuenFrameOperand {
   // immutable clone the general call passes (a reference to its storage) is made
   // only once something could tell the two apart (make_clone).
   bool clone_pending = false;
+  // A local returned before anything made its variable: `scalar` is its number and
+  // the variable (of that type, at `unmade_depth`, mutable or frozen) is made only
+  // when something needs the value object, never when only the number is read.
+  bool unmade_mutable = false;
+  int32_t unmade_depth = -1;  // -1: no unmade variable
 
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
+  bool is_unmade() const { return unmade_depth >= 0; }
+  // The unmade variable, made now (once), or nothing.
+  void make_variable(cQuenContextStated& context);
   tQuenVarPtr share() const {
     if (held) return held;
     return shared ? *shared : object->shared_from_this();
   }
   // The operand as a value object, as a solver gives it (a scalar becomes a new temporary).
   tQuenVarPtr to_value(cQuenContextStated& context) const {
-    return object ? share() : quen_make_scalar_value(context, scalar);
+    if (object) return share();
+    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable)
+                       : quen_make_scalar_value(context, scalar);
   }
   // Keeps the operand valid past code that may unbind what it read: an immutable
   // scalar temporary (whose identity nothing can tell) becomes its number, anything
