@@ -2,6 +2,7 @@
 #include "language/quen_frame.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -169,11 +170,12 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument) {
-  const uint32_t type = argument.get_type_id();
-  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
-  return scalar && argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
-         !argument.is_null();
+bool quen_frame_defers_clone(const cQuenVar& argument) { return quen_frame_defers_clone(argument, argument.get_type_id()); }
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
+  cQuenScalar held;  // read, so a null reference tells
+  return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         quen_frame_read_number(argument, type, held);
 }
 
 namespace {
@@ -1182,6 +1184,7 @@ class cRunner {
   // nothing here has an effect, so running it again is the same).
   [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
     const cNode& node = _body.nodes[index];
+    if (node.has_call) return false;
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
@@ -1191,6 +1194,7 @@ class cRunner {
       return true;
     }
     if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    if (node.kind == eNode::binary && !node.has_call) return binary_number(node, out);
     return inner_number(node, out);
   }
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
@@ -1201,7 +1205,7 @@ class cRunner {
       case eNode::name: {
         if (node.symbol->deferred) return false;
         const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-        return variable && quen_read_scalar(*variable, out);
+        return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
       }
       case eNode::binary: return !node.has_call && binary_number(node, out);
       case eNode::unary: {
@@ -1214,7 +1218,8 @@ class cRunner {
   }
 
   // Right operand first, as the operator solves them.
-  bool binary_number(const cNode& node, cQuenScalar& out) {
+  [[gnu::noinline]] bool binary_number(const cNode& node, cQuenScalar& out) { return binary_number_of(node, out); }
+  [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
     cQuenScalar left, right;
     if (!number(node.first + 1, right) || !number(node.first, left)) return false;
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
@@ -1224,18 +1229,35 @@ class cRunner {
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    if (!node.has_call && binary_number(node, out.scalar)) return;
+    if (!node.has_call && binary_number_of(node, out.scalar)) return;
     operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
-  // The commonest Integer operators are tested here, each a branch learnt per site,
-  // before the kernel's indirect call.
+  // The Integer operators are computed here, as the kernels compute them, before
+  // the kernel's indirect call.
   static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
                       cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
-      if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
-      if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
-      if (op == DBO_LESS_THAN) return set_boolean(out, left.integer < right.integer);
+      const long long a = left.integer;
+      const long long b = right.integer;
+      switch (op) {
+        case DBO_ADD: return set_integer(out, quen_wrapping_add(a, b));
+        case DBO_SUBTRACT: return set_integer(out, quen_wrapping_subtract(a, b));
+        case DBO_MULTIPLY: return set_integer(out, quen_wrapping_multiply(a, b));
+        case DBO_DIVIDE:
+          if (b == 0 || (b == -1 && a == std::numeric_limits<long long>::min())) return false;
+          return set_integer(out, a / b);
+        case DBO_MODULUS:
+          if (b == 0) return false;
+          return set_integer(out, b == -1 ? 0 : a % b);
+        case DBO_LESS_THAN: return set_boolean(out, a < b);
+        case DBO_GREATER_THAN: return set_boolean(out, a > b);
+        case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
+        case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
+        case DBO_EQUAL: return set_boolean(out, a == b);
+        case DBO_NOT_EQUAL: return set_boolean(out, a != b);
+        default: break;
+      }
     }
     return node.kernel(op, left, right, out);
   }
@@ -1288,12 +1310,12 @@ class cRunner {
     take(out, result);
   }
 
-  static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
+  [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
     if (!operand.object) {
       out = operand.scalar;
       return true;
     }
-    return quen_read_scalar(*operand.object, out);
+    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
   // The arguments of one call, made only as many as there are.
@@ -1456,7 +1478,7 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
   }
   if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
     quen_realize_frames(context);
-    quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
+    quen_throw_body_result(context, call.return_type, *result.to_value(context), call.script->get_body_list());
   }
   record.leave();
 }
@@ -1538,22 +1560,20 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone.
-bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
-  bool defers = false;
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> types) const {
+  uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object)) return false;
-    defers = true;
+    if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
+    deferred |= 1u << i;
   }
-  for (size_t i = 0; defers && i < arguments.size(); ++i) {
-    cQuenFrameOperand& argument = arguments[i];
-    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
-      argument.clone_pending = true;
-    }
+  for (size_t i = 0; deferred >> i; ++i) {
+    if ((deferred >> i) & 1) arguments[i].clone_pending = true;
   }
   return true;
 }
@@ -1570,12 +1590,12 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
   // scalar variable of a by-value parameter runs as its pending clone.
   bool any_mutable = false;
   for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
-  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
                             level == 0 && !kept_alive ? &keep_alive : nullptr};
   {
     const cQuenFrameCount running(level);

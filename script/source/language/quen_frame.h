@@ -31,6 +31,7 @@ namespace Ivra {
 struct cQuenCompiledCode;
 struct cQuenStatement;
 class cQuenFrameBody;
+class _cQuenFunctionInternalFunctorScript;
 
 // The most parameters (and call arguments) a frame takes.
 inline constexpr size_t quen_frame_max_parameters = 8;
@@ -82,6 +83,8 @@ struct cQuenFrameOperand {
 // True when a mutable argument of a by-value parameter may run as a pending clone:
 // a plain scalar variable of a scope, whose clone would only share its storage.
 bool quen_frame_defers_clone(const cQuenVar& argument);
+// The same for an argument of the type id given.
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type);
 
 // The frame form of a compiled body: its parameters' symbols and its statements.
 struct cQuenFrameCode {
@@ -116,7 +119,8 @@ struct cQuenFrameCall {
   // frame); null when the caller pushed it.
   const cQuenFunction* function = nullptr;
   uint32_t return_type = 0;
-  const cDovValue* body_list = nullptr;  // quoted by a return type error
+  // The body, whose token list a return type error quotes (none for a loop).
+  const _cQuenFunctionInternalFunctorScript* script = nullptr;
   // Set to a holder of `function` once the frame is made real: only general code,
   // which runs after that, can drop the function's last holder. Null when the
   // caller holds it.

@@ -148,7 +148,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  const cQuenFrameCall call{&frame, nullptr, _return_type, &get_body_list()};
+  const cQuenFrameCall call{&frame, nullptr, _return_type, this};
   {
     const cQuenFrameCount running(_frame_level);
     quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
