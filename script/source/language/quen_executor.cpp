@@ -273,6 +273,7 @@ class cQuenExecutionScope {
       statement.frame.reset();
       statement.frame_tries = 0;
     }
+    if (statement.frame && statement.frame->stale) statement.frame.reset();  // built again below
     if (!statement.frame && statement.frame_tries < max_tries) {
       ++statement.frame_tries;
       bool retry = false;
@@ -280,7 +281,7 @@ class cQuenExecutionScope {
       if (!statement.frame && !retry) statement.frame_tries = max_tries;
     }
     const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
-    if (!frame || frame->declined) {
+    if (!frame || (frame->declined && !quen_frame_retries(*frame))) {
       framed = !frame && statement.frame_tries < max_tries;
       return eQuenLoopFrameEnd::yielded;
     }

@@ -13,6 +13,7 @@
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
 #include "language/quen_frame_numbers.h"
+#include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
@@ -29,7 +30,7 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call };
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, late };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order).
@@ -45,6 +46,10 @@ struct cNode {
   cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
+  // Late: the whole expression of a statement, not parsed when the frame was built
+  // (a branch not reached then), run for its effect alone when `discard`.
+  const cQuenExpressionSlot* slot = nullptr;
+  bool discard = false;
   // Binary: the kernel of a built-in scalar operator for the operand types met last
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
@@ -249,7 +254,8 @@ class cBuilder {
         to.kind = eStatement::return_value;
         if (from.first.empty()) return true;
         const cQuenExpressionSolver* solver = parsed(from.first);
-        if (!solver || (to.node = expression(*solver)) < 0) return false;
+        if (!solver) return (to.node = late(from.first, false)) >= 0;
+        if ((to.node = expression(*solver)) < 0) return false;
         // A local returned is its variable; a call's result is passed on as it comes.
         cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
         returned.materialize = returned.kind != eNode::call;
@@ -268,7 +274,8 @@ class cBuilder {
           made.slot = &branch.condition;
           if (!branch.condition.empty()) {
             const cQuenExpressionSolver* solver = parsed(branch.condition);
-            if (!solver || (made.condition = expression(*solver)) < 0) return false;
+            made.condition = solver ? expression(*solver) : late(branch.condition, false);
+            if (made.condition < 0) return false;
           }
           made.body = std::make_unique<cList>();
           if (!scoped_list(*branch.body, *made.body)) return false;
@@ -282,7 +289,10 @@ class cBuilder {
   // any expression of the nodes.
   bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
     const cQuenExpressionSolver* solver = parsed(slot);
-    if (!solver) return false;
+    if (!solver) {
+      to.kind = eStatement::expression;
+      return (to.node = late(slot, true)) >= 0;
+    }
     if (solver->get_kind() == QSK_BINARY_OPERATION) {
       const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
       if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
@@ -348,6 +358,18 @@ class cBuilder {
       return nullptr;
     }
     return slot.solver.get();
+  }
+
+  // A statement's expression not parsed yet: the frame runs it the general way when
+  // it is reached (parsing it now could parse it otherwise).
+  int32_t late(const cQuenExpressionSlot& slot, bool discard) {
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    cNode& made = _body.nodes.emplace_back();
+    made.kind = eNode::late;
+    made.has_call = true;  // it may run any code
+    made.slot = &slot;
+    made.discard = discard;
+    return index;
   }
 
   int32_t expression(const cQuenExpressionSolver& solver) {
@@ -481,10 +503,10 @@ class cBuilder {
   }
 
   // A mutable local read where what the general way reads is the variable itself,
-  // used after other code ran: it is read by name, with the frame made real.
+  // used after other code ran: it is read as its variable, which that code may change.
   void read_late(uint32_t index) {
     cNode& read = _body.nodes[index];
-    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.kind = eNode::name;
+    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
   }
 
   bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
@@ -916,14 +938,15 @@ class cRunner {
   void run_assign(const cStatement& statement) {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    cQuenScalar computed, stored;
+    cQuenScalar computed, stored, current;
     if (!_record.scope_real && local.is_mutable && number(static_cast<uint32_t>(statement.node), computed) &&
-        stores_number(statement, slot.value, computed, stored)) {
+        local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
       return store_local(slot, stored);
     }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    if (!_record.scope_real && local.is_mutable && stores_inline(statement, slot.value, value, stored)) {
+    if (!_record.scope_real && local.is_mutable && local_number(statement.local, current) &&
+        stores_inline(statement, current, value, stored)) {
       return store_local(slot, stored);
     }
     realize();
@@ -1069,6 +1092,12 @@ class cRunner {
     }
     const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
     if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    // A pending clone is a reference to its argument's storage, which leaves as a
+    // copy: a new temporary of the number.
+    if (returned.kind == eNode::parameter && !_record.scope_real &&
+        _record.arguments[returned.first].clone_pending && read(_record.arguments[returned.first], result.scalar)) {
+      return;
+    }
     eval(static_cast<uint32_t>(statement.node), result);
     if (result.object && result.object->is_reference()) {
       realize();
@@ -1109,6 +1138,7 @@ class cRunner {
     if (node.kind == eNode::call) return call(node, out);
     if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
+    if (node.kind == eNode::late) return late(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1117,12 +1147,35 @@ class cRunner {
     }
   }
 
-  void local(const cNode& node, cQuenFrameOperand& out) {
-    if (!node.materialize) {
-      out.scalar = _record.slot(node.first).value;
-      return;
+  // A deferred local's number; once its variable is made, the variable's (a callee
+  // may have changed it through a mutable parameter).
+  [[gnu::always_inline]] bool local_number(uint32_t index, cQuenScalar& out) {
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (!slot.variable) {
+      out = slot.value;
+      return true;
     }
+    return quen_frame_read_number(*slot.variable, slot.value.type, out);
+  }
+
+  void local(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.materialize && local_number(node.first, out.scalar)) return;
     out.shared = &_record.variable_of(node.first);
+    out.object = out.shared->get();
+  }
+
+  // Parsed and solved as the executor solves a statement's expression, with the
+  // frames made real: the state is then the general way's.
+  [[gnu::noinline]] void late(const cNode& node, cQuenFrameOperand& out) {
+    _record.call.frame->stale = true;
+    realize();
+    const tQuenSolverPtr solver = quen_slot_solver(_context, *_record.call.frame->tokens, *node.slot);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand result;
+    result.discard = node.discard;
+    solver->solve_operand(_context, guard.get_id(), result);
+    if (result.value || result.scalar.type) return take(out, result);
+    out.shared = &get_shared_nil();  // no value: the statement takes nil
     out.object = out.shared->get();
   }
 
@@ -1189,10 +1242,7 @@ class cRunner {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) {
-      out = _record.slot(node.first).value;
-      return true;
-    }
+    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
     if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
     if (node.kind == eNode::binary && !node.has_call) return binary_number(node, out);
     return inner_number(node, out);
@@ -1258,12 +1308,31 @@ class cRunner {
         case DBO_NOT_EQUAL: return set_boolean(out, a != b);
         default: break;
       }
+    } else if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
+      const double a = left.type == quen_type_real ? left.real : static_cast<double>(left.integer);
+      const double b = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
+      switch (op) {
+        case DBO_ADD: return set_real(out, a + b);
+        case DBO_SUBTRACT: return set_real(out, a - b);
+        case DBO_MULTIPLY: return set_real(out, a * b);
+        case DBO_DIVIDE: return set_real(out, a / b);
+        case DBO_LESS_THAN: return set_boolean(out, a < b);
+        case DBO_GREATER_THAN: return set_boolean(out, a > b);
+        case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
+        case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
+        default: break;
+      }
     }
     return node.kernel(op, left, right, out);
   }
   static bool set_integer(cQuenScalar& out, long long value) {
     out.type = quen_type_integer;
     out.integer = value;
+    return true;
+  }
+  static bool set_real(cQuenScalar& out, double value) {
+    out.type = quen_type_real;
+    out.real = value;
     return true;
   }
   static bool set_boolean(cQuenScalar& out, bool value) {
@@ -1584,7 +1653,7 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
                                                             cQuenFrameOperand& result, bool kept_alive) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || !(fitting || fits(types))) return false;
+  if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.

@@ -103,7 +103,24 @@ struct cQuenFrameCode {
   mutable uint64_t calls = 0;
   mutable uint64_t realized = 0;
   mutable bool declined = false;
+  // A declined body is tried again after as many general runs as the last wait,
+  // twice over: what it calls may have become frames since.
+  mutable uint64_t declined_runs = 0;
+  mutable uint64_t retry_after = 64;
+  // An expression not parsed when the frame was built has run since: a new build
+  // runs it inline, and this frame is no longer used.
+  mutable bool stale = false;
 };
+
+// Counts a general run of a declined frame's body; true once the frame is to be
+// tried again (it is no longer declined).
+inline bool quen_frame_retries(const cQuenFrameCode& frame) {
+  if (++frame.declined_runs < frame.retry_after) return false;
+  frame.declined = false;
+  frame.calls = frame.realized = frame.declined_runs = 0;
+  frame.retry_after *= 2;
+  return true;
+}
 
 // The frame form of a compiled body whose expressions are all parsed for the current
 // reset epoch; null when the body does not qualify. `retry` tells whether a later

@@ -42,7 +42,8 @@ namespace Ivra {
   }
 }
 
-// quen_assigned_scalar, with "=", "+=" and "-=" of two Integers tested first.
+// quen_assigned_scalar, with "=", "+=" and "-=" of two Integers, and the common
+// assignments into a Real, tested first.
 [[gnu::always_inline]] inline bool quen_frame_assigned(DOV_BINARY_OPERATION op, const cQuenScalar& a,
                                                        const cQuenScalar& b, cQuenScalar& stored) {
   if (a.type == quen_type_integer && b.type == quen_type_integer) {
@@ -58,6 +59,18 @@ namespace Ivra {
     if (op == DBO_SUBTRACT_ASSIGN) {
       stored.integer = quen_wrapping_subtract(a.integer, b.integer);
       return true;
+    }
+  }
+  if (a.type == quen_type_real && (b.type == quen_type_real || b.type == quen_type_integer)) {
+    const double by = b.type == quen_type_real ? b.real : static_cast<double>(b.integer);
+    stored.type = quen_type_real;
+    switch (op) {
+      case DBO_ASSIGN: stored.real = by; return true;
+      case DBO_ADD_ASSIGN: stored.real = a.real + by; return true;
+      case DBO_SUBTRACT_ASSIGN: stored.real = a.real - by; return true;
+      case DBO_MULTIPLY_ASSIGN: stored.real = a.real * by; return true;
+      case DBO_DIVIDE_ASSIGN: stored.real = a.real / by; return true;
+      default: break;
     }
   }
   return quen_assigned_scalar(op, a, b, stored);
