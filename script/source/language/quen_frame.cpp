@@ -1037,8 +1037,11 @@ class cRunner {
   // An assignment whose value a node computes as a number with nothing made; "="
   // takes only a computed value, which is no variable a reference could take.
   bool assigns_computed(const cStatement& statement) {
-    const eNode kind = _body.nodes[static_cast<size_t>(statement.node)].kind;
-    if (statement.binary->get_op() == DBO_ASSIGN && kind != eNode::binary && kind != eNode::unary) return false;
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+      return false;
+    }
     cQuenVar* target = nullptr;
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
@@ -1100,6 +1103,13 @@ class cRunner {
     }
     eval(static_cast<uint32_t>(statement.node), result);
     if (result.object && result.object->is_reference()) {
+      // A scalar reference leaves as a new temporary of its number, which is that number.
+      cQuenScalar number;
+      if (!result.object->is_external() && quen_frame_read_number(*result.object, result.type_id(), number)) {
+        result = cQuenFrameOperand();
+        result.scalar = number;
+        return;
+      }
       realize();
       if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *result.object)) {
         result = cQuenFrameOperand();
@@ -1285,8 +1295,8 @@ class cRunner {
 
   // The Integer operators are computed here, as the kernels compute them, before
   // the kernel's indirect call.
-  static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                      cQuenScalar& out) {
+  [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
+                                             const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
       const long long a = left.integer;
       const long long b = right.integer;
