@@ -139,8 +139,7 @@ class cQuenFrameBody {
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
 cQuenFrameCode::~cQuenFrameCode() = default;
 
-void cQuenFrameOperand::hold() {
-  if (!object || held) return;
+void cQuenFrameOperand::hold_object() {
   const uint32_t type = object->get_type_id();
   const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
   if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
@@ -160,8 +159,7 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   shared = nullptr;
 }
 
-void cQuenFrameOperand::make_variable(cQuenContextStated& context) {
-  if (!is_unmade()) return;
+void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
   held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
   object = held.get();
   unmade_depth = -1;

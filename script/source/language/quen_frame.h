@@ -61,7 +61,9 @@ struct cQuenFrameOperand {
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
   bool is_unmade() const { return unmade_depth >= 0; }
   // The unmade variable, made now (once), or nothing.
-  void make_variable(cQuenContextStated& context);
+  void make_variable(cQuenContextStated& context) {
+    if (is_unmade()) make_unmade(context);
+  }
   tQuenVarPtr share() const {
     if (held) return held;
     return shared ? *shared : object->shared_from_this();
@@ -75,9 +77,15 @@ struct cQuenFrameOperand {
   // Keeps the operand valid past code that may unbind what it read: an immutable
   // scalar temporary (whose identity nothing can tell) becomes its number, anything
   // else is held.
-  void hold();
+  void hold() {
+    if (object && !held) hold_object();
+  }
   // The by-value clone of a pending argument, made now (once).
   void make_clone(cQuenContextStated& context);
+
+ private:
+  void hold_object();
+  void make_unmade(cQuenContextStated& context);
 };
 
 // True when a mutable argument of a by-value parameter may run as a pending clone:
