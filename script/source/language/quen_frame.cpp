@@ -2,7 +2,6 @@
 #include "language/quen_frame.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
 #include "language/quen_frame_numbers.h"
+#include "language/quen_scalar_ops.h"
 #include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_solvers.h"
@@ -1291,62 +1291,17 @@ class cRunner {
     operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
-  // The Integer operators are computed here, as the kernels compute them, before
-  // the kernel's indirect call.
+  // Integers and Reals are computed here, as the kernels compute them, before the
+  // kernel's indirect call.
   [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
                                              const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
-      const long long a = left.integer;
-      const long long b = right.integer;
-      switch (op) {
-        case DBO_ADD: return set_integer(out, quen_wrapping_add(a, b));
-        case DBO_SUBTRACT: return set_integer(out, quen_wrapping_subtract(a, b));
-        case DBO_MULTIPLY: return set_integer(out, quen_wrapping_multiply(a, b));
-        case DBO_DIVIDE:
-          if (b == 0 || (b == -1 && a == std::numeric_limits<long long>::min())) return false;
-          return set_integer(out, a / b);
-        case DBO_MODULUS:
-          if (b == 0) return false;
-          return set_integer(out, b == -1 ? 0 : a % b);
-        case DBO_LESS_THAN: return set_boolean(out, a < b);
-        case DBO_GREATER_THAN: return set_boolean(out, a > b);
-        case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
-        case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
-        case DBO_EQUAL: return set_boolean(out, a == b);
-        case DBO_NOT_EQUAL: return set_boolean(out, a != b);
-        default: break;
-      }
-    } else if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
-      const double a = left.type == quen_type_real ? left.real : static_cast<double>(left.integer);
-      const double b = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
-      switch (op) {
-        case DBO_ADD: return set_real(out, a + b);
-        case DBO_SUBTRACT: return set_real(out, a - b);
-        case DBO_MULTIPLY: return set_real(out, a * b);
-        case DBO_DIVIDE: return set_real(out, a / b);
-        case DBO_LESS_THAN: return set_boolean(out, a < b);
-        case DBO_GREATER_THAN: return set_boolean(out, a > b);
-        case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
-        case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
-        default: break;
-      }
+      return quen_scalar_ops::integer_op(op, left.integer, right.integer, out);
+    }
+    if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
+      return quen_scalar_ops::real_op(op, quen_scalar_ops::as_real(left), quen_scalar_ops::as_real(right), out);
     }
     return node.kernel(op, left, right, out);
-  }
-  static bool set_integer(cQuenScalar& out, long long value) {
-    out.type = quen_type_integer;
-    out.integer = value;
-    return true;
-  }
-  static bool set_real(cQuenScalar& out, double value) {
-    out.type = quen_type_real;
-    out.real = value;
-    return true;
-  }
-  static bool set_boolean(cQuenScalar& out, bool value) {
-    out.type = quen_type_boolean;
-    out.boolean = value;
-    return true;
   }
 
   [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
