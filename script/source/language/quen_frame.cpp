@@ -907,7 +907,7 @@ class cRunner {
     const cLocal& local = _body.locals[statement.local];
     cQuenScalar initial, stored, computed;
     initial.type = local.type;
-    if (!_record.scope_real && number(static_cast<uint32_t>(statement.node), computed) &&
+    if (!_record.scope_real && statement_number(statement.node, computed) &&
         stores_number(statement, initial, computed, stored)) {
       return _record.declare(statement.local, stored);
     }
@@ -937,7 +937,7 @@ class cRunner {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
     cQuenScalar computed, stored, current;
-    if (!_record.scope_real && local.is_mutable && number(static_cast<uint32_t>(statement.node), computed) &&
+    if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
         local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
       return store_local(slot, stored);
     }
@@ -1025,7 +1025,7 @@ class cRunner {
     if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
     return assigns_number(statement, target, right, value.object);
   }
-  bool assigns_number(const cStatement& statement, cQuenVar& target, const cQuenScalar& right,
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target, const cQuenScalar& right,
                       const cQuenVar* right_value) {
     const uint32_t types[2] = {target.get_type_id(), right.type};
     return assigns_inline(statement, types) &&
@@ -1048,13 +1048,13 @@ class cRunner {
       target = named_target(statement);
     }
     cQuenScalar right;
-    return target && number(static_cast<uint32_t>(statement.node), right) &&
+    return target && statement_number(statement.node, right) &&
            assigns_number(statement, *target, right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these
   // types (known once the site has run it).
-  bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
+  [[gnu::always_inline]] bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
     if (statement.kernel_types[0] == types[0] && statement.kernel_types[1] == types[1]) return true;
     if (!statement.binary->kernel_cached(_context, types)) return false;
     statement.kernel_types[0] = types[0];
@@ -1069,7 +1069,7 @@ class cRunner {
     cQuenScalar right;
     return read(value, right) && stores_number(statement, target, right, stored);
   }
-  bool stores_number(const cStatement& statement, const cQuenScalar& target, const cQuenScalar& right,
+  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target, const cQuenScalar& right,
                      cQuenScalar& stored) {
     const uint32_t types[2] = {target.type, right.type};
     return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
@@ -1119,7 +1119,7 @@ class cRunner {
 
   [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
     cQuenScalar computed;
-    if (number(static_cast<uint32_t>(node), computed) && computed.type == quen_type_boolean) return computed.boolean;
+    if (statement_number(node, computed) && computed.type == quen_type_boolean) return computed.boolean;
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -1277,6 +1277,13 @@ class cRunner {
 
   // Right operand first, as the operator solves them.
   [[gnu::noinline]] bool binary_number(const cNode& node, cQuenScalar& out) { return binary_number_of(node, out); }
+
+  // number() for the whole expression of a statement, its operator inline.
+  [[gnu::always_inline]] bool statement_number(int32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[static_cast<size_t>(index)];
+    if (node.kind == eNode::binary && !node.has_call) return binary_number_of(node, out);
+    return number(static_cast<uint32_t>(index), out);
+  }
   [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
     cQuenScalar left, right;
     if (!number(node.first + 1, right) || !number(node.first, left)) return false;
