@@ -173,7 +173,9 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument) { return quen_frame_defers_clone(argument, argument.get_type_id()); }
+bool quen_frame_defers_clone(const cQuenVar& argument) {
+  return quen_frame_defers_clone(argument, argument.get_type_id());
+}
 
 bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
   cQuenScalar held;  // read, so a null reference tells
@@ -1025,8 +1027,8 @@ class cRunner {
     if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
     return assigns_number(statement, target, right, value.object);
   }
-  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target, const cQuenScalar& right,
-                      const cQuenVar* right_value) {
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
     const uint32_t types[2] = {target.get_type_id(), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
@@ -1069,8 +1071,8 @@ class cRunner {
     cQuenScalar right;
     return read(value, right) && stores_number(statement, target, right, stored);
   }
-  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target, const cQuenScalar& right,
-                     cQuenScalar& stored) {
+  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target,
+                                            const cQuenScalar& right, cQuenScalar& stored) {
     const uint32_t types[2] = {target.type, right.type};
     return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
   }
@@ -1252,24 +1254,21 @@ class cRunner {
     }
     if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
     if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
-    if (node.kind == eNode::binary && !node.has_call) return binary_number(node, out);
+    if (node.kind == eNode::binary) return binary_number(node, out);
     return inner_number(node, out);
   }
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
     switch (node.kind) {
-      case eNode::literal:
-        out = node.literal_scalar;
-        return out.type != 0;
       case eNode::name: {
         if (node.symbol->deferred) return false;
         const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
         return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
       }
-      case eNode::binary: return !node.has_call && binary_number(node, out);
       case eNode::unary: {
         cQuenOperand operand;
-        if (node.has_call || !number(node.first, operand.scalar)) return false;
-        return static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver).apply_kernel(_context, operand, out);
+        if (!number(node.first, operand.scalar)) return false;
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        return solver.apply_kernel(_context, operand, out);
       }
       default: return false;
     }
