@@ -1328,8 +1328,13 @@ class cRunner {
 
   // True with the node's kernel set when the site's operator for these types is a
   // built-in scalar one (known once the site has run it).
-  bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
+  [[gnu::always_inline]] bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                         const uint32_t (&types)[2]) {
     if (node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) return node.kernel != nullptr;
+    return find_kernel(node, solver, types);
+  }
+  [[gnu::noinline]] bool find_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                     const uint32_t (&types)[2]) {
     if (!solver.kernel_cached(_context, types)) return false;
     node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
     node.kernel_types[0] = types[0];
