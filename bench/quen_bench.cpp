@@ -110,6 +110,26 @@ const std::vector<cWorkload>& workloads() {
      " return total; }",
      "local function tally(sum, n) local sq = n * n return sum + sq % 7 end",
      "local total = 0 for i = 0, 99999 do total = tally(total, i) end return total"},
+    // Two locals and an if/else chain, whose result a nested call limits, added into
+    // an operator with a literal.
+    {"branch_calls_100000",
+     "Function<Integer> limit(Integer v, Integer lo, Integer hi) { if (v < lo) { return lo; }"
+     " else if (v > hi) { return hi; } return v; };"
+     " Function<Integer> score(Integer n) { Integer a = n % 17; mutable Integer b = a * 3;"
+     " if (a > 8) { b -= n % 5; } else if (a > 3) { b += 2; } else { b = b + a; } return limit(b, 0, 40); };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += score(i) + 1; }"
+     " return total; }",
+     "local function limit(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end "
+     "local function score(n) local a = n % 17 local b = a * 3 "
+     "if a > 8 then b = b - n % 5 elseif a > 3 then b = b + 2 else b = b + a end return limit(b, 0, 40) end",
+     "local total = 0 for i = 0, 99999 do total = total + score(i) + 1 end return total"},
+    // A Real-valued function with a local, one call nested in another's arguments.
+    {"real_calls_100000", "Function<Real> lerp(Real a, Real b, Real t) { Real d = b - a; return a + d * t; };",
+     "{ mutable Real acc = 0.0; mutable Real t = 0.0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " t += 0.00001; acc = lerp(acc, lerp(0.0, 2.0, t), 0.5); } return acc; }",
+     "local function lerp(a, b, t) local d = b - a return a + d * t end",
+     "local acc = 0.0 local t = 0.0 for i = 0, 99999 do t = t + 0.00001 acc = lerp(acc, lerp(0.0, 2.0, t), 0.5) end "
+     "return acc"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

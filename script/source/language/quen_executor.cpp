@@ -278,6 +278,7 @@ class cQuenExecutionScope {
       --statement.frame_wait;
       return eQuenLoopFrameEnd::yielded;
     }
+    if (statement.frame && statement.frame->stale) statement.frame.reset();  // built again below
     if (!statement.frame && statement.frame_tries < max_tries) {
       ++statement.frame_tries;
       bool retry = false;
@@ -286,7 +287,7 @@ class cQuenExecutionScope {
       if (!statement.frame) statement.frame_wait = (1u << statement.frame_tries) - 1;
     }
     const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
-    if (!frame || frame->declined) {
+    if (!frame || (frame->declined && !quen_frame_retries(*frame))) {
       framed = !frame && statement.frame_tries < max_tries;
       return eQuenLoopFrameEnd::yielded;
     }

@@ -11,6 +11,9 @@
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
+#include "language/quen_frame_numbers.h"
+#include "language/quen_scalar_ops.h"
+#include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
 #include "language/quen_solvers.h"
@@ -31,7 +34,7 @@ constexpr uint32_t max_levels = 16;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name.
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field };
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field, late };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
@@ -48,6 +51,10 @@ struct cNode {
   cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
+  // Late: the whole expression of a statement, not parsed when the frame was built
+  // (a branch not reached then), run for its effect alone when `discard`.
+  const cQuenExpressionSlot* slot = nullptr;
+  bool discard = false;
   // Binary: the kernel of a built-in scalar operator for the operand types met last
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
@@ -117,6 +124,15 @@ struct cStatement {
   std::unique_ptr<cStatement> init;
   std::unique_ptr<cStatement> step;
   const cQuenExpressionSlot* condition = nullptr;
+  // Declare, assign, assign to a name: the operand types the site's operator was
+  // last found to be the built-in one for (a frame lives for one reset epoch, and
+  // so do its statements).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  // Assign to a name: the variable the name read last and the binding count of the
+  // name then (while it is unchanged the name reads that variable, still bound).
+  mutable cQuenVar* target_variable = nullptr;
+  mutable uint64_t target_version = 0;
+  mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
 };
 
 struct cList {
@@ -151,8 +167,7 @@ class cQuenFrameBody {
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
 cQuenFrameCode::~cQuenFrameCode() = default;
 
-void cQuenFrameOperand::hold() {
-  if (!object || held) return;
+void cQuenFrameOperand::hold_object() {
   const uint32_t type = object->get_type_id();
   const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
   if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
@@ -172,11 +187,28 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   shared = nullptr;
 }
 
+void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
+  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  object = held.get();
+  unmade_depth = -1;
+}
+
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable) {
+  tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
+  quen_store_scalar(*made, value);
+  if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+  return made;
+}
+
 bool quen_frame_defers_clone(const cQuenVar& argument) {
-  const uint32_t type = argument.get_type_id();
-  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
-  return scalar && argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
-         !argument.is_null();
+  return quen_frame_defers_clone(argument, argument.get_type_id());
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
+  cQuenScalar held;  // read, so a null reference tells
+  return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         quen_frame_read_number(argument, type, held);
 }
 
 namespace {
@@ -250,8 +282,11 @@ class cBuilder {
         to.kind = eStatement::return_value;
         if (from.first.empty()) return true;
         const cQuenExpressionSolver* solver = parsed(from.first);
-        if (!solver || (to.node = expression(*solver)) < 0) return false;
-        _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
+        if (!solver) return (to.node = late(from.first, false)) >= 0;
+        if ((to.node = expression(*solver)) < 0) return false;
+        // A local returned is its variable; a call's result is passed on as it comes.
+        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
+        returned.materialize = returned.kind != eNode::call;
         return true;
       }
       case eQuenStatement::for_each:
@@ -267,7 +302,8 @@ class cBuilder {
           made.slot = &branch.condition;
           if (!branch.condition.empty()) {
             const cQuenExpressionSolver* solver = parsed(branch.condition);
-            if (!solver || (made.condition = expression(*solver)) < 0) return false;
+            made.condition = solver ? expression(*solver) : late(branch.condition, false);
+            if (made.condition < 0) return false;
           }
           made.body = std::make_unique<cList>();
           if (!scoped_list(*branch.body, *made.body)) return false;
@@ -281,7 +317,10 @@ class cBuilder {
   // any expression of the nodes.
   bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
     const cQuenExpressionSolver* solver = parsed(slot);
-    if (!solver) return false;
+    if (!solver) {
+      to.kind = eStatement::expression;
+      return (to.node = late(slot, true)) >= 0;
+    }
     if (solver->get_kind() == QSK_BINARY_OPERATION) {
       const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
       if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
@@ -347,6 +386,18 @@ class cBuilder {
       return nullptr;
     }
     return slot.solver.get();
+  }
+
+  // A statement's expression not parsed yet: the frame runs it the general way when
+  // it is reached (parsing it now could parse it otherwise).
+  int32_t late(const cQuenExpressionSlot& slot, bool discard) {
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    cNode& made = _body.nodes.emplace_back();
+    made.kind = eNode::late;
+    made.has_call = true;  // it may run any code
+    made.slot = &slot;
+    made.discard = discard;
+    return index;
   }
 
   int32_t expression(const cQuenExpressionSolver& solver) {
@@ -582,10 +633,10 @@ class cBuilder {
   }
 
   // A mutable local read where what the general way reads is the variable itself,
-  // used after other code ran: it is read by name, with the frame made real.
+  // used after other code ran: it is read as its variable, which that code may change.
   void read_late(uint32_t index) {
     cNode& read = _body.nodes[index];
-    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.kind = eNode::name;
+    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
   }
 
   bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
@@ -758,17 +809,28 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& made = slot(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
-    // While deferred, the frame's scopes stand above the context's.
-    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
-    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
-    made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
-    quen_store_scalar(*made.variable, made.value);
-    if (local.each) {
-      if (!local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
-    } else if (!local.is_mutable) {
-      made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-    }
+    made.variable = quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each);
+    if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
     return made.variable;
+  }
+
+  // The scope depth of the local's variable; while deferred, the frame's scopes
+  // stand above the context's.
+  int32_t depth_of(const cLocal& local) const {
+    if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    return static_cast<int32_t>(context.get_scope_depth() + own + local.level);
+  }
+
+  // A returned local whose variable nothing has made yet: its number, and what
+  // the variable would be; false when it is made or the frame is real.
+  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
+    const cLocal& local = call.frame->body->locals[index];
+    if (scope_real || local.each || slot(index).variable) return false;
+    out.scalar = slot(index).value;
+    out.unmade_mutable = local.is_mutable;
+    out.unmade_depth = depth_of(local);
+    return true;
   }
 
   cQuenContextStated& context;
@@ -1016,11 +1078,15 @@ class cRunner {
   // stores it) while nothing can see the scope; else the declaration and the
   // operator run as the general way has them, on the value already solved.
   void run_declare(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar initial, stored, computed;
+    initial.type = local.type;
+    if (!_record.scope_real && statement_number(statement.node, computed) &&
+        stores_number(statement, initial, computed, stored)) {
+      return _record.declare(statement.local, stored);
+    }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cLocal& local = _body.locals[statement.local];
-    cQuenScalar initial, stored;
-    initial.type = local.type;
     if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
       return _record.declare(statement.local, stored);
     }
@@ -1035,17 +1101,25 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  static void store_local(cQuenFrameSlot& slot, const cQuenScalar& stored) {
+    slot.value = stored;
+    if (slot.variable) quen_store_scalar(*slot.variable, stored);
+  }
+
   // An assignment to a local, the same way.
   void run_assign(const cStatement& statement) {
-    cQuenFrameOperand value;
-    eval(static_cast<uint32_t>(statement.node), value);
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    cQuenScalar stored;
-    if (!_record.scope_real && local.is_mutable && stores_inline(statement, slot.value, value, stored)) {
-      slot.value = stored;
-      if (slot.variable) quen_store_scalar(*slot.variable, stored);
-      return;
+    cQuenScalar computed, stored, current;
+    if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
+        local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
+      return store_local(slot, stored);
+    }
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    if (!_record.scope_real && local.is_mutable && local_number(statement.local, current) &&
+        stores_inline(statement, current, value, stored)) {
+      return store_local(slot, stored);
     }
     realize();
     rebind(statement.node, value);
@@ -1063,15 +1137,18 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cQuenOperand right = solved_of(value);
     if (statement.parameter < 0) {
       if (statement.symbol->deferred) realize();
+      if (assigns_name(statement, value)) return;
+      // "=" into a reference takes a scoped right operand's storage: it needs the variable.
+      const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
       cQuenOperand result;
       result.discard = true;
       if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
-    } else if (!_record.scope_real && assigns_argument(statement, right)) {
+    } else if (!_record.scope_real && assigns_argument(statement, value)) {
       return;
     }
     assign_generally(statement, value);
@@ -1120,15 +1197,77 @@ class cRunner {
   }
 
   // The kernel's store into a parameter bound to its argument itself.
-  bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
+  bool assigns_argument(const cStatement& statement, const cQuenFrameOperand& value) {
     const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
-    if (!target.object || target.clone_pending) return false;
-    const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+    return target.object && !target.clone_pending && assigns_into(statement, *target.object, value);
+  }
+
+  // The kernel's store into the variable a name of general code finds, as the
+  // operator's left name finds it.
+  bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
+    if (_context.get_call_state().get_host()) return false;
+    cQuenVar* target = named_target(statement);
+    return target && assigns_into(statement, *target, value);
+  }
+  cQuenVar* named_target(const cStatement& statement) const {
+    const auto& symbol = *statement.symbol;
+    if (statement.target_variable && symbol.version == statement.target_version &&
+        !(statement.target_at_bottom && _context.has_roots())) {
+      return statement.target_variable;
+    }
+    cQuenVar* found = _context.find_scoped_variable(symbol);
+    statement.target_variable = found;
+    if (found) {
+      statement.target_version = symbol.version;
+      statement.target_at_bottom = symbol.bindings.back().scope == 0;
+    }
+    return found;
+  }
+
+  // The site's built-in scalar operator storing the value into a variable; false,
+  // with nothing done, where the operator must run. "=" into a reference takes the
+  // storage of a scoped right operand: an unmade one goes the operator's way, made.
+  bool assigns_into(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenScalar right;
+    if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return assigns_number(statement, target, right, value.object);
+  }
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
+    const uint32_t types[2] = {target.get_type_id(), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
+  }
+
+  // An assignment whose value a node computes as a number with nothing made; "="
+  // takes only a computed value, which is no variable a reference could take.
+  bool assigns_computed(const cStatement& statement) {
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+      return false;
+    }
+    cQuenVar* target = nullptr;
+    if (statement.parameter >= 0) {
+      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      if (!_record.scope_real && !argument.clone_pending) target = argument.object;
+    } else if (!statement.symbol->deferred && !_context.get_call_state().get_host()) {
+      target = named_target(statement);
+    }
+    cQuenScalar right;
+    return target && statement_number(statement.node, right) &&
+           assigns_number(statement, *target, right, nullptr);
+  }
+
+  // True when the site's assigning operator is the built-in scalar one for these
+  // types (known once the site has run it).
+  [[gnu::always_inline]] bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
+    if (statement.kernel_types[0] == types[0] && statement.kernel_types[1] == types[1]) return true;
     if (!statement.binary->kernel_cached(_context, types)) return false;
-    cQuenScalar ignored;
-    bool assigned = false;
-    return quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
-           assigned;
+    statement.kernel_types[0] = types[0];
+    statement.kernel_types[1] = types[1];
+    return true;
   }
 
   // True with `stored` what the site's built-in scalar operator stores into a local
@@ -1136,10 +1275,12 @@ class cRunner {
   bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
                      cQuenScalar& stored) {
     cQuenScalar right;
-    if (!read(value, right)) return false;
+    return read(value, right) && stores_number(statement, target, right, stored);
+  }
+  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target,
+                                            const cQuenScalar& right, cQuenScalar& stored) {
     const uint32_t types[2] = {target.type, right.type};
-    return statement.binary->kernel_cached(_context, types) &&
-           quen_assigned_scalar(statement.binary->get_op(), target, right, stored);
+    return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
   }
 
   // After the frame was made real, a local read as its number is read again as its
@@ -1158,8 +1299,23 @@ class cRunner {
       result.object = result.shared->get();
       return;
     }
+    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    // A pending clone is a reference to its argument's storage, which leaves as a
+    // copy: a new temporary of the number.
+    if (returned.kind == eNode::parameter && !_record.scope_real &&
+        _record.arguments[returned.first].clone_pending && read(_record.arguments[returned.first], result.scalar)) {
+      return;
+    }
     eval(static_cast<uint32_t>(statement.node), result);
     if (result.object && result.object->is_reference()) {
+      // A scalar reference leaves as a new temporary of its number, which is that number.
+      cQuenScalar number;
+      if (!result.object->is_external() && quen_frame_read_number(*result.object, result.type_id(), number)) {
+        result = cQuenFrameOperand();
+        result.scalar = number;
+        return;
+      }
       realize();
       if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *result.object)) {
         result = cQuenFrameOperand();
@@ -1170,6 +1326,8 @@ class cRunner {
   }
 
   [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+    cQuenScalar computed;
+    if (statement_number(node, computed) && computed.type == quen_type_boolean) return computed.boolean;
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -1202,6 +1360,7 @@ class cRunner {
     if (node.kind == eNode::member) return member(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind == eNode::field) return field(node, out);
+    if (node.kind == eNode::late) return late(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1210,11 +1369,19 @@ class cRunner {
     }
   }
 
-  void local(const cNode& node, cQuenFrameOperand& out) {
-    if (!node.materialize) {
-      out.scalar = _record.slot(node.first).value;
-      return;
+  // A deferred local's number; once its variable is made, the variable's (a callee
+  // may have changed it through a mutable parameter).
+  [[gnu::always_inline]] bool local_number(uint32_t index, cQuenScalar& out) {
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (!slot.variable) {
+      out = slot.value;
+      return true;
     }
+    return quen_frame_read_number(*slot.variable, slot.value.type, out);
+  }
+
+  void local(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.materialize && local_number(node.first, out.scalar)) return;
     out.shared = &_record.variable_of(node.first);
     out.object = out.shared->get();
   }
@@ -1260,6 +1427,21 @@ class cRunner {
     return true;
   }
 
+  // Parsed and solved as the executor solves a statement's expression, with the
+  // frames made real: the state is then the general way's.
+  [[gnu::noinline]] void late(const cNode& node, cQuenFrameOperand& out) {
+    _record.call.frame->stale = true;
+    realize();
+    const tQuenSolverPtr solver = quen_slot_solver(_context, *_record.call.frame->tokens, *node.slot);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand result;
+    result.discard = node.discard;
+    solver->solve_operand(_context, guard.get_id(), result);
+    if (result.value || result.scalar.type) return take(out, result);
+    out.shared = &get_shared_nil();  // no value: the statement takes nil
+    out.object = out.shared->get();
+  }
+
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
@@ -1277,7 +1459,7 @@ class cRunner {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
-    cQuenOperand solved = solved_of(operand);
+    cQuenOperand solved = read_of(operand);
     if (solver.apply_kernel(_context, solved, out.scalar)) return;
     realize();
     rebind(node.first, operand);
@@ -1288,10 +1470,19 @@ class cRunner {
   }
 
   // The operand as the solvers take it, and what they give back as an operand.
-  static cQuenOperand solved_of(const cQuenFrameOperand& operand) {
+  cQuenOperand solved_of(cQuenFrameOperand& operand) {
+    operand.make_variable(_context);
     cQuenOperand solved;
     solved.scalar = operand.scalar;
     if (operand.object) solved.value = operand.share();
+    return solved;
+  }
+  // The same for a built-in scalar operator, which reads only the number: an unmade
+  // variable stays unmade.
+  cQuenOperand read_of(cQuenFrameOperand& operand) {
+    if (!operand.is_unmade()) return solved_of(operand);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
     return solved;
   }
   static void take(cQuenFrameOperand& out, cQuenOperand& result) {
@@ -1302,83 +1493,82 @@ class cRunner {
     }
   }
 
-  // The number a literal, a deferred local or parameter, a name or a field's element
-  // holds, read in place; false for anything else.
-  [[gnu::always_inline]] bool leaf_scalar(const cNode& node, cQuenScalar& out) {
+  // The number a node without calls gives, computed from its leaves with nothing
+  // made: a literal, a deferred local or parameter, a variable a name of general
+  // code reads in place, a field's element, and the built-in scalar operators the
+  // sites have run over them. False, with nothing changed, for anything else (eval
+  // then runs the node: nothing here has an effect, so running it again is the same).
+  [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call) return false;
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    // A variable of general code, read as the operator would read it.
-    if (node.kind == eNode::name) {
-      const cQuenVar* variable = node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
-      return variable && quen_read_scalar(*variable, out);
+    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
+    if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    if (node.kind == eNode::binary) return binary_number(node, out);
+    return inner_number(node, out);
+  }
+  [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
+    switch (node.kind) {
+      case eNode::name: {
+        if (node.symbol->deferred) return false;
+        const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+        return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
+      }
+      case eNode::unary: {
+        cQuenOperand operand;
+        if (!number(node.first, operand.scalar)) return false;
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        return solver.apply_kernel(_context, operand, out);
+      }
+      case eNode::field: return field_scalar(node, out);
+      default: return false;
     }
-    if (_record.scope_real) return false;
-    if (node.kind == eNode::local) {
-      out = _record.slot(node.first).value;
-      return !node.materialize;
-    }
-    if (node.kind != eNode::parameter) return node.kind == eNode::field && field_scalar(node, out);
-    const cQuenFrameOperand& value = _record.arguments[node.first];
-    if (value.object) return quen_read_scalar(*value.object, out);
-    out = value.scalar;
-    return true;
+  }
+
+  // Right operand first, as the operator solves them.
+  [[gnu::noinline]] bool binary_number(const cNode& node, cQuenScalar& out) { return binary_number_of(node, out); }
+
+  // number() for the whole expression of a statement, its operator inline.
+  [[gnu::always_inline]] bool statement_number(int32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[static_cast<size_t>(index)];
+    if (node.kind == eNode::binary && !node.has_call) return binary_number_of(node, out);
+    return number(static_cast<uint32_t>(index), out);
+  }
+  [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
+    cQuenScalar left, right;
+    if (!number(node.first + 1, right) || !number(node.first, left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
   }
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
     cQuenFrameOperand element;
-    return field_element(node, element) && quen_read_scalar(*element.object, out);
+    return field_element(node, element) && read(element, out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-    cQuenScalar left, right;
-    if (pure_scalar(_body.nodes[node.first + 1], right) && pure_scalar(_body.nodes[node.first], left)) {
-      const uint32_t types[2] = {left.type, right.type};
-      if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
-    }
-    operand_binary(node, solver, out);
+    if (!node.has_call && binary_number_of(node, out.scalar)) return;
+    operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
-  // The number a node gives where reading and computing it runs no code: a leaf, or
-  // a built-in scalar operator over such nodes, right operand first; false otherwise,
-  // with nothing run (the operands are then read again, as operands).
-  [[gnu::always_inline]] bool pure_scalar(const cNode& node, cQuenScalar& out) {
-    return node.kind == eNode::binary ? pure_binary(node, out) : leaf_scalar(node, out);
-  }
-  [[gnu::noinline]] bool pure_binary(const cNode& node, cQuenScalar& out) {
-    if (node.has_call) return false;
-    cQuenScalar left, right;
-    if (!pure_scalar(_body.nodes[node.first + 1], right) || !pure_scalar(_body.nodes[node.first], left)) return false;
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-    const uint32_t types[2] = {left.type, right.type};
-    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
-  }
-
-  // The commonest Integer operators are tested here, each a branch learnt per site,
-  // before the kernel's indirect call.
+  // Integers and Reals are computed here, as the kernels compute them, before the
+  // kernel's indirect call.
   [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
                                              const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
-      if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
-      if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
-      if (op == DBO_LESS_THAN) return set_boolean(out, left.integer < right.integer);
+      return quen_scalar_ops::integer_op(op, left.integer, right.integer, out);
+    }
+    if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
+      return quen_scalar_ops::real_op(op, quen_scalar_ops::as_real(left), quen_scalar_ops::as_real(right), out);
     }
     return node.kernel(op, left, right, out);
-  }
-  static bool set_integer(cQuenScalar& out, long long value) {
-    out.type = quen_type_integer;
-    out.integer = value;
-    return true;
-  }
-  static bool set_boolean(cQuenScalar& out, bool value) {
-    out.type = quen_type_boolean;
-    out.boolean = value;
-    return true;
   }
 
   [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
@@ -1402,8 +1592,13 @@ class cRunner {
 
   // True with the node's kernel set when the site's operator for these types is a
   // built-in scalar one (known once the site has run it).
-  bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
+  [[gnu::always_inline]] bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                         const uint32_t (&types)[2]) {
     if (node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) return node.kernel != nullptr;
+    return find_kernel(node, solver, types);
+  }
+  [[gnu::noinline]] bool find_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                     const uint32_t (&types)[2]) {
     if (!solver.kernel_cached(_context, types)) return false;
     node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
     node.kernel_types[0] = types[0];
@@ -1422,12 +1617,12 @@ class cRunner {
     take(out, result);
   }
 
-  static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
+  [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
     if (!operand.object) {
       out = operand.scalar;
       return true;
     }
-    return quen_read_scalar(*operand.object, out);
+    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
   // The arguments of one call, made only as many as there are.
@@ -1454,6 +1649,11 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    call_of(node, out);
+    if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
+  }
+
+  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
       eval(node.first, argument);
@@ -1808,7 +2008,7 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
   }
   if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
     quen_realize_frames(context);
-    quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
+    quen_throw_body_result(context, call.return_type, *result.to_value(context), call.script->get_body_list());
   }
   record.leave();
 }
@@ -1895,22 +2095,20 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone.
-bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
-  bool defers = false;
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> types) const {
+  uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object)) return false;
-    defers = true;
+    if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
+    deferred |= 1u << i;
   }
-  for (size_t i = 0; defers && i < arguments.size(); ++i) {
-    cQuenFrameOperand& argument = arguments[i];
-    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
-      argument.clone_pending = true;
-    }
+  for (size_t i = 0; deferred >> i; ++i) {
+    if ((deferred >> i) & 1) arguments[i].clone_pending = true;
   }
   return true;
 }
@@ -1921,18 +2119,18 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
                                                             cQuenFrameOperand& result, bool kept_alive) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || !(fitting || fits(types))) return false;
+  if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.
   bool any_mutable = false;
   for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
-  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
                             level == 0 && !kept_alive ? &keep_alive : nullptr};
   {
     const cQuenFrameCount running(level);
