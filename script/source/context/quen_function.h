@@ -328,9 +328,14 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   }
   // Frames of this body running now.
   uint32_t& frame_level() { return _frame_level; }
+  // The frame form of the body run with a host of this type, for this reset epoch, or null.
+  const cQuenFrameCode* get_host_frame(uint64_t epoch, uint32_t host_type) const;
 
  private:
   struct cParameterSymbols;
+  struct cHostFrames;
+  void try_build_host_frame(cQuenContextStated& context, uint32_t host_type);
+  tQuenVarPtr run_hosted_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
   void rebuild_list();
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
@@ -348,6 +353,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   uint64_t _frame_epoch = 0;
   uint32_t _frame_tries = 0;
   uint32_t _frame_level = 0;  // frames of this body running
+  std::unique_ptr<cHostFrames> _host_frames;  // made on the first run with a host
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "context/quen_context_guards.h"
@@ -27,7 +28,7 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call };
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, host_name };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order).
@@ -54,6 +55,8 @@ struct cNode {
   mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
+  // Call: made in the frame's host state, so the callee runs with that host.
+  bool hosted = false;
 };
 
 struct cList;
@@ -80,6 +83,8 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
+  // Assign to a name, in a frame run with a host that has no property of the name.
+  bool plain_target = false;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -184,6 +189,12 @@ class cBuilder {
   }
 
   bool retry = false;
+
+  // The body runs with a host of this type entry.
+  void set_host(const cQuenContextStated::VariableTypeEntry& host) {
+    _host = &host;
+    _hosted = true;
+  }
 
  private:
   // What a name declared at some level stands for: a local or a parameter.
@@ -338,7 +349,9 @@ class cBuilder {
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
-    const cName* found = resolve(name.get_name());
+    // The host's property of the name is the target the general way assigns.
+    const bool host_target = reads_host(name);
+    const cName* found = host_target ? nullptr : resolve(name.get_name());
     if (found && found->local >= 0) {
       to.kind = eStatement::assign;
       to.local = static_cast<uint32_t>(found->local);
@@ -346,6 +359,7 @@ class cBuilder {
       to.kind = eStatement::assign_name;
       to.parameter = found ? found->parameter : -1;
       to.symbol = &name.symbol(_context);
+      to.plain_target = _host && !host_target;
     }
     return (to.node = expression(binary.get_right())) >= 0;
   }
@@ -400,6 +414,10 @@ class cBuilder {
       }
       case QSK_IDENTIFIER: {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
+        if (reads_host(name)) {
+          _body.nodes[index].kind = eNode::host_name;
+          return true;
+        }
         if (name.is_this()) return false;
         cNode& made = _body.nodes[index];
         made.kind = eNode::name;
@@ -413,7 +431,11 @@ class cBuilder {
       case QSK_UNARY_OPERATION: {
         const cQuenExpressionSolver* operand[1] = {
             &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
-        return children_of(index, eNode::unary, operand);
+        // Its operand is solved in a clean call state: no host there.
+        const bool hosted = std::exchange(_hosted, false);
+        const bool built = children_of(index, eNode::unary, operand);
+        _hosted = hosted;
+        return built;
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
@@ -434,10 +456,14 @@ class cBuilder {
         }
         const auto& elements = call.get_arguments().get_elements();
         if (elements.size() > max_arguments) return false;
+        if (_hosted && host_has_method(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
+          return false;
+        }
         std::vector<const cQuenExpressionSolver*> children;
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
+        _body.nodes[index].hosted = _hosted;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
@@ -449,6 +475,18 @@ class cBuilder {
       }
       default: return false;
     }
+  }
+
+  // A name the general way reads off the host where it is solved: `this`, or a
+  // property of the host's type (fixed for the reset epoch, as the frame is).
+  bool reads_host(const cQuenExpressionSolverIdentifier& name) const {
+    return _hosted && (name.is_this() || _host->properties.contains(name.get_name()));
+  }
+
+  // A call by a name that may find a method of the host's type (any overload).
+  bool host_has_method(std::string_view name) const {
+    return std::any_of(_host->methods.begin(), _host->methods.end(),
+                       [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
   }
 
   // A mutable local read where what the general way reads is the variable itself,
@@ -480,6 +518,8 @@ class cBuilder {
   uint32_t _loops = 0;                      // loops around the statement being built
   bool _outer = false;                      // the frame's own scope is pushed by general code
   const cQuenStatementList* _list = nullptr;  // the list being built
+  const cQuenContextStated::VariableTypeEntry* _host = nullptr;  // the host's type, when it has one
+  bool _hosted = false;  // the expression being built is solved with the host
 };
 
 }  // namespace
@@ -805,7 +845,8 @@ class cRunner {
       return;
     }
     realize();
-    cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
+    // With the host of the frame's state, as the executor declares it.
+    cQuenContextStatedCallStatePush state(_context, _context.get_call_state().get_host(), nullptr, nullptr, false);
     local.declaration->solve_from_value(_context, immutables, child);
   }
 
@@ -898,7 +939,7 @@ class cRunner {
       if (statement.symbol->deferred) realize();
       cQuenOperand result;
       result.discard = true;
-      if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
+      if (statement.binary->apply_to_left_leaf(_context, right, result, statement.plain_target)) return;
     } else if (!_record.scope_real && assigns_argument(statement, right)) {
       return;
     }
@@ -1008,6 +1049,9 @@ class cRunner {
   }
 
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
+    // The host's property or `this`, read in the host state the frame runs in:
+    // that touches no variable, so nothing need be made real for it.
+    if (node.kind == eNode::host_name) return set(out, node.solver->solve(_context, 0));
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
@@ -1191,6 +1235,7 @@ class cRunner {
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (node.hosted) return hosted_call(node, arguments, argument_types, out);
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
@@ -1202,6 +1247,17 @@ class cRunner {
                                                           : find_callee(node, argument_types, fitting);
     if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
     call_general(*found, arguments, out);
+  }
+
+  // A call by name in the host state: the general way, by a name the host has no
+  // method of, finds the callee as a call without a host does and runs it with
+  // the host, after making the frames real for it.
+  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    realize();
+    bool fitting = true;
+    const std::shared_ptr<cQuenFunction> found = find_callee(node, argument_types, fitting);
+    call_general(*found, arguments, out, _context.get_call_state().get_host());
   }
 
   static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
@@ -1259,11 +1315,11 @@ class cRunner {
   }
 
   [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
-                                      cQuenFrameOperand& out) {
+                                      cQuenFrameOperand& out, const tQuenVarPtr& host = nullptr) {
     tQuenVarPtr values[max_arguments];
     for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
     const tQuenArgs general(values, arguments.size());
-    set(out, function.call_as_callee(_context, general, nullptr, general.empty() ? get_shared_nil() : values[0]));
+    set(out, function.call_as_callee(_context, general, host, general.empty() ? get_shared_nil() : values[0]));
   }
 
   cQuenContextStated& _context;
@@ -1326,20 +1382,42 @@ bool has_usable_names(std::span<const std::string> names) {
 
 }  // namespace
 
-std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
-                                                       std::shared_ptr<const cQuenCompiledCode> code,
-                                                       std::span<const std::string> parameter_names, bool& retry) {
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
+                                                  std::shared_ptr<const cQuenCompiledCode> code,
+                                                  std::span<const std::string> parameter_names,
+                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry) {
   retry = false;
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
   cBuilder builder(context, *frame->body, parameter_names);
+  if (host) builder.set_host(*host);
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
   frame->tokens = code->tokens.get();
   frame->code = std::move(code);
   return frame;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
+                                                       std::shared_ptr<const cQuenCompiledCode> code,
+                                                       std::span<const std::string> parameter_names, bool& retry) {
+  return build_frame(context, std::move(code), parameter_names, nullptr, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry) {
+  retry = false;
+  // The general way refuses a wildcard host at its first name.
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_frame(context, std::move(code), parameter_names, host, retry) : nullptr;
 }
 
 std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,

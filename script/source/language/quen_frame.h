@@ -94,6 +94,15 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
                                                        std::shared_ptr<const cQuenCompiledCode> code,
                                                        std::span<const std::string> parameter_names, bool& retry);
 
+// The same for a body run with a host of `host_type`, in a call state with that
+// host and no lvalue, hunter or property mode: a name the type has a property of
+// (and `this`) reads the host's as the general way does, a call by a name the
+// type has a method of runs the general way; everything else as above.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry);
+
 // One call of a frame.
 struct cQuenFrameCall {
   const cQuenFrameCode* frame = nullptr;

@@ -320,8 +320,8 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
 // Reading the left name runs nothing, and nothing runs between the read and the
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,
-                                                              cQuenOperand& result) const {
-  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+                                                              cQuenOperand& result, bool host_checked) const {
+  if (!quen_caches_enabled() || (context.get_call_state().get_host() && !host_checked)) return false;
   cQuenVar* left = _left_leaf.read(context);
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right.type_id()};

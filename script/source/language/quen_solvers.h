@@ -283,7 +283,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
   // apply_to_leaves for a name or literal on the left only, once the right is solved.
-  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
+  // `host_checked`: the caller knows the state's host has no property of the name.
+  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result,
+                          bool host_checked = false) const;
 
  private:
   // Operands in order left, right.
