@@ -20,7 +20,6 @@
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
 #include "context/quen_function.h"
-#include "engine/quen_engine_types.h"
 #include "engine/quen_var_vector.h"
 #include "mathematics/quen_math_library.h"
 #include "values/quen_var_function.h"
@@ -37,7 +36,8 @@ struct cWorkload {
   bool fresh_context = false;  // each repetition in a new context (made and set up untimed)
   bool refused = false;        // the code is refused: the error ends the timed run
   // A body run with a host, as the engine runs callbacks: `code` is a Function, called this
-  // many times from native code with a Vector2D host and a Real argument.
+  // many times from native code with the Vector2D "body_host" as host and a Real argument
+  // (4.0 every fourth call, else 0.016).
   int host_calls = 0;
 };
 
@@ -185,12 +185,12 @@ const std::vector<cWorkload>& workloads() {
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
     // A callback of the engine's: a body on its host, reading the host's x beside its locals.
-    {"host_calls_100000", "mutable Real spent = 0.0;",
+    {"host_calls_100000", "mutable Real spent = 0.0; mutable Vector2D body_host(1.5, 0.0);",
      "Function<Real>(Real dt) { Real half = dt * 0.5; mutable Real v = half + 1.0;"
      " if (v > 2.0) { v = 2.0; } v = v * 2.0 + x; spent = spent + dt; return v; }",
      "local spent = 0.0 local body = {x = 1.5} function body:step(dt) local half = dt * 0.5 local v = half + 1.0"
      " if v > 2.0 then v = 2.0 end v = v * 2.0 + self.x spent = spent + dt return v end",
-     "for i = 1, 100000 do body:step(0.016) end", false, false, 100000},
+     "for i = 0, 99999 do body:step(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
   };
   return all;
 }
@@ -218,19 +218,17 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
   };
   std::shared_ptr<Ivra::cQuenFunction> body;
   Ivra::tQuenVarPtr host;
-  if (workload->host_calls > 0) {
-    Ivra::register_engine_value_types(made->context);
-    body = std::static_pointer_cast<Ivra::cQuenVarFunction>(
-               made->context.evaluate_string(workload->code, nullptr, Ivra::quen_type_function))
-               ->get_pointer();
-    host = Ivra::cQuenVarVector2D::init_from_value(made->context, Ivra::cVector2D<double>(1.5, 0.0), -1,
-                                                   Ivra::VF_MUTABLE | Ivra::VF_EXTERNAL);
-  }
   auto run_code = [&] {
+    if (workload->host_calls > 0 && !body) {
+      body = std::static_pointer_cast<Ivra::cQuenVarFunction>(
+                 made->context.evaluate_string(workload->code, nullptr, Ivra::quen_type_function))
+                 ->get_pointer();
+      host = made->context.find_variable("body_host");
+    }
     if (body) {
       for (int i = 0; i < workload->host_calls; ++i) {
         const Ivra::cQuenContextCallStatePushHost state(made->context, host);
-        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, 0.016);
+        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, i % 4 ? 0.016 : 4.0);
         benchmark::DoNotOptimize(body->call(made->context, Ivra::tQuenArgs(&argument, 1)));
       }
       return;

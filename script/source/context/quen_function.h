@@ -136,8 +136,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // (nothing done) when the call must go the general way.
   // `fitting`: the caller knows that these argument types fit.
   // `kept_alive`: the caller holds a pointer to the function for the call.
+  // `host`: the call is made in a state with this host, which the body runs with.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive);
+                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
+                  const tQuenVarPtr* host = nullptr);
 
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,

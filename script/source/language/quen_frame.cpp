@@ -595,7 +595,7 @@ struct cQuenFrameRecord {
     note_realized();
     if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
-      context.push_call_state_with(nullptr, nullptr, nullptr, false);
+      context.push_call_state_with(call.host ? *call.host : nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
       if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
     }
@@ -1051,7 +1051,13 @@ class cRunner {
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
     // The host's property or `this`, read in the host state the frame runs in:
     // that touches no variable, so nothing need be made real for it.
-    if (node.kind == eNode::host_name) return set(out, node.solver->solve(_context, 0));
+    if (node.kind == eNode::host_name) {
+      // A property read may raise, whose text names the calls: the callee's state first.
+      if (!_record.state_real && !static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this()) {
+        realize();
+      }
+      return set(out, node.solver->solve(_context, 0));
+    }
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
@@ -1235,29 +1241,19 @@ class cRunner {
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
-    if (node.hosted) return hosted_call(node, arguments, argument_types, out);
+    // A call in the host state passes the host (the state's, which outlives the call).
+    const tQuenVarPtr* host = node.hosted ? &_context.get_call_state().get_host() : nullptr;
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out, false)) return;
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
-    call_general(*found, arguments, out);
-  }
-
-  // A call by name in the host state: the general way, by a name the host has no
-  // method of, finds the callee as a call without a host does and runs it with
-  // the host, after making the frames real for it.
-  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
-                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
-    realize();
-    bool fitting = true;
-    const std::shared_ptr<cQuenFunction> found = find_callee(node, argument_types, fitting);
-    call_general(*found, arguments, out, _context.get_call_state().get_host());
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false, host)) return;
+    call_general(*found, arguments, out, host ? *host : nullptr);
   }
 
   static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
@@ -1485,9 +1481,11 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result, bool kept_alive) {
+                                                            cQuenFrameOperand& result, bool kept_alive,
+                                                            const tQuenVarPtr* host) {
   if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
+                                     : _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
@@ -1500,7 +1498,7 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
   const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
-                            level == 0 && !kept_alive ? &keep_alive : nullptr};
+                            level == 0 && !kept_alive ? &keep_alive : nullptr, host};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);

@@ -115,6 +115,9 @@ struct cQuenFrameCall {
   // which runs after that, can drop the function's last holder. Null when the
   // caller holds it.
   std::shared_ptr<const cQuenVar::FunctionParent>* keep_alive = nullptr;
+  // The host of a frame called from a frame run with one: its call state takes it
+  // when pushed. Null for none.
+  const tQuenVarPtr* host = nullptr;
 };
 
 // Counts a body's running frames while it lives.

@@ -12,6 +12,7 @@
 #include "engine/quen_engine_types.h"
 #include "engine/quen_var_vector.h"
 #include "quen_script_fixtures.h"
+#include "values/quen_exception.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_scalar.h"
 
@@ -105,6 +106,29 @@ TEST_P(HostFrames, ThisIsTheHostAndAUnaryOperandIsSolvedWithoutIt) {
   run("Function<Real> first(Vector2D v) { return v.x; }; Function<Real> peek() { return x; }; Real x = 0.25;");
   const auto f = function("Function<Real>(Real k) { Real twice = k * 2.0; return twice + first(this) - -peek(); }");
   EXPECT_EQ(runs(f, {vector(3, 4), vector(5, 4)}, real(1), 20), repeated({5.25, 7.25}, 20));
+}
+
+TEST_P(HostFrames, AnErrorInACalleeThatRanFastOnTheHostNamesEveryCallAsTheGeneralWayDoes) {
+  // The callees read the host's x (a property) and this, and one divides by zero at last
+  // (before the frames that are made real at each call are given up).
+  run("Function<Integer> none(Vector2D v) { return 0; };"
+      " Function<Real> scaled(Integer k) { Real m = k * 1.0; return m * x; };"
+      " Function<Integer> part(Integer k) { Integer m = k + 0; return 10 / m + none(this); };");
+  const auto f = function("Function<Real>(Integer k) { Integer j = k - 1; return scaled(j) + part(j); }");
+  const tQuenVarPtr host = vector(2, 0);
+  auto failure = [&] {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(call(f, host, number(6)), 12);
+    try {
+      call(f, host, number(1));
+    } catch (const exQuen& error) {
+      return error.get_name() + ": " + error.what() + " / " + error.get_call_stack();
+    }
+    return std::string("no error");
+  };
+  const std::string text = failure();
+  quen_execution_settings().caches = false;
+  EXPECT_EQ(text, failure());
+  EXPECT_EQ(text, "ExceptionOutOfBounds: Integer division of 10 by zero / LAMBDA -> LAMBDA -> operator.divide");
 }
 
 INSTANTIATE_TEST_SUITE_P(Caches, HostFrames, testing::Values(true, false), cache_switch_name);
