@@ -257,12 +257,13 @@ class cQuenExecutionScope {
   }
 
   // The rest of a loop's passes as a frame, once its expressions are parsed, in a
-  // call state with no host, lvalue or hunter; `framed` is cleared when that will
-  // not do for this run of the loop (yielded also when it did not run).
+  // call state with the run's host (or none) and no lvalue or hunter; `framed` is
+  // cleared when that will not do for this run of the loop (yielded also when it
+  // did not run). A frame built for another host (or none) is built again.
   eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
     constexpr uint32_t max_tries = 4;
     const auto& state = _context.get_call_state();
-    if (_host || !quen_caches_enabled() || state.get_host() || state.get_lvalue() || state.get_function_hunter() ||
+    if (!quen_caches_enabled() || state.get_host() != _host || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
       framed = false;
       return eQuenLoopFrameEnd::yielded;
@@ -273,10 +274,15 @@ class cQuenExecutionScope {
       statement.frame.reset();
       statement.frame_tries = 0;
     }
+    const uint32_t host_type = _host ? _host->get_type_id() : 0;
+    if (statement.frame && (statement.frame->hosted != (_host != nullptr) || statement.frame->host_type != host_type)) {
+      statement.frame.reset();
+    }
     if (!statement.frame && statement.frame_tries < max_tries) {
       ++statement.frame_tries;
       bool retry = false;
-      statement.frame = quen_build_loop_frame(_context, statement, _tokens, retry);
+      statement.frame = _host ? quen_build_host_loop_frame(_context, statement, _tokens, host_type, retry)
+                              : quen_build_loop_frame(_context, statement, _tokens, retry);
       if (!statement.frame && !retry) statement.frame_tries = max_tries;
     }
     const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs

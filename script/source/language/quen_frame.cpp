@@ -1416,12 +1416,19 @@ std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& 
   return host ? build_frame(context, std::move(code), parameter_names, host, retry) : nullptr;
 }
 
-std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
-                                                            const tQuenTokens& tokens, bool& retry) {
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                       const tQuenTokens& tokens,
+                                                       const cQuenContextStated::VariableTypeEntry* host,
+                                                       uint32_t host_type, bool& retry) {
   auto frame = std::make_shared<cQuenFrameCode>();
   frame->outer_scope = true;
   frame->tokens = &tokens;
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
   cBuilder builder(context, *frame->body, {});
+  if (host) builder.set_host(*host);
   cStatement& made = frame->body->root.statements.emplace_back();
   const bool built = builder.loop_rest(loop, made);
   retry = builder.retry;
@@ -1429,7 +1436,22 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   // a loop of operators alone (and the loops inside it) runs faster the leaf way.
   const auto& nodes = frame->body->nodes;
   const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::call; });
-  return built && calls ? frame : nullptr;
+  return built && (calls || host) ? frame : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  return build_loop_frame(context, loop, tokens, nullptr, 0, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry) {
+  retry = false;
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_loop_frame(context, loop, tokens, host, host_type, retry) : nullptr;
 }
 
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,

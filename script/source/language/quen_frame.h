@@ -78,6 +78,9 @@ struct cQuenFrameCode {
   const tQuenTokens* tokens = nullptr;  // the code's tokens, which error texts quote
   // A loop of general code: the frame's own scope is the loop's, pushed already.
   bool outer_scope = false;
+  // Built for a host of `host_type` (see quen_build_host_frame).
+  bool hosted = false;
+  uint32_t host_type = 0;
   std::unique_ptr<cQuenFrameBody> body;
   // Calls and how many of them had to be realized. A body that mostly is (its
   // calls reach general code each time) runs faster the general way, and is
@@ -146,12 +149,19 @@ bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, st
 std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
                                                             const tQuenTokens& tokens, bool& retry);
 
+// The same for a loop run with a host of `host_type` (as quen_build_host_frame), also
+// when it calls no script function: with a host no leaf loop runs it.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry);
+
 // How a loop run as a frame ended: as the loop does (its condition or a break), by
 // a return (the value in `returned`), or after a pass that had to make the frame
 // real, which the general way goes on from.
 enum class eQuenLoopFrameEnd : uint8_t { finished, returned, yielded };
 
-// Runs the loop's passes in a call state with no host, lvalue or hunter.
+// Runs the loop's passes in a call state with no lvalue or hunter, and the host (or
+// none) the frame was built for.
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
                                       tQuenVarPtr& returned);
 
