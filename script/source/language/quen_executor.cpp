@@ -83,9 +83,10 @@ class cQuenExecutionScope {
     // A parsed solver stays in its slot for the run (only a reset, which ends what
     // runs, replaces it), so it is used without a copy of its pointer.
     // An operator over names and literals defines nothing and calls nothing: with
-    // no host to read them from, it needs neither the call state nor the guard.
+    // no host to read them from, it needs neither the call state nor the guard (a
+    // host in the state is checked by the site: it is the one the solve would push).
     const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
-    if (parsed && !_host) {
+    if (parsed && _host == _context.get_call_state().get_host()) {
       if (slot.leaves && slot.leaves->apply_to_leaves(_context, result)) return;
       if (slot.name && read_name(*slot.name, result)) return;
     }
@@ -96,7 +97,8 @@ class cQuenExecutionScope {
   // variable itself, as the name's solve gives it; reading it runs nothing.
   bool read_name(const cQuenExpressionSolverIdentifier& name, cQuenOperand& result) {
     const auto& state = _context.get_call_state();
-    if (state.get_host() || state.get_lvalue() || state.get_function_hunter() || name.is_this()) {
+    if (state.get_lvalue() || state.get_function_hunter() || name.is_this() ||
+        (state.get_host() && name.reads_host(_context, *state.get_host()))) {
       return false;
     }
     result.value = name.find_variable(_context);

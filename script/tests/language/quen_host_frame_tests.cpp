@@ -79,12 +79,13 @@ TEST_P(HostFrames, APropertyOfTheHostWinsOverParametersLocalsAndGlobalsOnlyOnHos
   // The Vector2D comes after the body ran fast with the other host, then a temporary one.
   const std::vector<tQuenVarPtr> hosts{number(7), vector(1, 10), number(7), vector(2, 20, true)};
   EXPECT_EQ(runs(f, hosts, real(5), 20), repeated({45, 33, 45, 66}, 20));
-  // The same in a body that runs the general way (a member call), whose loop runs fast.
+  // The same in a body that runs the general way (a member call): its loop runs fast, and
+  // so do its operators over names.
   run("mutable Array seen;");
   const auto general = function(
       "Function<Real>(Real x) { seen.add(x); Real y = x * 2.0; mutable Real t = 0.0;"
-      " for (mutable Integer i = 0; i < 3; i += 1) { t = t + x + y; } return t; }");
-  EXPECT_EQ(runs(general, hosts, real(5), 20), repeated({45, 33, 45, 66}, 20));
+      " for (mutable Integer i = 0; i < 3; i += 1) { t = t + x + y; } t = t - y; return t + x; }");
+  EXPECT_EQ(runs(general, hosts, real(5), 20), repeated({40, 24, 40, 48}, 20));
 }
 
 TEST_P(HostFrames, AnAssignmentToANameWritesTheHostsPropertyOrElseTheVariable) {
