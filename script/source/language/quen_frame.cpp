@@ -1241,8 +1241,19 @@ class cRunner {
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
-    // A call in the host state passes the host (the state's, which outlives the call).
-    const tQuenVarPtr* host = node.hosted ? &_context.get_call_state().get_host() : nullptr;
+    if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
+    call_by_name(node, arguments, argument_types, out, nullptr);
+  }
+
+  // A call in the host state passes the host (the state's, which outlives the call).
+  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    call_by_name(node, arguments, argument_types, out, &_context.get_call_state().get_host());
+  }
+
+  [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                           const tQuenVarPtr* host) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
