@@ -18,7 +18,12 @@
 
 #include "app/application.h"
 #include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "context/quen_function.h"
+#include "engine/quen_var_vector.h"
 #include "mathematics/quen_math_library.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_scalar.h"
 
 namespace {
 
@@ -30,6 +35,10 @@ struct cWorkload {
   std::string lua_code;  // the body of a Lua function run per repetition
   bool fresh_context = false;  // each repetition in a new context (made and set up untimed)
   bool refused = false;        // the code is refused: the error ends the timed run
+  // A body run with a host, as the engine runs callbacks: `code` is a Function, called this
+  // many times from native code with the Vector2D "body_host" as host and a Real argument
+  // (4.0 every fourth call, else 0.016).
+  int host_calls = 0;
 };
 
 // A script of `count` function definitions of everyday shape, about 130 bytes each.
@@ -249,6 +258,13 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local q = {} local total = 0 for i = 0, 99999 do table.insert(q, 1, i) "
      "if #q > 16 then total = total + q[#q] table.remove(q) end end return total"},
+    // A callback of the engine's: a body on its host, reading the host's x beside its locals.
+    {"host_calls_100000", "mutable Real spent = 0.0; mutable Vector2D body_host(1.5, 0.0);",
+     "Function<Real>(Real dt) { Real half = dt * 0.5; mutable Real v = half + 1.0;"
+     " if (v > 2.0) { v = 2.0; } v = v * 2.0 + x; spent = spent + dt; return v; }",
+     "local spent = 0.0 local body = {x = 1.5} function body:step(dt) local half = dt * 0.5 local v = half + 1.0"
+     " if v > 2.0 then v = 2.0 end v = v * 2.0 + self.x spent = spent + dt return v end",
+     "for i = 0, 99999 do body:step(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
   };
   return all;
 }
@@ -274,7 +290,23 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
   auto set_up = [&] {
     if (!workload->setup.empty()) made->context.execute_string(workload->setup, nullptr, Ivra::quen_type_wildcard);
   };
+  std::shared_ptr<Ivra::cQuenFunction> body;
+  Ivra::tQuenVarPtr host;
   auto run_code = [&] {
+    if (workload->host_calls > 0 && !body) {
+      body = std::static_pointer_cast<Ivra::cQuenVarFunction>(
+                 made->context.evaluate_string(workload->code, nullptr, Ivra::quen_type_function))
+                 ->get_pointer();
+      host = made->context.find_variable("body_host");
+    }
+    if (body) {
+      for (int i = 0; i < workload->host_calls; ++i) {
+        const Ivra::cQuenContextCallStatePushHost state(made->context, host);
+        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, i % 4 ? 0.016 : 4.0);
+        benchmark::DoNotOptimize(body->call(made->context, Ivra::tQuenArgs(&argument, 1)));
+      }
+      return;
+    }
     try {
       benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
     } catch (const std::exception&) {

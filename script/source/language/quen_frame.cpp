@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "context/quen_context_guards.h"
@@ -33,8 +34,9 @@ constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
-// field) holds, with `symbol` the key's name.
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field, late };
+// field) holds, with `symbol` the key's name. host_name: `this` or a name of a
+// property of the host's type, read off the host.
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field, late, host_name };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
@@ -81,6 +83,8 @@ struct cNode {
   // last (what a site finds for given types stays for the reset epoch, as the frame).
   mutable std::shared_ptr<cQuenFunction> member_function;
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
+  // Call: made in the frame's host state, so the callee runs with that host.
+  bool hosted = false;
 };
 
 struct cList;
@@ -113,6 +117,8 @@ struct cStatement {
   // operators, which change no Dictionary while the frame is not real.
   int32_t target = -1;
   bool reads_only = false;
+  // Assign to a name, in a frame run with a host that has no property of the name.
+  bool plain_target = false;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -244,6 +250,12 @@ class cBuilder {
   }
 
   bool retry = false;
+
+  // The body runs with a host of this type entry.
+  void set_host(const cQuenContextStated::VariableTypeEntry& host) {
+    _host = &host;
+    _hosted = true;
+  }
 
  private:
   // What a name declared at some level stands for: a local or a parameter.
@@ -421,7 +433,9 @@ class cBuilder {
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
-    const cName* found = resolve(name.get_name());
+    // The host's property of the name is the target the general way assigns.
+    const bool host_target = reads_host(name);
+    const cName* found = host_target ? nullptr : resolve(name.get_name());
     if (found && found->local >= 0) {
       to.kind = eStatement::assign;
       to.local = static_cast<uint32_t>(found->local);
@@ -429,6 +443,7 @@ class cBuilder {
       to.kind = eStatement::assign_name;
       to.parameter = found ? found->parameter : -1;
       to.symbol = &name.symbol(_context);
+      to.plain_target = _host && !host_target;
     }
     return (to.node = expression(binary.get_right())) >= 0;
   }
@@ -527,6 +542,10 @@ class cBuilder {
       }
       case QSK_IDENTIFIER: {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
+        if (reads_host(name)) {
+          _body.nodes[index].kind = eNode::host_name;
+          return true;
+        }
         if (name.is_this()) return false;
         cNode& made = _body.nodes[index];
         made.kind = eNode::name;
@@ -540,7 +559,11 @@ class cBuilder {
       case QSK_UNARY_OPERATION: {
         const cQuenExpressionSolver* operand[1] = {
             &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
-        return children_of(index, eNode::unary, operand);
+        // Its operand is solved in a clean call state: no host there.
+        const bool hosted = std::exchange(_hosted, false);
+        const bool built = children_of(index, eNode::unary, operand);
+        _hosted = hosted;
+        return built;
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
@@ -566,10 +589,14 @@ class cBuilder {
         }
         const auto& elements = call.get_arguments().get_elements();
         if (elements.size() > max_arguments) return false;
+        if (_hosted && host_has_method(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
+          return false;
+        }
         std::vector<const cQuenExpressionSolver*> children;
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
+        _body.nodes[index].hosted = _hosted;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
@@ -591,7 +618,7 @@ class cBuilder {
     if (!quen_frame_hosted_names(read.get_property(), true, _body.hosted_names)) return false;
     set_names(index, first_name);
     const cQuenExpressionSolver* children[2] = {&read.get_object(), &read.get_property()};
-    if (!children_of(index, eNode::element, children)) return false;
+    if (!children_of(index, eNode::element, children, 1)) return false;
     _body.nodes[index].may_run = true;
     // The object is what the general way reads: a pending clone is made first.
     _body.nodes[_body.nodes[index].first].materialize = true;
@@ -614,7 +641,7 @@ class cBuilder {
       children.push_back(element.get());
     }
     set_names(index, first_name);
-    if (!children_of(index, eNode::member, children)) return false;
+    if (!children_of(index, eNode::member, children, 1)) return false;
     cNode& made = _body.nodes[index];
     made.has_call = made.may_run = true;
     _body.nodes[made.first].materialize = true;  // a pending clone is made first
@@ -632,6 +659,18 @@ class cBuilder {
     _body.nodes[index].names_count = static_cast<uint32_t>(_body.hosted_names.size()) - first;
   }
 
+  // A name the general way reads off the host where it is solved: `this`, or a
+  // property of the host's type (fixed for the reset epoch, as the frame is).
+  bool reads_host(const cQuenExpressionSolverIdentifier& name) const {
+    return _hosted && (name.is_this() || _host->properties.contains(name.get_name()));
+  }
+
+  // A call by a name that may find a method of the host's type (any overload).
+  bool host_has_method(std::string_view name) const {
+    return std::any_of(_host->methods.begin(), _host->methods.end(),
+                       [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
+  }
+
   // A mutable local read where what the general way reads is the variable itself,
   // used after other code ran: it is read as its variable, which that code may change.
   void read_late(uint32_t index) {
@@ -639,13 +678,20 @@ class cBuilder {
     if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
   }
 
-  bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
+  // Children from `unhosted` on are solved with another host than the frame's (an
+  // element's index, a member's arguments: the object's, checked as they run).
+  bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children,
+                   size_t unhosted = SIZE_MAX) {
     const auto first = static_cast<uint32_t>(_body.nodes.size());
     _body.nodes.resize(first + children.size());
     bool has_call = false;
     bool may_run = false;
+    const bool hosted = _hosted;
     for (size_t i = 0; i < children.size(); ++i) {
-      if (!node(*children[i], first + static_cast<uint32_t>(i))) return false;
+      _hosted = hosted && i < unhosted;
+      const bool built = node(*children[i], first + static_cast<uint32_t>(i));
+      _hosted = hosted;
+      if (!built) return false;
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
     }
@@ -664,6 +710,8 @@ class cBuilder {
   uint32_t _loops = 0;                      // loops around the statement being built
   bool _outer = false;                      // the frame's own scope is pushed by general code
   const cQuenStatementList* _list = nullptr;  // the list being built
+  const cQuenContextStated::VariableTypeEntry* _host = nullptr;  // the host's type, when it has one
+  bool _hosted = false;  // the expression being built is solved with the host
 };
 
 }  // namespace
@@ -739,7 +787,7 @@ struct cQuenFrameRecord {
     note_realized();
     if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
-      context.push_call_state_with(nullptr, nullptr, nullptr, false);
+      context.push_call_state_with(call.host ? *call.host : nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
       if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
     }
@@ -1039,7 +1087,8 @@ class cRunner {
       return declare_each(statement, immutables, value);
     }
     realize();
-    cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
+    // With the host of the frame's state, as the executor declares it.
+    cQuenContextStatedCallStatePush state(_context, _context.get_call_state().get_host(), nullptr, nullptr, false);
     local.declaration->solve_from_value(_context, immutables, child);
   }
 
@@ -1147,7 +1196,7 @@ class cRunner {
       const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
       cQuenOperand result;
       result.discard = true;
-      if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
+      if (statement.binary->apply_to_left_leaf(_context, right, result, statement.plain_target)) return;
     } else if (!_record.scope_real && assigns_argument(statement, value)) {
       return;
     }
@@ -1205,7 +1254,7 @@ class cRunner {
   // The kernel's store into the variable a name of general code finds, as the
   // operator's left name finds it.
   bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
-    if (_context.get_call_state().get_host()) return false;
+    if (_context.get_call_state().get_host() && !statement.plain_target) return false;
     cQuenVar* target = named_target(statement);
     return target && assigns_into(statement, *target, value);
   }
@@ -1252,7 +1301,7 @@ class cRunner {
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
       if (!_record.scope_real && !argument.clone_pending) target = argument.object;
-    } else if (!statement.symbol->deferred && !_context.get_call_state().get_host()) {
+    } else if (!statement.symbol->deferred && (statement.plain_target || !_context.get_call_state().get_host())) {
       target = named_target(statement);
     }
     cQuenScalar right;
@@ -1443,6 +1492,15 @@ class cRunner {
   }
 
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
+    // The host's property or `this`, read in the host state the frame runs in:
+    // that touches no variable, so nothing need be made real for it.
+    if (node.kind == eNode::host_name) {
+      // A property read may raise, whose text names the calls: the callee's state first.
+      if (!_record.state_real && !static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this()) {
+        realize();
+      }
+      return set(out, node.solver->solve(_context, 0));
+    }
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
@@ -1674,17 +1732,30 @@ class cRunner {
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
+    call_by_name(node, arguments, argument_types, out, nullptr);
+  }
+
+  // A call in the host state passes the host (the state's, which outlives the call).
+  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    call_by_name(node, arguments, argument_types, out, &_context.get_call_state().get_host());
+  }
+
+  [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                           const tQuenVarPtr* host) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out, false)) return;
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
-    call_general(*found, arguments, out);
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false, host)) return;
+    call_general(*found, arguments, out, host ? *host : nullptr);
   }
 
   static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
@@ -1742,11 +1813,11 @@ class cRunner {
   }
 
   [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
-                                      cQuenFrameOperand& out) {
+                                      cQuenFrameOperand& out, const tQuenVarPtr& host = nullptr) {
     tQuenVarPtr values[max_arguments];
     for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
     const tQuenArgs general(values, arguments.size());
-    set(out, function.call_as_callee(_context, general, nullptr, general.empty() ? get_shared_nil() : values[0]));
+    set(out, function.call_as_callee(_context, general, host, general.empty() ? get_shared_nil() : values[0]));
   }
 
   // True when running the node may run code that changes what an operand read
@@ -2032,14 +2103,18 @@ bool has_usable_names(std::span<const std::string> names) {
 
 }  // namespace
 
-std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
-                                                       std::shared_ptr<const cQuenCompiledCode> code,
-                                                       std::span<const std::string> parameter_names, bool& retry) {
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
+                                                  std::shared_ptr<const cQuenCompiledCode> code,
+                                                  std::span<const std::string> parameter_names,
+                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry) {
   retry = false;
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
   cBuilder builder(context, *frame->body, parameter_names);
+  if (host) builder.set_host(*host);
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
@@ -2048,12 +2123,37 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   return frame;
 }
 
-std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
-                                                            const tQuenTokens& tokens, bool& retry) {
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
+                                                       std::shared_ptr<const cQuenCompiledCode> code,
+                                                       std::span<const std::string> parameter_names, bool& retry) {
+  return build_frame(context, std::move(code), parameter_names, nullptr, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry) {
+  retry = false;
+  // The general way refuses a wildcard host at its first name.
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_frame(context, std::move(code), parameter_names, host, retry) : nullptr;
+}
+
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                       const tQuenTokens& tokens,
+                                                       const cQuenContextStated::VariableTypeEntry* host,
+                                                       uint32_t host_type, bool& retry) {
   auto frame = std::make_shared<cQuenFrameCode>();
   frame->outer_scope = true;
   frame->tokens = &tokens;
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
   cBuilder builder(context, *frame->body, {});
+  if (host) builder.set_host(*host);
   cStatement& made = frame->body->root.statements.emplace_back();
   const bool built = builder.loop_rest(loop, made);
   retry = builder.retry;
@@ -2064,9 +2164,25 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
     return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element;
   });
-  // So does one that reads or writes fields, which the leaf way does not take.
+  // So does one that reads or writes fields, which the leaf way does not take, and
+  // one run with a host, which no leaf loop runs.
   const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
-  return built && (calls || fields) ? frame : nullptr;
+  return built && (calls || fields || host) ? frame : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  return build_loop_frame(context, loop, tokens, nullptr, 0, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry) {
+  retry = false;
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_loop_frame(context, loop, tokens, host, host_type, retry) : nullptr;
 }
 
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
@@ -2116,9 +2232,11 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result, bool kept_alive) {
+                                                            cQuenFrameOperand& result, bool kept_alive,
+                                                            const tQuenVarPtr* host) {
   if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
+                                     : _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
@@ -2131,7 +2249,7 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
   const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
-                            level == 0 && !kept_alive ? &keep_alive : nullptr};
+                            level == 0 && !kept_alive ? &keep_alive : nullptr, host};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);

@@ -105,6 +105,9 @@ struct cQuenFrameCode {
   const tQuenTokens* tokens = nullptr;  // the code's tokens, which error texts quote
   // A loop of general code: the frame's own scope is the loop's, pushed already.
   bool outer_scope = false;
+  // Built for a host of `host_type` (see quen_build_host_frame).
+  bool hosted = false;
+  uint32_t host_type = 0;
   std::unique_ptr<cQuenFrameBody> body;
   // Calls and how many of them had to be realized. A body that mostly is (its
   // calls reach general code each time) runs faster the general way, and is
@@ -138,6 +141,15 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
                                                        std::shared_ptr<const cQuenCompiledCode> code,
                                                        std::span<const std::string> parameter_names, bool& retry);
 
+// The same for a body run with a host of `host_type`, in a call state with that
+// host and no lvalue, hunter or property mode: a name the type has a property of
+// (and `this`) reads the host's as the general way does, a call by a name the
+// type has a method of runs the general way; everything else as above.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry);
+
 // One call of a frame.
 struct cQuenFrameCall {
   const cQuenFrameCode* frame = nullptr;
@@ -151,6 +163,9 @@ struct cQuenFrameCall {
   // which runs after that, can drop the function's last holder. Null when the
   // caller holds it.
   std::shared_ptr<const cQuenVar::FunctionParent>* keep_alive = nullptr;
+  // The host of a frame called from a frame run with one: its call state takes it
+  // when pushed. Null for none.
+  const tQuenVarPtr* host = nullptr;
 };
 
 // Counts a body's running frames while it lives.
@@ -179,12 +194,19 @@ bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, st
 std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
                                                             const tQuenTokens& tokens, bool& retry);
 
+// The same for a loop run with a host of `host_type` (as quen_build_host_frame), also
+// when it calls no script function: with a host no leaf loop runs it.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry);
+
 // How a loop run as a frame ended: as the loop does (its condition or a break), by
 // a return (the value in `returned`), or after a pass that had to make the frame
 // real, which the general way goes on from.
 enum class eQuenLoopFrameEnd : uint8_t { finished, returned, yielded };
 
-// Runs the loop's passes in a call state with no host, lvalue or hunter.
+// Runs the loop's passes in a call state with no lvalue or hunter, and the host (or
+// none) the frame was built for.
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
                                       tQuenVarPtr& returned);
 

@@ -13,6 +13,7 @@
 #include "context/quen_execution.h"
 #include "language/quen_executor.h"
 #include "language/quen_frame.h"
+#include "language/quen_host_frames.h"
 #include "context/quen_function.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_nil.h"
@@ -52,6 +53,7 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _parameter_symbols.reset();
   _frame.reset();
   _frame_tries = 0;
+  _host_frames.reset();
 }
 
 inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
@@ -95,6 +97,14 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
       return run_as_frame(context, *frame, arguments);
     }
   }
+  const tQuenVarPtr& state_host = context.get_call_state().get_host();
+  const bool hosted = state_host != nullptr;
+  const uint32_t host_type = hosted ? state_host->get_type_id() : 0;
+  if (hosted && _host_frames && arguments.size() == _descriptors.size() &&
+      std::all_of(arguments.begin(), arguments.end(), given)) {
+    const cQuenFrameCode* host_frame = get_host_frame(context.get_reset_epoch(), host_type);
+    if (host_frame && !host_frame->stale && !host_frame->declined) return run_hosted_frame(context, *host_frame, arguments);
+  }
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
   // while an error leaves is logged and the error goes on.
   context.push_scope();
@@ -119,6 +129,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
   if (quen_caches_enabled()) {
     const cQuenFrameCode* built = get_frame(context.get_reset_epoch());
     if (!built || built->stale) try_build_frame(context);
+    if (hosted) try_build_host_frame(context, host_type);
   }
   return result;
 }

@@ -186,18 +186,44 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
   return callee_in(context, types, find_variable(context));
 }
 
+const cQuenVar::InternalPropertyDef* cQuenExpressionSolverIdentifier::host_property(cQuenContextStated& context,
+                                                                                   uint32_t type, bool& known) const {
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_property_epoch != epoch || _property_type != type) {
+    _property_epoch = epoch;
+    _property_type = type;
+    _property = nullptr;
+    const auto* entry = type == quen_type_wildcard ? nullptr : context.find_type_entry(type);
+    _property_type_known = entry != nullptr;
+    if (entry) {
+      const auto found = entry->properties.find(_name);
+      if (found != entry->properties.end()) _property = &found->second;
+    }
+  }
+  known = _property_type_known;
+  return _property;
+}
+
 tQuenVarPtr cQuenExpressionSolverIdentifier::read_property(cQuenContextStated& context, const tQuenVarPtr& host) const {
   if (host->get_type_id() == quen_type_wildcard) {
     fail(context, "Extracted a this variable for wildcard type in identifier solver");
   }
-  const auto& properties = context.get_type_entry(host->get_type_id())->properties;
-  if (properties.empty()) return nullptr;
-  const auto found = properties.find(_name);
-  if (found == properties.end()) return nullptr;
-  tQuenVarPtr reference = quen_make_property_value(context, host, found->second);
+  // The table of a type is fixed from its registration to the next reset.
+  const cQuenVar::InternalPropertyDef* property = nullptr;
+  bool known = false;
+  if (quen_caches_enabled()) property = host_property(context, host->get_type_id(), known);
+  if (!known) {
+    const auto& properties = context.get_type_entry(host->get_type_id())->properties;
+    if (properties.empty()) return nullptr;
+    const auto found = properties.find(_name);
+    if (found == properties.end()) return nullptr;
+    property = &found->second;
+  }
+  if (!property) return nullptr;
+  tQuenVarPtr reference = quen_make_property_value(context, host, *property);
   if (host->get_scope_depth() != -1 || host->is_external()) return reference;
   // A property of a temporary is read out by value.
-  const auto& entry = *context.get_type_entry(found->second.type_id);
+  const auto& entry = *context.get_type_entry(property->type_id);
   tQuenVarPtr copy = entry.create(context, host->get_scope_depth(), reference->get_flags() & VF_MUTABLE, {});
   copy->set_from_variable(context, reference);
   return copy;
