@@ -82,6 +82,8 @@ struct cNode {
   // Member: the member the site's cache gave for the host and argument types met
   // last (what a site finds for given types stays for the reset epoch, as the frame).
   mutable std::shared_ptr<cQuenFunction> member_function;
+  // Field: its object is a name or a field of one, which reading runs no code for.
+  bool plain_object = false;
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
@@ -460,25 +462,25 @@ class cBuilder {
     return (to.target = expression(binary.get_left())) >= 0;
   }
 
-  // A plain name read off an object that reading runs nothing for (a name, or a
-  // field of one). A property solved otherwise (an index, a text), or a name a
-  // variable is bound to now (an index, as in `a[i]`, or a key given by a
-  // variable), is an element read.
+  // A plain name read off a name, a field or an element read. A property solved
+  // otherwise (an index, a text), or a name a variable is bound to now (an index,
+  // as in `a[i]`, or a key given by a variable), is an element read.
   bool is_field(const cQuenExpressionSolverPropertyOperation& solver) {
     const cQuenExpressionSolver& property = solver.get_property();
     if (property.get_kind() != QSK_IDENTIFIER) return false;
     const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
     if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
     const cQuenExpressionSolver& object = solver.get_object();
-    if (object.get_kind() == QSK_PROPERTY_OPERATION) {
-      return is_field(static_cast<const cQuenExpressionSolverPropertyOperation&>(object));
-    }
-    return object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this();
+    return object.get_kind() == QSK_PROPERTY_OPERATION ||
+           (object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this());
   }
 
   bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
     const cQuenExpressionSolver* object[1] = {&solver.get_object()};
     if (!children_of(index, eNode::field, object)) return false;
+    const cNode& child = _body.nodes[_body.nodes[index].first];
+    _body.nodes[index].plain_object = child.kind == eNode::parameter || child.kind == eNode::local ||
+                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object);
     // Read the general way, it may run code (an operator of another type).
     _body.nodes[index].may_run = true;
     _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
@@ -1205,13 +1207,18 @@ class cRunner {
 
   // The assigning operator as the general way runs it, its left operand solved
   // there, on the value already solved, with the frames real.
-  void assign_generally(const cStatement& statement, cQuenFrameOperand& value) {
+  // A field's object, when given, is the one the frame read.
+  void assign_generally(const cStatement& statement, cQuenFrameOperand& value, cQuenFrameOperand* object = nullptr) {
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
     cQuenOperand operands[2];
     operands[1] = solved_of(value);
-    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    if (object) {
+      operands[0].value = field_generally(_body.nodes[static_cast<size_t>(statement.target)], *object, guard.get_id());
+    } else {
+      statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    }
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
@@ -1224,12 +1231,12 @@ class cRunner {
     _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    cQuenFrameOperand target;
-    if (field_element(_body.nodes[static_cast<size_t>(statement.target)], target, statement.reads_only) &&
+    cQuenFrameOperand object, target;
+    if (field_of(_body.nodes[static_cast<size_t>(statement.target)], object, target, statement.reads_only) &&
         stores_field(statement, *target.object, value)) {
       return;
     }
-    assign_generally(statement, value);
+    assign_generally(statement, value, &object);
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
@@ -1437,11 +1444,17 @@ class cRunner {
 
   // A key read off a Dictionary in place, else the general way with the frame real.
   [[gnu::noinline]] void field(const cNode& node, cQuenFrameOperand& out) {
-    if (field_element(node, out)) return;
+    cQuenFrameOperand object;
+    if (!field_of(node, object, out)) set(out, field_generally(node, object, 0));
+  }
+
+  // The general property read past the object's read, on the object the frame read
+  // (solved again as the general way has it when it is a parameter or a local).
+  tQuenVarPtr field_generally(const cNode& node, cQuenFrameOperand& object, uint64_t immutables) {
     realize();
-    cQuenOperand result;
-    static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).solve_operand(_context, 0, result);
-    take(out, result);
+    rebind(node.first, object);
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    return solver.solve_member_of(_context, immutables, object.to_value(_context));
   }
 
   // The element a field node reads, found in place as the property site finds it;
@@ -1450,9 +1463,9 @@ class cRunner {
   // With `again`, the field last read is taken as it was found when it is the same
   // key off the same object and nothing has run since that could change it: the
   // frame is still not real and only reads and operators ran.
-  bool field_element(const cNode& node, cQuenFrameOperand& out, bool again = false) {
+  // The object read is left in `object`.
+  bool field_of(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out, bool again = false) {
     if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
-    cQuenFrameOperand object;
     eval(node.first, object);
     if (!object.object) return false;
     const tQuenVarPtr* element = nullptr;
@@ -1606,8 +1619,8 @@ class cRunner {
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    cQuenFrameOperand element;
-    return field_element(node, element) && read(element, out);
+    cQuenFrameOperand object, element;
+    return node.plain_object && field_of(node, object, element) && read(element, out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
