@@ -1579,15 +1579,16 @@ class cRunner {
     if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
     if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
     if (node.kind == eNode::binary) return binary_number(node, out);
+    // A variable of general code (a loop's own, declared before its frame) inline.
+    if (node.kind == eNode::name) {
+      if (node.symbol->deferred) return false;
+      const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+      return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
+    }
     return inner_number(node, out);
   }
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
     switch (node.kind) {
-      case eNode::name: {
-        if (node.symbol->deferred) return false;
-        const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-        return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
-      }
       case eNode::unary: {
         cQuenOperand operand;
         if (!number(node.first, operand.scalar)) return false;
@@ -1595,8 +1596,41 @@ class cRunner {
         return solver.apply_kernel(_context, operand, out);
       }
       case eNode::field: return field_scalar(node, out);
+      case eNode::element: return element_number(node, out);
       default: return false;
     }
+  }
+
+  // The number of an Array's element, read in place where element() would read it:
+  // off a name or a parameter (reading them runs nothing), by an Integer number().
+  // False, with nothing run, for anything else (an index out of range included).
+  [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
+    const cNode& object_node = _body.nodes[node.first];
+    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
+      return false;
+    }
+    const cQuenVar* array = nullptr;
+    if (object_node.kind == eNode::name) {
+      if (object_node.symbol->deferred) return false;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
+      if (!bound) return false;
+      array = bound->get();
+    } else {
+      if (_record.scope_real) return false;
+      const cQuenFrameOperand& value = _record.arguments[object_node.first];
+      if (value.clone_pending) return false;
+      array = value.object;
+    }
+    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return false;
+    cQuenScalar index;
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return false;
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = quen_array_element(*array, index.integer, read)) {
+      return *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
+    }
+    if (!read.numbers) return false;
+    out = quen_element_scalar(*read.numbers, read.index);
+    return true;
   }
 
   // Right operand first, as the operator solves them.
