@@ -260,7 +260,7 @@ class cQuenExecutionScope {
   // call state with no host, lvalue or hunter; `framed` is cleared when that will
   // not do for this run of the loop (yielded also when it did not run).
   eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
-    constexpr uint32_t max_tries = 4;
+    constexpr uint32_t max_tries = 12;
     const auto& state = _context.get_call_state();
     if (_host || !quen_caches_enabled() || state.get_host() || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
@@ -272,12 +272,18 @@ class cQuenExecutionScope {
       statement.frame_epoch = epoch;
       statement.frame.reset();
       statement.frame_tries = 0;
+      statement.frame_wait = 0;
+    }
+    if (!statement.frame && statement.frame_tries < max_tries && statement.frame_wait > 0) {
+      --statement.frame_wait;
+      return eQuenLoopFrameEnd::yielded;
     }
     if (!statement.frame && statement.frame_tries < max_tries) {
       ++statement.frame_tries;
       bool retry = false;
       statement.frame = quen_build_loop_frame(_context, statement, _tokens, retry);
       if (!statement.frame && !retry) statement.frame_tries = max_tries;
+      if (!statement.frame) statement.frame_wait = (1u << statement.frame_tries) - 1;
     }
     const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
     if (!frame || frame->declined) {

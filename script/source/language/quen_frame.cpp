@@ -1580,7 +1580,7 @@ class cRunner {
 
   // An object read with a holder where one is at hand (a scoped name's binding, a
   // parameter's argument), so that a call on it copies no pointer.
-  void object_of(uint32_t index, cQuenFrameOperand& out) {
+  [[gnu::always_inline]] void object_of(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::name && !node.symbol->deferred) {
       if (const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol)) {

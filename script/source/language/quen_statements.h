@@ -90,6 +90,9 @@ struct cQuenStatement {
   mutable std::shared_ptr<const cQuenFrameCode> frame;
   mutable uint64_t frame_epoch = 0;
   mutable uint32_t frame_tries = 0;
+  // Passes to let go before the next try: a part first reached late (a branch taken
+  // after some passes) is parsed by then, at tries spaced ever wider.
+  mutable uint32_t frame_wait = 0;
 };
 
 struct cQuenStatementList {
