@@ -1681,6 +1681,7 @@ class cRunner {
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
+    if (!left.has_call && left_number(node, solver, operands[1], out)) return;
     if (runs_code(left)) operands[1].hold();
     const bool real = _record.scope_real;
     eval(node.first, operands[0]);
@@ -1693,6 +1694,16 @@ class cRunner {
       }
     }
     general_binary(node, solver, operands, out);
+  }
+
+  // A right operand that ran a call, over a left one that is a number(): computed
+  // with no operand made for the left (false, nothing run, when that does not do).
+  [[gnu::always_inline]] bool left_number(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                          const cQuenFrameOperand& right_operand, cQuenFrameOperand& out) {
+    cQuenScalar left, right;
+    if (!read(right_operand, right) || !number(node.first, left)) return false;
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar);
   }
 
   // True with the node's kernel set when the site's operator for these types is a
