@@ -18,7 +18,12 @@
 
 #include "app/application.h"
 #include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "context/quen_function.h"
+#include "engine/quen_var_vector.h"
 #include "mathematics/quen_math_library.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_scalar.h"
 
 namespace {
 
@@ -30,6 +35,10 @@ struct cWorkload {
   std::string lua_code;  // the body of a Lua function run per repetition
   bool fresh_context = false;  // each repetition in a new context (made and set up untimed)
   bool refused = false;        // the code is refused: the error ends the timed run
+  // A body run with a host, as the engine runs callbacks: `code` is a Function, called this
+  // many times from native code with the Vector2D "body_host" as host and a Real argument
+  // (4.0 every fourth call, else 0.016).
+  int host_calls = 0;
 };
 
 // A script of `count` function definitions of everyday shape, about 130 bytes each.
@@ -154,6 +163,26 @@ const std::vector<cWorkload>& workloads() {
      " return total; }",
      "local function tally(sum, n) local sq = n * n return sum + sq % 7 end",
      "local total = 0 for i = 0, 99999 do total = tally(total, i) end return total"},
+    // Two locals and an if/else chain, whose result a nested call limits, added into
+    // an operator with a literal.
+    {"branch_calls_100000",
+     "Function<Integer> limit(Integer v, Integer lo, Integer hi) { if (v < lo) { return lo; }"
+     " else if (v > hi) { return hi; } return v; };"
+     " Function<Integer> score(Integer n) { Integer a = n % 17; mutable Integer b = a * 3;"
+     " if (a > 8) { b -= n % 5; } else if (a > 3) { b += 2; } else { b = b + a; } return limit(b, 0, 40); };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += score(i) + 1; }"
+     " return total; }",
+     "local function limit(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end "
+     "local function score(n) local a = n % 17 local b = a * 3 "
+     "if a > 8 then b = b - n % 5 elseif a > 3 then b = b + 2 else b = b + a end return limit(b, 0, 40) end",
+     "local total = 0 for i = 0, 99999 do total = total + score(i) + 1 end return total"},
+    // A Real-valued function with a local, one call nested in another's arguments.
+    {"real_calls_100000", "Function<Real> lerp(Real a, Real b, Real t) { Real d = b - a; return a + d * t; };",
+     "{ mutable Real acc = 0.0; mutable Real t = 0.0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " t += 0.00001; acc = lerp(acc, lerp(0.0, 2.0, t), 0.5); } return acc; }",
+     "local function lerp(a, b, t) local d = b - a return a + d * t end",
+     "local acc = 0.0 local t = 0.0 for i = 0, 99999 do t = t + 0.00001 acc = lerp(acc, lerp(0.0, 2.0, t), 0.5) end "
+     "return acc"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",
@@ -188,6 +217,33 @@ const std::vector<cWorkload>& workloads() {
      "local entities = {} for i = 0, 999 do entities[i + 1] = {x = num(i * 1.0), y = num(0.0), vx = 1.5, vy = -0.5} end "
      "local function move(e, dt) e.x = e.x + e.vx * dt e.y = e.y + e.vy * dt end",
      "for f = 1, 20 do for i = 1, 1000 do move(entities[i], 0.016) end end"},
+    // Fields updated by "+=" and "-=" through a function, six per record, one read
+    // by a condition; and a loop (no call) that accumulates into fields of one record.
+    {"particle_fields_500x40",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " mutable Array particles; for (mutable Integer i = 0; i < 500; i += 1) {"
+     " mutable Dictionary p; p.insert(num(i * 0.5), x); p.insert(num(1.0), y); p.insert(num(0.0), z);"
+     " p.insert(num(0.25), vx); p.insert(num(2.0), vy); p.insert(num(i * 0.01), life); particles.add(p); }"
+     " Function step(mutable Dictionary p, Real dt) { p.vy -= 9.8 * dt; p.x += p.vx * dt; p.y += p.vy * dt;"
+     " p.z += dt; p.life -= dt; if (p.life < 0.0) { p.life += 5.0; p.vy = 2.0; } };",
+     "{ for (mutable Integer f = 0; f < 40; f += 1) {"
+     " for (mutable Integer i = 0; i < 500; i += 1) { step(particles[i], 0.016); } } }",
+     "local function num(v) local r = v return r end "
+     "local particles = {} for i = 0, 499 do particles[i + 1] = {x = num(i * 0.5), y = num(1.0), z = num(0.0),"
+     " vx = num(0.25), vy = num(2.0), life = num(i * 0.01)} end "
+     "local function step(p, dt) p.vy = p.vy - 9.8 * dt p.x = p.x + p.vx * dt p.y = p.y + p.vy * dt"
+     " p.z = p.z + dt p.life = p.life - dt if p.life < 0.0 then p.life = p.life + 5.0 p.vy = 2.0 end end",
+     "for f = 1, 40 do for i = 1, 500 do step(particles[i], 0.016) end end"},
+    {"field_accumulator_100000",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Dictionary counts; counts.insert(num(0.0), total); counts.insert(whole(0), hits);"
+     " counts.insert(whole(3), every);",
+     "{ for (mutable Integer i = 0; i < 100000; i += 1) { counts.total += i * 0.5;"
+     " if (i % counts.every == 0) { counts.hits += 1; } } return counts.hits; }",
+     "local counts = {total = 0.0, hits = 0, every = 3}",
+     "for i = 0, 99999 do counts.total = counts.total + i * 0.5"
+     " if i % counts.every == 0 then counts.hits = counts.hits + 1 end end return counts.hits"},
     {"text_to_string_20000", "",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
      " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",
@@ -275,6 +331,13 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local chars = 0 for n = 0, 19999 do local name = \"unit_\" .. tostring(n % 500) local shown = string.upper(name) "
      "chars = chars + #shown + #name end return chars"},
+    // A callback of the engine's: a body on its host, reading the host's x beside its locals.
+    {"host_calls_100000", "mutable Real spent = 0.0; mutable Vector2D body_host(1.5, 0.0);",
+     "Function<Real>(Real dt) { Real half = dt * 0.5; mutable Real v = half + 1.0;"
+     " if (v > 2.0) { v = 2.0; } v = v * 2.0 + x; spent = spent + dt; return v; }",
+     "local spent = 0.0 local body = {x = 1.5} function body:step(dt) local half = dt * 0.5 local v = half + 1.0"
+     " if v > 2.0 then v = 2.0 end v = v * 2.0 + self.x spent = spent + dt return v end",
+     "for i = 0, 99999 do body:step(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
   };
   return all;
 }
@@ -300,7 +363,23 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
   auto set_up = [&] {
     if (!workload->setup.empty()) made->context.execute_string(workload->setup, nullptr, Ivra::quen_type_wildcard);
   };
+  std::shared_ptr<Ivra::cQuenFunction> body;
+  Ivra::tQuenVarPtr host;
   auto run_code = [&] {
+    if (workload->host_calls > 0 && !body) {
+      body = std::static_pointer_cast<Ivra::cQuenVarFunction>(
+                 made->context.evaluate_string(workload->code, nullptr, Ivra::quen_type_function))
+                 ->get_pointer();
+      host = made->context.find_variable("body_host");
+    }
+    if (body) {
+      for (int i = 0; i < workload->host_calls; ++i) {
+        const Ivra::cQuenContextCallStatePushHost state(made->context, host);
+        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, i % 4 ? 0.016 : 4.0);
+        benchmark::DoNotOptimize(body->call(made->context, Ivra::tQuenArgs(&argument, 1)));
+      }
+      return;
+    }
     try {
       benchmark::DoNotOptimize(made->context.execute_string(workload->code, nullptr, Ivra::quen_type_wildcard));
     } catch (const std::exception&) {

@@ -156,8 +156,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // (nothing done) when the call must go the general way.
   // `fitting`: the caller knows that these argument types fit.
   // `kept_alive`: the caller holds a pointer to the function for the call.
+  // `host`: the call is made in a state with this host, which the body runs with.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive);
+                  std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
+                  const tQuenVarPtr* host = nullptr);
 
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,
@@ -214,7 +216,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
-  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const;
+  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> types) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone, refused };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,
@@ -355,9 +357,14 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   }
   // Frames of this body running now.
   uint32_t& frame_level() { return _frame_level; }
+  // The frame form of the body run with a host of this type, for this reset epoch, or null.
+  const cQuenFrameCode* get_host_frame(uint64_t epoch, uint32_t host_type) const;
 
  private:
   struct cParameterSymbols;
+  struct cHostFrames;
+  void try_build_host_frame(cQuenContextStated& context, uint32_t host_type);
+  tQuenVarPtr run_hosted_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
   void rebuild_list();
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
@@ -375,6 +382,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   uint64_t _frame_epoch = 0;
   uint32_t _frame_tries = 0;
   uint32_t _frame_level = 0;  // frames of this body running
+  std::unique_ptr<cHostFrames> _host_frames;  // made on the first run with a host
 };
 
 std::shared_ptr<cQuenFunction> create_script_function(

@@ -83,9 +83,10 @@ class cQuenExecutionScope {
     // A parsed solver stays in its slot for the run (only a reset, which ends what
     // runs, replaces it), so it is used without a copy of its pointer.
     // An operator over names and literals defines nothing and calls nothing: with
-    // no host to read them from, it needs neither the call state nor the guard.
+    // no host to read them from, it needs neither the call state nor the guard (a
+    // host in the state is checked by the site: it is the one the solve would push).
     const bool parsed = slot.solver && slot.epoch == _context.get_reset_epoch() && quen_caches_enabled();
-    if (parsed && !_host) {
+    if (parsed && _host == _context.get_call_state().get_host()) {
       if (slot.leaves && slot.leaves->apply_to_leaves(_context, result)) return;
       if (slot.name && read_name(*slot.name, result)) return;
     }
@@ -96,7 +97,8 @@ class cQuenExecutionScope {
   // variable itself, as the name's solve gives it; reading it runs nothing.
   bool read_name(const cQuenExpressionSolverIdentifier& name, cQuenOperand& result) {
     const auto& state = _context.get_call_state();
-    if (state.get_host() || state.get_lvalue() || state.get_function_hunter() || name.is_this()) {
+    if (state.get_lvalue() || state.get_function_hunter() || name.is_this() ||
+        (state.get_host() && name.reads_host(_context, *state.get_host()))) {
       return false;
     }
     result.value = name.find_variable(_context);
@@ -257,12 +259,13 @@ class cQuenExecutionScope {
   }
 
   // The rest of a loop's passes as a frame, once its expressions are parsed, in a
-  // call state with no host, lvalue or hunter; `framed` is cleared when that will
-  // not do for this run of the loop (yielded also when it did not run).
+  // call state with the run's host (or none) and no lvalue or hunter; `framed` is
+  // cleared when that will not do for this run of the loop (yielded also when it
+  // did not run). A frame built for another host (or none) is built again.
   eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
     constexpr uint32_t max_tries = 12;
     const auto& state = _context.get_call_state();
-    if (_host || !quen_caches_enabled() || state.get_host() || state.get_lvalue() || state.get_function_hunter() ||
+    if (!quen_caches_enabled() || state.get_host() != _host || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
       framed = false;
       return eQuenLoopFrameEnd::yielded;
@@ -274,19 +277,25 @@ class cQuenExecutionScope {
       statement.frame_tries = 0;
       statement.frame_wait = 0;
     }
+    const uint32_t host_type = _host ? _host->get_type_id() : 0;
+    if (statement.frame && (statement.frame->hosted != (_host != nullptr) || statement.frame->host_type != host_type)) {
+      statement.frame.reset();
+    }
     if (!statement.frame && statement.frame_tries < max_tries && statement.frame_wait > 0) {
       --statement.frame_wait;
       return eQuenLoopFrameEnd::yielded;
     }
+    if (statement.frame && statement.frame->stale) statement.frame.reset();  // built again below
     if (!statement.frame && statement.frame_tries < max_tries) {
       ++statement.frame_tries;
       bool retry = false;
-      statement.frame = quen_build_loop_frame(_context, statement, _tokens, retry);
+      statement.frame = _host ? quen_build_host_loop_frame(_context, statement, _tokens, host_type, retry)
+                              : quen_build_loop_frame(_context, statement, _tokens, retry);
       if (!statement.frame && !retry) statement.frame_tries = max_tries;
       if (!statement.frame) statement.frame_wait = (1u << statement.frame_tries) - 1;
     }
     const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
-    if (!frame || frame->declined) {
+    if (!frame || (frame->declined && !quen_frame_retries(*frame))) {
       framed = !frame && statement.frame_tries < max_tries;
       return eQuenLoopFrameEnd::yielded;
     }

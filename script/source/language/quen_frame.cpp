@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "context/quen_context_guards.h"
@@ -11,6 +12,9 @@
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
+#include "language/quen_frame_numbers.h"
+#include "language/quen_scalar_ops.h"
+#include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
 #include "language/quen_solvers.h"
@@ -29,7 +33,10 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
 
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member };
+// field: a plain name key read off what its one child (a parameter, local, name or
+// field) holds, with `symbol` the key's name. host_name: `this` or a name of a
+// property of the host's type, read off the host.
+enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field, late, host_name };
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
@@ -46,6 +53,10 @@ struct cNode {
   cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
+  // Late: the whole expression of a statement, not parsed when the frame was built
+  // (a branch not reached then), run for its effect alone when `discard`.
+  const cQuenExpressionSlot* slot = nullptr;
+  bool discard = false;
   // Binary: the kernel of a built-in scalar operator for the operand types met last
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
@@ -71,7 +82,11 @@ struct cNode {
   // Member: the member the site's cache gave for the host and argument types met
   // last (what a site finds for given types stays for the reset epoch, as the frame).
   mutable std::shared_ptr<cQuenFunction> member_function;
+  // Field: its object is a name or a field of one, which reading runs no code for.
+  bool plain_object = false;
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
+  // Call: made in the frame's host state, so the callee runs with that host.
+  bool hosted = false;
 };
 
 struct cList;
@@ -84,7 +99,8 @@ struct cBranch {
 
 // The first four run for their effect alone.
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, assign_element, return_value, if_chain, block, loop, break_loop, for_each
+  expression, declare, assign, assign_name, assign_element, assign_field, return_value, if_chain, block, loop,
+  break_loop, for_each
 };
 
 struct cStatement {
@@ -98,8 +114,13 @@ struct cStatement {
   // found by name as the operator finds it).
   int32_t parameter = -1;
   const cQuenContextStated::Symbol* symbol = nullptr;
-  // Assign to an element: the element read it assigns to.
+  // Assign to an element or a field: the element read or field it assigns to
+  // (`node` the value). A field: whether the value's nodes are only reads and
+  // operators, which change no Dictionary while the frame is not real.
   int32_t target = -1;
+  bool reads_only = false;
+  // Assign to a name, in a frame run with a host that has no property of the name.
+  bool plain_target = false;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -111,6 +132,15 @@ struct cStatement {
   std::unique_ptr<cStatement> init;
   std::unique_ptr<cStatement> step;
   const cQuenExpressionSlot* condition = nullptr;
+  // Declare, assign, assign to a name: the operand types the site's operator was
+  // last found to be the built-in one for (a frame lives for one reset epoch, and
+  // so do its statements).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  // Assign to a name: the variable the name read last and the binding count of the
+  // name then (while it is unchanged the name reads that variable, still bound).
+  mutable cQuenVar* target_variable = nullptr;
+  mutable uint64_t target_version = 0;
+  mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
 };
 
 struct cList {
@@ -145,8 +175,7 @@ class cQuenFrameBody {
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
 cQuenFrameCode::~cQuenFrameCode() = default;
 
-void cQuenFrameOperand::hold() {
-  if (!object || held) return;
+void cQuenFrameOperand::hold_object() {
   const uint32_t type = object->get_type_id();
   const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
   if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
@@ -166,11 +195,28 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   shared = nullptr;
 }
 
+void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
+  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  object = held.get();
+  unmade_depth = -1;
+}
+
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable) {
+  tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
+  quen_store_scalar(*made, value);
+  if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+  return made;
+}
+
 bool quen_frame_defers_clone(const cQuenVar& argument) {
-  const uint32_t type = argument.get_type_id();
-  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
-  return scalar && argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
-         !argument.is_null();
+  return quen_frame_defers_clone(argument, argument.get_type_id());
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
+  cQuenScalar held;  // read, so a null reference tells
+  return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         quen_frame_read_number(argument, type, held);
 }
 
 namespace {
@@ -206,6 +252,12 @@ class cBuilder {
   }
 
   bool retry = false;
+
+  // The body runs with a host of this type entry.
+  void set_host(const cQuenContextStated::VariableTypeEntry& host) {
+    _host = &host;
+    _hosted = true;
+  }
 
  private:
   // What a name declared at some level stands for: a local or a parameter.
@@ -244,8 +296,11 @@ class cBuilder {
         to.kind = eStatement::return_value;
         if (from.first.empty()) return true;
         const cQuenExpressionSolver* solver = parsed(from.first);
-        if (!solver || (to.node = expression(*solver)) < 0) return false;
-        _body.nodes[static_cast<size_t>(to.node)].materialize = true;  // a local returned is its variable
+        if (!solver) return (to.node = late(from.first, false)) >= 0;
+        if ((to.node = expression(*solver)) < 0) return false;
+        // A local returned is its variable; a call's result is passed on as it comes.
+        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
+        returned.materialize = returned.kind != eNode::call;
         return true;
       }
       case eQuenStatement::for_each:
@@ -261,7 +316,8 @@ class cBuilder {
           made.slot = &branch.condition;
           if (!branch.condition.empty()) {
             const cQuenExpressionSolver* solver = parsed(branch.condition);
-            if (!solver || (made.condition = expression(*solver)) < 0) return false;
+            made.condition = solver ? expression(*solver) : late(branch.condition, false);
+            if (made.condition < 0) return false;
           }
           made.body = std::make_unique<cList>();
           if (!scoped_list(*branch.body, *made.body)) return false;
@@ -275,7 +331,10 @@ class cBuilder {
   // any expression of the nodes.
   bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
     const cQuenExpressionSolver* solver = parsed(slot);
-    if (!solver) return false;
+    if (!solver) {
+      to.kind = eStatement::expression;
+      return (to.node = late(slot, true)) >= 0;
+    }
     if (solver->get_kind() == QSK_BINARY_OPERATION) {
       const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
       if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
@@ -343,6 +402,18 @@ class cBuilder {
     return slot.solver.get();
   }
 
+  // A statement's expression not parsed yet: the frame runs it the general way when
+  // it is reached (parsing it now could parse it otherwise).
+  int32_t late(const cQuenExpressionSlot& slot, bool discard) {
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    cNode& made = _body.nodes.emplace_back();
+    made.kind = eNode::late;
+    made.has_call = true;  // it may run any code
+    made.slot = &slot;
+    made.discard = discard;
+    return index;
+  }
+
   int32_t expression(const cQuenExpressionSolver& solver) {
     const auto index = static_cast<int32_t>(_body.nodes.size());
     _body.nodes.emplace_back();
@@ -357,11 +428,16 @@ class cBuilder {
     if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
       return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
     }
-    if (left.get_kind() == QSK_PROPERTY_OPERATION) return element_assignment(binary, to);
+    if (left.get_kind() == QSK_PROPERTY_OPERATION) {
+      const auto& target = static_cast<const cQuenExpressionSolverPropertyOperation&>(left);
+      return is_field(target) ? field_assignment(binary, to) : element_assignment(binary, to);
+    }
     if (left.get_kind() != QSK_IDENTIFIER) return false;
     const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
     if (name.is_this()) return false;
-    const cName* found = resolve(name.get_name());
+    // The host's property of the name is the target the general way assigns.
+    const bool host_target = reads_host(name);
+    const cName* found = host_target ? nullptr : resolve(name.get_name());
     if (found && found->local >= 0) {
       to.kind = eStatement::assign;
       to.local = static_cast<uint32_t>(found->local);
@@ -369,8 +445,46 @@ class cBuilder {
       to.kind = eStatement::assign_name;
       to.parameter = found ? found->parameter : -1;
       to.symbol = &name.symbol(_context);
+      to.plain_target = _host && !host_target;
     }
     return (to.node = expression(binary.get_right())) >= 0;
+  }
+
+  // The value's nodes first, as it is solved first; then the field it stores into.
+  bool field_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_field;
+    if ((to.node = expression(binary.get_right())) < 0) return false;
+    to.reads_only = std::all_of(_body.nodes.begin() + to.node, _body.nodes.end(), [](const cNode& node) {
+      const eNode kind = node.kind;
+      return kind == eNode::literal || kind == eNode::parameter || kind == eNode::local || kind == eNode::name ||
+             kind == eNode::unary || kind == eNode::binary || kind == eNode::field;
+    });
+    return (to.target = expression(binary.get_left())) >= 0;
+  }
+
+  // A plain name read off a name, a field or an element read. A property solved
+  // otherwise (an index, a text), or a name a variable is bound to now (an index,
+  // as in `a[i]`, or a key given by a variable), is an element read.
+  bool is_field(const cQuenExpressionSolverPropertyOperation& solver) {
+    const cQuenExpressionSolver& property = solver.get_property();
+    if (property.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
+    if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
+    const cQuenExpressionSolver& object = solver.get_object();
+    return object.get_kind() == QSK_PROPERTY_OPERATION ||
+           (object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this());
+  }
+
+  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
+    const cQuenExpressionSolver* object[1] = {&solver.get_object()};
+    if (!children_of(index, eNode::field, object)) return false;
+    const cNode& child = _body.nodes[_body.nodes[index].first];
+    _body.nodes[index].plain_object = child.kind == eNode::parameter || child.kind == eNode::local ||
+                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object);
+    // Read the general way, it may run code (an operator of another type).
+    _body.nodes[index].may_run = true;
+    _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
+    return true;
   }
 
   // An assignment to an element: the value first, then the element, as the
@@ -430,6 +544,10 @@ class cBuilder {
       }
       case QSK_IDENTIFIER: {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
+        if (reads_host(name)) {
+          _body.nodes[index].kind = eNode::host_name;
+          return true;
+        }
         if (name.is_this()) return false;
         cNode& made = _body.nodes[index];
         made.kind = eNode::name;
@@ -443,7 +561,11 @@ class cBuilder {
       case QSK_UNARY_OPERATION: {
         const cQuenExpressionSolver* operand[1] = {
             &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
-        return children_of(index, eNode::unary, operand);
+        // Its operand is solved in a clean call state: no host there.
+        const bool hosted = std::exchange(_hosted, false);
+        const bool built = children_of(index, eNode::unary, operand);
+        _hosted = hosted;
+        return built;
       }
       case QSK_BINARY_OPERATION: {
         const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
@@ -455,8 +577,10 @@ class cBuilder {
         if (_body.nodes[first].has_call) read_late(first + 1);
         return true;
       }
-      case QSK_PROPERTY_OPERATION:
-        return element(static_cast<const cQuenExpressionSolverPropertyOperation&>(solver), index);
+      case QSK_PROPERTY_OPERATION: {
+        const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(solver);
+        return is_field(read) ? field(read, index) : element(read, index);
+      }
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
         const auto& callee = call.get_callee();
@@ -467,10 +591,14 @@ class cBuilder {
         }
         const auto& elements = call.get_arguments().get_elements();
         if (elements.size() > max_arguments) return false;
+        if (_hosted && host_has_method(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
+          return false;
+        }
         std::vector<const cQuenExpressionSolver*> children;
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
+        _body.nodes[index].hosted = _hosted;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
@@ -492,7 +620,7 @@ class cBuilder {
     if (!quen_frame_hosted_names(read.get_property(), true, _body.hosted_names)) return false;
     set_names(index, first_name);
     const cQuenExpressionSolver* children[2] = {&read.get_object(), &read.get_property()};
-    if (!children_of(index, eNode::element, children)) return false;
+    if (!children_of(index, eNode::element, children, 1)) return false;
     _body.nodes[index].may_run = true;
     // The object is what the general way reads: a pending clone is made first.
     _body.nodes[_body.nodes[index].first].materialize = true;
@@ -515,7 +643,7 @@ class cBuilder {
       children.push_back(element.get());
     }
     set_names(index, first_name);
-    if (!children_of(index, eNode::member, children)) return false;
+    if (!children_of(index, eNode::member, children, 1)) return false;
     cNode& made = _body.nodes[index];
     made.has_call = made.may_run = true;
     _body.nodes[made.first].materialize = true;  // a pending clone is made first
@@ -533,20 +661,39 @@ class cBuilder {
     _body.nodes[index].names_count = static_cast<uint32_t>(_body.hosted_names.size()) - first;
   }
 
-  // A mutable local read where what the general way reads is the variable itself,
-  // used after other code ran: it is read by name, with the frame made real.
-  void read_late(uint32_t index) {
-    cNode& read = _body.nodes[index];
-    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.kind = eNode::name;
+  // A name the general way reads off the host where it is solved: `this`, or a
+  // property of the host's type (fixed for the reset epoch, as the frame is).
+  bool reads_host(const cQuenExpressionSolverIdentifier& name) const {
+    return _hosted && (name.is_this() || _host->properties.contains(name.get_name()));
   }
 
-  bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children) {
+  // A call by a name that may find a method of the host's type (any overload).
+  bool host_has_method(std::string_view name) const {
+    return std::any_of(_host->methods.begin(), _host->methods.end(),
+                       [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
+  }
+
+  // A mutable local read where what the general way reads is the variable itself,
+  // used after other code ran: it is read as its variable, which that code may change.
+  void read_late(uint32_t index) {
+    cNode& read = _body.nodes[index];
+    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
+  }
+
+  // Children from `unhosted` on are solved with another host than the frame's (an
+  // element's index, a member's arguments: the object's, checked as they run).
+  bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children,
+                   size_t unhosted = SIZE_MAX) {
     const auto first = static_cast<uint32_t>(_body.nodes.size());
     _body.nodes.resize(first + children.size());
     bool has_call = false;
     bool may_run = false;
+    const bool hosted = _hosted;
     for (size_t i = 0; i < children.size(); ++i) {
-      if (!node(*children[i], first + static_cast<uint32_t>(i))) return false;
+      _hosted = hosted && i < unhosted;
+      const bool built = node(*children[i], first + static_cast<uint32_t>(i));
+      _hosted = hosted;
+      if (!built) return false;
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
     }
@@ -565,6 +712,8 @@ class cBuilder {
   uint32_t _loops = 0;                      // loops around the statement being built
   bool _outer = false;                      // the frame's own scope is pushed by general code
   const cQuenStatementList* _list = nullptr;  // the list being built
+  const cQuenContextStated::VariableTypeEntry* _host = nullptr;  // the host's type, when it has one
+  bool _hosted = false;  // the expression being built is solved with the host
 };
 
 }  // namespace
@@ -640,7 +789,7 @@ struct cQuenFrameRecord {
     note_realized();
     if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
-      context.push_call_state_with(nullptr, nullptr, nullptr, false);
+      context.push_call_state_with(call.host ? *call.host : nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
       if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
     }
@@ -710,17 +859,28 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& made = slot(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
-    // While deferred, the frame's scopes stand above the context's.
-    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
-    const uint32_t depth = scope_real ? context.get_scope_depth() : context.get_scope_depth() + own + local.level;
-    made.variable = context.get_type_entry(local.type)->create(context, static_cast<int32_t>(depth), VF_MUTABLE, {});
-    quen_store_scalar(*made.variable, made.value);
-    if (local.each) {
-      if (!local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
-    } else if (!local.is_mutable) {
-      made.variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-    }
+    made.variable = quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each);
+    if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
     return made.variable;
+  }
+
+  // The scope depth of the local's variable; while deferred, the frame's scopes
+  // stand above the context's.
+  int32_t depth_of(const cLocal& local) const {
+    if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    return static_cast<int32_t>(context.get_scope_depth() + own + local.level);
+  }
+
+  // A returned local whose variable nothing has made yet: its number, and what
+  // the variable would be; false when it is made or the frame is real.
+  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
+    const cLocal& local = call.frame->body->locals[index];
+    if (scope_real || local.each || slot(index).variable) return false;
+    out.scalar = slot(index).value;
+    out.unmade_mutable = local.is_mutable;
+    out.unmade_depth = depth_of(local);
+    return true;
   }
 
   cQuenContextStated& context;
@@ -781,7 +941,7 @@ class cRunner {
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
         return eFlow::returned;
-      } else if (statement.kind <= eStatement::assign_element) {
+      } else if (statement.kind <= eStatement::assign_field) {
         run_simple(statement);
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
@@ -819,6 +979,7 @@ class cRunner {
     if (statement.kind == eStatement::assign) return run_assign(statement);
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
+    if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
     cQuenFrameOperand dropped;
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
@@ -928,7 +1089,8 @@ class cRunner {
       return declare_each(statement, immutables, value);
     }
     realize();
-    cQuenContextStatedCallStatePush state(_context, nullptr, nullptr, nullptr, false);
+    // With the host of the frame's state, as the executor declares it.
+    cQuenContextStatedCallStatePush state(_context, _context.get_call_state().get_host(), nullptr, nullptr, false);
     local.declaration->solve_from_value(_context, immutables, child);
   }
 
@@ -967,11 +1129,15 @@ class cRunner {
   // stores it) while nothing can see the scope; else the declaration and the
   // operator run as the general way has them, on the value already solved.
   void run_declare(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar initial, stored, computed;
+    initial.type = local.type;
+    if (!_record.scope_real && statement_number(statement.node, computed) &&
+        stores_number(statement, initial, computed, stored)) {
+      return _record.declare(statement.local, stored);
+    }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cLocal& local = _body.locals[statement.local];
-    cQuenScalar initial, stored;
-    initial.type = local.type;
     if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
       return _record.declare(statement.local, stored);
     }
@@ -986,17 +1152,25 @@ class cRunner {
     statement.binary->apply(_context, operands, result);
   }
 
+  static void store_local(cQuenFrameSlot& slot, const cQuenScalar& stored) {
+    slot.value = stored;
+    if (slot.variable) quen_store_scalar(*slot.variable, stored);
+  }
+
   // An assignment to a local, the same way.
   void run_assign(const cStatement& statement) {
-    cQuenFrameOperand value;
-    eval(static_cast<uint32_t>(statement.node), value);
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    cQuenScalar stored;
-    if (!_record.scope_real && local.is_mutable && stores_inline(statement, slot.value, value, stored)) {
-      slot.value = stored;
-      if (slot.variable) quen_store_scalar(*slot.variable, stored);
-      return;
+    cQuenScalar computed, stored, current;
+    if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
+        local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
+      return store_local(slot, stored);
+    }
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    if (!_record.scope_real && local.is_mutable && local_number(statement.local, current) &&
+        stores_inline(statement, current, value, stored)) {
+      return store_local(slot, stored);
     }
     realize();
     rebind(statement.node, value);
@@ -1014,38 +1188,142 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
-    const cQuenOperand right = solved_of(value);
     if (statement.parameter < 0) {
       if (statement.symbol->deferred) realize();
+      if (assigns_name(statement, value)) return;
+      // "=" into a reference takes a scoped right operand's storage: it needs the variable.
+      const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
       cQuenOperand result;
       result.discard = true;
-      if (statement.binary->apply_to_left_leaf(_context, right, result)) return;
-    } else if (!_record.scope_real && assigns_argument(statement, right)) {
+      if (statement.binary->apply_to_left_leaf(_context, right, result, statement.plain_target)) return;
+    } else if (!_record.scope_real && assigns_argument(statement, value)) {
       return;
     }
+    assign_generally(statement, value);
+  }
+
+  // The assigning operator as the general way runs it, its left operand solved
+  // there, on the value already solved, with the frames real.
+  // A field's object, when given, is the one the frame read.
+  void assign_generally(const cStatement& statement, cQuenFrameOperand& value, cQuenFrameOperand* object = nullptr) {
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
     cQuenOperand operands[2];
     operands[1] = solved_of(value);
-    statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    if (object) {
+      operands[0].value = field_generally(_body.nodes[static_cast<size_t>(statement.target)], *object, guard.get_id());
+    } else {
+      statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    }
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
   }
 
-  // The kernel's store into a parameter bound to its argument itself.
-  bool assigns_argument(const cStatement& statement, const cQuenOperand& right) {
-    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
-    if (!target.object || target.clone_pending) return false;
-    const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+  // An assignment to a field: a built-in scalar operator the site has run before
+  // stores into the element the field reads in place, as the general way does with
+  // that element; else the operator runs the general way on the value already solved.
+  void run_assign_field(const cStatement& statement) {
+    _read_object = nullptr;
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    cQuenFrameOperand object, target;
+    if (field_of(_body.nodes[static_cast<size_t>(statement.target)], object, target, statement.reads_only) &&
+        stores_field(statement, *target.object, value)) {
+      return;
+    }
+    assign_generally(statement, value, &object);
+  }
+
+  bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const uint32_t types[2] = {target.get_type_id(), value.type_id()};
     if (!statement.binary->kernel_cached(_context, types)) return false;
     cQuenScalar ignored;
     bool assigned = false;
-    return quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
-           assigned;
+    if (value.object) {
+      return quen_binary_kernel(statement.binary->get_op(), types, target, *value.object, ignored, assigned);
+    }
+    cQuenOperand right;
+    right.scalar = value.scalar;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], target, right, ignored, assigned);
+  }
+
+  // The kernel's store into a parameter bound to its argument itself.
+  bool assigns_argument(const cStatement& statement, const cQuenFrameOperand& value) {
+    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
+    return target.object && !target.clone_pending && assigns_into(statement, *target.object, value);
+  }
+
+  // The kernel's store into the variable a name of general code finds, as the
+  // operator's left name finds it.
+  bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
+    if (_context.get_call_state().get_host() && !statement.plain_target) return false;
+    cQuenVar* target = named_target(statement);
+    return target && assigns_into(statement, *target, value);
+  }
+  cQuenVar* named_target(const cStatement& statement) const {
+    const auto& symbol = *statement.symbol;
+    if (statement.target_variable && symbol.version == statement.target_version &&
+        !(statement.target_at_bottom && _context.has_roots())) {
+      return statement.target_variable;
+    }
+    cQuenVar* found = _context.find_scoped_variable(symbol);
+    statement.target_variable = found;
+    if (found) {
+      statement.target_version = symbol.version;
+      statement.target_at_bottom = symbol.bindings.back().scope == 0;
+    }
+    return found;
+  }
+
+  // The site's built-in scalar operator storing the value into a variable; false,
+  // with nothing done, where the operator must run. "=" into a reference takes the
+  // storage of a scoped right operand: an unmade one goes the operator's way, made.
+  bool assigns_into(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenScalar right;
+    if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return assigns_number(statement, target, right, value.object);
+  }
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
+    const uint32_t types[2] = {target.get_type_id(), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
+  }
+
+  // An assignment whose value a node computes as a number with nothing made; "="
+  // takes only a computed value, which is no variable a reference could take.
+  bool assigns_computed(const cStatement& statement) {
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+      return false;
+    }
+    cQuenVar* target = nullptr;
+    if (statement.parameter >= 0) {
+      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      if (!_record.scope_real && !argument.clone_pending) target = argument.object;
+    } else if (!statement.symbol->deferred && (statement.plain_target || !_context.get_call_state().get_host())) {
+      target = named_target(statement);
+    }
+    cQuenScalar right;
+    return target && statement_number(statement.node, right) &&
+           assigns_number(statement, *target, right, nullptr);
+  }
+
+  // True when the site's assigning operator is the built-in scalar one for these
+  // types (known once the site has run it).
+  [[gnu::always_inline]] bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
+    if (statement.kernel_types[0] == types[0] && statement.kernel_types[1] == types[1]) return true;
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    statement.kernel_types[0] = types[0];
+    statement.kernel_types[1] = types[1];
+    return true;
   }
 
   // True with `stored` what the site's built-in scalar operator stores into a local
@@ -1053,10 +1331,12 @@ class cRunner {
   bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
                      cQuenScalar& stored) {
     cQuenScalar right;
-    if (!read(value, right)) return false;
+    return read(value, right) && stores_number(statement, target, right, stored);
+  }
+  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target,
+                                            const cQuenScalar& right, cQuenScalar& stored) {
     const uint32_t types[2] = {target.type, right.type};
-    return statement.binary->kernel_cached(_context, types) &&
-           quen_assigned_scalar(statement.binary->get_op(), target, right, stored);
+    return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
   }
 
   // After the frame was made real, a local read as its number is read again as its
@@ -1075,8 +1355,23 @@ class cRunner {
       result.object = result.shared->get();
       return;
     }
+    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    // A pending clone is a reference to its argument's storage, which leaves as a
+    // copy: a new temporary of the number.
+    if (returned.kind == eNode::parameter && !_record.scope_real &&
+        _record.arguments[returned.first].clone_pending && read(_record.arguments[returned.first], result.scalar)) {
+      return;
+    }
     eval(static_cast<uint32_t>(statement.node), result);
     if (result.object && result.object->is_reference()) {
+      // A scalar reference leaves as a new temporary of its number, which is that number.
+      cQuenScalar number;
+      if (!result.object->is_external() && quen_frame_read_number(*result.object, result.type_id(), number)) {
+        result = cQuenFrameOperand();
+        result.scalar = number;
+        return;
+      }
       realize();
       if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *result.object)) {
         result = cQuenFrameOperand();
@@ -1087,6 +1382,8 @@ class cRunner {
   }
 
   [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+    cQuenScalar computed;
+    if (statement_number(node, computed) && computed.type == quen_type_boolean) return computed.boolean;
     cQuenFrameOperand solved;
     eval(static_cast<uint32_t>(node), solved);
     if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
@@ -1118,6 +1415,8 @@ class cRunner {
     if (node.kind == eNode::element) return element(node, out);
     if (node.kind == eNode::member) return member(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
+    if (node.kind == eNode::field) return field(node, out);
+    if (node.kind == eNode::late) return late(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1126,16 +1425,95 @@ class cRunner {
     }
   }
 
-  void local(const cNode& node, cQuenFrameOperand& out) {
-    if (!node.materialize) {
-      out.scalar = _record.slot(node.first).value;
-      return;
+  // A deferred local's number; once its variable is made, the variable's (a callee
+  // may have changed it through a mutable parameter).
+  [[gnu::always_inline]] bool local_number(uint32_t index, cQuenScalar& out) {
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (!slot.variable) {
+      out = slot.value;
+      return true;
     }
+    return quen_frame_read_number(*slot.variable, slot.value.type, out);
+  }
+
+  void local(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.materialize && local_number(node.first, out.scalar)) return;
     out.shared = &_record.variable_of(node.first);
     out.object = out.shared->get();
   }
 
+  // A key read off a Dictionary in place, else the general way with the frame real.
+  [[gnu::noinline]] void field(const cNode& node, cQuenFrameOperand& out) {
+    cQuenFrameOperand object;
+    if (!field_of(node, object, out)) set(out, field_generally(node, object, 0));
+  }
+
+  // The general property read past the object's read, on the object the frame read
+  // (solved again as the general way has it when it is a parameter or a local).
+  tQuenVarPtr field_generally(const cNode& node, cQuenFrameOperand& object, uint64_t immutables) {
+    realize();
+    rebind(node.first, object);
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    return solver.solve_member_of(_context, immutables, object.to_value(_context));
+  }
+
+  // The element a field node reads, found in place as the property site finds it;
+  // held when its Dictionary is (a temporary the object's read made). False when
+  // that does not apply or the key is missing.
+  // With `again`, the field last read is taken as it was found when it is the same
+  // key off the same object and nothing has run since that could change it: the
+  // frame is still not real and only reads and operators ran.
+  // The object read is left in `object`.
+  bool field_of(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out, bool again = false) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    eval(node.first, object);
+    if (!object.object) return false;
+    const tQuenVarPtr* element = nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      element = _read_element;
+    } else {
+      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+      element = solver.find_field(_context, *object.object);
+      if (!element) return false;
+      if (!*element) element = &get_shared_nil();
+      _read_object = object.held || _record.scope_real ? nullptr : object.object;
+      _read_key = node.symbol;
+      _read_element = element;
+    }
+    if (object.held) {
+      set(out, *element);
+    } else {
+      out.shared = element;
+      out.object = element->get();
+    }
+    return true;
+  }
+
+  // Parsed and solved as the executor solves a statement's expression, with the
+  // frames made real: the state is then the general way's.
+  [[gnu::noinline]] void late(const cNode& node, cQuenFrameOperand& out) {
+    _record.call.frame->stale = true;
+    realize();
+    const tQuenSolverPtr solver = quen_slot_solver(_context, *_record.call.frame->tokens, *node.slot);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand result;
+    result.discard = node.discard;
+    solver->solve_operand(_context, guard.get_id(), result);
+    if (result.value || result.scalar.type) return take(out, result);
+    out.shared = &get_shared_nil();  // no value: the statement takes nil
+    out.object = out.shared->get();
+  }
+
   [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
+    // The host's property or `this`, read in the host state the frame runs in:
+    // that touches no variable, so nothing need be made real for it.
+    if (node.kind == eNode::host_name) {
+      // A property read may raise, whose text names the calls: the callee's state first.
+      if (!_record.state_real && !static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this()) {
+        realize();
+      }
+      return set(out, node.solver->solve(_context, 0));
+    }
     if (node.symbol->deferred) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
@@ -1152,7 +1530,7 @@ class cRunner {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
-    cQuenOperand solved = solved_of(operand);
+    cQuenOperand solved = read_of(operand);
     if (solver.apply_kernel(_context, solved, out.scalar)) return;
     realize();
     rebind(node.first, operand);
@@ -1163,10 +1541,19 @@ class cRunner {
   }
 
   // The operand as the solvers take it, and what they give back as an operand.
-  static cQuenOperand solved_of(const cQuenFrameOperand& operand) {
+  cQuenOperand solved_of(cQuenFrameOperand& operand) {
+    operand.make_variable(_context);
     cQuenOperand solved;
     solved.scalar = operand.scalar;
     if (operand.object) solved.value = operand.share();
+    return solved;
+  }
+  // The same for a built-in scalar operator, which reads only the number: an unmade
+  // variable stays unmade.
+  cQuenOperand read_of(cQuenFrameOperand& operand) {
+    if (!operand.is_unmade()) return solved_of(operand);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
     return solved;
   }
   static void take(cQuenFrameOperand& out, cQuenOperand& result) {
@@ -1177,61 +1564,116 @@ class cRunner {
     }
   }
 
-  // The number a literal, a deferred local or a deferred parameter holds, read in
-  // place; false for anything else.
-  bool leaf_scalar(const cNode& node, cQuenScalar& out) const {
+  // The number a node without calls gives, computed from its leaves with nothing
+  // made: a literal, a deferred local or parameter, a variable a name of general
+  // code reads in place, a field's element, and the built-in scalar operators the
+  // sites have run over them. False, with nothing changed, for anything else (eval
+  // then runs the node: nothing here has an effect, so running it again is the same).
+  [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call) return false;
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
     }
-    // A variable of general code, read as the operator would read it.
+    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
+    if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    if (node.kind == eNode::binary) return binary_number(node, out);
+    // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
-      const cQuenVar* variable = node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
-      return variable && quen_read_scalar(*variable, out);
+      if (node.symbol->deferred) return false;
+      const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+      return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
     }
-    if (_record.scope_real) return false;
-    if (node.kind == eNode::local) {
-      out = _record.slot(node.first).value;
-      return !node.materialize;
+    return inner_number(node, out);
+  }
+  [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
+    switch (node.kind) {
+      case eNode::unary: {
+        cQuenOperand operand;
+        if (!number(node.first, operand.scalar)) return false;
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        return solver.apply_kernel(_context, operand, out);
+      }
+      case eNode::field: return field_scalar(node, out);
+      case eNode::element: return element_number(node, out);
+      default: return false;
     }
-    if (node.kind != eNode::parameter) return false;
-    const cQuenFrameOperand& value = _record.arguments[node.first];
-    if (value.object) return quen_read_scalar(*value.object, out);
-    out = value.scalar;
+  }
+
+  // The number of an Array's element, read in place where element() would read it:
+  // off a name or a parameter (reading them runs nothing), by an Integer number().
+  // False, with nothing run, for anything else (an index out of range included).
+  [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
+    const cNode& object_node = _body.nodes[node.first];
+    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
+      return false;
+    }
+    const cQuenVar* array = nullptr;
+    if (object_node.kind == eNode::name) {
+      if (object_node.symbol->deferred) return false;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
+      if (!bound) return false;
+      array = bound->get();
+    } else {
+      if (_record.scope_real) return false;
+      const cQuenFrameOperand& value = _record.arguments[object_node.first];
+      if (value.clone_pending) return false;
+      array = value.object;
+    }
+    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return false;
+    cQuenScalar index;
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return false;
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = quen_array_element(*array, index.integer, read)) {
+      return *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
+    }
+    if (!read.numbers) return false;
+    out = quen_element_scalar(*read.numbers, read.index);
     return true;
+  }
+
+  // Right operand first, as the operator solves them.
+  [[gnu::noinline]] bool binary_number(const cNode& node, cQuenScalar& out) { return binary_number_of(node, out); }
+
+  // number() for the whole expression of a statement, its operator inline.
+  [[gnu::always_inline]] bool statement_number(int32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[static_cast<size_t>(index)];
+    if (node.kind == eNode::binary && !node.has_call) return binary_number_of(node, out);
+    return number(static_cast<uint32_t>(index), out);
+  }
+  [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
+    cQuenScalar left, right;
+    if (!number(node.first + 1, right) || !number(node.first, left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
+  }
+
+  // The number a field's element holds, read in place (an element that holds none
+  // is read again as an operand: reading runs nothing).
+  [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
+    cQuenFrameOperand object, element;
+    return node.plain_object && field_of(node, object, element) && read(element, out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-    cQuenScalar left, right;
-    if (leaf_scalar(_body.nodes[node.first + 1], right) && leaf_scalar(_body.nodes[node.first], left)) {
-      const uint32_t types[2] = {left.type, right.type};
-      if (has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar)) return;
-    }
-    operand_binary(node, solver, out);
+    if (!node.has_call && binary_number_of(node, out.scalar)) return;
+    operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
-  // The commonest Integer operators are tested here, each a branch learnt per site,
-  // before the kernel's indirect call.
-  static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
-                      cQuenScalar& out) {
+  // Integers and Reals are computed here, as the kernels compute them, before the
+  // kernel's indirect call.
+  [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
+                                             const cQuenScalar& right, cQuenScalar& out) {
     if (left.type == quen_type_integer && right.type == quen_type_integer) {
-      if (op == DBO_ADD) return set_integer(out, quen_wrapping_add(left.integer, right.integer));
-      if (op == DBO_SUBTRACT) return set_integer(out, quen_wrapping_subtract(left.integer, right.integer));
-      if (op == DBO_LESS_THAN) return set_boolean(out, left.integer < right.integer);
+      return quen_scalar_ops::integer_op(op, left.integer, right.integer, out);
+    }
+    if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
+      return quen_scalar_ops::real_op(op, quen_scalar_ops::as_real(left), quen_scalar_ops::as_real(right), out);
     }
     return node.kernel(op, left, right, out);
-  }
-  static bool set_integer(cQuenScalar& out, long long value) {
-    out.type = quen_type_integer;
-    out.integer = value;
-    return true;
-  }
-  static bool set_boolean(cQuenScalar& out, bool value) {
-    out.type = quen_type_boolean;
-    out.boolean = value;
-    return true;
   }
 
   [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
@@ -1239,6 +1681,7 @@ class cRunner {
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
+    if (!left.has_call && left_number(node, solver, operands[1], out)) return;
     if (runs_code(left)) operands[1].hold();
     const bool real = _record.scope_real;
     eval(node.first, operands[0]);
@@ -1253,10 +1696,25 @@ class cRunner {
     general_binary(node, solver, operands, out);
   }
 
+  // A right operand that ran a call, over a left one that is a number(): computed
+  // with no operand made for the left (false, nothing run, when that does not do).
+  [[gnu::always_inline]] bool left_number(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                          const cQuenFrameOperand& right_operand, cQuenFrameOperand& out) {
+    cQuenScalar left, right;
+    if (!read(right_operand, right) || !number(node.first, left)) return false;
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar);
+  }
+
   // True with the node's kernel set when the site's operator for these types is a
   // built-in scalar one (known once the site has run it).
-  bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver, const uint32_t (&types)[2]) {
+  [[gnu::always_inline]] bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                         const uint32_t (&types)[2]) {
     if (node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) return node.kernel != nullptr;
+    return find_kernel(node, solver, types);
+  }
+  [[gnu::noinline]] bool find_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                     const uint32_t (&types)[2]) {
     if (!solver.kernel_cached(_context, types)) return false;
     node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
     node.kernel_types[0] = types[0];
@@ -1275,12 +1733,12 @@ class cRunner {
     take(out, result);
   }
 
-  static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
+  [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
     if (!operand.object) {
       out = operand.scalar;
       return true;
     }
-    return quen_read_scalar(*operand.object, out);
+    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
   // The arguments of one call, made only as many as there are.
@@ -1307,6 +1765,11 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    call_of(node, out);
+    if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
+  }
+
+  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
       eval(node.first, argument);
@@ -1327,17 +1790,30 @@ class cRunner {
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
+    call_by_name(node, arguments, argument_types, out, nullptr);
+  }
+
+  // A call in the host state passes the host (the state's, which outlives the call).
+  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    call_by_name(node, arguments, argument_types, out, &_context.get_call_state().get_host());
+  }
+
+  [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                           const tQuenVarPtr* host) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out, false)) return;
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
     realize();
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
-    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false)) return;
-    call_general(*found, arguments, out);
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false, host)) return;
+    call_general(*found, arguments, out, host ? *host : nullptr);
   }
 
   static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
@@ -1395,11 +1871,11 @@ class cRunner {
   }
 
   [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
-                                      cQuenFrameOperand& out) {
+                                      cQuenFrameOperand& out, const tQuenVarPtr& host = nullptr) {
     tQuenVarPtr values[max_arguments];
     for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
     const tQuenArgs general(values, arguments.size());
-    set(out, function.call_as_callee(_context, general, nullptr, general.empty() ? get_shared_nil() : values[0]));
+    set(out, function.call_as_callee(_context, general, host, general.empty() ? get_shared_nil() : values[0]));
   }
 
   // True when running the node may run code that changes what an operand read
@@ -1624,6 +2100,10 @@ class cRunner {
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
+  // The field field_element found last, off an object it did not hold.
+  const cQuenVar* _read_object = nullptr;
+  const cQuenContextStated::Symbol* _read_key = nullptr;
+  const tQuenVarPtr* _read_element = nullptr;
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
@@ -1657,7 +2137,7 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
   }
   if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
     quen_realize_frames(context);
-    quen_throw_body_result(context, call.return_type, *result.to_value(context), *call.body_list);
+    quen_throw_body_result(context, call.return_type, *result.to_value(context), call.script->get_body_list());
   }
   record.leave();
 }
@@ -1681,14 +2161,18 @@ bool has_usable_names(std::span<const std::string> names) {
 
 }  // namespace
 
-std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
-                                                       std::shared_ptr<const cQuenCompiledCode> code,
-                                                       std::span<const std::string> parameter_names, bool& retry) {
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
+                                                  std::shared_ptr<const cQuenCompiledCode> code,
+                                                  std::span<const std::string> parameter_names,
+                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry) {
   retry = false;
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
   cBuilder builder(context, *frame->body, parameter_names);
+  if (host) builder.set_host(*host);
   const bool built = builder.list(code->root, frame->body->root);
   retry = builder.retry;
   if (!built) return nullptr;
@@ -1697,12 +2181,37 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
   return frame;
 }
 
-std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
-                                                            const tQuenTokens& tokens, bool& retry) {
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
+                                                       std::shared_ptr<const cQuenCompiledCode> code,
+                                                       std::span<const std::string> parameter_names, bool& retry) {
+  return build_frame(context, std::move(code), parameter_names, nullptr, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry) {
+  retry = false;
+  // The general way refuses a wildcard host at its first name.
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_frame(context, std::move(code), parameter_names, host, retry) : nullptr;
+}
+
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                       const tQuenTokens& tokens,
+                                                       const cQuenContextStated::VariableTypeEntry* host,
+                                                       uint32_t host_type, bool& retry) {
   auto frame = std::make_shared<cQuenFrameCode>();
   frame->outer_scope = true;
   frame->tokens = &tokens;
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
   cBuilder builder(context, *frame->body, {});
+  if (host) builder.set_host(*host);
   cStatement& made = frame->body->root.statements.emplace_back();
   const bool built = builder.loop_rest(loop, made);
   retry = builder.retry;
@@ -1713,7 +2222,25 @@ std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& 
   const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
     return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element;
   });
-  return built && calls ? frame : nullptr;
+  // So does one that reads or writes fields, which the leaf way does not take, and
+  // one run with a host, which no leaf loop runs.
+  const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
+  return built && (calls || fields || host) ? frame : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  return build_loop_frame(context, loop, tokens, nullptr, 0, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry) {
+  retry = false;
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_loop_frame(context, loop, tokens, host, host_type, retry) : nullptr;
 }
 
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
@@ -1742,22 +2269,20 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone.
-bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments) const {
-  bool defers = false;
+bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> types) const {
+  uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object)) return false;
-    defers = true;
+    if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
+    deferred |= 1u << i;
   }
-  for (size_t i = 0; defers && i < arguments.size(); ++i) {
-    cQuenFrameOperand& argument = arguments[i];
-    if (argument.object && argument.object->is_mutable() && _parameters[i].descriptor.mode == QUEN_MODE_VALUE) {
-      argument.clone_pending = true;
-    }
+  for (size_t i = 0; deferred >> i; ++i) {
+    if ((deferred >> i) & 1) arguments[i].clone_pending = true;
   }
   return true;
 }
@@ -1765,22 +2290,24 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
-                                                            cQuenFrameOperand& result, bool kept_alive) {
+                                                            cQuenFrameOperand& result, bool kept_alive,
+                                                            const tQuenVarPtr* host) {
   if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || !(fitting || fits(types))) return false;
+  const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
+                                     : _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.
   bool any_mutable = false;
   for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
-  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments)) return false;
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), &_script->get_body_list(),
-                            level == 0 && !kept_alive ? &keep_alive : nullptr};
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
+                            level == 0 && !kept_alive ? &keep_alive : nullptr, host};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);

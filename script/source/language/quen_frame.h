@@ -32,9 +32,15 @@ namespace Ivra {
 struct cQuenCompiledCode;
 struct cQuenStatement;
 class cQuenFrameBody;
+class _cQuenFunctionInternalFunctorScript;
 
 // The most parameters (and call arguments) a frame takes.
 inline constexpr size_t quen_frame_max_parameters = 8;
+
+// A local's variable as the general way makes it: of the scalar's type, holding
+// it, at the scope depth given, frozen unless mutable.
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable);
 
 // A value met while a frame runs: a scalar (object null), or a value object read in
 // place and kept alive by whoever binds or holds it, or by `held`.
@@ -47,27 +53,47 @@ struct cQuenFrameOperand {
   // immutable clone the general call passes (a reference to its storage) is made
   // only once something could tell the two apart (make_clone).
   bool clone_pending = false;
+  // A local returned before anything made its variable: `scalar` is its number and
+  // the variable (of that type, at `unmade_depth`, mutable or frozen) is made only
+  // when something needs the value object, never when only the number is read.
+  bool unmade_mutable = false;
+  int32_t unmade_depth = -1;  // -1: no unmade variable
 
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
+  bool is_unmade() const { return unmade_depth >= 0; }
+  // The unmade variable, made now (once), or nothing.
+  void make_variable(cQuenContextStated& context) {
+    if (is_unmade()) make_unmade(context);
+  }
   tQuenVarPtr share() const {
     if (held) return held;
     return shared ? *shared : object->shared_from_this();
   }
   // The operand as a value object, as a solver gives it (a scalar becomes a new temporary).
   tQuenVarPtr to_value(cQuenContextStated& context) const {
-    return object ? share() : quen_make_scalar_value(context, scalar);
+    if (object) return share();
+    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable)
+                       : quen_make_scalar_value(context, scalar);
   }
   // Keeps the operand valid past code that may unbind what it read: an immutable
   // scalar temporary (whose identity nothing can tell) becomes its number, anything
   // else is held.
-  void hold();
+  void hold() {
+    if (object && !held) hold_object();
+  }
   // The by-value clone of a pending argument, made now (once).
   void make_clone(cQuenContextStated& context);
+
+ private:
+  void hold_object();
+  void make_unmade(cQuenContextStated& context);
 };
 
 // True when a mutable argument of a by-value parameter may run as a pending clone:
 // a plain scalar variable of a scope, whose clone would only share its storage.
 bool quen_frame_defers_clone(const cQuenVar& argument);
+// The same for an argument of the type id given.
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type);
 
 // The frame form of a compiled body: its parameters' symbols and its statements.
 struct cQuenFrameCode {
@@ -79,6 +105,9 @@ struct cQuenFrameCode {
   const tQuenTokens* tokens = nullptr;  // the code's tokens, which error texts quote
   // A loop of general code: the frame's own scope is the loop's, pushed already.
   bool outer_scope = false;
+  // Built for a host of `host_type` (see quen_build_host_frame).
+  bool hosted = false;
+  uint32_t host_type = 0;
   std::unique_ptr<cQuenFrameBody> body;
   // Calls and how many of them had to be realized. A body that mostly is (its
   // calls reach general code each time) runs faster the general way, and is
@@ -86,7 +115,24 @@ struct cQuenFrameCode {
   mutable uint64_t calls = 0;
   mutable uint64_t realized = 0;
   mutable bool declined = false;
+  // A declined body is tried again after as many general runs as the last wait,
+  // twice over: what it calls may have become frames since.
+  mutable uint64_t declined_runs = 0;
+  mutable uint64_t retry_after = 64;
+  // An expression not parsed when the frame was built has run since: a new build
+  // runs it inline, and this frame is no longer used.
+  mutable bool stale = false;
 };
+
+// Counts a general run of a declined frame's body; true once the frame is to be
+// tried again (it is no longer declined).
+inline bool quen_frame_retries(const cQuenFrameCode& frame) {
+  if (++frame.declined_runs < frame.retry_after) return false;
+  frame.declined = false;
+  frame.calls = frame.realized = frame.declined_runs = 0;
+  frame.retry_after *= 2;
+  return true;
+}
 
 // The frame form of a compiled body whose expressions are all parsed for the current
 // reset epoch; null when the body does not qualify. `retry` tells whether a later
@@ -95,6 +141,15 @@ std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& conte
                                                        std::shared_ptr<const cQuenCompiledCode> code,
                                                        std::span<const std::string> parameter_names, bool& retry);
 
+// The same for a body run with a host of `host_type`, in a call state with that
+// host and no lvalue, hunter or property mode: a name the type has a property of
+// (and `this`) reads the host's as the general way does, a call by a name the
+// type has a method of runs the general way; everything else as above.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry);
+
 // One call of a frame.
 struct cQuenFrameCall {
   const cQuenFrameCode* frame = nullptr;
@@ -102,11 +157,15 @@ struct cQuenFrameCall {
   // frame); null when the caller pushed it.
   const cQuenFunction* function = nullptr;
   uint32_t return_type = 0;
-  const cDovValue* body_list = nullptr;  // quoted by a return type error
+  // The body, whose token list a return type error quotes (none for a loop).
+  const _cQuenFunctionInternalFunctorScript* script = nullptr;
   // Set to a holder of `function` once the frame is made real: only general code,
   // which runs after that, can drop the function's last holder. Null when the
   // caller holds it.
   std::shared_ptr<const cQuenVar::FunctionParent>* keep_alive = nullptr;
+  // The host of a frame called from a frame run with one: its call state takes it
+  // when pushed. Null for none.
+  const tQuenVarPtr* host = nullptr;
 };
 
 // Counts a body's running frames while it lives.
@@ -135,12 +194,19 @@ bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, st
 std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
                                                             const tQuenTokens& tokens, bool& retry);
 
+// The same for a loop run with a host of `host_type` (as quen_build_host_frame), also
+// when it calls no script function: with a host no leaf loop runs it.
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry);
+
 // How a loop run as a frame ended: as the loop does (its condition or a break), by
 // a return (the value in `returned`), or after a pass that had to make the frame
 // real, which the general way goes on from.
 enum class eQuenLoopFrameEnd : uint8_t { finished, returned, yielded };
 
-// Runs the loop's passes in a call state with no host, lvalue or hunter.
+// Runs the loop's passes in a call state with no lvalue or hunter, and the host (or
+// none) the frame was built for.
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
                                       tQuenVarPtr& returned);
 

@@ -1,6 +1,7 @@
 // The body of a function written in script code: its call, body text and stream form.
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "util/binary_stream.h"
@@ -12,6 +13,7 @@
 #include "context/quen_execution.h"
 #include "language/quen_executor.h"
 #include "language/quen_frame.h"
+#include "language/quen_host_frames.h"
 #include "context/quen_function.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_nil.h"
@@ -51,6 +53,7 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _parameter_symbols.reset();
   _frame.reset();
   _frame_tries = 0;
+  _host_frames.reset();
 }
 
 inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
@@ -86,12 +89,21 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
                                                      const tQuenVarPtr* host) {
   const auto given = [](const tQuenVarPtr& argument) { return argument != nullptr; };
   const cQuenFrameCode* frame = get_frame(context.get_reset_epoch());
-  if (frame && !frame->declined && !(host && *host) && arguments.size() == _descriptors.size() &&
+  if (frame && !frame->stale && (!frame->declined || quen_frame_retries(*frame)) && !(host && *host) &&
+      arguments.size() == _descriptors.size() &&
       std::all_of(arguments.begin(), arguments.end(), given)) {
     const auto& state = context.get_call_state();
     if (!state.get_host() && !state.get_lvalue() && !state.get_function_hunter() && !state.get_property_mode()) {
       return run_as_frame(context, *frame, arguments);
     }
+  }
+  const tQuenVarPtr& state_host = context.get_call_state().get_host();
+  const bool hosted = state_host != nullptr;
+  const uint32_t host_type = hosted ? state_host->get_type_id() : 0;
+  if (hosted && _host_frames && arguments.size() == _descriptors.size() &&
+      std::all_of(arguments.begin(), arguments.end(), given)) {
+    const cQuenFrameCode* host_frame = get_host_frame(context.get_reset_epoch(), host_type);
+    if (host_frame && !host_frame->stale && !host_frame->declined) return run_hosted_frame(context, *host_frame, arguments);
   }
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
   // while an error leaves is logged and the error goes on.
@@ -114,14 +126,21 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     throw;
   }
   context.pop_scope();
-  if (quen_caches_enabled() && !get_frame(context.get_reset_epoch())) try_build_frame(context);
+  if (quen_caches_enabled()) {
+    const cQuenFrameCode* built = get_frame(context.get_reset_epoch());
+    if (!built || built->stale) try_build_frame(context);
+    if (hosted) try_build_host_frame(context, host_type);
+  }
   return result;
 }
 
 // Tried after general runs, since a frame needs every expression parsed; a body
 // that cannot be one stops the tries.
 void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
-  constexpr uint32_t max_tries = 16;
+  // Tried at each of the first runs, then at each doubling of the runs: a branch
+  // first reached late still lets the body become a frame.
+  constexpr uint32_t eager_tries = 16;
+  constexpr uint32_t max_tries = std::numeric_limits<uint32_t>::max();  // the body cannot be a frame
   if (_frame_level > 0) return;  // a frame of another context runs this code
   const uint64_t epoch = context.get_reset_epoch();
   if (_frame_epoch != epoch) {
@@ -129,8 +148,16 @@ void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& co
     _frame.reset();
     _frame_tries = 0;
   }
-  if (_frame || _frame_tries >= max_tries || !_executor_cache) return;
-  ++_frame_tries;
+  // A stale frame is built again at once, with what has been parsed since (none of
+  // its frames runs).
+  const bool stale = _frame && _frame->stale;
+  if (stale) {
+    _frame.reset();
+  } else if (_frame || _frame_tries >= max_tries - 1 || !_executor_cache) {
+    return;
+  }
+  const uint32_t run = ++_frame_tries;
+  if (!stale && run > eager_tries && (run & (run - 1)) != 0) return;
   std::vector<std::string> names;
   for (const auto& descriptor : _descriptors) names.push_back(descriptor.name);
   bool retry = false;
@@ -148,7 +175,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
     operands[i].shared = &arguments[i];
   }
   cQuenFrameOperand result;
-  const cQuenFrameCall call{&frame, nullptr, _return_type, &get_body_list()};
+  const cQuenFrameCall call{&frame, nullptr, _return_type, this};
   {
     const cQuenFrameCount running(_frame_level);
     quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);

@@ -21,6 +21,14 @@ struct cQuenScalar {
     double real;
   };
   cQuenScalar() : integer(0) {}
+  // Copied field by field: producers store the type and the number apart, and one
+  // 16-byte load of both right after would stall on them.
+  cQuenScalar(const cQuenScalar& other) : type(other.type), integer(other.integer) {}
+  cQuenScalar& operator=(const cQuenScalar& other) {
+    type = other.type;
+    integer = other.integer;
+    return *this;
+  }
 };
 
 // One solved operand: a value object, or (value empty) a scalar.

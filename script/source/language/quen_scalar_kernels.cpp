@@ -9,6 +9,7 @@
 #include "values/quen_core_math.h"
 #include "binding/quen_result_pool.h"
 #include "language/quen_scalar.h"
+#include "language/quen_scalar_ops.h"
 #include "values/quen_var_scalar.h"
 
 namespace Ivra {
@@ -50,59 +51,12 @@ bool read(const cQuenOperand& operand, cQuenScalar& out) {
   return true;
 }
 
-bool set_boolean(cQuenScalar& out, bool value) {
-  out.type = quen_type_boolean;
-  out.boolean = value;
-  return true;
-}
-bool set_integer(cQuenScalar& out, long long value) {
-  out.type = quen_type_integer;
-  out.integer = value;
-  return true;
-}
-bool set_real(cQuenScalar& out, double value) {
-  out.type = quen_type_real;
-  out.real = value;
-  return true;
-}
-
-// Inlined into each caller: it is the whole work of most operator sites.
-[[gnu::always_inline]] inline bool integer_op(DOV_BINARY_OPERATION op, long long a, long long b, cQuenScalar& out) {
-  switch (op) {
-    case DBO_POWER: return set_integer(out, quen_integer_power(a, b));
-    case DBO_DIVIDE:
-      if (b == 0 || (b == -1 && a == std::numeric_limits<long long>::min())) return false;
-      return set_integer(out, a / b);
-    case DBO_MODULUS:
-      if (b == 0) return false;
-      return set_integer(out, b == -1 ? 0 : a % b);
-    case DBO_MULTIPLY: return set_integer(out, quen_wrapping_multiply(a, b));
-    case DBO_ADD: return set_integer(out, quen_wrapping_add(a, b));
-    case DBO_SUBTRACT: return set_integer(out, quen_wrapping_subtract(a, b));
-    case DBO_LESS_THAN: return set_boolean(out, a < b);
-    case DBO_GREATER_THAN: return set_boolean(out, a > b);
-    case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
-    case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
-    case DBO_EQUAL: return set_boolean(out, a == b);
-    case DBO_NOT_EQUAL: return set_boolean(out, a != b);
-    default: return false;
-  }
-}
-
-bool real_op(DOV_BINARY_OPERATION op, double a, double b, cQuenScalar& out) {
-  switch (op) {
-    case DBO_POWER: return set_real(out, std::pow(a, b));
-    case DBO_DIVIDE: return set_real(out, a / b);
-    case DBO_MULTIPLY: return set_real(out, a * b);
-    case DBO_ADD: return set_real(out, a + b);
-    case DBO_SUBTRACT: return set_real(out, a - b);
-    case DBO_LESS_THAN: return set_boolean(out, a < b);
-    case DBO_GREATER_THAN: return set_boolean(out, a > b);
-    case DBO_LESS_OR_EQUAL: return set_boolean(out, a <= b);
-    case DBO_GREATER_OR_EQUAL: return set_boolean(out, a >= b);
-    default: return false;
-  }
-}
+using quen_scalar_ops::as_real;
+using quen_scalar_ops::integer_op;
+using quen_scalar_ops::real_op;
+using quen_scalar_ops::set_boolean;
+using quen_scalar_ops::set_integer;
+using quen_scalar_ops::set_real;
 
 bool boolean_op(DOV_BINARY_OPERATION op, bool a, bool b, cQuenScalar& out) {
   switch (op) {
@@ -112,10 +66,6 @@ bool boolean_op(DOV_BINARY_OPERATION op, bool a, bool b, cQuenScalar& out) {
     case DBO_NOT_EQUAL: return set_boolean(out, a != b);
     default: return false;
   }
-}
-
-double as_real(const cQuenScalar& value) {
-  return value.type == quen_type_real ? value.real : static_cast<double>(value.integer);
 }
 
 // The operator without its assignment: "+=" is "+", "=" keeps the right operand.

@@ -292,6 +292,22 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
   return true;
 }
 
+// With a host, a name reads the host's property of it or `this`; a key read is made
+// the general way: the leaves are plain only where neither can happen.
+bool cQuenExpressionSolverBinaryOperation::leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const {
+  const uint64_t epoch = context.get_reset_epoch();
+  const uint32_t type = host.get_type_id();
+  if (_host_epoch != epoch || _host_type != type) {
+    _host_epoch = epoch;
+    _host_type = type;
+    _host_clear = !_right_leaf.property;
+    for (const cLeaf* leaf : {&_left_leaf, &_right_leaf}) {
+      if (leaf->name && leaf->name->reads_host(context, host)) _host_clear = false;
+    }
+  }
+  return _host_clear;
+}
+
 // The leaves read again through the plan's symbols, right first as they are
 // solved; false unless each reads a variable of the planned type.
 bool cQuenExpressionSolverBinaryOperation::reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const {
@@ -320,8 +336,8 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
 // Reading the left name runs nothing, and nothing runs between the read and the
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,
-                                                              cQuenOperand& result) const {
-  if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+                                                              cQuenOperand& result, bool host_checked) const {
+  if (!quen_caches_enabled() || (context.get_call_state().get_host() && !host_checked)) return false;
   cQuenVar* left = _left_leaf.read(context);
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right.type_id()};

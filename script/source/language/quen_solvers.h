@@ -254,8 +254,11 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // pointer to them. False: nothing was solved.
   bool apply_to_leaves(cQuenContextStated& context, cQuenOperand& result) const {
     // The operands are solved in a state with the current host and nothing else: a
-    // name then reads a variable only when there is no host.
-    if (!quen_caches_enabled() || context.get_call_state().get_host()) return false;
+    // name then reads a variable where the host has no property of it.
+    if (!quen_caches_enabled()) return false;
+    if (const tQuenVarPtr& host = context.get_call_state().get_host(); host && !leaves_clear_of(context, *host)) {
+      return false;
+    }
     if (!_plan.holds(context)) return plan_leaves(context, result);
     bool assigned = false;
     if (!run_planned(context, result.scalar, assigned)) return false;
@@ -292,7 +295,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
   // apply_to_leaves for a name or literal on the left only, once the right is solved.
-  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
+  // `host_checked`: the caller knows the state's host has no property of the name.
+  bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result,
+                          bool host_checked = false) const;
 
  private:
   // Operands in order left, right.
@@ -310,6 +315,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
+  // True when the leaves read, with this host, what they read without one.
+  bool leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const;
   inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool run_planned_key(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
@@ -346,6 +353,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // The cached operator is the core element read of an Array: apply indexes itself.
   mutable bool _cache_reads_elements = false;
   mutable cLeafPlan _plan;
+  // leaves_clear_of for the host type and reset epoch recorded.
+  mutable uint64_t _host_epoch = 0;
+  mutable uint32_t _host_type = 0;
+  mutable bool _host_clear = false;
 };
 
 class cQuenExpressionSolverConditional : public _cQuenSolver {
@@ -383,6 +394,13 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   }
   // The variable of the name, or null.
   tQuenVarPtr find_variable(cQuenContextStated& context) const;
+  // False when the name, solved with this host and no lvalue or hunter, reads what it
+  // reads with no host: it is not `this` and the host's type (registered, no
+  // wildcard) has no property of it.
+  bool reads_host(cQuenContextStated& context, const cQuenVar& host) const {
+    bool known = false;
+    return _is_this || host_property(context, host.get_type_id(), known) || !known;
+  }
   const cQuenContextStated::Symbol& symbol(cQuenContextStated& context) const {
     if (_symbol_epoch != context.get_reset_epoch()) {
       _symbol = &context.get_symbol(_name);
@@ -395,6 +413,9 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   tQuenVarPtr resolve_callee(cQuenContextStated& context, uint64_t immutables,
                              cQuenContextStated::FunctionHunter& hunter) const;
   tQuenVarPtr read_property(cQuenContextStated& context, const tQuenVarPtr& host) const;
+  // The property of the name in the table of the host's type, or null; `known`: the type
+  // is registered and no wildcard. Kept per host type and reset epoch.
+  const cQuenVar::InternalPropertyDef* host_property(cQuenContextStated& context, uint32_t type, bool& known) const;
   // Inlined into resolve_callee: the throw then has a frame less to unwind.
   [[noreturn, gnu::always_inline]] inline void fail_no_function(cQuenContextStated& context,
                                                                 std::span<const uint32_t> types,
@@ -409,6 +430,11 @@ class cQuenExpressionSolverIdentifier : public _cQuenSolver {
   bool _is_this;
   std::string _name;
   mutable cQuenSiteCache _method;
+  // host_property for the type and reset epoch recorded.
+  mutable uint64_t _property_epoch = 0;
+  mutable uint32_t _property_type = 0;
+  mutable const cQuenVar::InternalPropertyDef* _property = nullptr;
+  mutable bool _property_type_known = false;
   // The context's symbol of the name, for the reset epoch recorded.
   mutable const cQuenContextStated::Symbol* _symbol = nullptr;
   mutable uint64_t _symbol_epoch = 0;
@@ -487,6 +513,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  // The element a plain name property reads off `object`, already solved, when it is
+  // a Dictionary: the checks of read_in_place past the object's read, for a caller
+  // that holds the object and whose call state has no host, lvalue or hunter (a
+  // frame, which makes a deferred variable of the key's name real first). Null when
+  // that does not apply or the key is missing: the general path then reads or fails.
+  const tQuenVarPtr* find_field(cQuenContextStated& context, const cQuenVar& object) const;
   const cQuenExpressionSolver& get_object() const { return *_object; }
   const cQuenExpressionSolver& get_property() const { return *_property; }
   // The steps of solve past the object's read and its element and key reads: the
@@ -533,11 +565,12 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   const cQuenExpressionSolverIdentifier* _object_name;  // the object when it is a name
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
-  // directly, for the reset epoch recorded; the key's text and hash word are made once.
+  // directly, for the reset epoch recorded, with the hash word and first bytes of
+  // its text (the symbol's name).
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
-  mutable std::string _key_text;
   mutable int32_t _key_hash = 0;
+  mutable uint64_t _key_head = 0;
   // The keyed read of "." from the object type recorded and the name's symbol, for
   // the reset epoch recorded; null when a plain name here does not read through it.
   mutable uint64_t _keyed_epoch = 0;

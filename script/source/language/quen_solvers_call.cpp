@@ -186,18 +186,44 @@ tQuenVarPtr cQuenExpressionSolverIdentifier::resolve_callee(cQuenContextStated& 
   return callee_in(context, types, find_variable(context));
 }
 
+const cQuenVar::InternalPropertyDef* cQuenExpressionSolverIdentifier::host_property(cQuenContextStated& context,
+                                                                                   uint32_t type, bool& known) const {
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_property_epoch != epoch || _property_type != type) {
+    _property_epoch = epoch;
+    _property_type = type;
+    _property = nullptr;
+    const auto* entry = type == quen_type_wildcard ? nullptr : context.find_type_entry(type);
+    _property_type_known = entry != nullptr;
+    if (entry) {
+      const auto found = entry->properties.find(_name);
+      if (found != entry->properties.end()) _property = &found->second;
+    }
+  }
+  known = _property_type_known;
+  return _property;
+}
+
 tQuenVarPtr cQuenExpressionSolverIdentifier::read_property(cQuenContextStated& context, const tQuenVarPtr& host) const {
   if (host->get_type_id() == quen_type_wildcard) {
     fail(context, "Extracted a this variable for wildcard type in identifier solver");
   }
-  const auto& properties = context.get_type_entry(host->get_type_id())->properties;
-  if (properties.empty()) return nullptr;
-  const auto found = properties.find(_name);
-  if (found == properties.end()) return nullptr;
-  tQuenVarPtr reference = quen_make_property_value(context, host, found->second);
+  // The table of a type is fixed from its registration to the next reset.
+  const cQuenVar::InternalPropertyDef* property = nullptr;
+  bool known = false;
+  if (quen_caches_enabled()) property = host_property(context, host->get_type_id(), known);
+  if (!known) {
+    const auto& properties = context.get_type_entry(host->get_type_id())->properties;
+    if (properties.empty()) return nullptr;
+    const auto found = properties.find(_name);
+    if (found == properties.end()) return nullptr;
+    property = &found->second;
+  }
+  if (!property) return nullptr;
+  tQuenVarPtr reference = quen_make_property_value(context, host, *property);
   if (host->get_scope_depth() != -1 || host->is_external()) return reference;
   // A property of a temporary is read out by value.
-  const auto& entry = *context.get_type_entry(found->second.type_id);
+  const auto& entry = *context.get_type_entry(property->type_id);
   tQuenVarPtr copy = entry.create(context, host->get_scope_depth(), reference->get_flags() & VF_MUTABLE, {});
   copy->set_from_variable(context, reference);
   return copy;
@@ -703,7 +729,13 @@ inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuen
   if (_key_epoch != epoch) check_dictionary_key(context, epoch);
   if (!_key_symbol || names_variable(context, *_key_symbol)) return nullptr;
   const auto* entries = dictionary.get_value_or_null();
-  return entries ? quen_find_text_key(*entries, _key_hash, _key_text) : nullptr;
+  return entries ? quen_find_text_key(*entries, {_key_symbol->name, _key_hash, _key_head}) : nullptr;
+}
+
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_field(cQuenContextStated& context,
+                                                                      const cQuenVar& object) const {
+  if (!quen_caches_enabled() || object.get_type_id() != quen_type_dictionary) return nullptr;
+  return find_key(context, static_cast<const cQuenVarDictionary&>(object));
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
@@ -712,10 +744,10 @@ void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextSt
   const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, quen_type_string);
   if (!read || !quen_is_core_dictionary_text_read(*read)) return;
   _key_symbol = plain_key_symbol(context, quen_type_dictionary);
-  if (_key_symbol && _key_text.empty()) {
+  if (_key_symbol) {
     const std::string& name = _key_symbol->name;
-    _key_text = name;
     _key_hash = cDovValue(name).get_hash();
+    _key_head = quen_text_head(name);
   }
 }
 
