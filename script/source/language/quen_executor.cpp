@@ -302,7 +302,9 @@ class cQuenExecutionScope {
     tQuenVarPtr returned;
     const eQuenLoopFrameEnd end = quen_run_loop_frame(_context, *frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
-    framed = false;  // finished, or yielded to the general way for the rest of this run
+    // Finished, or yielded to the general way for the rest of this run; a frame that
+    // met a branch not parsed when it was built is built again at the next pass.
+    framed = end == eQuenLoopFrameEnd::yielded && frame->stale && statement.frame_tries < max_tries;
     return end;
   }
 
