@@ -76,6 +76,12 @@ struct cNode {
   // host type met last has none of them.
   uint32_t names_first = 0;
   uint32_t names_count = 0;
+  // Member: the names its arguments call by (hosted_callees from callees_first),
+  // which the host's type must have no method of. Call: one of them, run with the
+  // member's object as its host, as the general way runs it.
+  uint32_t callees_first = 0;
+  uint32_t callees_count = 0;
+  bool object_hosted = false;
   mutable bool host_checked = false;
   mutable bool host_plain = false;
   mutable uint32_t host_type = 0;
@@ -169,6 +175,7 @@ class cQuenFrameBody {
   std::vector<cLocal> locals;
   cList root;
   std::vector<std::string_view> hosted_names;  // see cNode::names_first
+  std::vector<std::string_view> hosted_callees;  // see cNode::callees_first
   bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
 };
 
@@ -563,8 +570,10 @@ class cBuilder {
             &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
         // Its operand is solved in a clean call state: no host there.
         const bool hosted = std::exchange(_hosted, false);
+        const bool object_call = std::exchange(_object_call, false);
         const bool built = children_of(index, eNode::unary, operand);
         _hosted = hosted;
+        _object_call = object_call;
         return built;
       }
       case QSK_BINARY_OPERATION: {
@@ -599,6 +608,7 @@ class cBuilder {
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
         _body.nodes[index].hosted = _hosted;
+        _body.nodes[index].object_hosted = _object_call;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
@@ -638,11 +648,14 @@ class cBuilder {
     if ((found && found->local >= 0) || elements.size() + 1 > max_arguments) return false;
     std::vector<const cQuenExpressionSolver*> children{object};
     const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
+    const auto first_callee = static_cast<uint32_t>(_body.hosted_callees.size());
     for (const auto& element : elements) {
-      if (!quen_frame_hosted_names(*element, false, _body.hosted_names)) return false;
+      if (!quen_frame_hosted_names(*element, false, _body.hosted_names, &_body.hosted_callees)) return false;
       children.push_back(element.get());
     }
     set_names(index, first_name);
+    _body.nodes[index].callees_first = first_callee;
+    _body.nodes[index].callees_count = static_cast<uint32_t>(_body.hosted_callees.size()) - first_callee;
     if (!children_of(index, eNode::member, children, 1)) return false;
     cNode& made = _body.nodes[index];
     made.has_call = made.may_run = true;
@@ -689,10 +702,13 @@ class cBuilder {
     bool has_call = false;
     bool may_run = false;
     const bool hosted = _hosted;
+    const bool object_call = _object_call;
     for (size_t i = 0; i < children.size(); ++i) {
       _hosted = hosted && i < unhosted;
+      _object_call = i < unhosted ? object_call : kind == eNode::member;
       const bool built = node(*children[i], first + static_cast<uint32_t>(i));
       _hosted = hosted;
+      _object_call = object_call;
       if (!built) return false;
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
@@ -714,6 +730,7 @@ class cBuilder {
   const cQuenStatementList* _list = nullptr;  // the list being built
   const cQuenContextStated::VariableTypeEntry* _host = nullptr;  // the host's type, when it has one
   bool _hosted = false;  // the expression being built is solved with the host
+  bool _object_call = false;  // ... with a member call's object as host: calls run with it
 };
 
 }  // namespace
@@ -1791,8 +1808,33 @@ class cRunner {
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
+    if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
     call_by_name(node, arguments, argument_types, out, nullptr);
   }
+
+  // A call among a member call's arguments passes the member's object, in a call
+  // state with it as host pushed over the caller's, as the general way solves the
+  // arguments (the callee's host frame reads its host there). The caller's state
+  // is pushed first: a frame whose state is not real is made real.
+  [[gnu::noinline]] void object_hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (!_record.state_real) realize();
+    cQuenContextStatedCallStatePush state(_context, *_object_host, nullptr, nullptr, false);
+    call_by_name(node, arguments, argument_types, out, _object_host);
+  }
+
+  // The member call's object its arguments' calls run with, set while they run.
+  class cObjectHost {
+   public:
+    cObjectHost(const tQuenVarPtr*& slot, const tQuenVarPtr* host) : _slot(slot), _saved(slot) { slot = host; }
+    ~cObjectHost() { _slot = _saved; }
+    cObjectHost(const cObjectHost&) = delete;
+    cObjectHost& operator=(const cObjectHost&) = delete;
+
+   private:
+    const tQuenVarPtr*& _slot;
+    const tQuenVarPtr* _saved;
+  };
 
   // A call in the host state passes the host (the state's, which outlives the call).
   [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
@@ -1889,7 +1931,9 @@ class cRunner {
       node.host_checked = true;
       node.host_type = type;
       const std::span<const std::string_view> names(_body.hosted_names);
-      node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count));
+      const std::span<const std::string_view> callees(_body.hosted_callees);
+      node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count)) &&
+                        quen_frame_host_has_no_methods(_context, type, callees.subspan(node.callees_first, node.callees_count));
     }
     return node.host_plain;
   }
@@ -1995,6 +2039,9 @@ class cRunner {
     const uint32_t count = node.count - 1;
     cArguments arguments(count);
     uint32_t types[max_arguments];
+    // Calls among the arguments run with the object as host, held for them.
+    if (node.callees_count > 0) keep(object);
+    const cObjectHost object_host(_object_host, node.callees_count > 0 ? &object.held : _object_host);
     for (uint32_t i = 0; i < count; ++i) {
       if (runs_code(_body.nodes[node.first + 1 + i])) {
         keep(object);
@@ -2104,6 +2151,7 @@ class cRunner {
   const cQuenVar* _read_object = nullptr;
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
+  const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,

@@ -21,11 +21,18 @@ class cQuenExpressionSolver;
 // type: a call by name (the host's members come first, and the callee runs with
 // that host), `this`, or, as the whole index (`top`), a property read, whose object
 // the host's property mode reads as nothing.
-bool quen_frame_hosted_names(const cQuenExpressionSolver& solver, bool top, std::vector<std::string_view>& names);
+// With `callees`, a call by name is taken (not as the whole index): its name goes
+// there, as the host's type must have no member of it, and its arguments are read
+// as the rest; the call then runs with the host, as the general way runs it.
+bool quen_frame_hosted_names(const cQuenExpressionSolver& solver, bool top, std::vector<std::string_view>& names,
+                             std::vector<std::string_view>* callees = nullptr);
 
 // True when objects of `type` have no property of any of `names`: an expression
 // whose hosted names these are means the same with such a host as without one.
 bool quen_frame_host_hides_none(cQuenContextStated& context, uint32_t type, std::span<const std::string_view> names);
+
+// True when objects of `type` have no method of any of `names`.
+bool quen_frame_host_has_no_methods(cQuenContextStated& context, uint32_t type, std::span<const std::string_view> names);
 
 // True when the "." of an Array by an Integer is the core element read, for the
 // current reset epoch: a frame then reads elements in place.
