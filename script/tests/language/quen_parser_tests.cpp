@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,19 @@ std::string parse_error(cQuenContextStated& context, const std::string& text) {
   return "no error";
 }
 
+// Each text, parsed alone in a new context, fails with exactly its whole message.
+void expect_whole_errors(std::span<const std::pair<const char*, const char*>> cases) {
+  for (const auto& [text, message] : cases) {
+    cQuenContextStated context;
+    try {
+      parse_expression(context, words(text), nullptr);
+      ADD_FAILURE() << text;
+    } catch (const exQuenEvalParse& error) {
+      EXPECT_STREQ(error.what(), message) << text;
+    }
+  }
+}
+
 TEST(QuenParser, UnbalancedRunsGiveTheirMessages) {
   cQuenContextStated context;
   const std::pair<const char*, const char*> cases[] = {
@@ -102,15 +116,7 @@ TEST(QuenParser, BracketScansStopWhereTheyAlwaysDid) {
                               "\"]\" \")\" >"},
       {"k : ( 1 ] )", "Bracket depth dropped below 0 when parsing from: < \"(\" 1 \"]\" \")\" >"},
   };
-  for (const auto& [text, message] : parsed) {
-    cQuenContextStated context;
-    try {
-      parse_expression(context, words(text), nullptr);
-      ADD_FAILURE() << text;
-    } catch (const exQuenEvalParse& error) {
-      EXPECT_STREQ(error.what(), message) << text;
-    }
-  }
+  expect_whole_errors(parsed);
   const std::pair<const char*, const char*> cut[] = {
       {"{ ( } ) }", "} found without matching { at token 2 (})( { ( } ) } )"},
       {"if ( 1 } ) { }", "} found without matching { at token 3 (})( if ( 1 } ) { } )"},
@@ -197,15 +203,7 @@ TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
       {"( a ) *", "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"(\" \"a\" \")\" \"*\" >"},
       {"( ( a * ) )", "Binary Opcode * declared at the end of an eval with no rValue supplied from: < \"a\" \"*\" >"},
   };
-  for (const auto& [code, message] : cases) {
-    cQuenContextStated context;
-    try {
-      parse_expression(context, words(code), nullptr);
-      ADD_FAILURE() << code;
-    } catch (const exQuenEvalParse& error) {
-      EXPECT_STREQ(error.what(), message) << code;
-    }
-  }
+  expect_whole_errors(cases);
 }
 
 TEST(QuenParser, CacheKeyIsTheHashOfTypesAndTexts) {

@@ -1,27 +1,20 @@
 // Errors of schema documents and schema building.
 #pragma once
 
-#include <exception>
 #include <string>
+
+#include "util/message_exception.h"
 
 namespace Ivra {
 
-class exDuplicateField : public std::exception {
+class exDuplicateField : public exMessageException {
 public:
-    explicit exDuplicateField(std::string text) : _text(std::move(text)) {}
-    const char* what() const noexcept override { return _text.c_str(); }
-
-private:
-    std::string _text;
+    using exMessageException::exMessageException;
 };
 
-class exMalformedSchema : public std::exception {
+class exMalformedSchema : public exMessageException {
 public:
-    explicit exMalformedSchema(const std::string& message) : _text("Malformed schema: " + message) {}
-    const char* what() const noexcept override { return _text.c_str(); }
-
-private:
-    std::string _text;
+    explicit exMalformedSchema(const std::string& message) : exMessageException("Malformed schema: " + message) {}
 };
 
 }  // namespace Ivra
