@@ -369,6 +369,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
   void try_build_frame(cQuenContextStated& context);
+  std::vector<std::string> parameter_names() const;
 
   uint32_t _return_type = quen_type_wildcard;
   std::shared_ptr<const std::vector<cDovValue>> _body;

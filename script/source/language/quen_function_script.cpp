@@ -158,12 +158,17 @@ void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& co
   }
   const uint32_t run = ++_frame_tries;
   if (!stale && run > eager_tries && (run & (run - 1)) != 0) return;
-  std::vector<std::string> names;
-  for (const auto& descriptor : _descriptors) names.push_back(descriptor.name);
+  const std::vector<std::string> names = parameter_names();
   bool retry = false;
   _frame = quen_build_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache), names,
                             retry);
   if (!_frame && !retry) _frame_tries = max_tries;
+}
+
+std::vector<std::string> _cQuenFunctionInternalFunctorScript::parameter_names() const {
+  std::vector<std::string> names;
+  for (const auto& descriptor : _descriptors) names.push_back(descriptor.name);
+  return names;
 }
 
 // The general arguments, checked and passed by the call, run as frame operands.

@@ -45,8 +45,7 @@ void _cQuenFunctionInternalFunctorScript::try_build_host_frame(cQuenContextState
     return;
   }
   ++kind->tries;
-  std::vector<std::string> names;
-  for (const auto& descriptor : _descriptors) names.push_back(descriptor.name);
+  const std::vector<std::string> names = parameter_names();
   bool retry = false;
   kind->frame = quen_build_host_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache),
                                       names, host_type, retry);
