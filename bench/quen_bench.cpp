@@ -183,6 +183,24 @@ const std::vector<cWorkload>& workloads() {
      "local function lerp(a, b, t) local d = b - a return a + d * t end",
      "local acc = 0.0 local t = 0.0 for i = 0, 99999 do t = t + 0.00001 acc = lerp(acc, lerp(0.0, 2.0, t), 0.5) end "
      "return acc"},
+    // Recursion with two parameters and a mutable local passed on, 400 levels deep
+    // (the call limit is 512), 250 times.
+    {"recursive_pair_calls_100000",
+     "Function<Integer> walk(Integer n, Integer acc) { if (n == 0) { return acc; }"
+     " mutable Integer next = acc + (n % 7); if (next > 1000) { next -= 1000; } return 1 + walk(n - 1, next); };",
+     "{ mutable Integer total = 0; for (mutable Integer k = 0; k < 250; k += 1) { total += walk(400, k); }"
+     " return total; }",
+     "local function walk(n, acc) if n == 0 then return acc end local nxt = acc + n % 7 "
+     "if nxt > 1000 then nxt = nxt - 1000 end return 1 + walk(n - 1, nxt) end",
+     "local total = 0 for k = 0, 249 do total = total + walk(400, k) end return total"},
+    // A Real and an Integer parameter mixed, the result chosen by an Integer test.
+    {"mixed_parameter_calls_100000",
+     "Function<Real> scale(Real x, Integer k) { Real f = x * k; if ((k % 2) == 0) { return f + 0.5; }"
+     " return f * 0.25; };",
+     "{ mutable Real acc = 0.0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " acc = (acc * 0.5) + scale(i * 0.001, i % 5); } return acc; }",
+     "local function scale(x, k) local f = x * k if k % 2 == 0 then return f + 0.5 end return f * 0.25 end",
+     "local acc = 0.0 for i = 0, 99999 do acc = acc * 0.5 + scale(i * 0.001, i % 5) end return acc"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

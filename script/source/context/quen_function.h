@@ -216,7 +216,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
-  bool take_mutable_arguments(std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> types) const;
+  bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                              std::span<const uint32_t> types) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone, refused };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,

@@ -196,6 +196,7 @@ void cQuenFrameOperand::hold_object() {
 
 void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   if (!clone_pending) return;
+  if (local_pending) make_local_variable(context);
   clone_pending = false;
   held = object->clone(context, false, true);
   object = held.get();
@@ -772,7 +773,6 @@ struct cQuenFrameRecord {
                    cQuenFrameSlots* slots)
       : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
         state_real(call.function == nullptr), slots(slots) {
-    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     context.set_frame_chain(this);
   }
   // Reached only while an error leaves the frame.
@@ -812,8 +812,7 @@ struct cQuenFrameRecord {
     }
     if (scope_real) return;
     const auto& symbols = call.frame->parameters;
-    for (const auto* symbol : symbols) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
-    undefer(0);
+    unpublish();
     if (!call.frame->outer_scope) context.push_scope();
     scope_real = true;
     for (size_t i = 0; i < symbols.size(); ++i) {
@@ -867,7 +866,20 @@ struct cQuenFrameRecord {
     slot(index).value = value;
     slot(index).variable.reset();
     slots->live[live_count++] = index;
-    ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
+    if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
+  }
+
+  // Marks the names the frame defers, so that a lookup by one of them makes the
+  // frames real first. Only code run from the frame's calls can look a name up
+  // while the frame defers it (its own nodes read its parameters and locals as
+  // such), so the marks are set before the first call, not at entry.
+  [[gnu::always_inline]] void publish() {
+    if (published || scope_real) return;
+    published = true;
+    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    for (uint32_t i = 0; i < live_count; ++i) {
+      ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
+    }
   }
 
   // The local's variable, as the general way would have made it: in its block's
@@ -908,6 +920,7 @@ struct cQuenFrameRecord {
   bool state_owned = false;  // pushed by realize, so popped at the end
   bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
   bool left = false;
+  bool published = false;    // the deferred names are marked (publish)
   uint32_t levels = 1;       // the body's own scope and the blocks open in it
   uint32_t live_count = 0;
   uint32_t marks[max_levels];  // set as each level opens
@@ -917,12 +930,18 @@ struct cQuenFrameRecord {
  private:
   void unlink() {
     context.set_frame_chain(parent);
-    if (scope_real) return;
+    if (!scope_real) unpublish();
+  }
+  // Clears the marks publish set.
+  void unpublish() {
+    if (!published) return;
     for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     undefer(0);
+    published = false;
   }
   // Ends the deferral of the locals declared from `from` on.
   void undefer(uint32_t from) {
+    if (!published) return;
     for (uint32_t i = from; i < live_count; ++i) {
       --const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
     }
@@ -937,6 +956,18 @@ void realize_chain(cQuenFrameRecord* record) {
   realize_chain(record->parent);
   record->realize();
 }
+
+}  // namespace
+
+// The running frame whose slot holds the variable (the passed local's caller).
+void cQuenFrameOperand::make_local_variable(cQuenContextStated& context) {
+  local_pending = false;
+  cQuenFrameRecord* record = context.get_frame_chain();
+  while (!record->slots || &record->slot(local_index).variable != shared) record = record->parent;
+  object = record->variable_of(local_index).get();
+}
+
+namespace {
 
 // Runs a frame's statements. Every case does what the executor and the solvers do
 // in a call state with no host, lvalue or hunter; what it cannot do inline it
@@ -1782,6 +1813,7 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    _record.publish();
     call_of(node, out);
     if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
   }
@@ -1789,7 +1821,7 @@ class cRunner {
   [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
-      eval(node.first, argument);
+      argument_of(node.first, argument);
       const uint32_t type = argument.type_id();
       return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out);
     }
@@ -1797,12 +1829,33 @@ class cRunner {
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
       if (runs_code(_body.nodes[node.first + i])) {
-        for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
+        for (uint32_t j = 0; j < i; ++j) {
+          if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
+          arguments[j].hold();
+        }
       }
-      eval(node.first + i, arguments[i]);
+      argument_of(node.first + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
     call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+  }
+
+  // A call's argument; a mutable local whose variable is not made yet is passed as
+  // its number, the variable made only where the callee needs it (local_of).
+  [[gnu::always_inline]] void argument_of(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::local && !_record.scope_real) {
+      const cLocal& local = _body.locals[node.first];
+      const cQuenFrameSlot& slot = _record.slot(node.first);
+      if (local.is_mutable && !local.each && !slot.variable) {
+        out.scalar = slot.value;
+        out.shared = &slot.variable;
+        out.local_pending = true;
+        out.local_index = static_cast<uint8_t>(node.first);
+        return;
+      }
+    }
+    eval(index, out);
   }
 
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
@@ -1851,6 +1904,9 @@ class cRunner {
     if (!function) function = scoped_callee(node, argument_types);
     if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
     realize();
+    for (auto& argument : arguments) {
+      if (argument.local_pending) argument.make_local_variable(_context);  // bound now: passed as the variable
+    }
     bool fitting = true;
     const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
                                                           : find_callee(node, argument_types, fitting);
@@ -2031,6 +2087,7 @@ class cRunner {
   // through its direct body, with the arguments as the general call passes them;
   // anything else the general way, made real, with what was solved.
   [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out) {
+    _record.publish();
     cQuenFrameOperand object;
     object_of(node.first, object);
     const uint32_t type = object.type_id();
@@ -2317,12 +2374,21 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone.
-bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> arguments,
+bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> types) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
+    if (argument.local_pending) {
+      // A caller's unmade local: its by-value clone is pending as its number, while
+      // nothing but the callee's own clone can reach it.
+      if (mode == QUEN_MODE_VALUE && !*argument.shared) {
+        deferred |= 1u << i;
+        continue;
+      }
+      arguments[i].make_local_variable(context);
+    }
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
@@ -2348,8 +2414,10 @@ bool cQuenFunction::take_mutable_arguments(std::span<cQuenFrameOperand> argument
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.
   bool any_mutable = false;
-  for (const auto& argument : arguments) any_mutable |= argument.object && argument.object->is_mutable();
-  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(arguments, types)) return false;
+  for (const auto& argument : arguments) {
+    any_mutable |= (argument.object && argument.object->is_mutable()) || argument.local_pending;
+  }
+  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(context, arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();

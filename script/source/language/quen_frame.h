@@ -57,6 +57,13 @@ struct cQuenFrameOperand {
   // the variable (of that type, at `unmade_depth`, mutable or frozen) is made only
   // when something needs the value object, never when only the number is read.
   bool unmade_mutable = false;
+  // A caller's mutable local passed while its frame defers it: `scalar` is its
+  // number, `object` null and `shared` the holder its variable will have; the
+  // variable is made only when the callee needs more than the number
+  // (make_local_variable). With clone_pending, the by-value clone of that
+  // variable, made as late as the one above.
+  bool local_pending = false;
+  uint8_t local_index = 0;
   int32_t unmade_depth = -1;  // -1: no unmade variable
 
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
@@ -81,6 +88,8 @@ struct cQuenFrameOperand {
   void hold() {
     if (object && !held) hold_object();
   }
+  // The passed local's variable, made now (once): the operand is that variable.
+  void make_local_variable(cQuenContextStated& context);
   // The by-value clone of a pending argument, made now (once).
   void make_clone(cQuenContextStated& context);
 
