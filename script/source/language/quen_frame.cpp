@@ -17,6 +17,7 @@
 #include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
+#include "language/quen_frame_elements.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
 #include "values/quen_var_array.h"
@@ -93,6 +94,8 @@ struct cNode {
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
+  // Element: the kind of element the read met last.
+  cQuenTypeSeen element_seen;
 };
 
 struct cList;
@@ -147,6 +150,8 @@ struct cStatement {
   mutable cQuenVar* target_variable = nullptr;
   mutable uint64_t target_version = 0;
   mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
+  // Assign to an element: the kind of element the store met last.
+  cQuenTypeSeen element_seen;
 };
 
 struct cList {
@@ -1622,32 +1627,39 @@ class cRunner {
   // off a name or a parameter (reading them runs nothing), by an Integer number().
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
-    const cNode& object_node = _body.nodes[node.first];
-    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
-      return false;
-    }
-    const cQuenVar* array = nullptr;
-    if (object_node.kind == eNode::name) {
-      if (object_node.symbol->deferred) return false;
-      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
-      if (!bound) return false;
-      array = bound->get();
-    } else {
-      if (_record.scope_real) return false;
-      const cQuenFrameOperand& value = _record.arguments[object_node.first];
-      if (value.clone_pending) return false;
-      array = value.object;
-    }
-    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return false;
+    const cQuenVar* array = plain_array(node);
     cQuenScalar index;
-    if (!number(node.first + 1, index) || index.type != quen_type_integer) return false;
+    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return false;
     cQuenElementRead read;
     if (const tQuenVarPtr* element = quen_array_element(*array, index.integer, read)) {
-      return *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
+      return *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
     }
     if (!read.numbers) return false;
     out = quen_element_scalar(*read.numbers, read.index);
     return true;
+  }
+
+  // The Array an element node reads, off a name or a parameter (reading them runs
+  // nothing), when the core "." reads its elements and its index means there what
+  // it means in the frame; else null.
+  [[gnu::always_inline]] const cQuenVar* plain_array(const cNode& node) {
+    const cNode& object_node = _body.nodes[node.first];
+    if (!_body.reads_elements) return nullptr;
+    const cQuenVar* array = nullptr;
+    if (object_node.kind == eNode::name) {
+      if (object_node.symbol->deferred) return nullptr;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
+      if (!bound) return nullptr;
+      array = bound->get();
+    } else if (object_node.kind == eNode::parameter) {
+      if (_record.scope_real) return nullptr;
+      const cQuenFrameOperand& value = _record.arguments[object_node.first];
+      if (value.clone_pending) return nullptr;
+      array = value.object;
+    } else {
+      return nullptr;
+    }
+    return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
   }
 
   // Right operand first, as the operator solves them.
@@ -2117,6 +2129,7 @@ class cRunner {
   // scalar operator the site has run before stores into the element in place,
   // else the operator runs as the general way has it, on the operands solved.
   void run_assign_element(const cStatement& statement) {
+    if (assigns_element_computed(statement)) return;
     const auto value_node = static_cast<uint32_t>(statement.node);
     cQuenFrameOperand value;
     eval(value_node, value);
@@ -2142,6 +2155,29 @@ class cRunner {
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
+  }
+
+  // An element assignment whose value and index compute as numbers with nothing
+  // made, into a boxed element of an Array read off a name or a parameter, which
+  // the site's built-in scalar operator stores into in place. "=" takes only a
+  // value no reference could take the storage of (as assigns_computed). False,
+  // with nothing run, for anything else: the assignment then runs in full.
+  bool assigns_element_computed(const cStatement& statement) {
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    if (value.has_call || target.kind != eNode::element) return false;
+    if (statement.binary->get_op() == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
+        value.kind != eNode::literal && value.kind != eNode::local) {
+      return false;
+    }
+    const cQuenVar* array = plain_array(target);
+    cQuenScalar index, right;
+    if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
+    if (!element || !statement_number(statement.node, right)) return false;
+    const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], *element, right, nullptr);
   }
 
   cQuenContextStated& _context;
