@@ -615,6 +615,7 @@ class cBuilder {
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
+        _body.nodes[index].queries_only = false;
         _body.nodes[index].hosted = _hosted;
         _body.nodes[index].object_hosted = _object_call;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
@@ -1614,6 +1615,7 @@ class cRunner {
       const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
       return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
     }
+    if (node.kind == eNode::element) return element_number(node, out);
     return inner_number(node, out);
   }
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
@@ -1625,7 +1627,6 @@ class cRunner {
         return solver.apply_kernel(_context, operand, out);
       }
       case eNode::field: return field_scalar(node, out);
-      case eNode::element: return element_number(node, out);
       case eNode::member: return member_number(node, out);
       default: return false;
     }
