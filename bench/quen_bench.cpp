@@ -326,6 +326,32 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local q = {} local total = 0 for i = 0, 99999 do table.insert(q, 1, i) "
      "if #q > 16 then total = total + q[#q] table.remove(q) end end return total"},
+    // A 64 x 64 grid of Reals kept in one Array, each inner cell set from its four
+    // neighbours in another, back and forth: element reads by index arithmetic and
+    // a "=" element store in two nested loops of a function's frame.
+    {"grid_blur_64x64x20",
+     "Function<Real> real(Real v) { mutable Real r = v; return r; };"
+     " mutable Array cur; mutable Array nxt; for (mutable Integer k = 0; k < 4096; k += 1) {"
+     " cur.add(real(((k * 37) % 101) * 1.0)); nxt.add(real(0.0)); }"
+     " Function blur(Array src, mutable Array dst, Integer w) { for (mutable Integer y = 1; y < w - 1; y += 1) {"
+     " for (mutable Integer x = 1; x < w - 1; x += 1) { Integer c = y * w + x;"
+     " dst[c] = (src[c - 1] + src[c + 1] + src[c - w] + src[c + w]) * 0.25; } } };",
+     "{ for (mutable Integer s = 0; s < 10; s += 1) { blur(cur, nxt, 64); blur(nxt, cur, 64); } return cur[2080]; }",
+     "local cur, nxt = {}, {} for k = 0, 4095 do cur[k + 1] = (k * 37) % 101 * 1.0 nxt[k + 1] = 0.0 end "
+     "local function blur(src, dst, w) for y = 1, w - 2 do for x = 1, w - 2 do local c = y * w + x + 1 "
+     "dst[c] = (src[c - 1] + src[c + 1] + src[c - w] + src[c + w]) * 0.25 end end end",
+     "for s = 1, 10 do blur(cur, nxt, 64) blur(nxt, cur, 64) end return cur[2081]"},
+    // Smoothing the Integer elements of an Array in place, each from itself and its
+    // neighbours, in while loops of general code.
+    {"smooth_integers_100000",
+     "Function<Integer> whole(Integer v) { mutable Integer w = v; return w; };"
+     " mutable Array level; for (mutable Integer k = 0; k < 100000; k += 1) { level.add(whole((k * 7919) % 1000)); }",
+     "{ mutable Integer pass = 0; while (pass < 2) { mutable Integer i = 1; while (i < 99999) {"
+     " level[i] = (level[i - 1] + level[i] * 2 + level[i + 1]) / 4; i += 1; } pass += 1; } return level[50000]; }",
+     "local level = {} for k = 0, 99999 do level[k + 1] = (k * 7919) % 1000 end",
+     "local pass = 0 while pass < 2 do local i = 2 while i < 100000 do "
+     "level[i] = (level[i - 1] + level[i] * 2 + level[i + 1]) // 4 i = i + 1 end pass = pass + 1 end "
+     "return level[50001]"},
     // Code that frames do not take: loop bodies and functions holding a try, a String
     // local with member calls.
     {"try_in_loop_100000", "",

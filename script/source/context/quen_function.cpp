@@ -559,8 +559,12 @@ void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& c
 }
 
 void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
-                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body) {
-  if (auto function = table.find(context, name, parameter_types)) function->set_scalar_body(body);
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body,
+                          bool query) {
+  auto function = table.find(context, name, parameter_types);
+  if (!function) return;
+  function->set_scalar_body(body);
+  if (query) function->mark_scalar_query();
 }
 
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read) {

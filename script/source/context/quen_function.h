@@ -139,6 +139,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // for members whose parameters take any immutable value, as such a temporary.
   using tScalarBody = bool (*)(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result);
   void set_scalar_body(tScalarBody body) { _scalar_body = body; }
+  // A query: the scalar body changes nothing, so a frame may run it as a number
+  // (and run the member again when it then takes the general way).
+  void mark_scalar_query() { _scalar_query = true; }
+  bool has_scalar_query() const { return _scalar_body && _scalar_query; }
   bool call_scalar(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) const {
     return _scalar_body && arguments.size() == _parameters.size() && _scalar_body(host, arguments, result);
   }
@@ -200,6 +204,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _isolated = false;        // the functor's is_isolated, read once
   bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
+  bool _scalar_query = false;  // the scalar body changes nothing
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
@@ -320,8 +325,10 @@ void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& c
                           const std::vector<uint32_t>& parameter_types, cQuenFunction::tDirectBody body);
 
 // Gives the member of that name and parameter types in `table` a scalar body.
+// `query`: the body changes nothing (see cQuenFunction::mark_scalar_query).
 void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
-                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body);
+                          const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body,
+                          bool query = false);
 
 // Gives the "." operator from `type` by String a keyed read (the operator must be bound).
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read);

@@ -17,6 +17,7 @@
 #include "language/quen_parser.h"
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
+#include "language/quen_frame_elements.h"
 #include "language/quen_solvers.h"
 #include "language/quen_statements.h"
 #include "values/quen_var_array.h"
@@ -44,6 +45,9 @@ enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, cal
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
+  // Its calls are only member calls over arguments without calls, which number()
+  // computes when the member the site finds is a query (cQuenFunction::has_scalar_query).
+  bool queries_only = false;
   uint32_t first = 0;     // parameter, local: its index
   // Local: read as its variable (made on first need), where its identity can tell:
   // a call argument, a returned value.
@@ -93,6 +97,8 @@ struct cNode {
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
+  // Element: the kind of element the read met last; member: of object.
+  cQuenTypeSeen element_seen;
 };
 
 struct cList;
@@ -147,6 +153,8 @@ struct cStatement {
   mutable cQuenVar* target_variable = nullptr;
   mutable uint64_t target_version = 0;
   mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
+  // Assign to an element: the kind of element the store met last.
+  cQuenTypeSeen element_seen;
 };
 
 struct cList {
@@ -608,6 +616,7 @@ class cBuilder {
         for (const auto& element : elements) children.push_back(element.get());
         if (!children_of(index, eNode::call, children)) return false;
         _body.nodes[index].has_call = true;
+        _body.nodes[index].queries_only = false;
         _body.nodes[index].hosted = _hosted;
         _body.nodes[index].object_hosted = _object_call;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
@@ -659,6 +668,7 @@ class cBuilder {
     _body.nodes[index].callees_count = static_cast<uint32_t>(_body.hosted_callees.size()) - first_callee;
     if (!children_of(index, eNode::member, children, 1)) return false;
     cNode& made = _body.nodes[index];
+    made.queries_only = !made.has_call;
     made.has_call = made.may_run = true;
     _body.nodes[made.first].materialize = true;  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
@@ -702,6 +712,7 @@ class cBuilder {
     _body.nodes.resize(first + children.size());
     bool has_call = false;
     bool may_run = false;
+    bool queries = true;
     const bool hosted = _hosted;
     const bool object_call = _object_call;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -713,6 +724,7 @@ class cBuilder {
       if (!built) return false;
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
+      queries &= !_body.nodes[first + i].has_call || _body.nodes[first + i].queries_only;
     }
     cNode& made = _body.nodes[index];
     made.kind = kind;
@@ -720,6 +732,7 @@ class cBuilder {
     made.count = static_cast<uint32_t>(children.size());
     made.has_call = has_call;
     made.may_run = may_run;
+    made.queries_only = has_call && queries;
     return true;
   }
 
@@ -1619,7 +1632,7 @@ class cRunner {
   // then runs the node: nothing here has an effect, so running it again is the same).
   [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
     const cNode& node = _body.nodes[index];
-    if (node.has_call) return false;
+    if (node.has_call && !node.queries_only) return false;
     if (node.kind == eNode::literal) {
       out = node.literal_scalar;
       return out.type != 0;
@@ -1633,6 +1646,7 @@ class cRunner {
       const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
       return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
     }
+    if (node.kind == eNode::element) return element_number(node, out);
     return inner_number(node, out);
   }
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
@@ -1644,7 +1658,7 @@ class cRunner {
         return solver.apply_kernel(_context, operand, out);
       }
       case eNode::field: return field_scalar(node, out);
-      case eNode::element: return element_number(node, out);
+      case eNode::member: return member_number(node, out);
       default: return false;
     }
   }
@@ -1653,31 +1667,73 @@ class cRunner {
   // off a name or a parameter (reading them runs nothing), by an Integer number().
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
-    const cNode& object_node = _body.nodes[node.first];
-    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
+    const cQuenVar* array = plain_array(node);
+    cQuenScalar index;
+    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return false;
+    const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
+    if (!elements || index.integer < 0 || static_cast<unsigned long long>(index.integer) >= elements->size()) {
       return false;
     }
-    const cQuenVar* array = nullptr;
-    if (object_node.kind == eNode::name) {
-      if (object_node.symbol->deferred) return false;
-      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
-      if (!bound) return false;
-      array = bound->get();
-    } else {
-      if (_record.scope_real) return false;
-      const cQuenFrameOperand& value = _record.arguments[object_node.first];
-      if (value.clone_pending) return false;
-      array = value.object;
+    const auto at = static_cast<size_t>(index.integer);
+    if (elements->compact_type()) {
+      out = quen_element_scalar(*elements, at);
+      return true;
     }
-    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return false;
-    cQuenScalar index;
-    if (!number(node.first + 1, index) || index.type != quen_type_integer) return false;
-    cQuenElementRead read;
-    if (const tQuenVarPtr* element = quen_array_element(*array, index.integer, read)) {
-      return *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
+    const cQuenVar* element = elements->boxed()[at].get();
+    return element && quen_frame_read_number(*element, node.element_seen.of(*element), out);
+  }
+
+  // The Array an element node reads, off a name or a parameter (reading them runs
+  // nothing), when the core "." reads its elements and its index means there what
+  // it means in the frame; else null.
+  [[gnu::always_inline]] const cQuenVar* plain_array(const cNode& node) {
+    if (!_body.reads_elements) return nullptr;
+    const cQuenVar* array = plain_object(_body.nodes[node.first]);
+    return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
+  }
+
+  // The value object a name or a parameter holds, read with nothing run; null for
+  // another node, a scalar, or one that must be read the general way.
+  [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
+    if (node.kind == eNode::name) {
+      if (node.symbol->deferred) return nullptr;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
+      return bound ? bound->get() : nullptr;
     }
-    if (!read.numbers) return false;
-    out = quen_element_scalar(*read.numbers, read.index);
+    if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
+    const cQuenFrameOperand& value = _record.arguments[node.first];
+    return value.clone_pending ? nullptr : value.object;
+  }
+
+  // A member call whose member, as the site's cache finds it for the object's type
+  // and the argument types, is a query, over arguments number() computes: its
+  // scalar result. False, with nothing run, for anything else.
+  [[gnu::noinline]] bool member_number(const cNode& node, cQuenScalar& out) {
+    const cQuenVar* object = plain_object(_body.nodes[node.first]);
+    if (!object) return false;
+    const uint32_t type = node.element_seen.of(*object);
+    if (!host_plain(node, type)) return false;
+    const uint32_t count = node.count - 1;
+    if (count == 0) return query_number(node, *object, type, {}, {}, out);
+    cQuenScalar arguments[max_arguments];
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!number(node.first + 1 + i, arguments[i])) return false;
+      types[i] = arguments[i].type;
+    }
+    return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
+                        std::span<const uint32_t>(types, count), out);
+  }
+  bool query_number(const cNode& node, const cQuenVar& object, uint32_t type, std::span<const cQuenScalar> arguments,
+                    std::span<const uint32_t> types, cQuenScalar& out) {
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, types);
+    cQuenScalar result;
+    if (!function || !function->has_scalar_query() ||
+        !function->call_scalar(const_cast<cQuenVar&>(object), arguments, result) || !result.type) {
+      return false;
+    }
+    out = result;
     return true;
   }
 
@@ -1687,7 +1743,7 @@ class cRunner {
   // number() for the whole expression of a statement, its operator inline.
   [[gnu::always_inline]] bool statement_number(int32_t index, cQuenScalar& out) {
     const cNode& node = _body.nodes[static_cast<size_t>(index)];
-    if (node.kind == eNode::binary && !node.has_call) return binary_number_of(node, out);
+    if (node.kind == eNode::binary && (!node.has_call || node.queries_only)) return binary_number_of(node, out);
     return number(static_cast<uint32_t>(index), out);
   }
   [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
@@ -1981,16 +2037,18 @@ class cRunner {
   static bool runs_code(const cNode& node) { return node.has_call || node.may_run; }
 
   // The node's hosted names mean with a host of this type what they mean in the frame.
-  bool host_plain(const cNode& node, uint32_t type) const {
+  [[gnu::always_inline]] bool host_plain(const cNode& node, uint32_t type) const {
+    if (node.host_checked && node.host_type == type) return node.host_plain;
+    return check_host(node, type);
+  }
+  [[gnu::noinline]] bool check_host(const cNode& node, uint32_t type) const {
     if (type == quen_type_wildcard) return false;  // the general way refuses such a host
-    if (!node.host_checked || node.host_type != type) {
-      node.host_checked = true;
-      node.host_type = type;
-      const std::span<const std::string_view> names(_body.hosted_names);
-      const std::span<const std::string_view> callees(_body.hosted_callees);
-      node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count)) &&
-                        quen_frame_host_has_no_methods(_context, type, callees.subspan(node.callees_first, node.callees_count));
-    }
+    node.host_checked = true;
+    node.host_type = type;
+    const std::span<const std::string_view> names(_body.hosted_names);
+    const std::span<const std::string_view> callees(_body.hosted_callees);
+    node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count)) &&
+                      quen_frame_host_has_no_methods(_context, type, callees.subspan(node.callees_first, node.callees_count));
     return node.host_plain;
   }
 
@@ -2174,6 +2232,7 @@ class cRunner {
   // scalar operator the site has run before stores into the element in place,
   // else the operator runs as the general way has it, on the operands solved.
   void run_assign_element(const cStatement& statement) {
+    if (assigns_element_computed(statement)) return;
     const auto value_node = static_cast<uint32_t>(statement.node);
     cQuenFrameOperand value;
     eval(value_node, value);
@@ -2199,6 +2258,29 @@ class cRunner {
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
+  }
+
+  // An element assignment whose value and index compute as numbers with nothing
+  // made, into a boxed element of an Array read off a name or a parameter, which
+  // the site's built-in scalar operator stores into in place. "=" takes only a
+  // value no reference could take the storage of (as assigns_computed). False,
+  // with nothing run, for anything else: the assignment then runs in full.
+  bool assigns_element_computed(const cStatement& statement) {
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    if (value.has_call || target.kind != eNode::element) return false;
+    if (statement.binary->get_op() == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
+        value.kind != eNode::literal && value.kind != eNode::local) {
+      return false;
+    }
+    const cQuenVar* array = plain_array(target);
+    cQuenScalar index, right;
+    if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
+    if (!element || !statement_number(statement.node, right)) return false;
+    const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], *element, right, nullptr);
   }
 
   cQuenContextStated& _context;

@@ -82,7 +82,7 @@ void quen_add_container_members(cQuenFunctionTable& members, cQuenContextStated&
   quen_add_native(members, context, "_Ctor", C::VarTypeId, {C::VarTypeId}, {{source_name}}, &quen_container_ctor<C>);
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &quen_container_size<C>);
   quen_set_direct_body(members, context, "size", {}, &quen_direct_size<C>);
-  quen_set_scalar_body(members, context, "size", {}, &quen_scalar_size<C>);
+  quen_set_scalar_body(members, context, "size", {}, &quen_scalar_size<C>, true);
   quen_add_native(members, context, "clear", quen_type_nil, {}, {}, &quen_container_clear<C>);
   quen_add_native(members, context, "remove", quen_type_boolean, {any}, {{"Element"}}, &quen_container_remove<C>);
   quen_add_native(members, context, "contains", quen_type_boolean, {any}, {{"Element"}}, &quen_container_contains<C>);
