@@ -18,6 +18,7 @@
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
 #include "language/quen_solvers.h"
+#include "language/quen_solvers_fields.h"
 #include "language/quen_statements.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
@@ -1257,6 +1258,7 @@ class cRunner {
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    if (assigns_into(statement, target, value)) return true;  // the commonest numbers, inline
     const uint32_t types[2] = {target.get_type_id(), value.type_id()};
     if (!statement.binary->kernel_cached(_context, types)) return false;
     cQuenScalar ignored;
@@ -1482,21 +1484,8 @@ class cRunner {
   // frame is still not real and only reads and operators ran.
   // The object read is left in `object`.
   bool field_of(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out, bool again = false) {
-    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
-    eval(node.first, object);
-    if (!object.object) return false;
-    const tQuenVarPtr* element = nullptr;
-    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
-      element = _read_element;
-    } else {
-      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-      element = solver.find_field(_context, *object.object);
-      if (!element) return false;
-      if (!*element) element = &get_shared_nil();
-      _read_object = object.held || _record.scope_real ? nullptr : object.object;
-      _read_key = node.symbol;
-      _read_element = element;
-    }
+    const tQuenVarPtr* element = field_element(node, object, again);
+    if (!element) return false;
     if (object.held) {
       set(out, *element);
     } else {
@@ -1504,6 +1493,35 @@ class cRunner {
       out.object = element->get();
     }
     return true;
+  }
+  // The element itself, valid while `object` is and nothing runs; null as above.
+  [[gnu::always_inline]] const tQuenVarPtr* field_element(const cNode& node, cQuenFrameOperand& object, bool again) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    eval_object(node.first, object);
+    if (!object.object) return nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      return _read_element;
+    }
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, *object.object);
+    if (!element) return nullptr;
+    if (!*element) element = &get_shared_nil();
+    _read_object = object.held || _record.scope_real ? nullptr : object.object;
+    _read_key = node.symbol;
+    _read_element = element;
+    return element;
+  }
+  // eval for the object of a field, a parameter's read inline (records are most
+  // often passed in).
+  [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::parameter && !_record.scope_real && !node.materialize) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      out.scalar = value.scalar;
+      out.object = value.object;
+      return;
+    }
+    eval(index, out);
   }
 
   // Parsed and solved as the executor solves a statement's expression, with the
@@ -1622,32 +1640,37 @@ class cRunner {
   // off a name or a parameter (reading them runs nothing), by an Integer number().
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
-    const cNode& object_node = _body.nodes[node.first];
-    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
-      return false;
-    }
-    const cQuenVar* array = nullptr;
-    if (object_node.kind == eNode::name) {
-      if (object_node.symbol->deferred) return false;
-      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
-      if (!bound) return false;
-      array = bound->get();
-    } else {
-      if (_record.scope_real) return false;
-      const cQuenFrameOperand& value = _record.arguments[object_node.first];
-      if (value.clone_pending) return false;
-      array = value.object;
-    }
-    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return false;
-    cQuenScalar index;
-    if (!number(node.first + 1, index) || index.type != quen_type_integer) return false;
     cQuenElementRead read;
-    if (const tQuenVarPtr* element = quen_array_element(*array, index.integer, read)) {
+    if (const tQuenVarPtr* element = element_in_place(node, read)) {
       return *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
     }
     if (!read.numbers) return false;
     out = quen_element_scalar(*read.numbers, read.index);
     return true;
+  }
+  // The element such a read finds; null, with nothing run, when it does not apply
+  // or the Array keeps the element as a number (given in `read`).
+  const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
+    const cNode& object_node = _body.nodes[node.first];
+    if (!_body.reads_elements || (object_node.kind != eNode::name && object_node.kind != eNode::parameter)) {
+      return nullptr;
+    }
+    const cQuenVar* array = nullptr;
+    if (object_node.kind == eNode::name) {
+      if (object_node.symbol->deferred) return nullptr;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*object_node.symbol);
+      if (!bound) return nullptr;
+      array = bound->get();
+    } else {
+      if (_record.scope_real) return nullptr;
+      const cQuenFrameOperand& value = _record.arguments[object_node.first];
+      if (value.clone_pending) return nullptr;
+      array = value.object;
+    }
+    if (!array || array->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) return nullptr;
+    cQuenScalar index;
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
+    return quen_array_element(*array, index.integer, read);
   }
 
   // Right operand first, as the operator solves them.
@@ -1669,9 +1692,20 @@ class cRunner {
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
+  // A field off an element read (`es[i].x`) is read so when the element is read in
+  // place as element_number reads one.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    cQuenFrameOperand object, element;
-    return node.plain_object && field_of(node, object, element) && read(element, out);
+    const tQuenVarPtr* element = nullptr;
+    if (node.plain_object) {
+      cQuenFrameOperand object;
+      element = field_element(node, object, false);
+    } else if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+      cQuenElementRead read;
+      const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
+      if (!record || !*record) return false;
+      element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    }
+    return element && *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
