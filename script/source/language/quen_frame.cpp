@@ -1247,6 +1247,8 @@ class cRunner {
   // that element; else the operator runs the general way on the value already solved.
   void run_assign_field(const cStatement& statement) {
     _read_object = nullptr;
+    if (stores_field_computed(statement)) return;
+    _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
     cQuenFrameOperand object, target;
@@ -1318,11 +1320,7 @@ class cRunner {
   // An assignment whose value a node computes as a number with nothing made; "="
   // takes only a computed value, which is no variable a reference could take.
   bool assigns_computed(const cStatement& statement) {
-    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
-    if (node.has_call) return false;  // no number
-    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
-      return false;
-    }
+    if (!may_compute(statement)) return false;
     cQuenVar* target = nullptr;
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
@@ -1333,6 +1331,23 @@ class cRunner {
     cQuenScalar right;
     return target && statement_number(statement.node, right) &&
            assigns_number(statement, *target, right, nullptr);
+  }
+
+  [[gnu::always_inline]] bool may_compute(const cStatement& statement) const {
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    return statement.binary->get_op() != DBO_ASSIGN || node.kind == eNode::binary || node.kind == eNode::unary;
+  }
+
+  // The same into the element a field reads, found after the value as the general
+  // way finds it (the value's own field reads may give it again).
+  bool stores_field_computed(const cStatement& statement) {
+    cQuenScalar right;
+    if (!may_compute(statement) || !statement_number(statement.node, right)) return false;
+    cQuenFrameOperand object;
+    const tQuenVarPtr* element =
+        field_element(_body.nodes[static_cast<size_t>(statement.target)], object, statement.reads_only);
+    return element && assigns_number(statement, **element, right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these
@@ -1511,8 +1526,8 @@ class cRunner {
     _read_element = element;
     return element;
   }
-  // eval for the object of a field, a parameter's read inline (records are most
-  // often passed in).
+  // eval for the object of a field, the reads of a parameter and of a scoped name
+  // inline (records are most often passed in or named).
   [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::parameter && !_record.scope_real && !node.materialize) {
@@ -1520,6 +1535,10 @@ class cRunner {
       out.scalar = value.scalar;
       out.object = value.object;
       return;
+    }
+    if (node.kind == eNode::name && !node.symbol->deferred) {
+      out.object = _context.find_scoped_variable(*node.symbol);
+      if (out.object) return;
     }
     eval(index, out);
   }
