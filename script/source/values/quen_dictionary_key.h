@@ -26,9 +26,9 @@ struct cQuenTextKey {
 };
 
 // A key with its hash word and, for a text, its length and first 8 bytes kept
-// beside it in its entry: a lookup
-// compares those without reaching the text's record, which lies elsewhere in
-// memory, and a text of up to 8 bytes is told equal from them alone.
+// beside it in its entry: a lookup compares those without reaching the text's
+// record, which lies elsewhere in memory, and a text of up to 8 bytes is told
+// equal from them alone.
 class cQuenDictionaryKey : public cDovValue {
  public:
   cQuenDictionaryKey(const cDovValue& value) : cDovValue(value) { describe(); }
