@@ -262,6 +262,40 @@ const std::vector<cWorkload>& workloads() {
      "local counts = {total = 0.0, hits = 0, every = 3}",
      "for i = 0, 99999 do counts.total = counts.total + i * 0.5"
      " if i % counts.every == 0 then counts.hits = counts.hits + 1 end end return counts.hits"},
+    // Fields of Dictionaries nested in each record, updated through a function.
+    {"nested_fields_1000x20",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " mutable Array bodies; for (mutable Integer i = 0; i < 1000; i += 1) {"
+     " mutable Dictionary p; p.insert(num(i * 1.0), x); p.insert(num(0.0), y);"
+     " mutable Dictionary v; v.insert(num(0.5), x); v.insert(num(i * 0.001), y);"
+     " mutable Dictionary b; b.insert(p, pos); b.insert(v, vel); b.insert(num(2.0), mass); bodies.add(b); }"
+     " Function drift(mutable Dictionary b, Real dt) { b.pos.x += b.vel.x * dt; b.pos.y += b.vel.y * dt / b.mass; };",
+     "{ for (mutable Integer f = 0; f < 20; f += 1) {"
+     " for (mutable Integer i = 0; i < 1000; i += 1) { drift(bodies[i], 0.016); } } }",
+     "local function num(v) local r = v return r end "
+     "local bodies = {} for i = 0, 999 do bodies[i + 1] = {pos = {x = num(i * 1.0), y = num(0.0)},"
+     " vel = {x = num(0.5), y = num(i * 0.001)}, mass = num(2.0)} end "
+     "local function drift(b, dt) b.pos.x = b.pos.x + b.vel.x * dt b.pos.y = b.pos.y + b.vel.y * dt / b.mass end",
+     "for f = 1, 20 do for i = 1, 1000 do drift(bodies[i], 0.016) end end"},
+    // Keys longer than 8 bytes read and written off element reads in a loop, with a branch.
+    {"long_key_records_2000x10",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Array stock; for (mutable Integer i = 0; i < 2000; i += 1) {"
+     " mutable Dictionary item; item.insert(num((i % 13) * 1.0), unit_price); item.insert(whole(i % 7), quantity_held);"
+     " item.insert(whole(0), times_restocked); stock.add(item); }",
+     "{ mutable Real value = 0.0; for (mutable Integer pass = 0; pass < 10; pass += 1) {"
+     " for (mutable Integer i = 0; i < 2000; i += 1) { value += stock[i].unit_price * stock[i].quantity_held;"
+     " if (stock[i].quantity_held < 2) { stock[i].times_restocked += 1; stock[i].quantity_held += 5; }"
+     " else { stock[i].quantity_held -= 1; } } } return value; }",
+     "local function num(v) local r = v return r end "
+     "local stock = {} for i = 0, 1999 do stock[i + 1] = {unit_price = num((i % 13) * 1.0),"
+     " quantity_held = num(i % 7), times_restocked = num(0)} end",
+     "local value = 0.0 for pass = 1, 10 do for i = 1, 2000 do"
+     " value = value + stock[i].unit_price * stock[i].quantity_held"
+     " if stock[i].quantity_held < 2 then stock[i].times_restocked = stock[i].times_restocked + 1"
+     " stock[i].quantity_held = stock[i].quantity_held + 5"
+     " else stock[i].quantity_held = stock[i].quantity_held - 1 end end end return value"},
     {"text_to_string_20000", "",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
      " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",

@@ -19,6 +19,7 @@
 #include "language/quen_frame_containers.h"
 #include "language/quen_frame_elements.h"
 #include "language/quen_solvers.h"
+#include "language/quen_solvers_fields.h"
 #include "language/quen_statements.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
@@ -1290,6 +1291,8 @@ class cRunner {
   // that element; else the operator runs the general way on the value already solved.
   void run_assign_field(const cStatement& statement) {
     _read_object = nullptr;
+    if (stores_field_computed(statement)) return;
+    _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
     cQuenFrameOperand object, target;
@@ -1301,6 +1304,7 @@ class cRunner {
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    if (assigns_into(statement, target, value)) return true;  // the commonest numbers, inline
     const uint32_t types[2] = {target.get_type_id(), value.type_id()};
     if (!statement.binary->kernel_cached(_context, types)) return false;
     cQuenScalar ignored;
@@ -1360,11 +1364,7 @@ class cRunner {
   // An assignment whose value a node computes as a number with nothing made; "="
   // takes only a computed value, which is no variable a reference could take.
   bool assigns_computed(const cStatement& statement) {
-    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
-    if (node.has_call) return false;  // no number
-    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
-      return false;
-    }
+    if (!may_compute(statement)) return false;
     cQuenVar* target = nullptr;
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
@@ -1375,6 +1375,23 @@ class cRunner {
     cQuenScalar right;
     return target && statement_number(statement.node, right) &&
            assigns_number(statement, *target, right, nullptr);
+  }
+
+  [[gnu::always_inline]] bool may_compute(const cStatement& statement) const {
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    return statement.binary->get_op() != DBO_ASSIGN || node.kind == eNode::binary || node.kind == eNode::unary;
+  }
+
+  // The same into the element a field reads, found after the value as the general
+  // way finds it (the value's own field reads may give it again).
+  bool stores_field_computed(const cStatement& statement) {
+    cQuenScalar right;
+    if (!may_compute(statement) || !statement_number(statement.node, right)) return false;
+    cQuenFrameOperand object;
+    const tQuenVarPtr* element =
+        field_element(_body.nodes[static_cast<size_t>(statement.target)], object, statement.reads_only);
+    return element && assigns_number(statement, **element, right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these
@@ -1526,21 +1543,8 @@ class cRunner {
   // frame is still not real and only reads and operators ran.
   // The object read is left in `object`.
   bool field_of(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out, bool again = false) {
-    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
-    eval(node.first, object);
-    if (!object.object) return false;
-    const tQuenVarPtr* element = nullptr;
-    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
-      element = _read_element;
-    } else {
-      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-      element = solver.find_field(_context, *object.object);
-      if (!element) return false;
-      if (!*element) element = &get_shared_nil();
-      _read_object = object.held || _record.scope_real ? nullptr : object.object;
-      _read_key = node.symbol;
-      _read_element = element;
-    }
+    const tQuenVarPtr* element = field_element(node, object, again);
+    if (!element) return false;
     if (object.held) {
       set(out, *element);
     } else {
@@ -1548,6 +1552,39 @@ class cRunner {
       out.object = element->get();
     }
     return true;
+  }
+  // The element itself, valid while `object` is and nothing runs; null as above.
+  [[gnu::always_inline]] const tQuenVarPtr* field_element(const cNode& node, cQuenFrameOperand& object, bool again) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    eval_object(node.first, object);
+    if (!object.object) return nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      return _read_element;
+    }
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, *object.object);
+    if (!element) return nullptr;
+    if (!*element) element = &get_shared_nil();
+    _read_object = object.held || _record.scope_real ? nullptr : object.object;
+    _read_key = node.symbol;
+    _read_element = element;
+    return element;
+  }
+  // eval for the object of a field, the reads of a parameter and of a scoped name
+  // inline (records are most often passed in or named).
+  [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::parameter && !_record.scope_real && !node.materialize) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      out.scalar = value.scalar;
+      out.object = value.object;
+      return;
+    }
+    if (node.kind == eNode::name && !node.symbol->deferred) {
+      out.object = _context.find_scoped_variable(*node.symbol);
+      if (out.object) return;
+    }
+    eval(index, out);
   }
 
   // Parsed and solved as the executor solves a statement's expression, with the
@@ -1667,20 +1704,31 @@ class cRunner {
   // off a name or a parameter (reading them runs nothing), by an Integer number().
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = element_in_place(node, read)) {
+      return *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+    }
+    if (!read.numbers) return false;
+    out = quen_element_scalar(*read.numbers, read.index);
+    return true;
+  }
+  // The element such a read finds, read in place; null, with nothing run, when it
+  // does not apply or the Array keeps the element as a number (given in `read`).
+  [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
     const cQuenVar* array = plain_array(node);
     cQuenScalar index;
-    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return false;
+    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
     const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
     if (!elements || index.integer < 0 || static_cast<unsigned long long>(index.integer) >= elements->size()) {
-      return false;
+      return nullptr;
     }
     const auto at = static_cast<size_t>(index.integer);
     if (elements->compact_type()) {
-      out = quen_element_scalar(*elements, at);
-      return true;
+      read.numbers = elements;
+      read.index = at;
+      return nullptr;
     }
-    const cQuenVar* element = elements->boxed()[at].get();
-    return element && quen_frame_read_number(*element, node.element_seen.of(*element), out);
+    return &elements->boxed()[at];
   }
 
   // The Array an element node reads, off a name or a parameter (reading them runs
@@ -1756,9 +1804,20 @@ class cRunner {
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
+  // A field off an element read (`es[i].x`) is read so when the element is read in
+  // place as element_number reads one.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    cQuenFrameOperand object, element;
-    return node.plain_object && field_of(node, object, element) && read(element, out);
+    const tQuenVarPtr* element = nullptr;
+    if (node.plain_object) {
+      cQuenFrameOperand object;
+      element = field_element(node, object, false);
+    } else if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+      cQuenElementRead read;
+      const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
+      if (!record || !*record) return false;
+      element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    }
+    return element && *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.

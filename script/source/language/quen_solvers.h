@@ -570,6 +570,7 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
   mutable int32_t _key_hash = 0;
+  mutable uint32_t _key_hint = 0;  // where the key sat in the last Dictionary read here
   mutable uint64_t _key_head = 0;
   // The keyed read of "." from the object type recorded and the name's symbol, for
   // the reset epoch recorded; null when a plain name here does not read through it.

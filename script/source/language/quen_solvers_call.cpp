@@ -9,6 +9,7 @@
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
 #include "language/quen_solvers.h"
+#include "language/quen_solvers_fields.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_nil.h"
@@ -701,16 +702,6 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextSt
   return read->solve_with_left(context, immutables, object, solved_property);
 }
 
-namespace {
-
-// A variable of a plain name property's name would be the key; most names have
-// none (nor a root to look in).
-bool names_variable(cQuenContextStated& context, const cQuenContextStated::Symbol& symbol) {
-  return (!symbol.bindings.empty() || context.has_roots()) && context.find_variable(symbol);
-}
-
-}  // namespace
-
 // A plain name read off a Dictionary by the core "." body, done here: the same
 // lookups as the general path (no property of the name; a variable of the name
 // would be the key) without its call states and key String. Null when that does
@@ -720,22 +711,6 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
   // A hunter makes the name a method.
   if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
   return find_key(context, static_cast<const cQuenVarDictionary&>(dictionary));
-}
-
-// The same past the hunter check.
-inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_key(cQuenContextStated& context,
-                                                                           const cQuenVarDictionary& dictionary) const {
-  const uint64_t epoch = context.get_reset_epoch();
-  if (_key_epoch != epoch) check_dictionary_key(context, epoch);
-  if (!_key_symbol || names_variable(context, *_key_symbol)) return nullptr;
-  const auto* entries = dictionary.get_value_or_null();
-  return entries ? quen_find_text_key(*entries, {_key_symbol->name, _key_hash, _key_head}) : nullptr;
-}
-
-const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_field(cQuenContextStated& context,
-                                                                      const cQuenVar& object) const {
-  if (!quen_caches_enabled() || object.get_type_id() != quen_type_dictionary) return nullptr;
-  return find_key(context, static_cast<const cQuenVarDictionary&>(object));
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
@@ -767,7 +742,7 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_keyed(cQuenContextState
   const uint64_t epoch = context.get_reset_epoch();
   const uint32_t type = object.get_type_id();
   if (_keyed_epoch != epoch || _keyed_type != type) check_keyed_read(context, epoch, type);
-  if (!_keyed_read || names_variable(context, *_keyed_symbol)) return nullptr;
+  if (!_keyed_read || quen_names_variable(context, *_keyed_symbol)) return nullptr;
   return _keyed_read(context, object, _keyed_symbol->name);
 }
 

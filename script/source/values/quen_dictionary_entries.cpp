@@ -1,0 +1,122 @@
+// cQuenDictionaryEntries: the array's growth and moves, and the move to a tree.
+#include "values/quen_dictionary_entries.h"
+
+#include <new>
+
+namespace Ivra {
+
+namespace {
+
+using tEntry = cQuenDictionaryEntries::value_type;
+
+tEntry* allocate(uint32_t capacity) {
+  return static_cast<tEntry*>(::operator new(sizeof(tEntry) * capacity, std::align_val_t{alignof(tEntry)}));
+}
+void deallocate(tEntry* entries) { ::operator delete(entries, std::align_val_t{alignof(tEntry)}); }
+
+// Moves `count` entries to uninitialised room at `to` (before or after `from`,
+// walking away from the overlap), leaving their old places unmade.
+void relocate(tEntry* from, tEntry* to, uint32_t count) {
+  if (to < from) {
+    for (uint32_t i = 0; i < count; ++i) {
+      new (to + i) tEntry(std::move(const_cast<cQuenDictionaryKey&>(from[i].first)), std::move(from[i].second));
+      from[i].~tEntry();
+    }
+  } else {
+    for (uint32_t i = count; i-- > 0;) {
+      new (to + i) tEntry(std::move(const_cast<cQuenDictionaryKey&>(from[i].first)), std::move(from[i].second));
+      from[i].~tEntry();
+    }
+  }
+}
+
+}  // namespace
+
+std::pair<cQuenDictionaryEntries::iterator, bool> cQuenDictionaryEntries::flat_insert(value_type* place,
+                                                                                      cQuenDictionaryKey&& key,
+                                                                                      tQuenVarPtr&& value) {
+  if (_size == kFlatLimit) {
+    to_tree();
+    auto [node, added] = _tree->emplace(std::move(key), std::move(value));
+    return {iterator(node), added};
+  }
+  const uint32_t at = static_cast<uint32_t>(place - _flat);
+  if (_size == _capacity) {
+    const uint32_t capacity = _capacity ? _capacity * 2 : 2;
+    tEntry* grown = allocate(capacity);
+    relocate(_flat, grown, at);
+    relocate(_flat + at, grown + at + 1, _size - at);
+    deallocate(_flat);
+    _flat = grown;
+    _capacity = capacity;
+  } else {
+    relocate(_flat + at, _flat + at + 1, _size - at);
+  }
+  new (_flat + at) tEntry(std::move(key), std::move(value));
+  ++_size;
+  return {iterator(_flat + at), true};
+}
+
+void cQuenDictionaryEntries::to_tree() {
+  auto tree = std::make_unique<tTree>();
+  for (uint32_t i = 0; i < _size; ++i) {
+    tree->emplace_hint(tree->end(), std::move(const_cast<cQuenDictionaryKey&>(_flat[i].first)),
+                       std::move(_flat[i].second));
+  }
+  clear();
+  _tree = std::move(tree);
+}
+
+cQuenDictionaryEntries::size_type cQuenDictionaryEntries::erase(const cDovValue& key) {
+  const iterator found = find(key);
+  if (found == end()) return 0;
+  erase(found);
+  return 1;
+}
+
+cQuenDictionaryEntries::iterator cQuenDictionaryEntries::erase(const_iterator position) {
+  if (_tree) return iterator(_tree->erase(position._node));
+  tEntry* place = const_cast<tEntry*>(position._flat);
+  const uint32_t at = static_cast<uint32_t>(place - _flat);
+  place->~tEntry();
+  relocate(place + 1, place, _size - at - 1);
+  --_size;
+  return iterator(_flat + at);
+}
+
+void cQuenDictionaryEntries::clear() {
+  _tree.reset();
+  for (uint32_t i = 0; i < _size; ++i) _flat[i].~tEntry();
+  deallocate(_flat);
+  _flat = nullptr;
+  _size = 0;
+  _capacity = 0;
+}
+
+// A copy's entries come in order: each goes at the end of the array, or the tree
+// takes them at its end.
+void cQuenDictionaryEntries::assign(const cQuenDictionaryEntries& other) {
+  if (other.size() > kFlatLimit) {
+    _tree = std::make_unique<tTree>(other.begin(), other.end());
+    return;
+  }
+  if (other.empty()) return;
+  _flat = allocate(static_cast<uint32_t>(other.size()));
+  _capacity = static_cast<uint32_t>(other.size());
+  for (const value_type& entry : other) {
+    new (_flat + _size) tEntry(entry);
+    ++_size;
+  }
+}
+
+void cQuenDictionaryEntries::take(cQuenDictionaryEntries& other) noexcept {
+  _flat = other._flat;
+  _size = other._size;
+  _capacity = other._capacity;
+  _tree = std::move(other._tree);
+  other._flat = nullptr;
+  other._size = 0;
+  other._capacity = 0;
+}
+
+}  // namespace Ivra
