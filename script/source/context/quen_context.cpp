@@ -375,12 +375,8 @@ cQuenContextScopePush::~cQuenContextScopePush() noexcept(false) {
 
 cQuenContextCallStatePushHost::cQuenContextCallStatePushHost(cQuenContextStated& context, tQuenVarPtr host)
     : _context(context) {
-  _context.push_call_state();
-  auto& state = _context.get_call_state();
-  state.set_function_hunter(nullptr);
-  state.set_property_mode(false);
-  state.set_lvalue(nullptr);
-  state.set_host(std::move(host));
+  // The caller's call stack, the host alone: no copy of the caller's members to drop.
+  _context.push_call_state_with(std::move(host), nullptr, nullptr, false);
 }
 
 }  // namespace Ivra

@@ -41,7 +41,7 @@ class cQuenContextCallStatePush {
 class cQuenContextCallStatePushHost {
  public:
   cQuenContextCallStatePushHost(cQuenContextStated& context, tQuenVarPtr host);
-  virtual ~cQuenContextCallStatePushHost() { _context.pop_call_state(); }
+  virtual ~cQuenContextCallStatePushHost() { _context.pop_call_state_now(); }
   cQuenContextCallStatePushHost(const cQuenContextCallStatePushHost&) = delete;
   cQuenContextCallStatePushHost& operator=(const cQuenContextCallStatePushHost&) = delete;
 

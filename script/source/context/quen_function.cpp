@@ -264,6 +264,7 @@ inline tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQu
 }
 
 tQuenVarPtr cQuenFunction::call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments) {
+  if (tQuenVarPtr result; _script && call_hosted_frame(context, arguments, result)) return result;
   const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
   cQuenContextStatedCallStateCopy copy(context);
   return call_functor(context, arguments);

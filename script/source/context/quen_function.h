@@ -237,6 +237,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state, bool any_null);
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);
+  // call_in_copied_state of a script body that has a frame for the host of the
+  // current state: false (nothing done) where it must go the general way.
+  bool call_hosted_frame(cQuenContextStated& context, tQuenArgs arguments, tQuenVarPtr& result);
+  template <size_t room>
+  void run_hosted(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments,
+                  const tQuenVarPtr& host, tQuenVarPtr& result);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
   tQuenVarPtr call_script_frame(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);

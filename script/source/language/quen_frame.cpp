@@ -100,6 +100,9 @@ struct cNode {
   bool hosted = false;
   // Element: the kind of element the read met last; member: of object.
   cQuenTypeSeen element_seen;
+  // Host name: the host type's property of the name (none for `this`), which stays
+  // for the reset epoch, as the frame.
+  const cQuenVar::InternalPropertyDef* property = nullptr;
 };
 
 struct cList;
@@ -563,6 +566,7 @@ class cBuilder {
         const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
         if (reads_host(name)) {
           _body.nodes[index].kind = eNode::host_name;
+          _body.nodes[index].property = host_property_of(name);
           return true;
         }
         if (name.is_this()) return false;
@@ -690,6 +694,12 @@ class cBuilder {
   // property of the host's type (fixed for the reset epoch, as the frame is).
   bool reads_host(const cQuenExpressionSolverIdentifier& name) const {
     return _hosted && (name.is_this() || _host->properties.contains(name.get_name()));
+  }
+
+  const cQuenVar::InternalPropertyDef* host_property_of(const cQuenExpressionSolverIdentifier& name) const {
+    if (name.is_this()) return nullptr;
+    const auto found = _host->properties.find(name.get_name());
+    return found == _host->properties.end() ? nullptr : &found->second;
   }
 
   // A call by a name that may find a method of the host's type (any overload).
@@ -1696,6 +1706,7 @@ class cRunner {
       }
       case eNode::field: return field_scalar(node, out);
       case eNode::member: return member_number(node, out);
+      case eNode::host_name: return host_number(node, out);
       default: return false;
     }
   }
@@ -1783,6 +1794,26 @@ class cRunner {
     }
     out = result;
     return true;
+  }
+
+  // A scalar property of the host, read in place from its storage: the general way
+  // reads the same number through a value bound to it (or a copy, off a temporary
+  // host), and finding the storage runs no code that can raise, so the frame need
+  // not be made real. The host is the state's, or the caller's while not pushed.
+  [[gnu::noinline]] bool host_number(const cNode& node, cQuenScalar& out) {
+    const cQuenVar::InternalPropertyDef* property = node.property;
+    if (!property) return false;
+    const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
+    if (!host || !*host || (*host)->get_type_id() != _record.call.frame->host_type) return false;
+    const void* storage = property->get_pvalue(**host);
+    if (!storage) return false;
+    out.type = property->type_id;
+    switch (property->type_id) {
+      case quen_type_integer: out.integer = *static_cast<const long long*>(storage); return true;
+      case quen_type_real: out.real = *static_cast<const double*>(storage); return true;
+      case quen_type_boolean: out.boolean = *static_cast<const bool*>(storage); return true;
+      default: out.type = 0; return false;
+    }
   }
 
   // Right operand first, as the operator solves them.
@@ -2412,10 +2443,13 @@ namespace {
 std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
                                                   std::shared_ptr<const cQuenCompiledCode> code,
                                                   std::span<const std::string> parameter_names,
-                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry) {
+                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry,
+                                                  uint32_t host_type = 0) {
   retry = false;
   if (!code || !has_usable_names(parameter_names)) return nullptr;
   auto frame = std::make_shared<cQuenFrameCode>();
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
   for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
   cBuilder builder(context, *frame->body, parameter_names);
   if (host) builder.set_host(*host);
@@ -2442,7 +2476,7 @@ std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& 
   retry = false;
   // The general way refuses a wildcard host at its first name.
   const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
-  return host ? build_frame(context, std::move(code), parameter_names, host, retry) : nullptr;
+  return host ? build_frame(context, std::move(code), parameter_names, host, retry, host_type) : nullptr;
 }
 
 namespace {
