@@ -118,6 +118,54 @@ std::string deep_arithmetic(int count, int depth, bool lua) {
   return text + (lua ? "return #v" : "return v.size();");
 }
 
+// A level's setup as data: `count` entities, each a Dictionary literal of fields and an
+// Array literal of tags, with a spawn function every 40 entities; the script ends by
+// calling the first function. In Lua, tables and globals in the text of a long string.
+std::string setup_literals(int count, bool lua) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string hp = std::to_string(50 + k % 7 * 10);
+    if (lua) {
+      text += "e_" + n + " = { x = " + n + " * 1.5, y = 2.0, hp = " + hp + ", name = \"unit" + n + "\" }\n" + "tags_" + n +
+              " = { " + n + ", " + n + " + 1, 3 }\n";
+    } else {
+      text += "Dictionary e_" + n + " { \"x\" : " + n + " * 1.5, \"y\" : 2.0, \"hp\" : " + hp + ", \"name\" : \"unit" + n +
+              "\" };\nArray<Integer> tags_" + n + " { " + n + ", " + n + " + 1, 3 };\n";
+    }
+    if (k % 40 == 0) {
+      text += lua ? "function spawn_" + n + "(t) local hp = e_" + n + ".hp if t > 1.0 then hp = hp - t end return hp * 2 end\n"
+                  : "Function<Real> spawn_" + n + "(Real t) { mutable Real hp = e_" + n +
+                        ".hp + 0.0; if (t > 1.0) { hp = hp - t; } return hp * 2.0; };\n";
+    }
+  }
+  return lua ? "[[" + text + "return spawn_0(2.0) ]]" : text + "return spawn_0(2.0);";
+}
+
+// A long straight-line setup: for each of `count` units a few computed settings, a
+// name built from text, a clamp, and a call of one of three helpers defined at the top.
+std::string straight_setup(int count, bool lua) {
+  std::string text =
+      lua ? "total = 0\nfunction configure(k, s) if s > 40 then return k end return k * 2 end\n"
+            "function label(k) return \"u\" .. tostring(k) end\nfunction weight(a, b) return a * 3 + b end\n"
+          : "mutable Integer total = 0;\nFunction<Integer> configure(Integer k, Real s) { if (s > 40.0) { return k; } "
+            "return k * 2; };\nFunction<String> label(Integer k) { return \"u\" + to_string(k); };\n"
+            "Function<Integer> weight(Integer a, Integer b) { return a * 3 + b; };\n";
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    if (lua) {
+      text += "speed_" + n + " = " + n + " * 0.25 + 3\nname_" + n + " = label(" + n + ") .. \"_enemy\"\nif speed_" + n +
+              " > 50 then speed_" + n + " = 50 end\ntotal = total + configure(" + n + ", speed_" + n + ") + weight(" + n +
+              ", 7)\n";
+    } else {
+      text += "mutable Real speed_" + n + " = " + n + " * 0.25 + 3.0;\nString name_" + n + " = label(" + n +
+              ") + \"_enemy\";\nif (speed_" + n + " > 50.0) { speed_" + n + " = 50.0; }\ntotal += configure(" + n +
+              ", speed_" + n + ") + weight(" + n + ", 7);\n";
+    }
+  }
+  return lua ? "[[" + text + "return total ]]" : text + "return total;";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -326,6 +374,12 @@ const std::vector<cWorkload>& workloads() {
      "local chunk = load(" + mixed_script(650, true) + ") return chunk()", true},
     {"load_deep_arithmetic_400x30", "", deep_arithmetic(400, 30, false), "",
      "local chunk = load([[" + deep_arithmetic(400, 30, true) + "]]) return chunk()", true},
+    // Loading a level's setup: many small literals with a few functions, and a long
+    // straight-line script calling helpers, each read and run until its result is returned.
+    {"load_setup_literals_1200", "", setup_literals(1200, false), "",
+     "local chunk = load(" + setup_literals(1200, true) + ") return chunk()", true},
+    {"load_straight_setup_1500", "", straight_setup(1500, false), "",
+     "local chunk = load(" + straight_setup(1500, true) + ") return chunk()", true},
     {"insert_middle_20000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
      " return a.size(); }",

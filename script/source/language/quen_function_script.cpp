@@ -157,6 +157,9 @@ void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& co
     return;
   }
   const uint32_t run = ++_frame_tries;
+  // A body run once (most of a loading script's functions) is not worth a frame: it
+  // is built from the second run on.
+  if (!stale && run == 1) return;
   if (!stale && run > eager_tries && (run & (run - 1)) != 0) return;
   const std::vector<std::string> names = parameter_names();
   bool retry = false;

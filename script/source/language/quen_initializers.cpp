@@ -2,12 +2,15 @@
 // and the Function literal ("(" after Function): each reads its tokens from the
 // position after the opening token and leaves the position on its last token.
 #include <sstream>
+#include <utility>
 
 #include "dov_value.h"
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
 #include "values/quen_exception.h"
 #include "language/quen_expression_solver.h"
+#include "language/quen_literal_elements.h"
+#include "context/quen_execution.h"
 #include "context/quen_function.h"
 #include "language/quen_parser.h"
 #include "values/quen_var_array.h"
@@ -16,6 +19,47 @@
 #include "values/quen_var_set.h"
 
 namespace Ivra {
+
+namespace {
+thread_local cQuenLiteralElementsScope* literal_scope = nullptr;
+}  // namespace
+
+cQuenLiteralElementsScope::cQuenLiteralElementsScope(cQuenContextStated& context, cQuenLiteralElements* memo,
+                                                     std::span<const cDovValue> tokens, int offset)
+    : _memo(quen_caches_enabled() ? memo : nullptr),
+      _tokens(tokens.data()),
+      _offset(offset),
+      _outer(std::exchange(literal_scope, this)) {
+  if (_memo && _memo->epoch != quen_reset_epoch(context)) {
+    _memo->elements.clear();
+    _memo->epoch = quen_reset_epoch(context);
+  }
+}
+
+cQuenLiteralElementsScope::~cQuenLiteralElementsScope() { literal_scope = _outer; }
+
+cQuenLiteralElementsScope* cQuenLiteralElementsScope::current() { return literal_scope; }
+
+const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* tokens, int position) {
+  if (!_memo || tokens != _tokens) {
+    _memo = nullptr;  // another reading in the literal's place: it learns nothing
+    return nullptr;
+  }
+  if (_cursor >= _memo->elements.size()) return nullptr;
+  const cQuenLiteralElement& element = _memo->elements[_cursor];
+  if (element.begin != position - _offset) {
+    _memo = nullptr;  // read otherwise than it was learned: no more guesses
+    return nullptr;
+  }
+  ++_cursor;
+  return &element;
+}
+
+void cQuenLiteralElementsScope::learn(int begin, int end, std::shared_ptr<const cQuenExpressionSolver> solver) {
+  if (!_memo || _cursor != _memo->elements.size()) return;
+  _memo->elements.push_back({begin - _offset, end - _offset, std::move(solver)});
+  ++_cursor;
+}
 
 namespace {
 
@@ -34,12 +78,11 @@ bool inside(tTokenSpan tokens, int position) {
   throw exQuenBadInitialization(context, message);
 }
 
-// One element: the tokens up to a top-level ",", ":" or "}", solved and checked
-// against the expected type.
-tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
+// The tokens of one element from `position`, which ends on the token after them.
+tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpan tokens) {
+  const int first = position;
   int parens = 0;
   int braces = 0;
-  tTokens run;
   for (; inside(tokens, position); ++position) {
     const cDovValue& token = tokens[position];
     if (parens == 0 && braces == 0 &&
@@ -55,10 +98,34 @@ tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected
     } else if (quen_text_is(token, "}") && --braces < 0) {
       refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
     }
-    run.push_back(token);
   }
-  if (run.empty()) refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
-  const tQuenSolverPtr solver = quen_parse_tokens(context, run);
+  if (position == first) refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
+  return tokens.subspan(first, position - first);
+}
+
+// A later read of a literal takes its elements' solvers from what the first learned:
+// the same tokens give the same solvers, and they were read without a refusal.
+tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tTokenSpan tokens, tTokenSpan& run) {
+  cQuenLiteralElementsScope* scope = cQuenLiteralElementsScope::current();
+  const int first = position;
+  if (scope) {
+    if (const cQuenLiteralElement* known = scope->next(tokens.data(), first)) {
+      position = known->end + scope->offset();
+      run = tokens.subspan(first, position - first);
+      return known->solver;
+    }
+  }
+  run = collect_element(context, position, tokens);
+  tQuenSolverPtr solver = quen_parse_tokens(context, run);
+  if (scope) scope->learn(first, position, solver);
+  return solver;
+}
+
+// One element: the tokens up to a top-level ",", ":" or "}", solved and checked
+// against the expected type.
+tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
+  tTokenSpan run;
+  const tQuenSolverPtr solver = element_solver(context, position, tokens, run);
   cQuenContextStatedCallStatePush state(context, nullptr, nullptr, nullptr, false);
   cQuenContextTemporaryImmutablesPush guard(context);
   tQuenVarPtr value = solver->solve(context, guard.get_id());

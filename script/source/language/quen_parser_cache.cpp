@@ -52,10 +52,11 @@ tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tok
     }
   }
   tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
-  // The parse may have run code that reset the context: look the key up again.
-  found = cache.find(key);
-  if (found == cache.end()) found = cache.emplace(key, std::make_shared<cQuenSolverCacheBucket>()).first;
-  auto& bucket = static_cast<cQuenSolverCacheBucket&>(*found->second);
+  // The parse may have run code that reset the context, or added keys: look the key
+  // up again, in the one look-up that also makes its bucket.
+  auto& held = cache.try_emplace(key).first->second;
+  if (!held) held = std::make_shared<cQuenSolverCacheBucket>();
+  auto& bucket = static_cast<cQuenSolverCacheBucket&>(*held);
   bucket.entries.emplace_back(std::move(text), std::const_pointer_cast<cQuenExpressionSolver>(solver));
   return solver;
 }

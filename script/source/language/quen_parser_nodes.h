@@ -143,7 +143,7 @@ class cQuenExpressionParser {
     uint32_t size;
     uint32_t reach;  // levels its parse opened
   };
-  std::unordered_map<uint32_t, tGroup> _parsed;
+  std::pmr::unordered_map<uint32_t, tGroup> _parsed{&_pool};
   uint32_t _deepest = 0;
 };
 

@@ -5,7 +5,9 @@
 #include "dov_value.h"
 #include "values/quen_exception.h"
 #include "language/quen_operators.h"
+#include "language/quen_literal_elements.h"
 #include "language/quen_parser_nodes.h"
+#include "language/quen_solvers.h"
 
 namespace Ivra {
 
@@ -76,7 +78,12 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   auto& type = *nodes.back()->type;
   if (i + 1 >= tokens.size()) fail("Expected tokens after arbitrary initializer of type " + type.type_name, source);
   int index = static_cast<int>(i + 1);
-  initializer(_context, index, tokens, type.is_mutable, type.is_ref, type.constraints, true);
+  // The saved tokens start one before the opening token.
+  auto elements = std::make_shared<cQuenLiteralElements>();
+  {
+    cQuenLiteralElementsScope learning(_context, elements.get(), tokens, static_cast<int>(i) - 1);
+    initializer(_context, index, tokens, type.is_mutable, type.is_ref, type.constraints, true);
+  }
   // The literal's last token; an initializer that reports nonsense cannot move the scan back.
   const size_t last = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), i, tokens.size() - 1);
   std::vector<cDovValue> saved(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1),
@@ -85,6 +92,7 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   // and the whole expression is not copied into a list for it.
   auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
       cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(saved), 2);
+  solver->set_elements(std::move(elements));
   nodes.back() = solver_node({std::move(solver), 1});
   return last;
 }

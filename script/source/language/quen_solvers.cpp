@@ -74,8 +74,12 @@ void cQuenSiteCache::store(uint64_t now, std::span<const uint32_t> argument_type
 
 tQuenVarPtr cQuenExpressionSolverArbitraryInitializer::solve(cQuenContextStated& context, uint64_t) const {
   int index = _start;
-  tQuenVarPtr value =
-      _initializer(context, index, _tokens, _type->is_mutable, _type->is_ref, _type->constraints, false);
+  if (!_elements) _elements = std::make_shared<cQuenLiteralElements>();
+  tQuenVarPtr value;
+  {
+    cQuenLiteralElementsScope elements(context, _elements.get(), _tokens, 0);
+    value = _initializer(context, index, _tokens, _type->is_mutable, _type->is_ref, _type->constraints, false);
+  }
   if (!value) value = get_shared_nil();
   if (_type->name.empty()) return value;
   // A named value lives in its scope as a declared one does: references bind to it.

@@ -15,6 +15,7 @@
 #include "dov_value.h"
 #include "context/quen_context.h"
 #include "language/quen_expression_solver.h"
+#include "language/quen_literal_elements.h"
 #include "language/quen_operators.h"
 #include "language/quen_scalar.h"
 #include "language/quen_solver_source.h"
@@ -126,12 +127,15 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
   int get_kind() const override { return QSK_ARBITRARY_INITIALIZER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   std::string describe() const override;
+  // What the parse's reading of the literal learned of its elements.
+  void set_elements(std::shared_ptr<cQuenLiteralElements> elements) { _elements = std::move(elements); }
 
  private:
   cQuenContextStated::tInitializer _initializer;
   std::shared_ptr<const cQuenLineEvaluateNodeVariableType> _type;
   std::vector<cDovValue> _tokens;
   int _start;
+  mutable std::shared_ptr<cQuenLiteralElements> _elements;
 };
 
 class cQuenExpressionSolverArray : public _cQuenSolver {

@@ -384,3 +384,63 @@ TEST(QuenExecutor, EntryChecksItsInput) {
 }  // namespace
 
 }  // namespace Ivra::test
+
+namespace Ivra::test {
+
+namespace {
+
+// What a script gives, or the whole text of what it throws.
+std::string outcome(const std::string& code) {
+  cQuenContextStated context;
+  try {
+    return context.execute_string(code, nullptr, quen_type_wildcard)->to_string();
+  } catch (const std::exception& error) {
+    return std::string("threw ") + error.what();
+  }
+}
+
+// Generated typed literals in a function called four times: each run after the
+// first takes its elements as the first learned them (with the caches on), and
+// must give what reading them anew gives (caches off), error texts included.
+TEST(QuenParser, LiteralsReadAgainGiveWhatAFirstReadingGives) {
+  const char* const values[] = {"k", "k + 1", "( k > 2 ? 1 : 2.5 )", "( 6 / ( k - 3 ) )", "\"t\" + to_string ( k )",
+                                "Array<Integer> y { k , 2 }", "( k )", "2.5", "nope", "k [ 0 ]", "f ( k )", "( k , 1 )"};
+  const char* const keys[] = {"\"a\"", "k", "2.5", "( k > 2 ? \"b\" : 1 )", "Array x { 1 }", "f ( k )", "nil"};
+  const char* const kinds[] = {"Array<Integer>", "Array", "Set<Integer>", "Set", "Dictionary<Integer>", "Dictionary"};
+  uint32_t seed = 12345;
+  const auto pick = [&seed](size_t count) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % count;
+  };
+  const bool saved = quen_execution_settings().caches;
+  int refused = 0;
+  for (int n = 0; n < 250; ++n) {
+    const std::string kind = kinds[pick(std::size(kinds))];
+    const bool dictionary = kind.rfind("Dictionary", 0) == 0;
+    std::string literal = kind + " d {";
+    const size_t count = 1 + pick(3);
+    for (size_t e = 0; e < count; ++e) {
+      if (e > 0) literal += pick(12) == 0 ? " ;" : " ,";
+      if (dictionary) literal += std::string(" ") + keys[pick(std::size(keys))] + (pick(10) == 0 ? "" : " :");
+      literal += std::string(" ") + values[pick(std::size(values))];
+    }
+    literal += " }";
+    const std::string code =
+        "mutable String seen = \"\"; Function<Integer> f ( Integer v ) { return v * 2 ; } ; "
+        "Function<Integer> g ( Integer k ) { " + literal + " ; return d . size ( ) ; } ; "
+        "for ( mutable Integer i = 1 ; i < 5 ; i += 1 ) { try { seen += to_string ( g ( i ) ) + \" \" ; } "
+        "catch ( Exception e ) { seen += e . code + \": \" + e . reason + \" | \" ; } } return seen ;";
+    quen_execution_settings().caches = true;
+    const std::string learned = outcome(code);
+    quen_execution_settings().caches = false;
+    const std::string fresh = outcome(code);
+    EXPECT_EQ(learned, fresh) << literal;
+    if (learned.find(": ") != std::string::npos) ++refused;
+  }
+  quen_execution_settings().caches = saved;
+  EXPECT_GT(refused, 60);  // the texts reach the literals' refusals, not only their values
+}
+
+}  // namespace
+
+}  // namespace Ivra::test

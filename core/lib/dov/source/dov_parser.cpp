@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace Ivra {
 
@@ -79,6 +80,41 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
       // each page of the stack of open entries about twice over. Only the pages used are
       // ever touched, so a generous guess costs address space only.
       _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)), _texts(text.size()) {
+}
+
+namespace {
+
+// The stack of the last read on this thread, kept for the next one: a fresh stack
+// touches new pages, and faulting them in cost more than the read's own work on
+// documents of many tokens. Stacks past the cap go back to the system.
+struct tSpareEntries {
+    cDovValue::tEntry* entries = nullptr;
+    std::size_t capacity = 0;
+    ~tSpareEntries() { ::operator delete(entries); }
+};
+thread_local tSpareEntries spare_entries;
+constexpr std::size_t kept_entries_cap = std::size_t{1} << 18;
+
+} // namespace
+
+_cDovEntryStack::_cDovEntryStack(std::size_t capacity) {
+    if (spare_entries.entries && spare_entries.capacity >= capacity) {
+        _entries = std::exchange(spare_entries.entries, nullptr);
+        _capacity = std::exchange(spare_entries.capacity, 0);
+        return;
+    }
+    _entries = static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)));
+    _capacity = capacity;
+}
+
+_cDovEntryStack::~_cDovEntryStack() {
+    if (_capacity <= kept_entries_cap && _capacity > spare_entries.capacity) {
+        ::operator delete(spare_entries.entries);
+        spare_entries.entries = std::exchange(_entries, nullptr);
+        spare_entries.capacity = _capacity;
+        return;
+    }
+    ::operator delete(_entries);
 }
 
 void _cDovParser::_unterminated(const tPos& start) const {

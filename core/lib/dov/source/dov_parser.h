@@ -29,9 +29,8 @@ struct _tDovRead {
 class _cDovEntryStack {
 public:
     using tEntry = cDovValue::tEntry;
-    explicit _cDovEntryStack(std::size_t capacity)
-        : _entries(static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)))), _capacity(capacity) {}
-    ~_cDovEntryStack() { ::operator delete(_entries); }
+    explicit _cDovEntryStack(std::size_t capacity);
+    ~_cDovEntryStack();
     _cDovEntryStack(const _cDovEntryStack&) = delete;
     _cDovEntryStack& operator=(const _cDovEntryStack&) = delete;
 

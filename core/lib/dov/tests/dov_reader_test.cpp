@@ -1,5 +1,6 @@
 // Tests of the Dov reader: documents, words, quoted strings, token lists, errors and files.
 #include "dov_aggregate.h"
+#include "dov_formatter.h"
 #include "dov_log_capture.h"
 #include "dov_reader.h"
 
@@ -83,6 +84,33 @@ TEST(DovReader, DocumentsAndMembers) {
     EXPECT_EQ(keys.at(true).as_string(), "yes");
     EXPECT_EQ(keys.at(cDovValue()).as_string(), "none");
     EXPECT_EQ(keys.at("q k").as_string(), "quoted");
+}
+
+// Reads one after another share the stack of open entries: a read of another size,
+// one that failed part way, and one that outgrew the stack each leave the next whole.
+std::string written(const cDovValue& document) {
+    std::ostringstream out;
+    cDovFormatter().write(out, document);
+    return out.str();
+}
+
+TEST(DovReader, ReadsInTurnEachGiveTheirWholeDocument) {
+    std::string big = "x (";
+    for (int i = 0; i < 3000; ++i)
+        big += " ( " + std::to_string(i) + " , a" + std::to_string(i) + " )";
+    big += " )";
+    const std::string first = written(parse(big));
+    const std::string small = written(parse("a 1 b ( 2 3 ) c { d 4 }"));
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("a ( 1 ( 2", 1, 4));
+    // More tokens than a token every two characters.
+    std::string dense = "x (";
+    for (int i = 0; i < 4000; ++i)
+        dense += "(";
+    dense += std::string(4000, ')') + ")";
+    EXPECT_EQ(parse(dense).at("x").size(), 8000u);
+    EXPECT_EQ(written(parse(big)), first);
+    EXPECT_EQ(written(parse("a 1 b ( 2 3 ) c { d 4 }")), small);
+    EXPECT_EQ(parse("a 1 b ( 2 3 ) c { d 4 }").at("b").size(), 2u);
 }
 
 TEST(DovReader, DuplicateKeysKeepBothEntries) {
