@@ -310,7 +310,8 @@ bool quen_text_too_deep(const cQuenContextStated& context, std::string_view code
   // Too short to open that many levels; a deadline could end the run first.
   if (code.size() < settings.max_nesting || code.size() >= none || settings.has_deadline) return false;
   const uint32_t entry = cQuenNestingDepthGuard::depth();
-  if (entry >= settings.max_nesting) return false;
+  // A parse under a wider limit may have cached a solver for this very run.
+  if (entry >= settings.max_nesting || cQuenNestingDepthGuard::widest_limit() > settings.max_nesting) return false;
   // A block is refused when its cut reaches one level past the limit; a group when
   // its parse does.
   const size_t first = code.find_first_not_of(" \t\n");

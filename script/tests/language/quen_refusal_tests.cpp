@@ -106,7 +106,7 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
   if (run_as == eQuenRunAs::statements && blocks) tokens.push_back(pick({"", "", "x ;", "}", ")", "; (", "]"}));
   if (chance(12)) {
     const std::string stray = pick({"@", ",", "?", ";", "=", ".", "'a", "# c\n", "\r", "\"q\"", "`", "x", "Integer",
-                                    "if", ")", "(", "]", "}", "1.5", "12345678901234567890", "é"});
+                                    "if", ")", "(", "]", "}", "[", "{", "1.5", "12345678901234567890", "é"});
     tokens.insert(tokens.begin() + static_cast<long>(random() % (tokens.size() + 1)), stray);
   }
   std::string text;
@@ -152,6 +152,10 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       {"return [ " + parens + "1" + closed + " ;", statements, false},
       {"return ( ] " + parens + "1" + closed + " ) ;", statements, false},
       {"return ( [ " + parens + "1" + closed + " ) ;", statements, false},
+      // An opener of another kind left open inside an outer group, after the nesting.
+      {"return ( " + parens + "1" + closed + " [ ) ;", statements, false},
+      {"return ( " + parens + "1" + closed + " { ) ;", statements, false},
+      {braces + "x ;" + repeat(" }", 299) + " ( } ", statements, false},
       // Something before the nesting that fails, or runs, first.
       {"return 1 , " + parens + "1" + closed + ";", statements, false},
       {"return if " + parens + "1" + closed + ";", statements, false},
@@ -181,6 +185,15 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       EXPECT_EQ(read, too_deep);
     }
   }
+  // A run parsed under a wider limit keeps its solver in the cache when the limit
+  // narrows: the text is read again, and the cached solver answers.
+  const std::string deep = repeat("( ", 230) + "7" + repeat(" )", 230);
+  auto& limit = quen_execution_settings().max_nesting;
+  EXPECT_EQ(running.evaluate_string(deep, nullptr, quen_type_wildcard)->to_string(), "7");
+  limit = 200;
+  EXPECT_EQ(running.evaluate_string(deep, nullptr, quen_type_wildcard)->to_string(), "7");
+  EXPECT_FALSE(quen_text_too_deep(running, deep, eQuenRunAs::expression));
+  limit = 256;
 }
 
 // Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
