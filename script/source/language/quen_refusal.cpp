@@ -3,10 +3,12 @@
 // refused without reading all of it into tokens, nodes and statements.
 #include "language/quen_refusal.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "context/quen_context.h"
@@ -28,16 +30,25 @@ constexpr size_t longest_digits = 18;   // always an Integer to the reader
 enum eKind : uint8_t { paren, brace, bracket };
 using tCounts = std::array<int64_t, 3>;
 
-enum class eToken : uint8_t { word, number, op, open, close, semicolon };
+enum class eToken : uint8_t { word, number, op, open, close, semicolon, comma };
 
 // One level of the nesting on the way down: its opener and, per kind, where a scan
 // from just after it first drops below its level, with the counts there.
 struct tLevel {
   uint32_t start = 0;  // the token after the opener
   eKind kind = paren;
+  uint32_t element = none;  // the list element it lies in (a comma query), if any
   tCounts at_start{};
   std::array<uint32_t, 3> drop{none, none, none};
   std::array<tCounts, 3> at_drop{};
+};
+
+// Where a list element that starts after a comma ends: at the next comma outside the
+// parentheses and braces open there (brackets do not count), if its run goes on so far.
+struct tElement {
+  int64_t parens = 0;
+  int64_t braces = 0;
+  uint32_t end = none;
 };
 
 class cDepthScan {
@@ -75,6 +86,7 @@ class cDepthScan {
       const uint32_t at = offset(first);
       if (k == op && !take(eToken::op, 0, {}, at)) return false;
       if (k == semicolon && !take(eToken::semicolon, 0, {}, at)) return false;
+      if (k == comma && !take(eToken::comma, 0, {}, at)) return false;
       if (k >= open && k < close && !take(eToken::open, static_cast<uint8_t>(k - open), {}, at)) return false;
       if (k >= close && k < semicolon && !take(eToken::close, static_cast<uint8_t>(k - close), {}, at)) return false;
     }
@@ -87,7 +99,7 @@ class cDepthScan {
 
  private:
   // Character classes: openers and closers in the order of the kinds.
-  enum eClass : uint8_t { rejected, blank, alpha, digit, op, open, close = open + 3, semicolon = close + 3 };
+  enum eClass : uint8_t { rejected, blank, alpha, digit, op, open, close = open + 3, semicolon = close + 3, comma };
 
   static const uint8_t* classes() {
     static const auto table = [] {
@@ -105,6 +117,7 @@ class cDepthScan {
       t['}'] = static_cast<uint8_t>(close + static_cast<int>(brace));
       t[']'] = static_cast<uint8_t>(close + static_cast<int>(bracket));
       t[';'] = semicolon;
+      t[','] = comma;
       return t;
     }();
     return table.data();
@@ -167,10 +180,28 @@ class cDepthScan {
       ++_counts[k - open];
     } else if (k < semicolon) {
       return closed(static_cast<uint8_t>(k - close), offset(at));
+    } else if (k == comma) {
+      separated(offset(at));
     } else if (_cut == none && counted_cut()) {
       _cut = offset(at);
     }
     return true;
+  }
+
+  // A comma ends the elements it is outside every parenthesis and brace of; those
+  // whose runs it is past are left open (their runs end first).
+  void separated(uint32_t at) {
+    while (!_open_elements.empty()) {
+      tElement& element = _elements[_open_elements.back()];
+      if (_counts[paren] < element.parens || _counts[brace] < element.braces) {
+        _open_elements.pop_back();
+      } else if (_counts[paren] == element.parens && _counts[brace] == element.braces) {
+        element.end = at;
+        _open_elements.pop_back();
+      } else {
+        break;
+      }
+    }
   }
 
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -192,7 +223,9 @@ class cDepthScan {
     }
     --_counts[kind];
     if (kind == paren && _counts[paren] < 0) return false;
-    return !(kind == brace && _counts[brace] < 0 && _cut == none && cuts());
+    // The cut refuses a stray brace before its ';'; a list's split of a whole expression
+    // refuses one anywhere in it.
+    return !(kind == brace && _counts[brace] < 0 && ((_cut == none && cuts()) || _run_as == eQuenRunAs::expression));
   }
 
   // Names, numbers and operators before an opener only make nodes while a run is read.
@@ -220,6 +253,16 @@ class cDepthScan {
     if (_collecting && !(first && _returns)) collect(token, kind, word, at);
     if (token == eToken::close) return closed(kind, at);
     if (token == eToken::semicolon && _cut == none && counted_cut()) _cut = at;
+    if (token == eToken::comma) {
+      separated(at);
+      if (_listing && _collecting) {
+        // The element after it: the way down goes on inside it.
+        _listing = false;
+        _element = static_cast<uint32_t>(_elements.size());
+        _elements.push_back(tElement{_counts[paren], _counts[brace], none});
+        _open_elements.push_back(_element);
+      }
+    }
     if (token != eToken::open) return true;
     ++_counts[kind];
     if (_opened) {
@@ -249,11 +292,27 @@ class cDepthScan {
       tLevel& level = _levels.emplace_back();
       level.start = at + 1;
       level.kind = static_cast<eKind>(kind);
+      level.element = std::exchange(_element, none);
       _opened = true;
+      _leading = 0;
+      _listing = false;
       if (_levels.size() == _needed) _collecting = false;
       return;
     }
-    if (_block || !inert(token, word)) _collecting = false;
+    // A list: each element before the one the way goes on in is one name or number,
+    // which a list reads as it is (an operator word alone would be refused).
+    if (token == eToken::comma && !_block && _listing) {
+      _leading = 0;
+      return;
+    }
+    _listing = false;
+    if (_block || !inert(token, word)) {
+      _collecting = false;
+      return;
+    }
+    const bool alone = token == eToken::number || (token == eToken::word && quen_binary_operator_index(word) < 0 &&
+                                                   quen_unary_operator_index(word) < 0);
+    _listing = ++_leading == 1 && alone;
   }
 
   // Every level on the way opens a group that its scan closes with its own kind,
@@ -265,6 +324,8 @@ class cDepthScan {
     const int kinds = _block ? 2 : 3;
     for (size_t i = 0; i < _levels.size(); ++i) {
       const tLevel& level = _levels[i];
+      // In a list element, the group's scan ends where the element does.
+      if (level.element != none) bound = std::min(bound, _elements[level.element].end);
       uint32_t stop = bound;
       int met = -1;
       for (int k = 0; k < kinds; ++k) {
@@ -301,6 +362,11 @@ class cDepthScan {
   std::vector<tLevel> _levels;
   std::array<std::vector<uint32_t>, 3> _pending;  // levels whose drop of each kind is not met yet
   uint32_t _cut = none;
+  uint32_t _leading = 0;     // tokens of the present level's run or element before its opener
+  bool _listing = false;     // the run so far is one name or number: a comma may follow
+  uint32_t _element = none;  // the element the next opener lies in
+  std::vector<tElement> _elements;
+  std::vector<uint32_t> _open_elements;  // elements whose end is not met yet
 };
 
 }  // namespace

@@ -78,6 +78,7 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
   // Leaders: none, only names, numbers and operators, or now and then one that is not.
   const int leaders = static_cast<int>(random() % 3);
   std::vector<std::string> tokens;
+  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", "1 ,", "a , 2 ,"}));
   if (run_as == eQuenRunAs::statements) {
     tokens.push_back(blocks ? pick({"", "", "", "x ;", "{", "if ( true ) {"})
                             : pick({"return", "return", "", "x ;", "{", "return -", "f"}));
@@ -90,9 +91,12 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
       closers.push_back('}');
       continue;
     }
-    if (leaders == 1 && chance(30)) tokens.push_back(pick({"a", "f", "1", "+", "- 2 *", "x +", "!", "b c", "9 %"}));
+    if (leaders == 1 && chance(30)) {
+      tokens.push_back(pick({"a", "f", "1", "+", "- 2 *", "x +", "!", "b c", "9 %", "1 ,", "a , 2 ,", "x , y"}));
+    }
     if (leaders == 2 && chance(1)) {
-      tokens.push_back(pick({"Integer", "if", "true", "nil", "mutable", "return", ",", "?", "a .", "'w", "TRUE"}));
+      tokens.push_back(pick({"Integer", "if", "true", "nil", "mutable", "return", ",", "?", "a .", "'w", "TRUE", "+ ,",
+                             "a b ,", ", ,", "k :"}));
     }
     const char opener = leaders < 2 || chance(99) ? (chance(70) ? '(' : '[') : '{';
     tokens.emplace_back(1, opener);
@@ -103,6 +107,7 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
   if (chance(8)) closers.erase(closers.begin() + static_cast<long>(random() % closers.size()));
   for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer) tokens.emplace_back(1, *closer);
   if (run_as == eQuenRunAs::statements && !blocks) tokens.push_back(pick({";", ";", ";", "", "; x ;", "; }", ") ;"}));
+  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", ", 2", "} , 2", "]", ", }"}));
   if (run_as == eQuenRunAs::statements && blocks) tokens.push_back(pick({"", "", "x ;", "}", ")", "; (", "]"}));
   if (chance(12)) {
     const std::string stray = pick({"@", ",", "?", ";", "=", ".", "'a", "# c\n", "\r", "\"q\"", "`", "x", "Integer",
@@ -138,6 +143,7 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       {"return " + repeat("1 + f ( 2 * ", 300) + "1" + closed + ";", statements, true},
       {parens + "1" + closed + "; y z ; }", statements, true},
       {braces + "x ;" + ends, statements, true},
+      {"return " + repeat("( 1 , x , ", 300) + "2" + closed + ";", statements, true},
       {parens + "1" + closed, eQuenRunAs::expression, true},
       // A character the reader refuses, or reads otherwise, after the nesting.
       {"return " + parens + "1" + closed + "; @", statements, false},
@@ -157,12 +163,20 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       {"return ( " + parens + "1" + closed + " { ) ;", statements, false},
       {braces + "x ;" + repeat(" }", 299) + " ( } ", statements, false},
       // Something before the nesting that fails, or runs, first.
-      {"return 1 , " + parens + "1" + closed + ";", statements, false},
+      {"return 1 , 2 ] , " + parens + "1" + closed + ";", statements, false},
+      {"1 , " + parens + "1" + closed + " } , 2", eQuenRunAs::expression, false},
       {"return if " + parens + "1" + closed + ";", statements, false},
       {"return Integer " + parens + "1" + closed + ";", statements, false},
       {"x ; return " + parens + "1" + closed + ";", statements, false},
       {repeat("{ ", 10) + "x ; " + braces + "1 ;" + ends + repeat(" }", 10), statements, false},
       {"if ( true ) " + braces + "x ;" + ends, statements, false},
+      // Lists: an element before the way on that a list cannot read alone, or one that
+      // ends inside brackets.
+      {"return 1 , " + parens + "1" + closed + ";", statements, true},
+      {"return " + repeat("( + , ", 300) + "2" + closed + ";", statements, false},
+      {"return " + repeat("( a b , ", 300) + "2" + closed + ";", statements, false},
+      {"return ( 1 , a [ 2 , " + parens + "1" + closed + " ] ) ;", statements, false},
+      {"return " + repeat("( 1 , ", 300) + "2" + closed + " , ] ;", statements, true},  // never reached
       // Blocks closed by a parenthesis, an empty block just past the limit, a deep group
       // inside a block, a block past the limit whatever it holds.
       {braces + "x ;" + ends.substr(2) + " )", statements, false},
