@@ -365,6 +365,12 @@ const std::vector<cWorkload>& workloads() {
     {"refuse_blocks_30000", "", std::string(30000, '{') + " x; " + std::string(30000, '}'), "",
      "local nested = string.rep('do ', 30000) .. 'x = 1 ' .. string.rep('end ', 30000) assert(not load(nested))",
      false, true},
+    // Calls nested in the arguments of calls, each beside operators, on lines of their own.
+    {"refuse_calls_20000", "", "return " + repeated("total + scale(2 * clamp(\n", 10000) + "1" + std::string(20000, ')') + ";",
+     "",
+     "local nested = string.rep('total + scale(2 * clamp(\\n', 10000) .. '1' .. string.rep(')', 20000) "
+     "assert(not load('return ' .. nested))",
+     false, true},
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},

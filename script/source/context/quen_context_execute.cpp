@@ -3,9 +3,11 @@
 #include "dov_value.h"
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
+#include "context/quen_execution.h"
 #include "values/quen_exception.h"
 #include "language/quen_executor.h"
 #include "language/quen_expression_solver.h"
+#include "language/quen_refusal.h"
 
 namespace Ivra {
 
@@ -51,11 +53,13 @@ tQuenVarPtr cQuenContextStated::execute(const cDovValue& body, const tQuenVarPtr
 
 tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQuenVarPtr& host,
                                                uint32_t expected_type) {
+  if (quen_text_too_deep(*this, code, eQuenRunAs::statements)) quen_throw_too_deep(*this);
   return execute(code_tokens(*this, code), host, expected_type);
 }
 
 tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,
                                                 uint32_t expected_type) {
+  if (quen_text_too_deep(*this, code, eQuenRunAs::expression)) quen_throw_too_deep(*this);
   return evaluate(code_tokens(*this, code), host, expected_type);
 }
 

@@ -1,6 +1,8 @@
 // Execution limits: call and nesting depth, the stack fence and the deadline.
 #include "context/quen_execution.h"
 
+#include <atomic>
+
 #include "context/quen_context.h"
 #include "values/quen_exception.h"
 
@@ -9,6 +11,9 @@ namespace Ivra {
 namespace {
 
 thread_local uint32_t nesting_depth = 0;
+// The widest nesting limit any parse ran under: a run cached then may be deeper than
+// the present limit allows.
+std::atomic<uint32_t> widest_nesting_limit{0};
 thread_local uint32_t deadline_countdown = 0;
 
 }  // namespace
@@ -32,12 +37,16 @@ void quen_throw_call_too_deep(cQuenContextStated& context, void (*before_throw)(
 }
 
 cQuenNestingDepthGuard::cQuenNestingDepthGuard(cQuenContextStated& context) {
-  if (nesting_depth >= quen_execution_settings().max_nesting) quen_throw_too_deep(context);
+  const uint32_t limit = quen_execution_settings().max_nesting;
+  if (limit > widest_nesting_limit.load(std::memory_order_relaxed)) widest_nesting_limit.store(limit);
+  if (nesting_depth >= limit) quen_throw_too_deep(context);
   ++nesting_depth;
 }
 
 cQuenNestingDepthGuard::~cQuenNestingDepthGuard() { --nesting_depth; }
 
 uint32_t cQuenNestingDepthGuard::depth() { return nesting_depth; }
+
+uint32_t cQuenNestingDepthGuard::widest_limit() { return widest_nesting_limit.load(std::memory_order_relaxed); }
 
 }  // namespace Ivra

@@ -84,6 +84,8 @@ class cQuenNestingDepthGuard {
   ~cQuenNestingDepthGuard();
   // The levels open on this thread.
   static uint32_t depth();
+  // The widest limit a parse has run under so far.
+  static uint32_t widest_limit();
   cQuenNestingDepthGuard(const cQuenNestingDepthGuard&) = delete;
   cQuenNestingDepthGuard& operator=(const cQuenNestingDepthGuard&) = delete;
 };

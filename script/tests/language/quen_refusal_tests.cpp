@@ -1,0 +1,238 @@
+// The early refusal of text nested past the depth limit: the error that comes first
+// is the one the full reading gives, for the tricky cases and for generated texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "dov_reader.h"
+#include "dov_value.h"
+#include "context/quen_context.h"
+#include "context/quen_execution.h"
+#include "values/quen_exception.h"
+#include "language/quen_refusal.h"
+
+namespace Ivra::test {
+
+namespace {
+
+std::string repeat(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+// The full reading, as text was run before the early refusal: read into tokens, then run.
+tQuenVarPtr read_then_run(cQuenContextStated& context, std::string code, eQuenRunAs run_as) {
+  while (!code.empty() && (code.back() == ' ' || code.back() == '\t' || code.back() == '\r' || code.back() == '\n')) {
+    code.pop_back();
+  }
+  const cDovValue document = dov_parse_string("x (" + code + "\n)", "anonymous-string");
+  const cDovValue tokens = document.at(cDovValue("x"));
+  if (document.size() != 1) {
+    throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()), tokens);
+  }
+  if (run_as == eQuenRunAs::expression) return context.evaluate(tokens, nullptr, quen_type_wildcard);
+  return context.execute(tokens, nullptr, quen_type_wildcard);
+}
+
+// What a run ends in: its value, or the error's kind, text and call stack.
+template <class tRun>
+std::string outcome(cQuenContextStated& context, tRun run) {
+  context.reset();
+  try {
+    const tQuenVarPtr result = run(context);
+    return "value " + result->to_string();
+  } catch (const exQuen& error) {
+    return std::string(typeid(error).name()) + " " + error.what() + " | " + error.get_call_stack();
+  } catch (const std::exception& error) {
+    return std::string(typeid(error).name()) + " " + error.what();
+  }
+}
+
+std::string as_read(cQuenContextStated& context, const std::string& code, eQuenRunAs run_as) {
+  return outcome(context, [&](cQuenContextStated& used) { return read_then_run(used, code, run_as); });
+}
+
+std::string as_run(cQuenContextStated& context, const std::string& code, eQuenRunAs run_as) {
+  return outcome(context, [&](cQuenContextStated& used) {
+    return run_as == eQuenRunAs::expression ? used.evaluate_string(code, nullptr, quen_type_wildcard)
+                                            : used.execute_string(code, nullptr, quen_type_wildcard);
+  });
+}
+
+const std::string too_deep = std::string(typeid(exQuenOutOfBounds).name()) + " Maximum call depth exceeded | ";
+
+// A random text around a deep nesting: leaders before each opener, a core, closers
+// with a fault now and then, characters the early pass does not take, statements
+// before and after.
+std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
+  const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  run_as = chance(80) ? eQuenRunAs::statements : eQuenRunAs::expression;
+  const bool blocks = run_as == eQuenRunAs::statements && chance(30);
+  const int depth = chance(85) ? 250 + static_cast<int>(random() % 30) : 1 + static_cast<int>(random() % 20);
+  // Leaders: none, only names, numbers and operators, or now and then one that is not.
+  const int leaders = static_cast<int>(random() % 3);
+  std::vector<std::string> tokens;
+  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", "1 ,", "a , 2 ,"}));
+  if (run_as == eQuenRunAs::statements) {
+    tokens.push_back(blocks ? pick({"", "", "", "x ;", "{", "if ( true ) {"})
+                            : pick({"return", "return", "", "x ;", "{", "return -", "f"}));
+  }
+  std::vector<char> closers;
+  for (int level = 0; level < depth; ++level) {
+    if (blocks) {
+      if (leaders == 2 && chance(1)) tokens.push_back(pick({"x ;", "if ( true )", "1 ;", "}"}));
+      tokens.emplace_back("{");
+      closers.push_back('}');
+      continue;
+    }
+    if (leaders == 1 && chance(30)) {
+      tokens.push_back(pick({"a", "f", "1", "+", "- 2 *", "x +", "!", "b c", "9 %", "1 ,", "a , 2 ,", "x , y"}));
+    }
+    if (leaders == 2 && chance(1)) {
+      tokens.push_back(pick({"Integer", "if", "true", "nil", "mutable", "return", ",", "?", "a .", "'w", "TRUE", "+ ,",
+                             "a b ,", ", ,", "k :"}));
+    }
+    const char opener = leaders < 2 || chance(99) ? (chance(70) ? '(' : '[') : '{';
+    tokens.emplace_back(1, opener);
+    closers.push_back(opener == '(' ? ')' : opener == '[' ? ']' : '}');
+  }
+  tokens.push_back(blocks ? pick({"x ;", "1 ;", "return 2 ;", "", "y"}) : pick({"1", "x", "", "a b", "1 , 2", "f ( )"}));
+  if (chance(15)) closers[random() % closers.size()] = pick({")", "]", "}"})[0];
+  if (chance(8)) closers.erase(closers.begin() + static_cast<long>(random() % closers.size()));
+  for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer) tokens.emplace_back(1, *closer);
+  if (run_as == eQuenRunAs::statements && !blocks) tokens.push_back(pick({";", ";", ";", "", "; x ;", "; }", ") ;"}));
+  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", ", 2", "} , 2", "]", ", }"}));
+  if (run_as == eQuenRunAs::statements && blocks) tokens.push_back(pick({"", "", "x ;", "}", ")", "; (", "]"}));
+  if (chance(12)) {
+    const std::string stray = pick({"@", ",", "?", ";", "=", ".", "'a", "# c\n", "\r", "\"q\"", "`", "x", "Integer",
+                                    "if", ")", "(", "]", "}", "[", "{", "1.5", "12345678901234567890", "é"});
+    tokens.insert(tokens.begin() + static_cast<long>(random() % (tokens.size() + 1)), stray);
+  }
+  std::string text;
+  for (const auto& token : tokens) {
+    if (!text.empty()) text += chance(90) ? " " : chance(50) ? "\n" : chance(50) ? "\t" : "";
+    text += token;
+  }
+  return text;
+}
+
+}  // namespace
+
+// Texts whose first error sits before, around or inside the nesting: the early pass
+// refuses only where the full reading's first error is the depth error.
+TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
+  const std::string parens = repeat("( ", 300);
+  const std::string closed = repeat(" )", 300);
+  const std::string braces = repeat("{ ", 300);
+  const std::string ends = repeat(" }", 300);
+  struct tCase {
+    std::string code;
+    eQuenRunAs run_as;
+    bool refused_early;
+  };
+  const eQuenRunAs statements = eQuenRunAs::statements;
+  const tCase cases[] = {
+      {"return " + parens + "1" + closed + ";", statements, true},
+      {"return " + repeat("a [ ", 300) + "1" + repeat(" ]", 300) + ";", statements, true},
+      {"return " + repeat("1 + f ( 2 * ", 300) + "1" + closed + ";", statements, true},
+      {parens + "1" + closed + "; y z ; }", statements, true},
+      {braces + "x ;" + ends, statements, true},
+      {"return " + repeat("( 1 , x , ", 300) + "2" + closed + ";", statements, true},
+      {parens + "1" + closed, eQuenRunAs::expression, true},
+      // A character the reader refuses, or reads otherwise, after the nesting.
+      {"return " + parens + "1" + closed + "; @", statements, false},
+      {"return " + parens + "1" + closed + "; \"open", statements, false},
+      {"return " + parens + "1" + closed + "; )", statements, false},
+      {"return " + parens + "1" + closed + " ; x ; 12345678901234567890", statements, false},
+      // The statement cut fails first: no ';', or a stray closer before the nesting.
+      {"return " + parens + "1" + closed, statements, false},
+      {"return x } " + parens + "1" + closed + ";", statements, false},
+      // An outer group closed by the wrong kind, or not closed.
+      {"return ( " + parens + "1" + closed + " ] ;", statements, false},
+      {"return [ " + parens + "1" + closed + " ;", statements, false},
+      {"return ( ] " + parens + "1" + closed + " ) ;", statements, false},
+      {"return ( [ " + parens + "1" + closed + " ) ;", statements, false},
+      // An opener of another kind left open inside an outer group, after the nesting.
+      {"return ( " + parens + "1" + closed + " [ ) ;", statements, false},
+      {"return ( " + parens + "1" + closed + " { ) ;", statements, false},
+      {braces + "x ;" + repeat(" }", 299) + " ( } ", statements, false},
+      // Something before the nesting that fails, or runs, first.
+      {"return 1 , 2 ] , " + parens + "1" + closed + ";", statements, false},
+      {"1 , " + parens + "1" + closed + " } , 2", eQuenRunAs::expression, false},
+      {"return if " + parens + "1" + closed + ";", statements, false},
+      {"return Integer " + parens + "1" + closed + ";", statements, false},
+      {"x ; return " + parens + "1" + closed + ";", statements, false},
+      {repeat("{ ", 10) + "x ; " + braces + "1 ;" + ends + repeat(" }", 10), statements, false},
+      {"if ( true ) " + braces + "x ;" + ends, statements, false},
+      // Lists: an element before the way on that a list cannot read alone, or one that
+      // ends inside brackets.
+      {"return 1 , " + parens + "1" + closed + ";", statements, true},
+      {"return " + repeat("( + , ", 300) + "2" + closed + ";", statements, false},
+      {"return " + repeat("( a b , ", 300) + "2" + closed + ";", statements, false},
+      {"return ( 1 , a [ 2 , " + parens + "1" + closed + " ] ) ;", statements, false},
+      {"return " + repeat("( 1 , ", 300) + "2" + closed + " , ] ;", statements, true},  // never reached
+      // Blocks closed by a parenthesis, an empty block just past the limit, a deep group
+      // inside a block, a block past the limit whatever it holds.
+      {braces + "x ;" + ends.substr(2) + " )", statements, false},
+      {repeat("{ ", 257) + repeat(" }", 257), statements, false},
+      {repeat("{ ", 10) + "return " + parens + "1" + closed + ";" + repeat(" }", 10), statements, false},
+      {braces + "return " + parens + "1" + closed + ";" + ends, statements, true},
+      // Just below the limits, and at them.
+      {"return " + repeat("( ", 255) + "1" + repeat(" )", 255) + ";", statements, false},
+      {"return " + repeat("( ", 256) + "1" + repeat(" )", 256) + ";", statements, true},
+      {repeat("{ ", 256) + "x ;" + repeat(" }", 256), statements, false},
+      {repeat("{ ", 257) + "x ;" + repeat(" }", 257), statements, true},
+  };
+  cQuenContextStated reading;
+  cQuenContextStated running;
+  for (const auto& [code, run_as, refused_early] : cases) {
+    const std::string read = as_read(reading, code, run_as);
+    EXPECT_EQ(as_run(running, code, run_as), read) << code.substr(0, 80);
+    EXPECT_EQ(quen_text_too_deep(running, code, run_as), refused_early) << code.substr(0, 80);
+    if (refused_early) {
+      EXPECT_EQ(read, too_deep);
+    }
+  }
+  // A run parsed under a wider limit keeps its solver in the cache when the limit
+  // narrows: the text is read again, and the cached solver answers.
+  const std::string deep = repeat("( ", 230) + "7" + repeat(" )", 230);
+  auto& limit = quen_execution_settings().max_nesting;
+  EXPECT_EQ(running.evaluate_string(deep, nullptr, quen_type_wildcard)->to_string(), "7");
+  limit = 200;
+  EXPECT_EQ(running.evaluate_string(deep, nullptr, quen_type_wildcard)->to_string(), "7");
+  EXPECT_FALSE(quen_text_too_deep(running, deep, eQuenRunAs::expression));
+  limit = 256;
+}
+
+// Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
+// (a long offline run takes 150000).
+TEST(QuenParser, GeneratedDeepTextsGiveTheFirstErrorTheFullReadingGives) {
+  const char* count_setting = std::getenv("QUEN_DEEP_TEXTS");
+  const int count = count_setting ? std::atoi(count_setting) : 300;
+  std::mt19937 random(40);
+  int early = 0;
+  int refused = 0;
+  cQuenContextStated reading;
+  cQuenContextStated running;
+  for (int i = 0; i < count; ++i) {
+    eQuenRunAs run_as = eQuenRunAs::statements;
+    const std::string code = generated(random, run_as);
+    const std::string read = as_read(reading, code, run_as);
+    ASSERT_EQ(as_run(running, code, run_as), read) << i << ": " << code;
+    if (read == too_deep) ++refused;
+    if (quen_text_too_deep(running, code, run_as)) ++early;
+  }
+  // The mix holds early refusals, refusals the full reading makes, and other errors.
+  EXPECT_GT(early, count / 10);
+  EXPECT_GT(refused, early);
+  EXPECT_LT(refused, count);
+  std::printf("%d texts: %d depth refusals, %d of them early\n", count, refused, early);
+}
+
+}  // namespace Ivra::test
