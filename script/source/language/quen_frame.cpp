@@ -2570,9 +2570,7 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
     if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
     deferred |= 1u << i;
   }
-  for (size_t i = 0; deferred >> i; ++i) {
-    if ((deferred >> i) & 1) arguments[i].clone_pending = true;
-  }
+  for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
   return true;
 }
 
@@ -2588,11 +2586,11 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.
-  bool any_mutable = false;
+  bool any_mutable = _has_mutable_parameter;
   for (const auto& argument : arguments) {
     any_mutable |= (argument.object && argument.object->is_mutable()) || argument.local_pending;
   }
-  if ((any_mutable || _has_mutable_parameter) && !take_mutable_arguments(context, arguments, types)) return false;
+  if (any_mutable && !take_mutable_arguments(context, arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();
