@@ -2355,7 +2355,7 @@ class cRunner {
   // the site's built-in scalar operator stores into in place. "=" takes only a
   // value no reference could take the storage of (as assigns_computed). False,
   // with nothing run, for anything else: the assignment then runs in full.
-  bool assigns_element_computed(const cStatement& statement) {
+  [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     if (value.has_call || target.kind != eNode::element) return false;
