@@ -33,11 +33,6 @@ inline void quen_store(std::set<tQuenVarPtr>& target, const tQuenVarPtr&, tQuenV
 inline void quen_store(cQuenArrayElements& target, const tQuenVarPtr&, tQuenVarPtr value) {
   target.push_back(value);
 }
-template <class K, class tLess>
-void quen_store(std::map<K, tQuenVarPtr, tLess>& target, const std::pair<const K, tQuenVarPtr>& entry,
-                tQuenVarPtr value) {
-  target.emplace(entry.first, std::move(value));
-}
 
 // True when `entries` keeps numbers alone: they reach nothing and are copied as they are.
 template <class T>
