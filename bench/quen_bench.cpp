@@ -476,6 +476,32 @@ const std::vector<cWorkload>& workloads() {
      "local spent = 0.0 local body = {x = 1.5} function body:step(dt) local half = dt * 0.5 local v = half + 1.0"
      " if v > 2.0 then v = 2.0 end v = v * 2.0 + self.x spent = spent + dt return v end",
      "for i = 0, 99999 do body:step(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
+    // A state machine as a table of functions, each called on the table as its host
+    // from a script loop, switching on the caller's variables.
+    {"state_table_dispatch_100000",
+     "mutable Integer state = 0; mutable Real energy = 0.0; mutable Integer switches = 0;"
+     " Dictionary machine { \"idle\" : Function<Integer>(Real dt) { energy = energy + dt;"
+     " if (energy > 1.0) { switches += 1; return 1; } return 0; },"
+     " \"run\" : Function<Integer>(Real dt) { Real spent = dt * 3.0; energy = energy - spent;"
+     " if (energy < 0.0) { energy = 0.0; switches += 1; return 0; } return 1; } };",
+     "{ for (mutable Integer i = 0; i < 100000; i += 1) { if (state == 0) { state = machine.idle(0.25); }"
+     " else { state = machine.run(0.25); } } return switches; }",
+     "local state, energy, switches = 0, 0.0, 0 local machine = {}"
+     " function machine:idle(dt) energy = energy + dt if energy > 1.0 then switches = switches + 1 return 1 end"
+     " return 0 end"
+     " function machine:run(dt) local spent = dt * 3.0 energy = energy - spent"
+     " if energy < 0.0 then energy = 0.0 switches = switches + 1 return 0 end return 1 end",
+     "for i = 0, 99999 do if state == 0 then state = machine:idle(0.25) else state = machine:run(0.25) end end"
+     " return switches"},
+    // A native callback reading both fields of its host around a loop of its own.
+    {"host_steer_100000", "mutable Integer turns = 0; mutable Vector2D body_host(3.0, 4.0);",
+     "Function<Real>(Real dt) { mutable Real d = x * x + y * y;"
+     " for (mutable Integer k = 0; k < 3; k += 1) { d = d * 0.5 + dt; }"
+     " if (d > 4.0) { turns += 1; return d - y; } return d + x; }",
+     "local turns = 0 local body = {x = 3.0, y = 4.0} function body:steer(dt)"
+     " local d = self.x * self.x + self.y * self.y for k = 0, 2 do d = d * 0.5 + dt end"
+     " if d > 4.0 then turns = turns + 1 return d - self.y end return d + self.x end",
+     "for i = 0, 99999 do body:steer(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
   };
   return all;
 }

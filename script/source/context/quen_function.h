@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/quen_execution.h"
+#include "language/quen_built_frame.h"
 #include "values/quen_types.h"
 #include "values/quen_var.h"
 
@@ -367,7 +368,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   std::shared_ptr<const void>& get_executor_cache() { return _executor_cache; }
   // The frame form of the body for this reset epoch, or null.
   const cQuenFrameCode* get_frame(uint64_t epoch) const {
-    return _frame && _frame_epoch == epoch && quen_caches_enabled() ? _frame.get() : nullptr;
+    return quen_caches_enabled() ? _frame.get(epoch) : nullptr;
   }
   // Frames of this body running now.
   uint32_t& frame_level() { return _frame_level; }
@@ -392,10 +393,10 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   mutable std::unique_ptr<cDovValue> _body_list;
   std::shared_ptr<const void> _executor_cache;
   std::unique_ptr<cParameterSymbols> _parameter_symbols;  // made on the first call with the caches on
-  // The frame form of the body, tried once its expressions are parsed.
-  std::shared_ptr<const cQuenFrameCode> _frame;
-  uint64_t _frame_epoch = 0;
-  uint32_t _frame_tries = 0;
+  // The frame form of the body, tried once its expressions are parsed. A body run
+  // once (most of a loading script's functions) is not worth a frame: it is built
+  // from the second run on.
+  cQuenBuiltFrame _frame{16, 2};
   uint32_t _frame_level = 0;  // frames of this body running
   std::unique_ptr<cHostFrames> _host_frames;  // made on the first run with a host
 };

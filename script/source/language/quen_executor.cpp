@@ -263,7 +263,6 @@ class cQuenExecutionScope {
   // cleared when that will not do for this run of the loop (yielded also when it
   // did not run). A frame built for another host (or none) is built again.
   eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
-    constexpr uint32_t max_tries = 12;
     const auto& state = _context.get_call_state();
     if (!quen_caches_enabled() || state.get_host() != _host || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
@@ -271,32 +270,19 @@ class cQuenExecutionScope {
       return eQuenLoopFrameEnd::yielded;
     }
     const uint64_t epoch = _context.get_reset_epoch();
-    if (statement.frame_epoch != epoch) {
-      statement.frame_epoch = epoch;
-      statement.frame.reset();
-      statement.frame_tries = 0;
-      statement.frame_wait = 0;
-    }
     const uint32_t host_type = _host ? _host->get_type_id() : 0;
-    if (statement.frame && (statement.frame->hosted != (_host != nullptr) || statement.frame->host_type != host_type)) {
-      statement.frame.reset();
+    cQuenBuiltFrame& built = statement.frame;
+    if (const cQuenFrameCode* held = built.get(epoch);
+        held && (held->hosted != (_host != nullptr) || held->host_type != host_type)) {
+      built.frame.reset();
     }
-    if (!statement.frame && statement.frame_tries < max_tries && statement.frame_wait > 0) {
-      --statement.frame_wait;
-      return eQuenLoopFrameEnd::yielded;
-    }
-    if (statement.frame && statement.frame->stale) statement.frame.reset();  // built again below
-    if (!statement.frame && statement.frame_tries < max_tries) {
-      ++statement.frame_tries;
-      bool retry = false;
-      statement.frame = _host ? quen_build_host_loop_frame(_context, statement, _tokens, host_type, retry)
-                              : quen_build_loop_frame(_context, statement, _tokens, retry);
-      if (!statement.frame && !retry) statement.frame_tries = max_tries;
-      if (!statement.frame) statement.frame_wait = (1u << statement.frame_tries) - 1;
-    }
-    const std::shared_ptr<const cQuenFrameCode> frame = statement.frame;  // alive while it runs
+    quen_build_in_slot(built, epoch, [&](bool& retry) {
+      return _host ? quen_build_host_loop_frame(_context, statement, _tokens, host_type, retry)
+                   : quen_build_loop_frame(_context, statement, _tokens, retry);
+    });
+    const std::shared_ptr<const cQuenFrameCode> frame = built.frame;  // alive while it runs
     if (!frame || (frame->declined && !quen_frame_retries(*frame))) {
-      framed = !frame && statement.frame_tries < max_tries;
+      framed = !frame && !built.tries.given_up();
       return eQuenLoopFrameEnd::yielded;
     }
     tQuenVarPtr returned;
@@ -304,7 +290,7 @@ class cQuenExecutionScope {
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
     // Finished, or yielded to the general way for the rest of this run; a frame that
     // met a branch not parsed when it was built is built again at the next pass.
-    framed = end == eQuenLoopFrameEnd::yielded && frame->stale && statement.frame_tries < max_tries;
+    framed = end == eQuenLoopFrameEnd::yielded && frame->stale && !built.tries.given_up();
     return end;
   }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "context/quen_context.h"
+#include "language/quen_built_frame.h"
 #include "language/quen_scalar.h"
 #include "language/quen_syntax.h"
 
@@ -132,6 +133,26 @@ struct cQuenFrameCode {
   // runs it inline, and this frame is no longer used.
   mutable bool stale = false;
 };
+
+// Builds into the slot when a build is due, with the slot kept to the reset epoch
+// given: a stale frame is built again at once, with what has been parsed since;
+// none is built when the tries say so. `build(retry)` gives the frame or null, and
+// whether a later try may succeed.
+template <class tBuild>
+void quen_build_in_slot(cQuenBuiltFrame& slot, uint64_t epoch, tBuild&& build) {
+  if (slot.epoch != epoch) {
+    slot.epoch = epoch;
+    slot.clear();
+  }
+  if (slot.frame && slot.frame->stale) {
+    slot.frame.reset();
+  } else if (slot.frame || !slot.tries.due()) {
+    return;
+  }
+  bool retry = false;
+  slot.frame = build(retry);
+  if (!slot.frame && !retry) slot.tries.give_up();
+}
 
 // Counts a general run of a declined frame's body; true once the frame is to be
 // tried again (it is no longer declined).

@@ -51,8 +51,7 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _body_list.reset();
   _executor_cache.reset();
   _parameter_symbols.reset();
-  _frame.reset();
-  _frame_tries = 0;
+  _frame.clear();
   _host_frames.reset();
 }
 
@@ -137,35 +136,11 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
 // Tried after general runs, since a frame needs every expression parsed; a body
 // that cannot be one stops the tries.
 void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
-  // Tried at each of the first runs, then at each doubling of the runs: a branch
-  // first reached late still lets the body become a frame.
-  constexpr uint32_t eager_tries = 16;
-  constexpr uint32_t max_tries = std::numeric_limits<uint32_t>::max();  // the body cannot be a frame
-  if (_frame_level > 0) return;  // a frame of another context runs this code
-  const uint64_t epoch = context.get_reset_epoch();
-  if (_frame_epoch != epoch) {
-    _frame_epoch = epoch;
-    _frame.reset();
-    _frame_tries = 0;
-  }
-  // A stale frame is built again at once, with what has been parsed since (none of
-  // its frames runs).
-  const bool stale = _frame && _frame->stale;
-  if (stale) {
-    _frame.reset();
-  } else if (_frame || _frame_tries >= max_tries - 1 || !_executor_cache) {
-    return;
-  }
-  const uint32_t run = ++_frame_tries;
-  // A body run once (most of a loading script's functions) is not worth a frame: it
-  // is built from the second run on.
-  if (!stale && run == 1) return;
-  if (!stale && run > eager_tries && (run & (run - 1)) != 0) return;
-  const std::vector<std::string> names = parameter_names();
-  bool retry = false;
-  _frame = quen_build_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache), names,
-                            retry);
-  if (!_frame && !retry) _frame_tries = max_tries;
+  if (_frame_level > 0 || !_executor_cache) return;  // a frame of another context runs this code
+  quen_build_in_slot(_frame, context.get_reset_epoch(), [&](bool& retry) {
+    return quen_build_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache),
+                            parameter_names(), retry);
+  });
 }
 
 std::vector<std::string> _cQuenFunctionInternalFunctorScript::parameter_names() const {

@@ -13,7 +13,7 @@ namespace Ivra {
 const cQuenFrameCode* _cQuenFunctionInternalFunctorScript::get_host_frame(uint64_t epoch, uint32_t host_type) const {
   if (!_host_frames || _host_frames->epoch != epoch || !quen_caches_enabled()) return nullptr;
   for (const auto& kind : _host_frames->kinds) {
-    if (kind.type == host_type) return kind.frame.get();
+    if (kind.type == host_type) return kind.built.frame.get();  // built in the list's epoch
   }
   return nullptr;
 }
@@ -21,7 +21,6 @@ const cQuenFrameCode* _cQuenFunctionInternalFunctorScript::get_host_frame(uint64
 // As try_build_frame, for one host type: the frame is checked against that type's
 // properties and methods, which stay as they are for the reset epoch.
 void _cQuenFunctionInternalFunctorScript::try_build_host_frame(cQuenContextStated& context, uint32_t host_type) {
-  constexpr uint32_t max_tries = 16;
   if (_frame_level > 0 || !_executor_cache) return;
   if (!_host_frames) _host_frames = std::make_unique<cHostFrames>();
   auto& frames = *_host_frames;
@@ -39,17 +38,10 @@ void _cQuenFunctionInternalFunctorScript::try_build_host_frame(cQuenContextState
     kind = &frames.kinds.emplace_back();
     kind->type = host_type;
   }
-  if (kind->frame && kind->frame->stale) {
-    kind->frame.reset();  // built again with what has been parsed since
-  } else if (kind->frame || kind->tries >= max_tries) {
-    return;
-  }
-  ++kind->tries;
-  const std::vector<std::string> names = parameter_names();
-  bool retry = false;
-  kind->frame = quen_build_host_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache),
-                                      names, host_type, retry);
-  if (!kind->frame && !retry) kind->tries = max_tries;
+  quen_build_in_slot(kind->built, epoch, [&](bool& retry) {
+    return quen_build_host_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache),
+                                 parameter_names(), host_type, retry);
+  });
 }
 
 // The executor solves each statement in a state with the host and nothing else;

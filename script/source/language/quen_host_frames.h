@@ -13,8 +13,7 @@ namespace Ivra {
 struct _cQuenFunctionInternalFunctorScript::cHostFrames {
   struct cKind {
     uint32_t type = 0;
-    std::shared_ptr<const cQuenFrameCode> frame;
-    uint32_t tries = 0;
+    cQuenBuiltFrame built{16};
   };
   static constexpr size_t max_kinds = 4;  // further host types run the general way
   uint64_t epoch = 0;

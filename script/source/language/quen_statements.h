@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "language/quen_built_frame.h"
 #include "language/quen_syntax.h"
 
 namespace Ivra {
@@ -87,12 +88,9 @@ struct cQuenStatement {
   // expression (which the executor evaluates first).
   std::unique_ptr<cQuenDeferredError> error;
   // A loop's frame form (quen_frame.h) for one reset epoch, and the tries made.
-  mutable std::shared_ptr<const cQuenFrameCode> frame;
-  mutable uint64_t frame_epoch = 0;
-  mutable uint32_t frame_tries = 0;
-  // Passes to let go before the next try: a part first reached late (a branch taken
-  // after some passes) is parsed by then, at tries spaced ever wider.
-  mutable uint32_t frame_wait = 0;
+  // A part first reached late (a branch taken after some passes) is parsed by the
+  // next try, at passes spaced ever wider.
+  mutable cQuenBuiltFrame frame{1};
 };
 
 struct cQuenStatementList {

@@ -138,6 +138,36 @@ TEST_P(HostFrames, AnErrorInACalleeThatRanFastOnTheHostNamesEveryCallAsTheGenera
   EXPECT_EQ(text, "ExceptionOutOfBounds: Integer division of 10 by zero / LAMBDA -> LAMBDA -> operator.divide");
 }
 
+TEST_P(HostFrames, ScalarPropertiesAreReadOffTheCallsOwnHostAsItIsNow) {
+  // Read by the body and by a callee that runs with the host; one host changes after
+  // every call, the other does not, and calls alternate between them.
+  run("Function<Real> across(Real k) { Real m = k * 1.0; return m * x + y; };"
+      " mutable Vector2D a(1.0, 2.0); Vector2D b(50.0, 20.0); mutable IntegerVector2D c(3, 4);");
+  const auto f = function(
+      "Function<Real>(Real k) { mutable Real t = x * 2.0 + y; if (t > 100.0) { t = t - x; } return t + across(k); }");
+  const auto g = function(
+      "Function<Integer>(Integer k) { mutable Integer t = x * 3 + y; if (t > 20) { t = t - x; } return t + k; }");
+  const tQuenVarPtr a = context.find_variable("a"), b = context.find_variable("b"), c = context.find_variable("c");
+  std::vector<double> reals, expected_reals;
+  std::vector<long long> integers, expected_integers;
+  for (int i = 0; i < 40; ++i) {
+    const double x = i % 2 ? 50.0 : 1.0 + i, y = i % 2 ? 20.0 : 2.0;
+    const double t = 2 * x + y > 100 ? x + y : 2 * x + y;
+    expected_reals.push_back(t + 2 * x + y);
+    reals.push_back(call(f, i % 2 ? b : a, real(2)));
+    if (i % 2 == 0) run("a.x = a.x + 2.0;");
+    const long long n = 3 + i, m = 3 * n + 4 > 20 ? 2 * n + 4 : 3 * n + 4;
+    expected_integers.push_back(m + 1);
+    const cQuenContextCallStatePushHost state(context, c);
+    const tQuenVarPtr argument = number(1);
+    integers.push_back(*std::static_pointer_cast<cQuenVarInteger>(g->call(context, tQuenArgs(&argument, 1)))
+                            ->get_value(context));
+    run("c.x = c.x + 1;");
+  }
+  EXPECT_EQ(reals, expected_reals);
+  EXPECT_EQ(integers, expected_integers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Caches, HostFrames, testing::Values(true, false), cache_switch_name);
 
 }  // namespace
