@@ -119,10 +119,17 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
   cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
                                             std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
                                             std::vector<cDovValue> tokens, int start)
+      : cQuenExpressionSolverArbitraryInitializer(std::move(source), initializer, std::move(type),
+                                                  std::make_shared<const tQuenTokens>(std::move(tokens)), start) {}
+  // The literal's tokens as the whole of `held`, or as `tokens` within it.
+  cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
+                                            std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
+                                            tQuenSharedTokens held, int start, tQuenTokenSpan tokens = {})
       : _cQuenSolver(std::move(source)),
         _initializer(initializer),
         _type(std::move(type)),
-        _tokens(std::move(tokens)),
+        _held(std::move(held)),
+        _tokens(tokens.empty() ? tQuenTokenSpan(*_held) : tokens),
         _start(start) {}
   int get_kind() const override { return QSK_ARBITRARY_INITIALIZER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -133,7 +140,8 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
  private:
   cQuenContextStated::tInitializer _initializer;
   std::shared_ptr<const cQuenLineEvaluateNodeVariableType> _type;
-  std::vector<cDovValue> _tokens;
+  tQuenSharedTokens _held;  // keeps _tokens alive
+  tQuenTokenSpan _tokens;
   int _start;
   mutable std::shared_ptr<cQuenLiteralElements> _elements;
 };
