@@ -54,10 +54,7 @@ struct tElement {
 class cDepthScan {
  public:
   cDepthScan(const cQuenContextStated& context, eQuenRunAs run_as, bool block, uint32_t levels)
-      : _context(context), _run_as(run_as), _needed(levels), _block(block) {
-    _levels.reserve(levels);
-    for (auto& pending : _pending) pending.reserve(levels);
-  }
+      : _context(context), _run_as(run_as), _needed(levels), _block(block) {}
 
   bool run(std::string_view code) {
     _code = code;
