@@ -371,6 +371,11 @@ const std::vector<cWorkload>& workloads() {
      "local nested = string.rep('total + scale(2 * clamp(\\n', 10000) .. '1' .. string.rep(')', 20000) "
      "assert(not load('return ' .. nested))",
      false, true},
+    // Lists nested in their last element; in Lua, tables.
+    {"refuse_lists_30000", "", "return " + repeated("(key, ", 30000) + "0" + std::string(30000, ')') + ";", "",
+     "local nested = string.rep('{key, ', 30000) .. '0' .. string.rep('}', 30000) "
+     "assert(not load('return ' .. nested))",
+     false, true},
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},

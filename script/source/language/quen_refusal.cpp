@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -54,10 +55,7 @@ struct tElement {
 class cDepthScan {
  public:
   cDepthScan(const cQuenContextStated& context, eQuenRunAs run_as, bool block, uint32_t levels)
-      : _context(context), _run_as(run_as), _needed(levels), _block(block) {
-    _levels.reserve(levels);
-    for (auto& pending : _pending) pending.reserve(levels);
-  }
+      : _context(context), _run_as(run_as), _needed(levels), _block(block) {}
 
   bool run(std::string_view code) {
     _code = code;
@@ -373,8 +371,9 @@ class cDepthScan {
 
 bool quen_text_too_deep(const cQuenContextStated& context, std::string_view code, eQuenRunAs run_as) {
   const auto& settings = quen_execution_settings();
-  // Too short to open that many levels; a deadline could end the run first.
-  if (code.size() < settings.max_nesting || code.size() >= none || settings.has_deadline) return false;
+  // Too short to open that many levels, or past a deadline, which the run would meet first.
+  if (code.size() < settings.max_nesting || code.size() >= none) return false;
+  if (settings.has_deadline && std::chrono::steady_clock::now() > settings.deadline) return false;
   const uint32_t entry = cQuenNestingDepthGuard::depth();
   // A parse under a wider limit may have cached a solver for this very run.
   if (entry >= settings.max_nesting || cQuenNestingDepthGuard::widest_limit() > settings.max_nesting) return false;

@@ -2,6 +2,7 @@
 // is the one the full reading gives, for the tricky cases and for generated texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -208,6 +209,16 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
   EXPECT_EQ(running.evaluate_string(deep, nullptr, quen_type_wildcard)->to_string(), "7");
   EXPECT_FALSE(quen_text_too_deep(running, deep, eQuenRunAs::expression));
   limit = 256;
+  // Under a deadline the text is refused early until the deadline has passed.
+  auto& settings = quen_execution_settings();
+  const std::string nested = "return " + parens + "1" + closed + ";";
+  settings.has_deadline = true;
+  settings.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  EXPECT_TRUE(quen_text_too_deep(running, nested, statements));
+  EXPECT_EQ(as_run(running, nested, statements), too_deep);
+  settings.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  EXPECT_FALSE(quen_text_too_deep(running, nested, statements));
+  settings.has_deadline = false;
 }
 
 // Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
