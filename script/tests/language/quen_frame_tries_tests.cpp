@@ -26,6 +26,11 @@ TEST(FrameTries, EagerChancesThenEachDoublingUntilGivenUp) {
   EXPECT_TRUE(due_chances(once, 100).empty());
   once.reset();
   EXPECT_EQ(due_chances(once, 3), (std::vector<int>{1, 2}));
+  // A body's frame waits for its second run (a function run once is not worth one).
+  cQuenFrameTries second(3, 2);
+  EXPECT_EQ(due_chances(second, 20), (std::vector<int>{2, 3, 4, 8, 16}));
+  second.reset();
+  EXPECT_EQ(due_chances(second, 2), (std::vector<int>{2}));
 }
 
 TEST(FrameTries, ASlotBuildsWhenDueRebuildsAStaleFrameAtOnceAndStartsOverInANewEpoch) {
