@@ -781,6 +781,8 @@ class cQuenFrameSlots {
   cQuenFrameSlots(const cQuenFrameSlots&) = delete;
   cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
   cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
+  // True when slot `i` is made and its variable's holder is `holder`.
+  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _count && &(*this)[i].variable == holder; }
 
   uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
 
@@ -987,7 +989,7 @@ void realize_chain(cQuenFrameRecord* record) {
 void cQuenFrameOperand::make_local_variable(cQuenContextStated& context) {
   local_pending = false;
   cQuenFrameRecord* record = context.get_frame_chain();
-  while (!record->slots || &record->slot(local_index).variable != shared) record = record->parent;
+  while (!record->slots || !record->slots->holds(local_index, shared)) record = record->parent;
   object = record->variable_of(local_index).get();
 }
 
