@@ -498,14 +498,14 @@ const std::vector<cWorkload>& workloads() {
      " if energy < 0.0 then energy = 0.0 switches = switches + 1 return 0 end return 1 end",
      "for i = 0, 99999 do if state == 0 then state = machine:idle(0.25) else state = machine:run(0.25) end end"
      " return switches"},
-    // A native callback reading both fields of its host around a loop of its own.
-    {"host_steer_100000", "mutable Integer turns = 0; mutable Vector2D body_host(3.0, 4.0);",
-     "Function<Real>(Real dt) { mutable Real d = x * x + y * y;"
-     " for (mutable Integer k = 0; k < 3; k += 1) { d = d * 0.5 + dt; }"
-     " if (d > 4.0) { turns += 1; return d - y; } return d + x; }",
-     "local turns = 0 local body = {x = 3.0, y = 4.0} function body:steer(dt)"
-     " local d = self.x * self.x + self.y * self.y for k = 0, 2 do d = d * 0.5 + dt end"
-     " if d > 4.0 then turns = turns + 1 return d - self.y end return d + self.x end",
+    // A native callback reading and writing both fields of its host around a loop of its own.
+    {"host_fields_100000", "mutable Integer turns = 0; mutable Vector2D body_host(3.0, 4.0);",
+     "Function<Real>(Real dt) { x = x + dt; if (x > 10.0) { x = x - 10.0; turns += 1; }"
+     " mutable Real d = x * 0.5 + y; for (mutable Integer k = 0; k < 3; k += 1) { d = d * 0.5 + dt; }"
+     " y = d * 0.25; return d; }",
+     "local turns = 0 local body = {x = 3.0, y = 4.0} function body:steer(dt) self.x = self.x + dt"
+     " if self.x > 10.0 then self.x = self.x - 10.0 turns = turns + 1 end local d = self.x * 0.5 + self.y"
+     " for k = 0, 2 do d = d * 0.5 + dt end self.y = d * 0.25 return d end",
      "for i = 0, 99999 do body:steer(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
   };
   return all;

@@ -137,6 +137,8 @@ struct cStatement {
   bool reads_only = false;
   // Assign to a name, in a frame run with a host that has no property of the name.
   bool plain_target = false;
+  // Assign to a name of the host's property (of the type, for the reset epoch).
+  const cQuenVar::InternalPropertyDef* host_property = nullptr;
   // For-each: `node` the container, `local` the variable each element makes, and
   // the statement and its list, quoted when the container is none.
   const cQuenStatement* each = nullptr;
@@ -466,6 +468,7 @@ class cBuilder {
       to.parameter = found ? found->parameter : -1;
       to.symbol = &name.symbol(_context);
       to.plain_target = _host && !host_target;
+      if (host_target) to.host_property = host_property_of(name);
     }
     return (to.node = expression(binary.get_right())) >= 0;
   }
@@ -1262,6 +1265,7 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    if (statement.host_property && assigns_host(statement)) return;
     if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
@@ -1798,24 +1802,63 @@ class cRunner {
     return true;
   }
 
-  // A scalar property of the host, read in place from its storage: the general way
-  // reads the same number through a value bound to it (or a copy, off a temporary
-  // host), and finding the storage runs no code that can raise, so the frame need
-  // not be made real. The host is the state's, or the caller's while not pushed.
-  [[gnu::noinline]] bool host_number(const cNode& node, cQuenScalar& out) {
-    const cQuenVar::InternalPropertyDef* property = node.property;
-    if (!property) return false;
+  // The host and the storage of its scalar property, as host_number finds them; null
+  // where the general way must read it.
+  void* host_storage(const cQuenVar::InternalPropertyDef& property, cQuenVar*& found) {
     const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
-    if (!host || !*host || (*host)->get_type_id() != _record.call.frame->host_type) return false;
-    const void* storage = property->get_pvalue(**host);
-    if (!storage) return false;
-    out.type = property->type_id;
-    switch (property->type_id) {
+    if (!host || !*host || (*host)->get_type_id() != _record.call.frame->host_type) return nullptr;
+    found = host->get();
+    return property.get_pvalue(**host);
+  }
+
+  // An assigning built-in scalar operator the site has run before, into a scalar
+  // property of the host, stored in place: the general way stores the same number
+  // through a value bound to that storage. Only where that value is mutable (else
+  // the operator refuses) and is the storage itself (not the copy a temporary
+  // host's property is read as).
+  bool assigns_host(const cStatement& statement) {
+    const cQuenVar::InternalPropertyDef& property = *statement.host_property;
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (!property.writable || node.has_call) return false;
+    // "=" of a value that is no new temporary goes the general way, as assigns_computed has it.
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+      return false;
+    }
+    cQuenVar* host = nullptr;
+    void* storage = host_storage(property, host);
+    if (!storage || !host->is_mutable() || (host->get_scope_depth() == -1 && !host->is_external())) return false;
+    cQuenScalar current, right, stored;
+    if (!storage_number(property.type_id, storage, current) || !statement_number(statement.node, right) ||
+        !stores_number(statement, current, right, stored) || stored.type != property.type_id) {
+      return false;
+    }
+    switch (stored.type) {
+      case quen_type_integer: *static_cast<long long*>(storage) = stored.integer; break;
+      case quen_type_real: *static_cast<double*>(storage) = stored.real; break;
+      default: *static_cast<bool*>(storage) = stored.boolean; break;
+    }
+    return true;
+  }
+
+  static bool storage_number(uint32_t type, const void* storage, cQuenScalar& out) {
+    out.type = type;
+    switch (type) {
       case quen_type_integer: out.integer = *static_cast<const long long*>(storage); return true;
       case quen_type_real: out.real = *static_cast<const double*>(storage); return true;
       case quen_type_boolean: out.boolean = *static_cast<const bool*>(storage); return true;
       default: out.type = 0; return false;
     }
+  }
+
+  // A scalar property of the host, read in place from its storage: the general way
+  // reads the same number through a value bound to it (or a copy, off a temporary
+  // host), and finding the storage runs no code that can raise, so the frame need
+  // not be made real. The host is the state's, or the caller's while not pushed.
+  [[gnu::noinline]] bool host_number(const cNode& node, cQuenScalar& out) {
+    if (!node.property) return false;
+    cQuenVar* host = nullptr;
+    const void* storage = host_storage(*node.property, host);
+    return storage && storage_number(node.property->type_id, storage, out);
   }
 
   // Right operand first, as the operator solves them.

@@ -168,6 +168,46 @@ TEST_P(HostFrames, ScalarPropertiesAreReadOffTheCallsOwnHostAsItIsNow) {
   EXPECT_EQ(integers, expected_integers);
 }
 
+TEST_P(HostFrames, AHostsScalarPropertyIsWrittenWhereTheHostHoldsItAndRefusedOnAFrozenHost) {
+  run("mutable Vector2D a(1.0, 2.0); mutable IntegerVector2D c(3, 4); Vector2D frozen(1.0, 1.0);");
+  const auto f = function(
+      "Function<Real>(Real dt) { x = x + dt; y -= x; if (x > 3.0) { x = x - 3.0; } return x + y; }");
+  const auto g = function("Function<Integer>(Integer k) { x += k; y = y * 2 - x; return x; }");
+  const tQuenVarPtr a = context.find_variable("a"), c = context.find_variable("c");
+  double ax = 1, ay = 2;
+  long long cx = 3, cy = 4;
+  for (int i = 0; i < 40; ++i) {
+    ax += 0.5;
+    ay -= ax;
+    if (ax > 3) ax -= 3;
+    EXPECT_EQ(call(f, a, real(0.5)), ax + ay);
+    // A temporary host's property is read as a copy: writing it changes nothing seen.
+    const tQuenVarPtr temporary =
+        cQuenVarVector2D::init_from_value(context, cVector2D<double>(1, 2), -1, VF_MUTABLE);
+    EXPECT_EQ(call(f, temporary, real(0.5)), 3.0);
+    const cQuenContextCallStatePushHost state(context, c);
+    const tQuenVarPtr argument = number(i);
+    g->call(context, tQuenArgs(&argument, 1));
+    cx += i;
+    cy = cy * 2 - cx;
+  }
+  const auto& held = *std::static_pointer_cast<cQuenVarVector2D>(a)->get_value(context);
+  EXPECT_EQ(std::vector<double>({held.x, held.y}), std::vector<double>({ax, ay}));
+  const auto& integers = *std::static_pointer_cast<cQuenVarIntegerVector2D>(c)->get_value(context);
+  EXPECT_EQ(std::vector<long long>({integers.x, integers.y}), std::vector<long long>({cx, cy}));
+  // A host that is not mutable refuses the store with the general way's error.
+  const tQuenVarPtr frozen = context.find_variable("frozen");
+  std::string refusal;
+  try {
+    call(f, frozen, real(0.5));
+  } catch (const exQuen& error) {
+    refusal = error.what();
+  }
+  EXPECT_EQ(refusal, "Recieved cQuenVar type Real when type mutable Real was expected as parameter 0 in function call"
+                     " to operator.assign(mutable Real, Real)->Real");
+  EXPECT_EQ(std::static_pointer_cast<cQuenVarVector2D>(frozen)->get_value(context)->x, 1.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Caches, HostFrames, testing::Values(true, false), cache_switch_name);
 
 }  // namespace
