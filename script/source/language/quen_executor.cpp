@@ -506,11 +506,8 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
   });
 }
 
-// `body` is the text a wrong result quotes, made only then: a function body's list
-// (from `script`) is built at its first use.
 [[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
-                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue* body,
-                                                   const _cQuenFunctionInternalFunctorScript* script = nullptr) {
+                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body) {
   cQuenCallDepthGuard depth(context);
   cQuenExecutionScope scope(context, host, *code.tokens);
   const cQuenParseOwner owner(code.tokens);
@@ -520,8 +517,7 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
   }
   tQuenVarPtr result = scope.take_result();
   if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
-    throw exQuenEvalBadReturnType(context, result->get_type_name(), context.get_type_name(expected),
-                                  script ? script->get_body_list() : *body);
+    throw exQuenEvalBadReturnType(context, result->get_type_name(), context.get_type_name(expected), body);
   }
   return result;
 }
@@ -559,7 +555,14 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
     throw exQuenExecuteParse(context, "supplied dovValue is not a type we know how to parse", 0, body);
   }
   const auto code = compile(quen_tokens_of(body));
-  return run_code(context, *code, host, expected_type, &body);
+  return run_code(context, *code, host, expected_type, body);
+}
+
+// A body's run expects any result (the call checks its type), so the text a wrong
+// result quotes is never made: no list of the body is built for it.
+const cDovValue& unquoted_body() {
+  static const cDovValue none;
+  return none;
 }
 
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
@@ -568,11 +571,11 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
   // The body owns its cached code, and the running function is kept alive by its call.
   if (cache && quen_caches_enabled()) {
     const auto& code = *static_cast<const cQuenCompiledCode*>(cache.get());
-    return run_code(context, code, host, quen_type_wildcard, nullptr, &body);
+    return run_code(context, code, host, quen_type_wildcard, unquoted_body());
   }
   const auto code = compile(body.get_shared_body());
   if (quen_caches_enabled()) cache = code;
-  return run_code(context, *code, host, quen_type_wildcard, nullptr, &body);
+  return run_code(context, *code, host, quen_type_wildcard, unquoted_body());
 }
 
 }  // namespace Ivra

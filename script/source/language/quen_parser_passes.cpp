@@ -6,7 +6,6 @@
 #include "values/quen_exception.h"
 #include "language/quen_operators.h"
 #include "language/quen_literal_elements.h"
-#include "language/quen_parser.h"
 #include "language/quen_parser_nodes.h"
 #include "language/quen_solvers.h"
 
@@ -87,19 +86,12 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   }
   // The literal's last token; an initializer that reports nonsense cannot move the scan back.
   const size_t last = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), i, tokens.size() - 1);
-  const tQuenTokenSpan literal = tokens.subspan(i - 1, last + 2 - i);
+  std::vector<cDovValue> saved(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1),
+                               tokens.begin() + static_cast<std::ptrdiff_t>(last + 1));
   // No error of this solver quotes its source: the literal's own tokens go with it,
-  // and the whole expression is not copied into a list for it. Tokens of the running
-  // code are shared rather than copied.
-  const tQuenSharedTokens* owner = cQuenParseOwner::current();
-  const bool shared = owner && *owner && literal.data() >= (*owner)->data() &&
-                      literal.data() + literal.size() <= (*owner)->data() + (*owner)->size();
-  auto node_type = std::make_shared<const cQuenLineEvaluateNodeVariableType>(type);
-  auto solver = shared ? std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
-                             cDovValue(), initializer, std::move(node_type), *owner, 2, literal)
-                       : std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
-                             cDovValue(), initializer, std::move(node_type),
-                             std::vector<cDovValue>(literal.begin(), literal.end()), 2);
+  // and the whole expression is not copied into a list for it.
+  auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
+      cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(saved), 2);
   solver->set_elements(std::move(elements));
   nodes.back() = solver_node({std::move(solver), 1});
   return last;

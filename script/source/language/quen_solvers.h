@@ -119,17 +119,10 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
   cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
                                             std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
                                             std::vector<cDovValue> tokens, int start)
-      : cQuenExpressionSolverArbitraryInitializer(std::move(source), initializer, std::move(type),
-                                                  std::make_shared<const tQuenTokens>(std::move(tokens)), start) {}
-  // The literal's tokens as the whole of `held`, or as `tokens` within it.
-  cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
-                                            std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
-                                            tQuenSharedTokens held, int start, tQuenTokenSpan tokens = {})
       : _cQuenSolver(std::move(source)),
         _initializer(initializer),
         _type(std::move(type)),
-        _held(std::move(held)),
-        _tokens(tokens.empty() ? tQuenTokenSpan(*_held) : tokens),
+        _tokens(std::move(tokens)),
         _start(start) {}
   int get_kind() const override { return QSK_ARBITRARY_INITIALIZER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -140,8 +133,7 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
  private:
   cQuenContextStated::tInitializer _initializer;
   std::shared_ptr<const cQuenLineEvaluateNodeVariableType> _type;
-  tQuenSharedTokens _held;  // keeps _tokens alive
-  tQuenTokenSpan _tokens;
+  std::vector<cDovValue> _tokens;
   int _start;
   mutable std::shared_ptr<cQuenLiteralElements> _elements;
 };
