@@ -376,6 +376,20 @@ const std::vector<cWorkload>& workloads() {
      "local nested = string.rep('{key, ', 30000) .. '0' .. string.rep('}', 30000) "
      "assert(not load('return ' .. nested))",
      false, true},
+    // An assignment of members and comparisons nested in calls, ending in a string.
+    {"refuse_assignments_20000", "", "x = " + repeated("total.scale(limit >= clamp(\n", 10000) + "\"end\"" +
+                                         std::string(20000, ')') + ";",
+     "",
+     "local nested = string.rep('total.scale(limit >= clamp(\\n', 10000) .. '\"end\"' .. string.rep(')', 20000) "
+     "assert(not load('x = ' .. nested))",
+     false, true},
+    // A comment and a string holding a bracket before the nesting, a comment after it.
+    {"refuse_commented_30000", "", "# deep data\nlabel = \"a (b\" + " + std::string(30000, '(') + "1" +
+                                       std::string(30000, ')') + "; # done",
+     "",
+     "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) "
+     "assert(not load('-- deep data\\nlabel = \"a (b\" .. ' .. nested .. ' -- done'))",
+     false, true},
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},

@@ -8,6 +8,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -27,11 +28,12 @@ namespace {
 constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
 constexpr size_t longest_word = 32768;  // the reader refuses longer names
 constexpr size_t longest_digits = 18;   // always an Integer to the reader
+constexpr size_t longest_quoted = 32768;  // the reader refuses longer string literals
 
 enum eKind : uint8_t { paren, brace, bracket };
 using tCounts = std::array<int64_t, 3>;
 
-enum class eToken : uint8_t { word, number, op, open, close, semicolon, comma };
+enum class eToken : uint8_t { word, number, text, op, open, close, semicolon, comma };
 
 // One level of the nesting on the way down: its opener and, per kind, where a scan
 // from just after it first drops below its level, with the counts there.
@@ -79,10 +81,24 @@ class cDepthScan {
         if (!take(k == digit ? eToken::number : eToken::word, 0, word, offset(first))) return false;
         continue;
       }
+      if (k == comment) {
+        p = comment_end(first);
+        continue;
+      }
+      if (k == quote) {
+        p = quoted_end(first);
+        if (!p || !take(eToken::text, 0, {}, offset(first))) return false;
+        continue;
+      }
       ++p;
-      if (k == rejected) return false;  // a character whose reading this pass does not stand for
+      // A character whose reading this pass does not stand for, or one that ends the way
+      // down where a run is read with a separator before its groups.
+      if (k == rejected || k == halt) return false;
+      // A real number on the way, or '=' joined to a character it makes another token of.
+      if (k == dot && (is_digit(first > code.data() ? first[-1] : 0) || (p < end && is_digit(*p)))) return false;
+      if (k == equals && !equals_alone(first)) return false;
       const uint32_t at = offset(first);
-      if (k == op && !take(eToken::op, 0, {}, at)) return false;
+      if ((k == op || k == dot || k == equals) && !take(eToken::op, 0, {}, at)) return false;
       if (k == semicolon && !take(eToken::semicolon, 0, {}, at)) return false;
       if (k == comma && !take(eToken::comma, 0, {}, at)) return false;
       if (k >= open && k < close && !take(eToken::open, static_cast<uint8_t>(k - open), {}, at)) return false;
@@ -96,8 +112,12 @@ class cDepthScan {
   }
 
  private:
-  // Character classes: openers and closers in the order of the kinds.
-  enum eClass : uint8_t { rejected, blank, alpha, digit, op, open, close = open + 3, semicolon = close + 3, comma };
+  // Character classes: openers and closers in the order of the kinds; every class from
+  // the openers on is looked at one by one after the way down.
+  enum eClass : uint8_t {
+    rejected, blank, alpha, digit, op, halt, open, close = open + 3, semicolon = close + 3, comma, equals, dot, quote,
+    comment
+  };
 
   static const uint8_t* classes() {
     static const auto table = [] {
@@ -106,8 +126,9 @@ class cDepthScan {
       for (int c = '0'; c <= '9'; ++c) t[c] = digit;
       t['_'] = alpha;
       t[' '] = t['\t'] = t['\n'] = blank;
-      // Operators that join no neighbour: '=' is not among the characters taken.
-      for (char c : std::string_view("+-*/%^|&!")) t[static_cast<uint8_t>(c)] = op;
+      // Operators read alone or joined to a following '='; '?' and ':' split a run.
+      for (char c : std::string_view(plain_operators)) t[static_cast<uint8_t>(c)] = op;
+      t['?'] = t[':'] = halt;
       t['('] = static_cast<uint8_t>(open + static_cast<int>(paren));
       t['{'] = static_cast<uint8_t>(open + static_cast<int>(brace));
       t['['] = static_cast<uint8_t>(open + static_cast<int>(bracket));
@@ -116,9 +137,54 @@ class cDepthScan {
       t[']'] = static_cast<uint8_t>(close + static_cast<int>(bracket));
       t[';'] = semicolon;
       t[','] = comma;
+      t['='] = equals;
+      t['.'] = dot;
+      t['"'] = quote;
+      t['#'] = comment;
       return t;
     }();
     return table.data();
+  }
+
+  static constexpr const char* plain_operators = "+-*/%^|&!<>";
+
+  // '=' after a bracket or separator is read as one token with it: another token than
+  // the punctuation the scans count.
+  bool equals_alone(const char* at) const {
+    return at == _code.data() || std::string_view("()[]{},;.?:").find(at[-1]) == std::string_view::npos;
+  }
+
+  const char* end_of_code() const { return _code.data() + _code.size(); }
+
+  // A comment runs to the newline, which is read as a blank.
+  const char* comment_end(const char* at) const {
+    const void* newline = std::memchr(at, '\n', static_cast<size_t>(end_of_code() - at));
+    return newline ? static_cast<const char*>(newline) : end_of_code();
+  }
+
+  // Past the closing quote of the string literal at `at`; a backslash takes the character
+  // after it. Null for one left open or longer than the reader takes.
+  const char* quoted_end(const char* at) const {
+    for (const char* q = at + 1; q < end_of_code(); ++q) {
+      if (*q == '"') return static_cast<size_t>(q - at - 1) > longest_quoted ? nullptr : q + 1;
+      if (*q == '\\') ++q;
+    }
+    return nullptr;
+  }
+
+  // Past a '.' and what the reader reads with it: a member access, a number's point or
+  // a number that starts with one. Null for a number the reader may refuse.
+  const char* dotted(const char* at) const {
+    const char* run = at;
+    while (run > _code.data() && (classes()[static_cast<uint8_t>(run[-1])] == alpha || is_digit(run[-1]))) --run;
+    const bool number = run < at && is_digit(*run);
+    const char* q = at + 1;
+    const bool digits = q < end_of_code() && is_digit(*q);
+    if (!number && !digits) return q;
+    if (!digits) return nullptr;
+    while (q < end_of_code() && is_digit(*q)) ++q;
+    if (q < end_of_code() && *q == '.') return nullptr;
+    return static_cast<size_t>(q - (number ? run : at)) > longest_digits ? nullptr : q;
   }
 
   // Positions are offsets in the text: they order tokens as their indices do.
@@ -126,11 +192,12 @@ class cDepthScan {
 
   // The rest of the text once the way down is known: the reader's checks, the counts
   // and where each level's scans drop. Sixteen characters are classed at once, and
-  // only brackets, ';' and characters refused are looked at one by one.
+  // only the classes from the openers on are looked at one by one; a string literal,
+  // a comment or a number with a point is stepped over whole.
   bool tail(const char* p, const char* const end) {
     size_t run = 0;  // letters, digits and '_' in a row
 #if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
+    while (end - p >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
       const auto within = [](__m128i x, char low, char high) {
@@ -140,50 +207,76 @@ class cDepthScan {
       const __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
       const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(bytes, '0', '9')), equal('_'));
       __m128i plain = _mm_or_si128(names, _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n'))));
-      for (char c : std::string_view("+-*/%^|&!")) plain = _mm_or_si128(plain, equal(c));
+      for (char c : std::string_view(plain_operators)) plain = _mm_or_si128(plain, equal(c));
+      plain = _mm_or_si128(plain, _mm_or_si128(equal('?'), equal(':')));
       const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
       // A name or number that grows past the shortest limit here is followed one by one.
       if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) {
-        if (!characters(p, p + 16, run)) return false;
+        p = characters(p, p + 16, run);
+        if (!p) return false;
         continue;
       }
-      for (uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(plain)) & 0xFFFF; other; other &= other - 1) {
-        if (!special(p + std::countr_zero(other))) return false;
+      const char* next = nullptr;  // past a whole token: the next block starts there
+      for (uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(plain)) & 0xFFFF; other && !next;
+           other &= other - 1) {
+        const char* at = p + std::countr_zero(other);
+        const char* after = special(at);
+        if (!after) return false;
+        if (after > at + 1) next = after;
       }
-      run = in_names == 0xFFFF ? run + 16 : static_cast<size_t>(std::countl_one(in_names));
+      run = next ? 0 : in_names == 0xFFFF ? run + 16 : static_cast<size_t>(std::countl_one(in_names));
+      p = next ? next : p + 16;
     }
 #endif
-    return characters(p, end, run);
+    return characters(p, end, run) != nullptr;
   }
 
-  bool characters(const char* p, const char* const end, size_t& run) {
+  // The characters from p on, to `stop` or past it when a token runs on; null when the
+  // text takes the ordinary way.
+  const char* characters(const char* p, const char* const stop, size_t& run) {
     const uint8_t* const table = classes();
-    for (; p < end; ++p) {
+    while (p < stop) {
       const uint8_t k = table[static_cast<uint8_t>(*p)];
       run = k == alpha || k == digit ? run + 1 : 0;
       // A long run may be a number the reader cannot take or a name too long: left to it.
       if (run > longest_digits && (run > longest_word || (run == longest_digits + 1 && is_digit(p[1 - run])))) {
-        return false;
+        return nullptr;
       }
-      if ((k == rejected || k >= open) && !special(p)) return false;
+      if (k != rejected && k < open) {
+        ++p;
+        continue;
+      }
+      const char* after = special(p);
+      if (!after) return nullptr;
+      if (after > p + 1) run = 0;
+      p = after;
     }
-    return true;
+    return p;
   }
 
-  // A bracket, a ';' or a character refused.
-  bool special(const char* at) {
+  // A character of the classes from the openers on, or one refused: where the reading
+  // goes on after it, or null.
+  const char* special(const char* at) {
     const uint8_t k = classes()[static_cast<uint8_t>(*at)];
-    if (k < open) return false;
+    if (k < open) return nullptr;
     if (k < close) {
       ++_counts[k - open];
     } else if (k < semicolon) {
-      return closed(static_cast<uint8_t>(k - close), offset(at));
+      if (!closed(static_cast<uint8_t>(k - close), offset(at))) return nullptr;
     } else if (k == comma) {
       separated(offset(at));
-    } else if (_cut == none && counted_cut()) {
-      _cut = offset(at);
+    } else if (k == semicolon) {
+      if (_cut == none && counted_cut()) _cut = offset(at);
+    } else if (k == equals) {
+      if (!equals_alone(at)) return nullptr;
+    } else if (k == dot) {
+      return dotted(at);
+    } else if (k == quote) {
+      return quoted_end(at);
+    } else {
+      return comment_end(at);
     }
-    return true;
+    return at + 1;
   }
 
   // A comma ends the elements it is outside every parenthesis and brace of; those
@@ -228,7 +321,7 @@ class cDepthScan {
 
   // Names, numbers and operators before an opener only make nodes while a run is read.
   bool inert(eToken token, std::string_view word) const {
-    if (token == eToken::number || token == eToken::op) return true;
+    if (token == eToken::number || token == eToken::text || token == eToken::op) return true;
     if (token != eToken::word) return false;
     if (quen_is_statement_keyword(word) || quen_is_modifier(word) || is_reader_keyword(word)) return false;
     if (_context.find_type_id(word) != quen_type_nil) return false;
@@ -344,7 +437,10 @@ class cDepthScan {
 
   // True when no token lies between the two positions: an empty group.
   bool empty_between(uint32_t from, uint32_t to) const {
-    return _code.substr(from, to - from).find_first_not_of(" \t\n") == std::string_view::npos;
+    const char* p = _code.data() + from;
+    const char* const last = _code.data() + to;
+    while (p < last && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '#')) p = *p == '#' ? comment_end(p) : p + 1;
+    return p >= last;
   }
 
   const cQuenContextStated& _context;
@@ -379,7 +475,11 @@ bool quen_text_too_deep(const cQuenContextStated& context, std::string_view code
   if (entry >= settings.max_nesting || cQuenNestingDepthGuard::widest_limit() > settings.max_nesting) return false;
   // A block is refused when its cut reaches one level past the limit; a group when
   // its parse does.
-  const size_t first = code.find_first_not_of(" \t\n");
+  size_t first = code.find_first_not_of(" \t\n");
+  while (first != std::string_view::npos && code[first] == '#') {
+    first = code.find('\n', first);
+    if (first != std::string_view::npos) first = code.find_first_not_of(" \t\n", first);
+  }
   const bool block = run_as == eQuenRunAs::statements && first != std::string_view::npos && code[first] == '{';
   const uint32_t levels = block ? settings.max_nesting + 1 : settings.max_nesting - entry;
   cDepthScan scan(context, run_as, block, levels);

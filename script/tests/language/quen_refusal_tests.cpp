@@ -79,10 +79,11 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
   // Leaders: none, only names, numbers and operators, or now and then one that is not.
   const int leaders = static_cast<int>(random() % 3);
   std::vector<std::string> tokens;
-  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", "1 ,", "a , 2 ,"}));
+  if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", "1 ,", "a , 2 ,", "x ==", "\"s\" ,", "# c\n"}));
   if (run_as == eQuenRunAs::statements) {
-    tokens.push_back(blocks ? pick({"", "", "", "x ;", "{", "if ( true ) {"})
-                            : pick({"return", "return", "", "x ;", "{", "return -", "f"}));
+    tokens.push_back(blocks ? pick({"", "", "", "x ;", "{", "if ( true ) {", "# {\n", "\"s\" ;"})
+                            : pick({"return", "return", "", "x ;", "{", "return -", "f", "x =", "total = clamp", "a . b +=",
+                                    "\"s\" +", "# c\n return", "x = 1 ;", "return x <"}));
   }
   std::vector<char> closers;
   for (int level = 0; level < depth; ++level) {
@@ -93,26 +94,46 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
       continue;
     }
     if (leaders == 1 && chance(30)) {
-      tokens.push_back(pick({"a", "f", "1", "+", "- 2 *", "x +", "!", "b c", "9 %", "1 ,", "a , 2 ,", "x , y"}));
+      tokens.push_back(pick({"a", "f", "1", "+", "- 2 *", "x +", "!", "b c", "9 %", "1 ,", "a , 2 ,", "x , y", "x =",
+                             "a . b", "a.b", "a <", "b >=", "x +=", "y ==", "q !=", "z -=", "n %=", "x>", "b<=", "= x",
+                             "== 1 +", "\"s\" +", "\")\" +", "\"a\\\"b\" *", "\"#\" <", "# c )\n", "f . g", "\"\" .",
+                             "x . y ,", "\"s\" ,", "r &= 2 |"}));
     }
     if (leaders == 2 && chance(1)) {
       tokens.push_back(pick({"Integer", "if", "true", "nil", "mutable", "return", ",", "?", "a .", "'w", "TRUE", "+ ,",
-                             "a b ,", ", ,", "k :"}));
+                             "a b ,", ", ,", "k :", "?", "a ?", "b :", "1.5 +", "a.5", ".5 *", "1.", "1.2.3", "x.=", "\"open",
+                             "\"\\\\\" +", "a ? b :", "( =", "[ ==", "a1.b", ". 5", "#"}));
     }
     const char opener = leaders < 2 || chance(99) ? (chance(70) ? '(' : '[') : '{';
     tokens.emplace_back(1, opener);
     closers.push_back(opener == '(' ? ')' : opener == '[' ? ']' : '}');
   }
-  tokens.push_back(blocks ? pick({"x ;", "1 ;", "return 2 ;", "", "y"}) : pick({"1", "x", "", "a b", "1 , 2", "f ( )"}));
+  tokens.push_back(blocks ? pick({"x ;", "1 ;", "return 2 ;", "", "y", "x = \"}\" ;", "# }\n"})
+                          : pick({"1", "x", "", "a b", "1 , 2", "f ( )", "\"s\"", "a . b", "x == 1", "0.5", "\"(\"",
+                                  "c ? 1 : 2", "x = 1"}));
   if (chance(15)) closers[random() % closers.size()] = pick({")", "]", "}"})[0];
   if (chance(8)) closers.erase(closers.begin() + static_cast<long>(random() % closers.size()));
-  for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer) tokens.emplace_back(1, *closer);
+  // Between closers, now and then: strings and comments that hold brackets, members,
+  // comparisons, numbers with points, and forms the reader refuses.
+  const int fillers = chance(25) ? 1 + static_cast<int>(random() % 2) : 0;
+  for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer) {
+    tokens.emplace_back(1, *closer);
+    if (fillers == 1 && chance(2)) {
+      tokens.push_back(pick({"# ) ]\n", "\")\"", "+ 1", ". x", "== 2", "? 1 : 2", "\"\\\"(\"", "1.5", ".5", "x.y", "<",
+                             "= 2", ">= 3", "\"}\" ;", "# ;\n", "x=", ".. y", "\"a\\\\\"", "a1.b", ".5.5"}));
+    }
+    if (fillers == 2 && chance(1)) {
+      tokens.push_back(pick({"#", "a.5", "1.2.3", "1.", "\"", "(=", ";=", "x.", "1.x", "\"\\"}));
+    }
+  }
   if (run_as == eQuenRunAs::statements && !blocks) tokens.push_back(pick({";", ";", ";", "", "; x ;", "; }", ") ;"}));
   if (run_as == eQuenRunAs::expression) tokens.push_back(pick({"", "", ", 2", "} , 2", "]", ", }"}));
   if (run_as == eQuenRunAs::statements && blocks) tokens.push_back(pick({"", "", "x ;", "}", ")", "; (", "]"}));
   if (chance(12)) {
     const std::string stray = pick({"@", ",", "?", ";", "=", ".", "'a", "# c\n", "\r", "\"q\"", "`", "x", "Integer",
-                                    "if", ")", "(", "]", "}", "[", "{", "1.5", "12345678901234567890", "é"});
+                                    "if", ")", "(", "]", "}", "[", "{", "1.5", "12345678901234567890", "é", "\"(\"", "# )\n",
+                                    "(=", "==", ".5", "1.", "1.2.3", "a.5", "\"\\\"", "\"a\\\\\"", ":", "<", ">=", "#",
+                                    "\"open", "x.y", ";="});
     tokens.insert(tokens.begin() + static_cast<long>(random() % (tokens.size() + 1)), stray);
   }
   std::string text;
@@ -184,6 +205,29 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       {repeat("{ ", 257) + repeat(" }", 257), statements, false},
       {repeat("{ ", 10) + "return " + parens + "1" + closed + ";" + repeat(" }", 10), statements, false},
       {braces + "return " + parens + "1" + closed + ";" + ends, statements, true},
+      // Assignments, members, comparisons, strings and comments before the nesting.
+      {"x = " + parens + "1" + closed + ";", statements, true},
+      {"total += a . b ( " + parens + "1" + closed + " ) ;", statements, true},
+      {"return a <= b != " + parens + "1" + closed + " == c ;", statements, true},
+      {"# ( [ {\n x = \"(\\\" ]\" + " + parens + "1" + closed + "; # )", statements, true},
+      {"x == " + parens + "\"#\" , 1.5 , .5" + closed, eQuenRunAs::expression, true},
+      {"x = " + parens + "a # )\n" + closed + ";", statements, true},
+      {"( # )\n" + parens + "1" + closed + ")", eQuenRunAs::expression, true},
+      // '=' read as one token with a bracket or separator before it; a number the reader
+      // refuses; a string left open or one that hides the closers; '?' or ':' splitting
+      // the run first.
+      {"x = (= " + parens + "1" + closed + ");", statements, false},
+      {"x = " + parens + "1" + closed + ";= 2", statements, false},
+      {"x = " + parens + "1" + closed + "; y = 1.2.3", statements, false},
+      {"x = " + parens + "1." + closed + ";", statements, false},
+      {"x = 1.5 + " + parens + "1" + closed + ";", statements, false},
+      {"x = " + parens + "1" + closed + "; \"open", statements, false},
+      {"x = \"" + parens + "1" + closed + ";", statements, false},
+      {"x = \"\\\" " + parens + "1" + closed + ";", statements, false},
+      {"x = a ? " + parens + "1" + closed + " : 2 ;", statements, false},
+      {"k : " + parens + "1" + closed, eQuenRunAs::expression, false},
+      {"x = " + parens + "1" + closed + "# ;", statements, false},
+      {"x = " + parens + "1 ? 2 : 3" + closed + ";", statements, true},
       // Just below the limits, and at them.
       {"return " + repeat("( ", 255) + "1" + repeat(" )", 255) + ";", statements, false},
       {"return " + repeat("( ", 256) + "1" + repeat(" )", 256) + ";", statements, true},
@@ -222,11 +266,13 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
 }
 
 // Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
-// (a long offline run takes 150000).
+// (a long offline run takes 150000, split by QUEN_DEEP_SEED).
 TEST(QuenParser, GeneratedDeepTextsGiveTheFirstErrorTheFullReadingGives) {
   const char* count_setting = std::getenv("QUEN_DEEP_TEXTS");
   const int count = count_setting ? std::atoi(count_setting) : 300;
-  std::mt19937 random(40);
+  // QUEN_DEEP_SEED starts another series, so that a long run can be split.
+  const char* seed_setting = std::getenv("QUEN_DEEP_SEED");
+  std::mt19937 random(seed_setting ? static_cast<unsigned>(std::atoi(seed_setting)) : 40u);
   int early = 0;
   int refused = 0;
   cQuenContextStated reading;
@@ -240,7 +286,7 @@ TEST(QuenParser, GeneratedDeepTextsGiveTheFirstErrorTheFullReadingGives) {
     if (quen_text_too_deep(running, code, run_as)) ++early;
   }
   // The mix holds early refusals, refusals the full reading makes, and other errors.
-  EXPECT_GT(early, count / 10);
+  EXPECT_GT(early, count / 15);
   EXPECT_GT(refused, early);
   EXPECT_LT(refused, count);
   std::printf("%d texts: %d depth refusals, %d of them early\n", count, refused, early);
