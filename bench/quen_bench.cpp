@@ -521,6 +521,53 @@ const std::vector<cWorkload>& workloads() {
      " if self.x > 10.0 then self.x = self.x - 10.0 turns = turns + 1 end local d = self.x * 0.5 + self.y"
      " for k = 0, 2 do d = d * 0.5 + dt end self.y = d * 0.25 return d end",
      "for i = 0, 99999 do body:steer(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
+    // Loops the leaf way declines, over plain locals: a Real and an Integer with an if
+    // inside; an if/else chain over a body local; a while left by break; and nested
+    // loops whose inner one holds a branch, with a Real accumulator.
+    {"local_accumulator_100000", "",
+     "{ mutable Real total = 0.0; mutable Integer hits = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " total += i * 0.5; if (i % 3 == 0) { hits += 1; } } return hits; }",
+     "",
+     "local total, hits = 0.0, 0 for i = 0, 99999 do total = total + i * 0.5"
+     " if i % 3 == 0 then hits = hits + 1 end end return hits"},
+    {"if_chain_100000", "",
+     "{ mutable Integer low = 0; mutable Integer mid = 0; mutable Integer high = 0;"
+     " for (mutable Integer i = 0; i < 100000; i += 1) { Integer r = (i * 7) % 10;"
+     " if (r < 2) { low += r; } else if (r < 6) { mid += 1; } else if (r == 9) { high -= 2; } else { high += 1; } }"
+     " return low * 3 + mid - high; }",
+     "",
+     "local low, mid, high = 0, 0, 0 for i = 0, 99999 do local r = (i * 7) % 10"
+     " if r < 2 then low = low + r elseif r < 6 then mid = mid + 1 elseif r == 9 then high = high - 2"
+     " else high = high + 1 end end return low * 3 + mid - high"},
+    {"while_break_100000", "",
+     "{ mutable Integer n = 0; mutable Integer sum = 0; while (n >= 0) { n += 1;"
+     " if (n > 100000) { break; } sum += n % 7; } return sum; }",
+     "",
+     "local n, sum = 0, 0 while n >= 0 do n = n + 1 if n > 100000 then break end sum = sum + n % 7 end return sum"},
+    {"nested_real_300x300", "",
+     "{ mutable Real acc = 0.0; for (mutable Integer i = 0; i < 300; i += 1) { mutable Real row = 0.0;"
+     " for (mutable Integer j = 0; j < 300; j += 1) { if (j % 4 == 0) { row += j * 0.25; } else { row -= 0.5; } }"
+     " acc += row * 0.01; } return acc; }",
+     "",
+     "local acc = 0.0 for i = 0, 299 do local row = 0.0 for j = 0, 299 do"
+     " if j % 4 == 0 then row = row + j * 0.25 else row = row - 0.5 end end acc = acc + row * 0.01 end return acc"},
+    // The same kind of loop in a function's body, called once a run.
+    {"function_loop_100000",
+     "Function<Integer> tally(Integer n) { mutable Integer odd = 0; mutable Real half = 0.0;"
+     " for (mutable Integer k = 0; k < n; k += 1) { if (k % 2 == 1) { odd += 1; } else { half += k * 0.5; } }"
+     " return odd; };",
+     "return tally(100000);",
+     "local function tally(n) local odd, half = 0, 0.0 for k = 0, n - 1 do"
+     " if k % 2 == 1 then odd = odd + 1 else half = half + k * 0.5 end end return odd end",
+     "return tally(100000)"},
+    // A for-each whose body branches, over an Array of Integers.
+    {"for_each_branch_100000",
+     "mutable Array marks; for (mutable Integer i = 0; i < 100000; i += 1) { marks.add((i * 13) % 100); }",
+     "{ mutable Integer over = 0; mutable Integer under = 0; for (Integer m : marks) {"
+     " if (m >= 50) { over += m; } else { under += 1; } } return over + under; }",
+     "local marks = {} for i = 0, 99999 do marks[i + 1] = (i * 13) % 100 end",
+     "local over, under = 0, 0 for _, m in ipairs(marks) do"
+     " if m >= 50 then over = over + m else under = under + 1 end end return over + under"},
   };
   return all;
 }

@@ -18,6 +18,7 @@
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
 #include "language/quen_frame_elements.h"
+#include "language/quen_leaf_loop.h"
 #include "language/quen_solvers.h"
 #include "language/quen_solvers_fields.h"
 #include "language/quen_statements.h"
@@ -2540,17 +2541,18 @@ std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& conte
   cStatement& made = frame->body->root.statements.emplace_back();
   const bool built = builder.loop_rest(loop, made);
   retry = builder.retry;
-  // A frame pays where the loop calls script functions, which it calls as frames, or
-  // works on containers; a loop of operators alone (and the loops inside it) runs
-  // faster the leaf way.
+  // The leaf way declined this loop (the executor asks it first), so a frame is the
+  // fastest way left, unless a loop inside it runs the leaf way, which it would
+  // give up: the frame then pays only where the loop calls script functions (which
+  // it calls as frames), works on containers or fields, or runs with a host.
+  if (!built) return nullptr;
+  if (!quen_holds_leaf_loop(context, *loop.body)) return frame;
   const auto& nodes = frame->body->nodes;
-  const bool calls = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
-    return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element;
+  const bool pays = host || std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
+    return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element ||
+           node.kind == eNode::field;
   });
-  // So does one that reads or writes fields, which the leaf way does not take, and
-  // one run with a host, which no leaf loop runs.
-  const bool fields = std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) { return node.kind == eNode::field; });
-  return built && (calls || fields || host) ? frame : nullptr;
+  return pays ? frame : nullptr;
 }
 
 }  // namespace

@@ -29,6 +29,20 @@ bool quen_plain_body(const cQuenContextStated& context, const cQuenStatementList
   return true;
 }
 
+bool quen_holds_leaf_loop(const cQuenContextStated& context, const cQuenStatementList& list) {
+  for (const auto& statement : list.statements) {
+    if (statement.kind == eQuenStatement::loop && quen_leaf_loop_ready(context, statement)) return true;
+    if (statement.kind == eQuenStatement::for_each && quen_plain_body(context, *statement.body)) return true;
+    const bool nested = statement.kind == eQuenStatement::loop || statement.kind == eQuenStatement::for_each ||
+                        statement.kind == eQuenStatement::block;
+    if (nested && quen_holds_leaf_loop(context, *statement.body)) return true;
+    for (const auto& branch : statement.branches) {
+      if (quen_holds_leaf_loop(context, *branch.body)) return true;
+    }
+  }
+  return false;
+}
+
 // The plans of all parts must hold on entry (the general pass before made them);
 // the kernels the passes run rebind no name, so they hold throughout.
 cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenStatement& loop) {

@@ -28,6 +28,10 @@ bool quen_plain_body(const cQuenContextStated& context, const cQuenStatementList
 // operator over names and literals; the condition must not assign.
 bool quen_leaf_loop_ready(const cQuenContextStated& context, const cQuenStatement& loop);
 
+// True when some loop in the list (or nested in its statements) runs the leaf way:
+// a ready loop, or a for-each over a plain body.
+bool quen_holds_leaf_loop(const cQuenContextStated& context, const cQuenStatementList& list);
+
 // Runs passes of a ready loop while every operator computes inline, for a caller
 // that has checked that the caches are on and no host is in the call state, and
 // that has just run a pass in full (which planned every part).
