@@ -2307,6 +2307,13 @@ class cRunner {
     if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
     tQuenVarPtr room;
     const tQuenVarPtr& host = holder(object, room);
+    // No member: a Function held in the Dictionary's key, run with it as host.
+    if (!function) {
+      if (cQuenFunction* keyed = call.key_function(_context, *object.object, argument_types)) {
+        const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
+        if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
+      }
+    }
     tQuenVarPtr values[max_arguments];
     for (uint32_t i = 0; i < count; ++i) values[i] = arguments[i].to_value(_context);
     const tQuenArgs passed(values, count);

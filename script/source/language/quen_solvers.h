@@ -466,6 +466,11 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   // (solve_member's cache), when it still fits them; else null. The cache holds it.
   cQuenFunction* cached_member(cQuenContextStated& context, uint32_t object_type,
                                std::span<const uint32_t> types) const;
+  // `d.f(...)` on a Dictionary whose type has no method (this site found) and no
+  // property of the name: the Function the key holds, when it fits the argument
+  // types and the "." read would give it as the general call reads it; else null.
+  cQuenFunction* key_function(cQuenContextStated& context, const cQuenVar& object,
+                              std::span<const uint32_t> types) const;
   // solve_member's steps past the object's read and the arguments' solve (done by
   // the caller in the state solve_member solves them in): the cached member with the
   // object as host, or the general call with what was solved.
