@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -84,35 +85,46 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
 
 namespace {
 
-// The stack of the last read on this thread, kept for the next one: a fresh stack
-// touches new pages, and faulting them in cost more than the read's own work on
-// documents of many tokens. Stacks past the cap go back to the system.
+// The stack of the last read, kept for the next one: a fresh stack touches new pages,
+// and faulting them in cost more than the read's own work on documents of many
+// tokens. Stacks past the cap go back to the system. One spare for all threads under
+// a lock, not one per thread: a thread_local with a destructor in a library that
+// plug-ins link and unload breaks the next load of the plug-in.
 struct tSpareEntries {
+    std::mutex lock;
     cDovValue::tEntry* entries = nullptr;
     std::size_t capacity = 0;
-    ~tSpareEntries() { ::operator delete(entries); }
+    ~tSpareEntries() {
+        ::operator delete(entries);
+        entries = nullptr;
+        capacity = 0;
+    }
 };
-thread_local tSpareEntries spare_entries;
+tSpareEntries spare_entries;
 constexpr std::size_t kept_entries_cap = std::size_t{1} << 18;
 
 } // namespace
 
 _cDovEntryStack::_cDovEntryStack(std::size_t capacity) {
-    if (spare_entries.entries && spare_entries.capacity >= capacity) {
-        _entries = std::exchange(spare_entries.entries, nullptr);
-        _capacity = std::exchange(spare_entries.capacity, 0);
-        return;
+    {
+        const std::lock_guard<std::mutex> held(spare_entries.lock);
+        if (spare_entries.entries && spare_entries.capacity >= capacity) {
+            _entries = std::exchange(spare_entries.entries, nullptr);
+            _capacity = std::exchange(spare_entries.capacity, 0);
+            return;
+        }
     }
     _entries = static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)));
     _capacity = capacity;
 }
 
 _cDovEntryStack::~_cDovEntryStack() {
-    if (_capacity <= kept_entries_cap && _capacity > spare_entries.capacity) {
-        ::operator delete(spare_entries.entries);
-        spare_entries.entries = std::exchange(_entries, nullptr);
-        spare_entries.capacity = _capacity;
-        return;
+    if (_capacity <= kept_entries_cap) {
+        const std::lock_guard<std::mutex> held(spare_entries.lock);
+        if (_capacity > spare_entries.capacity) {
+            std::swap(spare_entries.entries, _entries);
+            spare_entries.capacity = _capacity;
+        }
     }
     ::operator delete(_entries);
 }
