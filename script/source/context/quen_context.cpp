@@ -171,12 +171,18 @@ tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
 }
 
 const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_view name) {
-  auto found = _symbols.find(name);
-  if (found != _symbols.end()) return *found->second;
-  auto symbol = std::make_unique<Symbol>();
-  symbol->name = std::string(name);
-  const std::string_view key = symbol->name;
-  return *_symbols.emplace(key, std::move(symbol)).first->second;
+  auto [found, added] = _symbols.try_emplace(name);
+  if (!added) return *found->second;
+  try {
+    auto symbol = std::make_unique<Symbol>();
+    symbol->name = std::string(name);
+    found->first.text = symbol->name;
+    found->second = std::move(symbol);
+  } catch (...) {
+    _symbols.erase(found);
+    throw;
+  }
+  return *found->second;
 }
 
 // The binding a scope holds for a symbol it binds.

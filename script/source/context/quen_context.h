@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "context/quen_function.h"
+#include "context/quen_solver_cache.h"
 #include "language/quen_operators.h"
 #include "binding/quen_result_pool.h"
 #include "values/quen_types.h"
@@ -318,7 +319,7 @@ class cQuenContextStated final : public cQuenContext {
   // Expires at the start of the next reset and when the context goes: native code that
   // keeps script work for later (widget callbacks) holds this instead of the context.
   std::weak_ptr<cQuenContextStated> get_life() { return _life; }
-  std::unordered_map<uint64_t, std::shared_ptr<cQuenExpressionSolver>>& get_solver_cache() { return _solver_cache; }
+  cQuenSolverCache& get_solver_cache() { return _solver_cache; }
 
   // Value stream.
   void serialize_variable(std::ostream& stream, const tQuenVarPtr& variable);
@@ -344,6 +345,16 @@ class cQuenContextStated final : public cQuenContext {
   }
 
  private:
+  // Views its symbol's name; mutable so that the one look-up that adds a symbol can
+  // point the key, made from the caller's text, at the name the symbol keeps.
+  struct SymbolKey {
+    SymbolKey(std::string_view name) : text(name) {}  // NOLINT: looked up by a name
+    bool operator==(const SymbolKey& other) const { return text == other.text; }
+    mutable std::string_view text;
+  };
+  struct SymbolKeyHash {
+    size_t operator()(const SymbolKey& key) const { return std::hash<std::string_view>()(key.text); }
+  };
   struct CallStackEntry {
     const std::string* name = nullptr;
     std::string text;
@@ -395,7 +406,7 @@ class cQuenContextStated final : public cQuenContext {
   std::vector<CallStackEntry> _call_stack_entries;
   std::vector<tQuenVarPtr> _roots;
   std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
-  std::unordered_map<uint64_t, std::shared_ptr<cQuenExpressionSolver>> _solver_cache;
+  cQuenSolverCache _solver_cache;
   uint64_t _reset_epoch = 0;
   std::shared_ptr<cQuenContextStated> _life;  // owns nothing; renewed by each reset
   uint64_t _temporary_counter = 0;
@@ -413,7 +424,7 @@ class cQuenContextStated final : public cQuenContext {
   std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
   std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;
   std::vector<std::unique_ptr<Scope>> _scopes;
-  std::unordered_map<std::string_view, std::unique_ptr<Symbol>> _symbols;  // keys view the symbols' names
+  std::unordered_map<SymbolKey, std::unique_ptr<Symbol>, SymbolKeyHash> _symbols;
   uint32_t _scope_count = 0;
   cQuenFrameRecord* _frame_chain = nullptr;
   int _stream_depth = 0;

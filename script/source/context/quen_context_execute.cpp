@@ -17,12 +17,18 @@ namespace {
 // The closing parenthesis goes on a line of its own so that a comment on the last
 // line cannot swallow it.
 cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
-  std::string trimmed = code;
-  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t' || trimmed.back() == '\r' ||
-                              trimmed.back() == '\n')) {
-    trimmed.pop_back();
+  size_t length = code.size();
+  while (length > 0 && (code[length - 1] == ' ' || code[length - 1] == '\t' || code[length - 1] == '\r' ||
+                        code[length - 1] == '\n')) {
+    --length;
   }
-  const cDovValue document = dov_parse_string("x (" + trimmed + "\n)", "anonymous-string");
+  // One copy of the text, made at its full size.
+  std::string wrapped;
+  wrapped.reserve(length + 5);
+  wrapped += "x (";
+  wrapped.append(code, 0, length);
+  wrapped += "\n)";
+  const cDovValue document = dov_parse_string(wrapped, "anonymous-string");
   const cDovValue tokens = document.at(cDovValue("x"));
   if (document.size() != 1) {
     throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()),

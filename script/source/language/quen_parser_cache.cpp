@@ -1,7 +1,6 @@
-// The parser's entry points and the parse cache. The context keys its cache by
-// the 64-bit hash of a token run's key text; as different texts can share a hash,
-// each entry is a bucket that keeps every text parsed under that key with its
-// solver, so a colliding text is a miss and gets a solver of its own.
+// The parser's entry points and the parse cache. The cache keys a token run by its
+// key text: each token's kind and spelling, then the spellings' lengths, so that no
+// two runs share a key.
 #include <stdexcept>
 
 #include "dov_value.h"
@@ -19,17 +18,6 @@ namespace Ivra {
 
 namespace {
 
-class cQuenSolverCacheBucket : public cQuenExpressionSolver {
- public:
-  int get_kind() const override { return -1; }
-  tQuenVarPtr solve(cQuenContextStated&, uint64_t) const override {
-    throw std::logic_error("A parse cache bucket is not an expression");
-  }
-  std::string describe() const override { return "ParseCacheBucket"; }
-
-  std::vector<std::pair<std::string, std::shared_ptr<cQuenExpressionSolver>>> entries;
-};
-
 bool is_token_list(const cDovValue& value) {
   return value.get_type() == cDovValue::LIST || value.get_type() == cDovValue::TOKEN_LIST;
 }
@@ -37,27 +25,22 @@ bool is_token_list(const cDovValue& value) {
 }  // namespace
 
 tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens) {
-  // The bucket tells texts apart by their spelling and their lengths.
-  std::string lengths;
-  std::string text = quen_key_text(tokens, &lengths);
-  const uint64_t key = hash64(text);
-  text += '\0';
-  text += lengths;
+  // The key is built in a buffer kept from the last probe: a hit allocates nothing.
+  thread_local std::string key;
+  thread_local std::string lengths;
+  key.clear();
+  lengths.clear();
+  quen_key_text(tokens, key, &lengths);
+  key += '\0';
+  key += lengths;
+  const uint64_t hash = cQuenSolverCache::hash(key);
   auto& cache = context.get_solver_cache();
-  auto found = cache.find(key);
-  if (found != cache.end()) {
-    const auto& bucket = static_cast<const cQuenSolverCacheBucket&>(*found->second);
-    for (const auto& [key_text, solver] : bucket.entries) {
-      if (key_text == text) return solver;
-    }
-  }
+  if (const auto* found = cache.find(hash, key)) return *found;
+  // The parse reads further token runs through this buffer.
+  std::string held = key;
   tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
-  // The parse may have run code that reset the context, or added keys: look the key
-  // up again, in the one look-up that also makes its bucket.
-  auto& held = cache.try_emplace(key).first->second;
-  if (!held) held = std::make_shared<cQuenSolverCacheBucket>();
-  auto& bucket = static_cast<cQuenSolverCacheBucket&>(*held);
-  bucket.entries.emplace_back(std::move(text), std::const_pointer_cast<cQuenExpressionSolver>(solver));
+  // The parse may have run code that reset the context or added keys: the insert looks again.
+  cache.insert(hash, held, std::const_pointer_cast<cQuenExpressionSolver>(solver));
   return solver;
 }
 

@@ -120,7 +120,12 @@ tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
 
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
   std::string text;
-  text.reserve(tokens.size() * 6);
+  quen_key_text(tokens, text, lengths);
+  return text;
+}
+
+void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* lengths) {
+  text.reserve(text.size() + tokens.size() * 6);
   if (lengths) lengths->reserve(lengths->size() + tokens.size() * 2);
   for (const auto& token : tokens) {
     // The kind is one digit, or a quote for a string literal; strings are appended in place.
@@ -146,7 +151,6 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
     }
     *lengths += ',';
   }
-  return text;
 }
 
 }  // namespace Ivra

@@ -53,5 +53,7 @@ tQuenSharedTokens quen_tokens_of(const cDovValue& list);
 // for a string literal) and then its text. Runs can spell alike ("a 5" and "a5"):
 // `lengths`, when given, gets the texts' lengths, which tell them apart.
 std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths = nullptr);
+// The same, appended to a text.
+void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* lengths);
 
 }  // namespace Ivra

@@ -1,0 +1,79 @@
+// The parse cache's open-addressing table.
+#include "context/quen_solver_cache.h"
+
+#include <cstring>
+
+#include "language/quen_expression_solver.h"
+
+namespace Ivra {
+
+uint64_t cQuenSolverCache::hash(std::string_view key) {
+  // Eight bytes a step, each mixed by a multiply; the low bits pick the slot.
+  constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+  uint64_t h = key.size() * k;
+  const char* p = key.data();
+  size_t left = key.size();
+  for (; left >= 8; left -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * k;
+    h ^= h >> 29;
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, left);
+    h = (h ^ word) * k;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+const std::shared_ptr<cQuenExpressionSolver>* cQuenSolverCache::find(uint64_t hash, std::string_view key) const {
+  if (_slots.empty()) return nullptr;
+  const size_t mask = _slots.size() - 1;
+  for (size_t i = index_of(hash);; i = (i + 1) & mask) {
+    const tSlot& slot = _slots[i];
+    if (!slot.used) return nullptr;
+    if (slot.hash == hash && slot.length == key.size() && slot.key == key) return &slot.solver;
+  }
+}
+
+void cQuenSolverCache::insert(uint64_t hash, std::string_view key, std::shared_ptr<cQuenExpressionSolver> solver) {
+  if ((_count + 1) * 2 > _slots.size()) grow();
+  const size_t mask = _slots.size() - 1;
+  for (size_t i = index_of(hash);; i = (i + 1) & mask) {
+    tSlot& slot = _slots[i];
+    if (slot.used) {
+      if (slot.hash == hash && slot.length == key.size() && slot.key == key) return;
+      continue;
+    }
+    slot.hash = hash;
+    slot.length = static_cast<uint32_t>(key.size());
+    slot.used = true;
+    slot.key = key;
+    slot.solver = std::move(solver);
+    ++_count;
+    return;
+  }
+}
+
+void cQuenSolverCache::grow() {
+  std::vector<tSlot> old = std::move(_slots);
+  _slots = std::vector<tSlot>(old.empty() ? 64 : old.size() * 2);
+  const size_t mask = _slots.size() - 1;
+  for (tSlot& from : old) {
+    if (!from.used) continue;
+    size_t i = index_of(from.hash);
+    while (_slots[i].used) i = (i + 1) & mask;
+    _slots[i] = std::move(from);
+  }
+}
+
+void cQuenSolverCache::clear() {
+  _slots.clear();
+  _count = 0;
+}
+
+}  // namespace Ivra
