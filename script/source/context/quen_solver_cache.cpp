@@ -35,44 +35,44 @@ const std::shared_ptr<cQuenExpressionSolver>* cQuenSolverCache::find(uint64_t ha
   const size_t mask = _slots.size() - 1;
   for (size_t i = index_of(hash);; i = (i + 1) & mask) {
     const tSlot& slot = _slots[i];
-    if (!slot.used) return nullptr;
-    if (slot.hash == hash && slot.length == key.size() && slot.key == key) return &slot.solver;
+    if (slot.entry == 0) return nullptr;
+    if (holds(slot, hash, key)) return &_entries[slot.entry - 1].solver;
   }
 }
 
-void cQuenSolverCache::insert(uint64_t hash, std::string_view key, std::shared_ptr<cQuenExpressionSolver> solver) {
+void cQuenSolverCache::insert(uint64_t hash, std::string key, std::shared_ptr<cQuenExpressionSolver> solver) {
   if ((_count + 1) * 2 > _slots.size()) grow();
   const size_t mask = _slots.size() - 1;
   for (size_t i = index_of(hash);; i = (i + 1) & mask) {
     tSlot& slot = _slots[i];
-    if (slot.used) {
-      if (slot.hash == hash && slot.length == key.size() && slot.key == key) return;
+    if (slot.entry != 0) {
+      if (holds(slot, hash, key)) return;
       continue;
     }
     slot.hash = hash;
     slot.length = static_cast<uint32_t>(key.size());
-    slot.used = true;
-    slot.key = key;
-    slot.solver = std::move(solver);
+    _entries.push_back(tEntry{std::move(key), std::move(solver)});
+    slot.entry = static_cast<uint32_t>(_entries.size());
     ++_count;
     return;
   }
 }
 
 void cQuenSolverCache::grow() {
-  std::vector<tSlot> old = std::move(_slots);
+  const std::vector<tSlot> old = std::move(_slots);
   _slots = std::vector<tSlot>(old.empty() ? 64 : old.size() * 2);
   const size_t mask = _slots.size() - 1;
-  for (tSlot& from : old) {
-    if (!from.used) continue;
+  for (const tSlot& from : old) {
+    if (from.entry == 0) continue;
     size_t i = index_of(from.hash);
-    while (_slots[i].used) i = (i + 1) & mask;
-    _slots[i] = std::move(from);
+    while (_slots[i].entry != 0) i = (i + 1) & mask;
+    _slots[i] = from;
   }
 }
 
 void cQuenSolverCache::clear() {
   _slots.clear();
+  _entries.clear();
   _count = 0;
 }
 

@@ -44,8 +44,18 @@ cQuenParseOwner::~cQuenParseOwner() { parse_owner = _outer; }
 const tQuenSharedTokens* cQuenParseOwner::current() { return parse_owner; }
 
 cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
-  const auto size = static_cast<uint32_t>(tokens.size());
-  if (!holds(_run, tokens)) return cQuenSolverSource(std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end()), 0, size);
+  tQuenTokenSpan held;
+  tQuenSharedTokens shared = share_span(tokens, held);
+  const auto begin = static_cast<uint32_t>(held.data() - shared->data());
+  return cQuenSolverSource(std::move(shared), begin, static_cast<uint32_t>(held.size()));
+}
+
+tQuenSharedTokens cQuenExpressionParser::share_span(tQuenTokenSpan tokens, tQuenTokenSpan& held) const {
+  if (!holds(_run, tokens)) {
+    auto own = std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end());
+    held = tQuenTokenSpan(*own);
+    return own;
+  }
   if (!_copy) {
     const tQuenSharedTokens* owner = cQuenParseOwner::current();
     if (owner && *owner && holds(**owner, _run)) {
@@ -56,7 +66,8 @@ cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
       _copy_base = _run.data();
     }
   }
-  return cQuenSolverSource(_copy, static_cast<uint32_t>(tokens.data() - _copy_base), size);
+  held = tQuenTokenSpan(_copy->data() + (tokens.data() - _copy_base), tokens.size());
+  return _copy;
 }
 
 void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {

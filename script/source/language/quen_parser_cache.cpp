@@ -40,7 +40,7 @@ tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tok
   std::string held = key;
   tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
   // The parse may have run code that reset the context or added keys: the insert looks again.
-  cache.insert(hash, held, std::const_pointer_cast<cQuenExpressionSolver>(solver));
+  cache.insert(hash, std::move(held), std::const_pointer_cast<cQuenExpressionSolver>(solver));
   return solver;
 }
 

@@ -88,6 +88,9 @@ class cQuenExpressionParser {
  public:
   // The source of a run's solvers.
   cQuenSolverSource share(tQuenTokenSpan tokens) const;
+  // The share that holds `tokens` (the code's, the run's copy, or a copy of their
+  // own), and where they lie in it.
+  tQuenSharedTokens share_span(tQuenTokenSpan tokens, tQuenTokenSpan& held) const;
 
  private:
   bool is_type_name(const std::string& text, uint32_t& type_id) const;

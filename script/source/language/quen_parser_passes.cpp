@@ -86,12 +86,13 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   }
   // The literal's last token; an initializer that reports nonsense cannot move the scan back.
   const size_t last = std::clamp<size_t>(static_cast<size_t>(std::max(index, 0)), i, tokens.size() - 1);
-  std::vector<cDovValue> saved(tokens.begin() + static_cast<std::ptrdiff_t>(i - 1),
-                               tokens.begin() + static_cast<std::ptrdiff_t>(last + 1));
+  tQuenTokenSpan saved;
+  tQuenSharedTokens held = share_span(tokens.subspan(i - 1, last + 2 - i), saved);
   // No error of this solver quotes its source: the literal's own tokens go with it,
   // and the whole expression is not copied into a list for it.
   auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
-      cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(saved), 2);
+      cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(held),
+      saved, 2);
   solver->set_elements(std::move(elements));
   nodes.back() = solver_node({std::move(solver), 1});
   return last;

@@ -118,11 +118,12 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
  public:
   cQuenExpressionSolverArbitraryInitializer(cQuenSolverSource source, cQuenContextStated::tInitializer initializer,
                                             std::shared_ptr<const cQuenLineEvaluateNodeVariableType> type,
-                                            std::vector<cDovValue> tokens, int start)
+                                            tQuenSharedTokens held, tQuenTokenSpan tokens, int start)
       : _cQuenSolver(std::move(source)),
         _initializer(initializer),
         _type(std::move(type)),
-        _tokens(std::move(tokens)),
+        _held(std::move(held)),
+        _tokens(tokens),
         _start(start) {}
   int get_kind() const override { return QSK_ARBITRARY_INITIALIZER; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
@@ -133,7 +134,10 @@ class cQuenExpressionSolverArbitraryInitializer : public _cQuenSolver {
  private:
   cQuenContextStated::tInitializer _initializer;
   std::shared_ptr<const cQuenLineEvaluateNodeVariableType> _type;
-  std::vector<cDovValue> _tokens;
+  // The literal's tokens, a view into the share that holds them (the code's own
+  // tokens where the parse has them): no copy per literal.
+  tQuenSharedTokens _held;
+  tQuenTokenSpan _tokens;
   int _start;
   mutable std::shared_ptr<cQuenLiteralElements> _elements;
 };

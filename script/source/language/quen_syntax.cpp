@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "dov_aggregate.h"
@@ -137,6 +138,9 @@ void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* length
     } else if (token.get_type() == cDovValue::INTEGER) {
       char digits[24];  // as std::to_string writes it
       text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_integer()).ptr);
+    } else if (token.get_type() == cDovValue::FLOAT && std::isfinite(token.to_double())) {
+      char digits[40];  // as to_string writes it
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_double(), std::chars_format::general, 17).ptr);
     } else {
       text += quen_text_of(token);
     }

@@ -6,8 +6,8 @@
 #include <boost/lexical_cast.hpp>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace Ivra {
@@ -137,9 +137,9 @@ std::string cDovValue::to_string() const {
             return std::signbit(real) ? "-nan" : "nan";
         if (std::isinf(real))
             return real < 0 ? "-inf" : "inf";
+        // As "%.17g" writes it (the standard defines it so), without printf's cost.
         char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.*g", 17, real);
-        return buffer;
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::general, 17).ptr);
     }
     default: _fail("cannot convert aggregates at ");
     }
