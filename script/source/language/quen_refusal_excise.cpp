@@ -4,6 +4,7 @@
 #include "language/quen_refusal_excise.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,10 @@
 #include "language/quen_expression_solver.h"
 #include "language/quen_parser_groups.h"
 #include "language/quen_statements.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ivra {
 
@@ -126,7 +131,16 @@ class cExcisionScan {
     bool tokens = false;
     size_t run = 0;  // letters, digits and '_' in a row
     const size_t size = _code.size();
-    for (size_t p = from; p < size;) {
+    size_t p = from;
+    size_t retry = p;  // where blocks of sixteen are tried again
+    while (p < size) {
+#if defined(__SSE2__)
+      if (p >= retry) {
+        p = blocks(p, counts, run, tokens);
+        retry = p + 16;
+        if (p >= size) break;
+      }
+#endif
       const char c = _code[p];
       const uint8_t k = table[static_cast<uint8_t>(c)];
       if (k == word || k == digit) {
@@ -181,6 +195,61 @@ class cExcisionScan {
     }
     return false;
   }
+
+#if defined(__SSE2__)
+  // Sixteen characters at a time while each block holds only names, numbers, blanks,
+  // operators other than '=', brackets and commas, and no count can drop below its
+  // start in it; the first other block is left to the loop one by one.
+  size_t blocks(size_t p, std::array<int64_t, 3>& counts, size_t& run, bool& tokens) const {
+    while (_code.size() - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_code.data() + p));
+      const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+      const auto within = [](__m128i x, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+      };
+      const __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+      const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(bytes, '0', '9')), equal('_'));
+      const __m128i blanks = _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n')));
+      __m128i known = _mm_or_si128(names, blanks);
+      for (char c : std::string_view("+-*/%^|&!<>,")) known = _mm_or_si128(known, equal(c));
+      // '=' unless a bracket or separator is before it; ';' where the cut cannot see it.
+      const auto equals = static_cast<uint32_t>(_mm_movemask_epi8(equal('=')));
+      const auto commas = static_cast<uint32_t>(_mm_movemask_epi8(equal(',')));
+      const auto semicolons = _stack.back() == bracket ? 0u : static_cast<uint32_t>(_mm_movemask_epi8(equal(';')));
+      const uint32_t marks[6] = {static_cast<uint32_t>(_mm_movemask_epi8(equal('('))),
+                                 static_cast<uint32_t>(_mm_movemask_epi8(equal('{'))),
+                                 static_cast<uint32_t>(_mm_movemask_epi8(equal('['))),
+                                 static_cast<uint32_t>(_mm_movemask_epi8(equal(')'))),
+                                 static_cast<uint32_t>(_mm_movemask_epi8(equal('}'))),
+                                 static_cast<uint32_t>(_mm_movemask_epi8(equal(']')))};
+      const uint32_t brackets = marks[0] | marks[1] | marks[2] | marks[3] | marks[4] | marks[5];
+      const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
+      const uint32_t joined = brackets | commas | semicolons;
+      if ((static_cast<uint32_t>(_mm_movemask_epi8(known)) | brackets | equals | semicolons) != 0xFFFF) return p;
+      if (((joined << 1) & equals) != 0 || ((equals & 1) != 0 && p > 0 && classes()[static_cast<uint8_t>(_code[p - 1])] >= separator)) {
+        return p;
+      }
+      if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) return p;
+      for (int k = 0; k < 3; ++k) {
+        if (counts[k] < ones(marks[3 + k])) return p;
+      }
+      for (int k = 0; k < 3; ++k) counts[k] += ones(marks[k]) - ones(marks[3 + k]);
+      tokens = tokens || (static_cast<uint32_t>(_mm_movemask_epi8(blanks)) != 0xFFFF);
+      run = in_names == 0xFFFF ? run + 16 : static_cast<size_t>(std::countl_one(in_names));
+      p += 16;
+    }
+    return p;
+  }
+
+  // The bits set in a 16-bit mask.
+  static int64_t ones(uint32_t bits) {
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return static_cast<int64_t>((bits + (bits >> 8)) & 0x1Fu);
+  }
+#endif
 
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
