@@ -391,8 +391,8 @@ const std::vector<cWorkload>& workloads() {
      "assert(not load('-- deep data\\nlabel = \"a (b\" .. ' .. nested .. ' -- done'))",
      false, true},
     // Refusals whose deep point comes after statements that run first, inside an if
-    // chain's branch, after a conditional, at the bottom of blocks that each declare, and
-    // in a loop body of calls, lists and elements mixed.
+    // chain's branch, after a conditional, at the bottom of blocks inside a branch, and in
+    // a loop body of calls, lists and elements mixed.
     {"refuse_after_statements_20000", "",
      "Integer base = 4;\nmutable Real speed = 1.5;\nFunction<Integer> twice(Integer a) { return a * 2; };\n"
      "String name = \"unit (a)\";\nreturn twice(base) + " + std::string(20000, '(') + "speed" + std::string(20000, ')') + ";",
@@ -414,9 +414,11 @@ const std::vector<cWorkload>& workloads() {
      "local nested = 'grid' .. string.rep('[', 30000) .. '0' .. string.rep(']', 30000) "
      "assert(not load('return count > 2 and limit or ' .. nested))",
      false, true},
-    {"refuse_declaring_blocks_20000", "", repeated("{ Integer level = 1;\n", 20000) + std::string(20000, '}'), "",
-     "local nested = string.rep('do local level = 1\\n', 20000) .. string.rep('end ', 20000) "
-     "assert(not load(nested))",
+    {"refuse_nested_blocks_30000", "",
+     "Integer depth = 3;\nif (depth > 1) {\n" + std::string(30000, '{') + " depth + 1; " + std::string(30000, '}') + "\n}",
+     "",
+     "local nested = string.rep('do ', 30000) .. 'local x = depth + 1 ' .. string.rep('end ', 30000) "
+     "assert(not load('local depth = 3\\nif depth > 1 then\\n' .. nested .. '\\nend'))",
      false, true},
     {"refuse_loop_body_10000", "",
      "mutable Integer total = 0;\nfor (mutable Integer i = 0; i < 3; i += 1) {\n  total += i;\n  total = " +

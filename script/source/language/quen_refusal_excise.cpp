@@ -211,30 +211,35 @@ class cExcisionScan {
       const __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
       const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(bytes, '0', '9')), equal('_'));
       const __m128i blanks = _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n')));
-      __m128i known = _mm_or_si128(names, blanks);
-      for (char c : std::string_view("+-*/%^|&!<>,")) known = _mm_or_si128(known, equal(c));
-      // '=' unless a bracket or separator is before it; ';' where the cut cannot see it.
-      const auto equals = static_cast<uint32_t>(_mm_movemask_epi8(equal('=')));
-      const auto commas = static_cast<uint32_t>(_mm_movemask_epi8(equal(',')));
-      const auto semicolons = _stack.back() == bracket ? 0u : static_cast<uint32_t>(_mm_movemask_epi8(equal(';')));
+      // Printable characters but those the loop one by one reads: quotes, comments, points,
+      // '?', ':', characters the reader refuses, and ';' where the cut could see it.
+      __m128i other = _stack.back() == bracket ? equal(';') : _mm_setzero_si128();
+      for (char c : std::string_view("\"#$'.:?@\\`")) other = _mm_or_si128(other, equal(c));
+      const __m128i known = _mm_or_si128(_mm_andnot_si128(other, within(bytes, ' ', '}')), blanks);
+      if (static_cast<uint32_t>(_mm_movemask_epi8(known)) != 0xFFFF) return p;
+      const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
+      if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) return p;
       const uint32_t marks[6] = {static_cast<uint32_t>(_mm_movemask_epi8(equal('('))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal('{'))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal('['))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal(')'))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal('}'))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal(']')))};
-      const uint32_t brackets = marks[0] | marks[1] | marks[2] | marks[3] | marks[4] | marks[5];
-      const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
-      const uint32_t joined = brackets | commas | semicolons;
-      if ((static_cast<uint32_t>(_mm_movemask_epi8(known)) | brackets | equals | semicolons) != 0xFFFF) return p;
-      if (((joined << 1) & equals) != 0 || ((equals & 1) != 0 && p > 0 && classes()[static_cast<uint8_t>(_code[p - 1])] >= separator)) {
-        return p;
+      // '=' after a bracket or separator is read with it.
+      const auto equals = static_cast<uint32_t>(_mm_movemask_epi8(equal('=')));
+      if (equals != 0) {
+        const uint32_t joined = marks[0] | marks[1] | marks[2] | marks[3] | marks[4] | marks[5] |
+                                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(equal(','), equal(';'))));
+        if (((joined << 1) & equals) != 0 || ((equals & 1) != 0 && p > 0 && classes()[static_cast<uint8_t>(_code[p - 1])] >= separator)) {
+          return p;
+        }
       }
-      if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) return p;
       for (int k = 0; k < 3; ++k) {
-        if (counts[k] < ones(marks[3 + k])) return p;
+        if (counts[k] < 16 && counts[k] < ones(marks[3 + k])) return p;
       }
-      for (int k = 0; k < 3; ++k) counts[k] += ones(marks[k]) - ones(marks[3 + k]);
+      for (int k = 0; k < 3; ++k) {
+        if (marks[k] | marks[3 + k]) counts[k] += ones(marks[k]) - ones(marks[3 + k]);
+      }
       tokens = tokens || (static_cast<uint32_t>(_mm_movemask_epi8(blanks)) != 0xFFFF);
       run = in_names == 0xFFFF ? run + 16 : static_cast<size_t>(std::countl_one(in_names));
       p += 16;
@@ -341,6 +346,44 @@ void visit_statement(const cQuenStatement& statement, bool in_loop, tPlace& plac
 
 void visit(const cQuenStatementList& list, bool in_loop, tPlace& place) {
   for (const auto& statement : list.statements) visit_statement(statement, in_loop, place);
+}
+
+bool holds_list(const cQuenStatementList& list, uint32_t at) { return holds(list.begin, list.end, at); }
+
+// True when the list's first statement leads to the block past the limit through
+// blocks alone: running it only enters empty scopes before the error.
+bool leads_to_limit(const cQuenStatementList& list, uint32_t marker) {
+  if (list.statements.empty()) return false;
+  const cQuenStatement& first = list.statements.front();
+  if (first.kind == eQuenStatement::error) {
+    return first.error->kind == cQuenDeferredError::eKind::too_deep &&
+           holds(first.error->list_begin, first.error->list_end, marker);
+  }
+  return first.kind == eQuenStatement::block && holds_list(*first.body, marker) && leads_to_limit(*first.body, marker);
+}
+
+// The outermost block on the way to the block past the limit that leads to it
+// through blocks alone becomes the error it would raise: the same error, without
+// entering the scopes between.
+void raise_at_outermost(cQuenStatementList& list, uint32_t marker) {
+  for (auto& statement : list.statements) {
+    if (statement.kind == eQuenStatement::block && holds_list(*statement.body, marker)) {
+      if (!leads_to_limit(*statement.body, marker)) return raise_at_outermost(*statement.body, marker);
+      statement.kind = eQuenStatement::error;
+      statement.error = std::make_unique<cQuenDeferredError>();
+      statement.error->kind = cQuenDeferredError::eKind::too_deep;
+      statement.error->message = "Maximum call depth exceeded";
+      statement.body.reset();
+      return;
+    }
+    const auto inner = [&](std::unique_ptr<cQuenStatementList>& body) {
+      if (body && holds_list(*body, marker)) raise_at_outermost(*body, marker);
+    };
+    inner(statement.body);
+    for (auto& branch : statement.branches) inner(branch.body);
+    for (auto& clause : statement.catches) inner(clause.body);
+    inner(statement.finally_body);
+  }
 }
 
 // The marker's index in the tokens, or none.
@@ -580,6 +623,8 @@ std::optional<tQuenVarPtr> quen_execute_excised(cQuenContextStated& context, con
   place.marker = *marker;
   visit(code->root, false, place);
   if (place.unsafe) return std::nullopt;
+  // The compiled code was made here and is not shared yet.
+  if (place.in_block) raise_at_outermost(const_cast<cQuenStatementList&>(code->root), *marker);
   if (!place.in_block && place.slot) {
     const tQuenTokenSpan run(shared->data() + place.slot->begin, place.slot->size());
     cSlotModel model(context, run, *marker - place.slot->begin, quen_execution_settings().max_nesting);
