@@ -390,6 +390,44 @@ const std::vector<cWorkload>& workloads() {
      "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) "
      "assert(not load('-- deep data\\nlabel = \"a (b\" .. ' .. nested .. ' -- done'))",
      false, true},
+    // Refusals whose deep point comes after statements that run first, inside an if
+    // chain's branch, after a conditional, at the bottom of blocks inside a branch, and in
+    // a loop body of calls, lists and elements mixed.
+    {"refuse_after_statements_20000", "",
+     "Integer base = 4;\nmutable Real speed = 1.5;\nFunction<Integer> twice(Integer a) { return a * 2; };\n"
+     "String name = \"unit (a)\";\nreturn twice(base) + " + std::string(20000, '(') + "speed" + std::string(20000, ')') + ";",
+     "",
+     "local nested = string.rep('(', 20000) .. 'speed' .. string.rep(')', 20000) "
+     "assert(not load('local base = 4\\nlocal speed = 1.5\\nlocal function twice(a) return a * 2 end\\n"
+     "local name = \"unit (a)\"\\nreturn twice(base) + ' .. nested))",
+     false, true},
+    {"refuse_if_chain_20000", "",
+     "Integer mode = 2;\nif (mode == 1) { return 0; } else if (mode == 2) { mutable Integer n = mode * 3;\n  return n + " +
+         repeated("scale(n, ", 10000) + "1" + std::string(10000, ')') + "; } else { return 1; }",
+     "",
+     "local nested = string.rep('scale(n, ', 10000) .. '1' .. string.rep(')', 10000) "
+     "assert(not load('local mode = 2\\nif mode == 1 then return 0 elseif mode == 2 then local n = mode * 3\\n"
+     "  return n + ' .. nested .. ' else return 1 end'))",
+     false, true},
+    {"refuse_conditional_30000", "",
+     "return count > 2 ? limit : grid" + std::string(30000, '[') + "0" + std::string(30000, ']') + ";", "",
+     "local nested = 'grid' .. string.rep('[', 30000) .. '0' .. string.rep(']', 30000) "
+     "assert(not load('return count > 2 and limit or ' .. nested))",
+     false, true},
+    {"refuse_nested_blocks_30000", "",
+     "Integer depth = 3;\nif (depth > 1) {\n" + std::string(30000, '{') + " depth + 1; " + std::string(30000, '}') + "\n}",
+     "",
+     "local nested = string.rep('do ', 30000) .. 'local x = depth + 1 ' .. string.rep('end ', 30000) "
+     "assert(not load('local depth = 3\\nif depth > 1 then\\n' .. nested .. '\\nend'))",
+     false, true},
+    {"refuse_loop_body_10000", "",
+     "mutable Integer total = 0;\nfor (mutable Integer i = 0; i < 3; i += 1) {\n  total += i;\n  total = " +
+         repeated("clamp(1, (key, items[", 10000) + "0" + repeated("]))", 10000) + ";\n}\nreturn total;",
+     "",
+     "local nested = string.rep('clamp(1, {key, items[', 10000) .. '0' .. string.rep(']})', 10000) "
+     "assert(not load('local total = 0\\nfor i = 0, 2 do\\n  total = total + i\\n  total = ' .. nested .. "
+     "'\\nend\\nreturn total'))",
+     false, true},
     // Lists and conditions nested in parentheses: each level is read once.
     {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
      true},

@@ -8,6 +8,7 @@
 #include "language/quen_executor.h"
 #include "language/quen_expression_solver.h"
 #include "language/quen_refusal.h"
+#include "language/quen_refusal_excise.h"
 
 namespace Ivra {
 
@@ -37,6 +38,18 @@ cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
   return tokens;
 }
 
+// The tokens of a cut text, or null when reading it fails: the full text then
+// gives its own error.
+std::optional<cDovValue> excised_tokens(cQuenContextStated& context, const std::string& code, eQuenRunAs run_as) {
+  const auto cut = quen_excise_too_deep(context, code, run_as);
+  if (!cut) return std::nullopt;
+  try {
+    return code_tokens(context, *cut);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 tQuenVarPtr cQuenContextStated::evaluate(const cDovValue& expression, const tQuenVarPtr& host, uint32_t expected_type) {
@@ -60,12 +73,18 @@ tQuenVarPtr cQuenContextStated::execute(const cDovValue& body, const tQuenVarPtr
 tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQuenVarPtr& host,
                                                uint32_t expected_type) {
   if (quen_text_too_deep(*this, code, eQuenRunAs::statements)) quen_throw_too_deep(*this);
+  if (const auto cut = excised_tokens(*this, code, eQuenRunAs::statements)) {
+    if (auto result = quen_execute_excised(*this, *cut, host, expected_type)) return *result;
+  }
   return execute(code_tokens(*this, code), host, expected_type);
 }
 
 tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,
                                                 uint32_t expected_type) {
   if (quen_text_too_deep(*this, code, eQuenRunAs::expression)) quen_throw_too_deep(*this);
+  if (const auto cut = excised_tokens(*this, code, eQuenRunAs::expression)) {
+    if (quen_evaluate_excised_too_deep(*this, *cut)) quen_throw_too_deep(*this);
+  }
   return evaluate(code_tokens(*this, code), host, expected_type);
 }
 

@@ -558,6 +558,11 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
   return run_code(context, *code, host, expected_type, body);
 }
 
+tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
+                              uint32_t expected_type, const cDovValue& body) {
+  return run_code(context, code, host, expected_type, body);
+}
+
 // A body's run expects any result (the call checks its type), so the text a wrong
 // result quotes is never made: no list of the body is built for it.
 const cDovValue& unquoted_body() {

@@ -13,6 +13,7 @@ namespace Ivra {
 class cQuenExpressionSolver;
 class _cQuenFunctionInternalFunctorScript;
 struct cQuenExpressionSlot;
+struct cQuenCompiledCode;
 
 // Parses one expression given as a token list.
 std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& context, const cDovValue& tokens,
@@ -20,6 +21,9 @@ std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& cont
 // Runs a statement list given as a token list, with `host` as "this".
 tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
                            uint32_t expected_type);
+// Runs statements compiled from `body` as execute_script runs them once compiled.
+tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
+                              uint32_t expected_type, const cDovValue& body);
 // Runs the body of a script-written function; the executor may keep a compiled
 // form in the body's executor cache.
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,

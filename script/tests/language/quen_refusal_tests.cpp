@@ -15,6 +15,7 @@
 #include "context/quen_execution.h"
 #include "values/quen_exception.h"
 #include "language/quen_refusal.h"
+#include "language/quen_refusal_excise.h"
 
 namespace Ivra::test {
 
@@ -44,6 +45,19 @@ tQuenVarPtr read_then_run(cQuenContextStated& context, std::string code, eQuenRu
 template <class tRun>
 std::string outcome(cQuenContextStated& context, tRun run) {
   context.reset();
+  // A generated loop that never ends stops both ways alike.
+  auto& settings = quen_execution_settings();
+  const bool unbounded = !settings.has_deadline;
+  if (unbounded) {
+    settings.has_deadline = true;
+    settings.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  }
+  const struct tEnd {
+    bool unbounded;
+    ~tEnd() {
+      if (unbounded) quen_execution_settings().has_deadline = false;
+    }
+  } end{unbounded};
   try {
     const tQuenVarPtr result = run(context);
     return "value " + result->to_string();
@@ -140,6 +154,100 @@ std::string generated(std::mt19937& random, eQuenRunAs& run_as) {
   for (const auto& token : tokens) {
     if (!text.empty()) text += chance(90) ? " " : chance(50) ? "\n" : chance(50) ? "\t" : "";
     text += token;
+  }
+  return text;
+}
+
+// A random script around a deep expression or deep blocks: statements before it that
+// run (some failing, returning or breaking), an if chain, a loop, a block, a try or a
+// function around it, leaders before each level (calls, lists, conditionals), a core,
+// faults among the closers, and statements after it.
+std::string generated_script(std::mt19937& random, eQuenRunAs& run_as) {
+  const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  run_as = chance(90) ? eQuenRunAs::statements : eQuenRunAs::expression;
+  const int depth = chance(85) ? 245 + static_cast<int>(random() % 40) : 1 + static_cast<int>(random() % 30);
+  std::string deep;
+  if (run_as == eQuenRunAs::statements && chance(20)) {
+    // Blocks, each declaring or doing something first now and then.
+    const std::string step = pick({"", "Integer level = 1; ", "x ; ", "{ } ", "if ( true ) { } ", "base = 2 ; "});
+    for (int level = 0; level < depth; ++level) deep += "{ " + (chance(50) ? step : std::string());
+    deep += pick({"x ;", "1 ;", "", "return 2 ;", "y = ( ; ", "\"}\" ;"});
+    for (int level = 0; level < depth; ++level) deep += chance(1) ? pick({" )", " ]", ""}) : " }";
+  } else {
+    struct tLevel {
+      std::string open;
+      std::string close;
+    };
+    const std::vector<tLevel> levels = {{"(", ")"},          {"[", "]"},           {"f (", ")"},
+                                        {"g ( 1 , ", ")"},   {"( k , ", ")"},      {"a [", "]"},
+                                        {"x + (", ")"},      {"c ? 1 : (", ")"},   {"c ? ( ", " ) : 2"},
+                                        {"twice ( b ) + (", ")"}, {"- [", "]"},    {"h ( ) * (", ")"},
+                                        {"( \"s\" , ", ")"}, {"n == (", ")"},      {"a . b (", ")"}};
+    const std::vector<tLevel> odd = {{"if (", ")"},       {"Integer (", ")"},  {"{", "}"},         {"( 1 2 , ", ")"},
+                                     {"c ? : (", ")"},    {"a b ? 1 : (", ")"}, {"f ( ; ) + (", ")"}, {"[ ] + (", ")"},
+                                     {"( a + , ", ")"},   {"1.5 + (", ")"},    {"c : (", ")"},      {"x = ( 1 ) ? (", ")"}};
+    std::vector<std::string> closers;
+    const int mixed = static_cast<int>(random() % 3);
+    for (int level = 0; level < depth; ++level) {
+      const tLevel& chosen = chance(1) ? odd[random() % odd.size()]
+                             : mixed == 0 ? levels[0]
+                                          : levels[random() % (mixed == 1 ? 4 : levels.size())];
+      deep += chosen.open + " ";
+      closers.push_back(chosen.close);
+    }
+    deep += pick({"1", "speed", "\"s\"", "x ; y", "a : b", "{ }", "1.5", "# c\n", "", "[ ]", "c ? 1 : 2", "x = 1", "if"});
+    if (chance(10)) closers[random() % closers.size()] = pick({")", "]", "}", ""});
+    for (auto closer = closers.rbegin(); closer != closers.rend(); ++closer) deep += " " + *closer;
+    if (run_as == eQuenRunAs::statements) {
+      deep = pick({"return ", "return ", "x = ", "total += ", "", "Integer t = ", "print ( "}) + deep;
+      deep += pick({" ;", " ;", " ;", "", " ) ;"});
+    }
+  }
+  if (run_as == eQuenRunAs::expression) {
+    return pick({"", "", "1 , ", "c ? ", "a ? b : ", "x == ", "# c\n"}) + deep + pick({"", "", " , 2", " ]", " : 3"});
+  }
+  std::string text;
+  const int before = static_cast<int>(random() % 4);
+  for (int k = 0; k < before; ++k) {
+    text += pick({"Integer base = 4 ;\n", "mutable Real speed = 1.5 ;\n",
+                  "Function<Integer> twice ( Integer a ) { return a * 2 ; } ;\n", "String name = \"unit (a)\" ;\n",
+                  "mutable Integer n = 0 ; n += 1 ;\n", "{ Integer inner = 2 ; }\n", "# a comment (\n",
+                  "Integer base = 4 ;\n", "mutable Real speed = 1.5 ;\n", "x = 1 ;\n", "return 5 ;\n", "break ;\n",
+                  "}\n", "Integer t = f ( ;\n", "if ( true ) { Integer q = 1 ; }\n", "Integer b = 3 ;\n", "@\n"});
+  }
+  const std::string condition = pick({"true", "false", "base > 1", "missing", "1 == 1"});
+  switch (random() % 9) {
+    case 0:
+      text += "if ( " + condition + " ) { " + deep + " }";
+      break;
+    case 1:
+      text += "if ( false ) { return 0 ; } else if ( " + condition + " ) { Integer m = 2 ; " + deep +
+              " } else { return 1 ; }";
+      break;
+    case 2:
+      text += "for ( mutable Integer i = 0 ; i < 2 ; i += 1 ) { " + pick({"", "i ;", "break ;"}) + " " + deep + " }";
+      break;
+    case 3:
+      text += "while ( " + condition + " ) { " + deep + " break ; }";
+      break;
+    case 4:
+      text += "try { " + deep + " } catch ( Exception e ) { " + pick({"return 7 ;", "", "x ;"}) + " }";
+      break;
+    case 5:
+      text += "Function<Integer> g ( ) { " + deep + " } ; return g ( ) ;";
+      break;
+    case 6:
+      text += "{ Integer k = 1 ; " + deep + " }";
+      break;
+    default:
+      text += deep;
+  }
+  if (chance(40)) text += pick({"\nreturn 3 ;", " y ;", " }", " )", " x = ( ;", " # end", " \"open", " break ;"});
+  if (chance(10)) {
+    const std::string stray = pick({"@", ",", "?", ";", "=", "(", ")", "{", "}", "[", "]", "\"q\"", "`", "1.", "a.5",
+                                    ":", "# )\n", "if", "(=", "\\"});
+    text.insert(random() % (text.size() + 1), " " + stray + " ");
   }
   return text;
 }
@@ -275,21 +383,36 @@ TEST(QuenParser, GeneratedDeepTextsGiveTheFirstErrorTheFullReadingGives) {
   std::mt19937 random(seed_setting ? static_cast<unsigned>(std::atoi(seed_setting)) : 40u);
   int early = 0;
   int refused = 0;
+  int cut = 0;
+  int cut_refused = 0;
   cQuenContextStated reading;
   cQuenContextStated running;
+  auto& caches = quen_execution_settings().caches;
   for (int i = 0; i < count; ++i) {
     eQuenRunAs run_as = eQuenRunAs::statements;
-    const std::string code = generated(random, run_as);
+    // Every other text is a script of statements around the nesting.
+    const bool script = i % 2 == 1;
+    const std::string code = script ? generated_script(random, run_as) : generated(random, run_as);
+    caches = i % 7 != 3;
     const std::string read = as_read(reading, code, run_as);
     ASSERT_EQ(as_run(running, code, run_as), read) << i << ": " << code;
+    caches = true;
     if (read == too_deep) ++refused;
     if (quen_text_too_deep(running, code, run_as)) ++early;
+    if (quen_excise_too_deep(running, code, run_as)) {
+      ++cut;
+      if (read == too_deep) ++cut_refused;
+    }
   }
-  // The mix holds early refusals, refusals the full reading makes, and other errors.
-  EXPECT_GT(early, count / 15);
+  // The mix holds early refusals, refusals the full reading makes, and other errors,
+  // and cut texts that end in the depth error and in others.
+  EXPECT_GT(early, count / 40);
   EXPECT_GT(refused, early);
   EXPECT_LT(refused, count);
-  std::printf("%d texts: %d depth refusals, %d of them early\n", count, refused, early);
+  EXPECT_GT(cut_refused, count / 20);
+  EXPECT_LT(cut_refused, cut);
+  std::printf("%d texts: %d depth refusals, %d of them early; %d cut, %d of them refused\n", count, refused, early,
+              cut, cut_refused);
 }
 
 }  // namespace Ivra::test
