@@ -344,6 +344,53 @@ const std::vector<cWorkload>& workloads() {
      " if stock[i].quantity_held < 2 then stock[i].times_restocked = stock[i].times_restocked + 1"
      " stock[i].quantity_held = stock[i].quantity_held + 5"
      " else stock[i].quantity_held = stock[i].quantity_held - 1 end end end return value"},
+    // Eight fields of Reals and Integers, two of them added after the records were
+    // made, read into a local and written back by "=" in a function with a branch.
+    {"spring_records_800x25",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Array springs; for (mutable Integer i = 0; i < 800; i += 1) {"
+     " mutable Dictionary s; s.insert(num(i * 0.01), pos); s.insert(num(0.0), vel); s.insert(num(0.5), rest);"
+     " s.insert(num(3.0 + (i % 4)), k); s.insert(num(0.2), damping); s.insert(num(1.0 + (i % 3)), mass);"
+     " springs.add(s); }"
+     " for (mutable Integer i = 0; i < 800; i += 1) { springs[i].insert(whole(0), bounces);"
+     " springs[i].insert(whole(i % 5), group); }"
+     " Function relax(mutable Dictionary s, Real dt) {"
+     " Real force = (s.rest - s.pos) * s.k - s.vel * s.damping;"
+     " s.vel = s.vel + force / s.mass * dt; s.pos = s.pos + s.vel * dt;"
+     " if (s.pos < 0.0) { s.pos = 0.0 - s.pos; s.vel = 0.0 - s.vel; s.bounces = s.bounces + 1; } };",
+     "{ mutable Integer f = 0; while (f < 25) { mutable Integer i = 0;"
+     " while (i < 800) { relax(springs[i], 0.02); i += 1; } f += 1; } }",
+     "local function num(v) local r = v return r end "
+     "local springs = {} for i = 0, 799 do springs[i + 1] = {pos = num(i * 0.01), vel = num(0.0), rest = num(0.5),"
+     " k = num(3.0 + i % 4), damping = num(0.2), mass = num(1.0 + i % 3)} end "
+     "for i = 1, 800 do springs[i].bounces = 0 springs[i].group = (i - 1) % 5 end "
+     "local function relax(s, dt) local force = (s.rest - s.pos) * s.k - s.vel * s.damping"
+     " s.vel = s.vel + force / s.mass * dt s.pos = s.pos + s.vel * dt"
+     " if s.pos < 0.0 then s.pos = 0.0 - s.pos s.vel = 0.0 - s.vel s.bounces = s.bounces + 1 end end",
+     "local f = 0 while f < 25 do local i = 1 while i <= 800 do relax(springs[i], 0.02) i = i + 1 end f = f + 1 end"},
+    // Integer fields of records and of a record nested in each, summed in a loop
+    // (no call) into a statistics record, with a running maximum.
+    {"order_totals_3000x10",
+     "Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Array orders; for (mutable Integer i = 0; i < 3000; i += 1) {"
+     " mutable Dictionary cost; cost.insert(whole(100 + (i % 50)), base); cost.insert(whole(i % 9), discount);"
+     " mutable Dictionary o; o.insert(whole(1 + (i % 6)), count); o.insert(cost, price); o.insert(whole(i % 4), region);"
+     " orders.add(o); }"
+     " mutable Dictionary stats; stats.insert(whole(0), sum); stats.insert(whole(0), items); stats.insert(whole(0), peak);",
+     "{ for (mutable Integer pass = 0; pass < 10; pass += 1) {"
+     " for (mutable Integer i = 0; i < 3000; i += 1) {"
+     " Integer line = orders[i].count * (orders[i].price.base - orders[i].price.discount);"
+     " stats.sum += line; stats.items += orders[i].count;"
+     " if (line > stats.peak) { stats.peak = line; } } } return stats.sum + stats.peak; }",
+     "local function whole(v) local r = v return r end "
+     "local orders = {} for i = 0, 2999 do orders[i + 1] = {count = whole(1 + i % 6),"
+     " price = {base = whole(100 + i % 50), discount = whole(i % 9)}, region = whole(i % 4)} end "
+     "local stats = {sum = 0, items = 0, peak = 0}",
+     "for pass = 1, 10 do for i = 1, 3000 do"
+     " local line = orders[i].count * (orders[i].price.base - orders[i].price.discount)"
+     " stats.sum = stats.sum + line stats.items = stats.items + orders[i].count"
+     " if line > stats.peak then stats.peak = line end end end return stats.sum + stats.peak"},
     {"text_to_string_20000", "",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
      " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",

@@ -99,7 +99,8 @@ struct cNode {
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
-  // Element: the kind of element the read met last; member: of object.
+  // Element: the kind of element the read met last; member: of object; field: of
+  // the value read.
   cQuenTypeSeen element_seen;
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
@@ -1373,7 +1374,11 @@ class cRunner {
   }
   [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target,
                                              const cQuenScalar& right, const cQuenVar* right_value) {
-    const uint32_t types[2] = {target.get_type_id(), right.type};
+    return assigns_number(statement, target, target.get_type_id(), right, right_value);
+  }
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target, uint32_t target_type,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
+    const uint32_t types[2] = {target_type, right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
   }
@@ -1406,9 +1411,9 @@ class cRunner {
     cQuenScalar right;
     if (!may_compute(statement) || !statement_number(statement.node, right)) return false;
     cQuenFrameOperand object;
-    const tQuenVarPtr* element =
-        field_element(_body.nodes[static_cast<size_t>(statement.target)], object, statement.reads_only);
-    return element && assigns_number(statement, **element, right, nullptr);
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    const tQuenVarPtr* element = field_element(field, object, statement.reads_only);
+    return element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these
@@ -1894,7 +1899,7 @@ class cRunner {
       if (!record || !*record) return false;
       element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
     }
-    return element && *element && quen_frame_read_number(**element, (*element)->get_type_id(), out);
+    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.

@@ -579,12 +579,11 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable std::shared_ptr<const cQuenExpressionSolverBinaryOperation> _read;  // the "." fall-back
   // The symbol of the name when a plain name here may be read as a Dictionary key
   // directly, for the reset epoch recorded, with the hash word and first bytes of
-  // its text (the symbol's name).
+  // its text (the symbol's name, as a lookup compares it).
   mutable uint64_t _key_epoch = 0;
   mutable const cQuenContextStated::Symbol* _key_symbol = nullptr;
-  mutable int32_t _key_hash = 0;
   mutable uint32_t _key_hint = 0;  // where the key sat in the last Dictionary read here
-  mutable uint64_t _key_head = 0;
+  mutable cQuenTextKey _key_text;
   // The keyed read of "." from the object type recorded and the name's symbol, for
   // the reset epoch recorded; null when a plain name here does not read through it.
   mutable uint64_t _keyed_epoch = 0;

@@ -741,8 +741,7 @@ void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextSt
   _key_symbol = plain_key_symbol(context, quen_type_dictionary);
   if (_key_symbol) {
     const std::string& name = _key_symbol->name;
-    _key_hash = cDovValue(name).get_hash();
-    _key_head = quen_text_head(name);
+    _key_text = cQuenTextKey(name, cDovValue(name).get_hash());
   }
 }
 

@@ -32,6 +32,16 @@ void relocate(tEntry* from, tEntry* to, uint32_t count) {
 
 }  // namespace
 
+const tQuenVarPtr* cQuenDictionaryEntries::search_text(const cQuenTextKey& key, uint32_t& hint) const {
+  for (auto it = lower_bound(cQuenDictionaryKeyLess::TextsOf{key.hash}); it != end() && it->first.hash() == key.hash;
+       ++it) {
+    if (!it->first.is_text(key)) continue;
+    if (!_tree) hint = static_cast<uint32_t>(&*it - _flat);
+    return &it->second;
+  }
+  return nullptr;
+}
+
 std::pair<cQuenDictionaryEntries::iterator, bool> cQuenDictionaryEntries::flat_insert(value_type* place,
                                                                                       cQuenDictionaryKey&& key,
                                                                                       tQuenVarPtr&& value) {

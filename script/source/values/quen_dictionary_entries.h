@@ -166,16 +166,12 @@ class cQuenDictionaryEntries {
   }
   // The element of the text key, or null. `hint` is where a site found its key last
   // in an array, tried first: records of one shape keep a key at one place.
-  const tQuenVarPtr* find_text(const cQuenTextKey& key, uint32_t& hint) const {
-    if (!_tree && hint < _size && _flat[hint].first.is_text(key)) return &_flat[hint].second;
-    for (auto it = lower_bound(cQuenDictionaryKeyLess::TextsOf{key.hash}); it != end() && it->first.hash() == key.hash;
-         ++it) {
-      if (!it->first.is_text(key)) continue;
-      if (!_tree) hint = static_cast<uint32_t>(&*it - _flat);
-      return &it->second;
-    }
-    return nullptr;
+  // The place is compared inline; a search, out of line, only when it misses.
+  [[gnu::always_inline]] const tQuenVarPtr* find_text(const cQuenTextKey& key, uint32_t& hint) const {
+    if (!_tree && hint < _size && _flat[hint].first.is_text(key)) [[likely]] return &_flat[hint].second;
+    return search_text(key, hint);
   }
+  const tQuenVarPtr* search_text(const cQuenTextKey& key, uint32_t& hint) const;
   size_type erase(const cDovValue& key);
   iterator erase(const_iterator position);
   void clear();

@@ -18,25 +18,39 @@ inline uint64_t quen_text_head(std::string_view text) {
   return head;
 }
 
+// A text's last 8 bytes past its first 8 as one word (the bytes of a text of 9 to
+// 16 bytes that its head lacks), zero for a shorter one.
+inline uint64_t quen_text_tail(std::string_view text) {
+  uint64_t tail = 0;
+  if (text.size() > sizeof tail) std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
+  return tail;
+}
+
 // A text key as a lookup compares it.
 struct cQuenTextKey {
+  cQuenTextKey() = default;
+  cQuenTextKey(std::string_view text, int32_t hash)
+      : text(text), hash(hash), head(quen_text_head(text)), tail(quen_text_tail(text)) {}
   std::string_view text;
-  int32_t hash;
-  uint64_t head;
+  int32_t hash = 0;
+  uint64_t head = 0;
+  uint64_t tail = 0;
 };
 
-// A key with its hash word and, for a text, its length and first 8 bytes kept
-// beside it in its entry: a lookup compares those without reaching the text's
-// record, which lies elsewhere in memory, and a text of up to 8 bytes is told
-// equal from them alone.
+// A key with its hash word and, for a text, its length, first 8 bytes and last 8
+// kept beside it in its entry: a lookup compares those without reaching the text's
+// record, which lies elsewhere in memory (each record's keys have their own), and
+// a text of up to 16 bytes, as most field names are, is told equal from them alone.
 class cQuenDictionaryKey : public cDovValue {
  public:
   cQuenDictionaryKey(const cDovValue& value) : cDovValue(value) { describe(); }
   cQuenDictionaryKey(cDovValue&& value) : cDovValue(std::move(value)) { describe(); }
   int32_t hash() const { return _hash; }
   [[gnu::always_inline]] bool is_text(const cQuenTextKey& key) const {
-    if (_length != key.text.size() || _head != key.head || !is_type(cDovValue::STRING)) return false;
-    return _length <= sizeof _head || as_string() == key.text;
+    if (_length != key.text.size() || _head != key.head || _tail != key.tail || !is_type(cDovValue::STRING)) {
+      return false;
+    }
+    return _length <= sizeof _head + sizeof _tail || as_string() == key.text;
   }
 
  private:
@@ -46,10 +60,12 @@ class cQuenDictionaryKey : public cDovValue {
     const std::string& text = as_string();
     _length = static_cast<uint32_t>(text.size());
     _head = quen_text_head(text);
+    _tail = quen_text_tail(text);
   }
   int32_t _hash = 0;
   uint32_t _length = 0;
   uint64_t _head = 0;
+  uint64_t _tail = 0;
 };
 
 // Keys are ordered by the data values' own order: by the 32-bit hash word; among

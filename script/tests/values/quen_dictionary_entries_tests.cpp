@@ -81,7 +81,7 @@ TEST(QuenDictionaryEntries, RememberedPlaceGoesStale) {
     entries.emplace(cDovValue("target_name"), element);
     for (int i = 0; i < 3 + extra; ++i) entries.emplace(cDovValue("other_" + std::to_string(i)), nullptr);
     const std::string name = "target_name";
-    const cQuenTextKey key{name, cDovValue(name).get_hash(), quen_text_head(name)};
+    const cQuenTextKey key(name, cDovValue(name).get_hash());
     for (uint32_t hint : {0u, 1u, 2u, 3u, 999u}) {
       const tQuenVarPtr* found = entries.find_text(key, hint);
       ASSERT_NE(found, nullptr);
@@ -92,8 +92,32 @@ TEST(QuenDictionaryEntries, RememberedPlaceGoesStale) {
     uint32_t hint = 0;
     EXPECT_EQ(entries.find_text(key, hint), nullptr);
     const std::string prefix = "target_n";  // the first 8 bytes alone are no match
-    const cQuenTextKey shorter{prefix, cDovValue(prefix).get_hash(), quen_text_head(prefix)};
+    const cQuenTextKey shorter(prefix, cDovValue(prefix).get_hash());
     EXPECT_EQ(entries.find_text(shorter, hint), nullptr);
+  }
+}
+
+// The remembered place is compared by the key alone (no hash word): a key of the
+// same length that differs only past the first 8 bytes, or only between the first
+// and the last 8, is no match there, and the key itself is.
+TEST(QuenDictionaryEntries, RememberedPlaceComparesWholeKey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"position", "positioN"},                            // 8 bytes, in the head alone
+      {"unit_price", "unit_pricf"},                        // 9 to 16: the last byte
+      {"quantity_held_0", "quantity_held_1"},              // 15
+      {"times_restocked_", "times_restocke__"},            // 16: the byte before the last 8
+      {"abcdefgh_middle_X_ijklmnop", "abcdefgh_middle_Y_ijklmnop"},  // past 16: the middle
+  };
+  for (const auto& [stored, other] : cases) {
+    cQuenDictionaryEntries entries;
+    const tQuenVarPtr element = std::make_shared<cQuenVarNil>();
+    entries.emplace(cDovValue(stored), element);
+    uint32_t hint = 0;
+    const cQuenTextKey same(stored, cDovValue(stored).get_hash());
+    EXPECT_EQ(entries.find_text(same, hint), &entries.begin()->second) << stored;
+    const cQuenTextKey differing(other, cDovValue(other).get_hash());
+    EXPECT_EQ(entries.find_text(differing, hint), nullptr) << other;
+    EXPECT_EQ(hint, 0u);
   }
 }
 
