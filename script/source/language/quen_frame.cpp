@@ -213,6 +213,7 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   if (!clone_pending) return;
   if (local_pending) make_local_variable(context);
   clone_pending = false;
+  number_held = false;
   held = object->clone(context, false, true);
   object = held.get();
   shared = nullptr;
@@ -238,8 +239,12 @@ bool quen_frame_defers_clone(const cQuenVar& argument) {
 
 bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
   cQuenScalar held;  // read, so a null reference tells
+  return quen_frame_defers_clone(argument, type, held);
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
-         quen_frame_read_number(argument, type, held);
+         quen_frame_read_number(argument, type, number);
 }
 
 namespace {
@@ -863,6 +868,12 @@ struct cQuenFrameRecord {
 
   bool is_real() const { return state_real && scope_real; }
 
+  // The arguments' numbers read at the call no longer stand for their variables:
+  // what runs next may change them.
+  void forget_numbers() {
+    for (auto& argument : arguments) argument.number_held = false;
+  }
+
   void note_realized() const {
     const cQuenFrameCode& frame = *call.frame;
     ++frame.realized;
@@ -906,6 +917,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void publish() {
     if (published || scope_real) return;
     published = true;
+    forget_numbers();
     for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     for (uint32_t i = 0; i < live_count; ++i) {
       ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
@@ -1266,6 +1278,7 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    _record.forget_numbers();  // the name may be a caller's variable passed by value
     if (statement.host_property && assigns_host(statement)) return;
     if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
@@ -1307,6 +1320,7 @@ class cRunner {
   // stores into the element the field reads in place, as the general way does with
   // that element; else the operator runs the general way on the value already solved.
   void run_assign_field(const cStatement& statement) {
+    _record.forget_numbers();
     _read_object = nullptr;
     if (stores_field_computed(statement)) return;
     _read_object = nullptr;
@@ -1455,7 +1469,8 @@ class cRunner {
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
     if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending && read(_record.arguments[returned.first], result.scalar)) {
+        _record.arguments[returned.first].clone_pending &&
+        argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
     eval(static_cast<uint32_t>(statement.node), result);
@@ -1692,7 +1707,7 @@ class cRunner {
       return out.type != 0;
     }
     if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
-    if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    if (node.kind == eNode::parameter && !_record.scope_real) return argument_number(_record.arguments[node.first], out);
     if (node.kind == eNode::binary) return binary_number(node, out);
     // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
@@ -1971,6 +1986,16 @@ class cRunner {
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // A deferred parameter's number: a pending clone's as read at the call while
+  // nothing could have changed its variable since.
+  [[gnu::always_inline]] static bool argument_number(const cQuenFrameOperand& operand, cQuenScalar& out) {
+    if (operand.number_held) {
+      out = operand.scalar;
+      return true;
+    }
+    return read(operand, out);
   }
 
   [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
@@ -2375,6 +2400,7 @@ class cRunner {
   // scalar operator the site has run before stores into the element in place,
   // else the operator runs as the general way has it, on the operands solved.
   void run_assign_element(const cStatement& statement) {
+    _record.forget_numbers();
     if (assigns_element_computed(statement)) return;
     const auto value_node = static_cast<uint32_t>(statement.node);
     cQuenFrameOperand value;
@@ -2606,6 +2632,8 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> types) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
+  uint32_t held = 0;      // ... of those, the variables whose numbers are read now
+  cQuenScalar numbers[quen_frame_max_parameters];
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
@@ -2621,10 +2649,16 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
+    if (!quen_frame_defers_clone(*argument.object, types[i], numbers[i])) return false;
     deferred |= 1u << i;
+    held |= 1u << i;
   }
   for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
+  for (; held; held &= held - 1) {
+    const auto i = static_cast<size_t>(__builtin_ctz(held));
+    arguments[i].scalar = numbers[i];
+    arguments[i].number_held = true;
+  }
   return true;
 }
 
