@@ -2633,7 +2633,6 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
                                            std::span<const uint32_t> types) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   uint32_t held = 0;      // ... of those, the variables whose numbers are read now
-  cQuenScalar numbers[quen_frame_max_parameters];
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
@@ -2649,16 +2648,13 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object, types[i], numbers[i])) return false;
+    // The number goes where a scalar operand keeps it (an object operand's is unused).
+    if (!quen_frame_defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
     deferred |= 1u << i;
     held |= 1u << i;
   }
   for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
-  for (; held; held &= held - 1) {
-    const auto i = static_cast<size_t>(__builtin_ctz(held));
-    arguments[i].scalar = numbers[i];
-    arguments[i].number_held = true;
-  }
+  for (; held; held &= held - 1) arguments[static_cast<size_t>(__builtin_ctz(held))].number_held = true;
   return true;
 }
 
