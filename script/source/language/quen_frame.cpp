@@ -233,15 +233,6 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument) {
-  return quen_frame_defers_clone(argument, argument.get_type_id());
-}
-
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
-  cQuenScalar held;  // read, so a null reference tells
-  return quen_frame_defers_clone(argument, type, held);
-}
-
 bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
          quen_frame_read_number(argument, type, number);

@@ -103,11 +103,10 @@ struct cQuenFrameOperand {
   void make_unmade(cQuenContextStated& context);
 };
 
-// True when a mutable argument of a by-value parameter may run as a pending clone:
-// a plain scalar variable of a scope, whose clone would only share its storage.
-bool quen_frame_defers_clone(const cQuenVar& argument);
-// The same for an argument of the type id given, with the number it holds.
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type);
+// True when a mutable argument (of the type id given) of a by-value parameter may
+// run as a pending clone: a plain scalar variable of a scope, whose clone would
+// only share its storage; `number` then holds its number (read, so a null
+// reference tells).
 bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number);
 
 // The frame form of a compiled body: its parameters' symbols and its statements.
