@@ -249,6 +249,30 @@ const std::vector<cWorkload>& workloads() {
      " acc = (acc * 0.5) + scale(i * 0.001, i % 5); } return acc; }",
      "local function scale(x, k) local f = x * k if k % 2 == 0 then return f + 0.5 end return f * 0.25 end",
      "local acc = 0.0 for i = 0, 99999 do acc = acc * 0.5 + scale(i * 0.001, i % 5) end return acc"},
+    // A Real function of three parameters, called from nested loops with an
+    // accumulator that is a loop variable of general code.
+    {"nested_real_calls_300x300",
+     "Function<Real> blend(Real x, Real y, Integer w) { Real s = x * w + y; return s * 0.5; };",
+     "{ mutable Real sum = 0.0; for (mutable Integer i = 0; i < 300; i += 1) {"
+     " for (mutable Integer j = 0; j < 300; j += 1) { sum += blend(i * 0.5, j * 0.25, j % 4); } } return sum; }",
+     "local function blend(x, y, w) local s = x * w + y return s * 0.5 end",
+     "local sum = 0.0 for i = 0, 299 do for j = 0, 299 do sum = sum + blend(i * 0.5, j * 0.25, j % 4) end end "
+     "return sum"},
+    // Calls from a function's own while loop (frame to frame): a Boolean argument and
+    // the caller's mutable locals passed by value.
+    {"while_frame_calls_100000",
+     "Function<Integer> pick(Boolean odd, Integer a, Integer b) { if (odd) { return a + b * 3; } return a + b; };"
+     " Function<Integer> drive(Integer n) { mutable Integer k = 0; mutable Integer acc = 0;"
+     " while (k < n) { acc = pick((k % 2) == 1, acc, k) % 1000; k += 1; } return acc; };",
+     "return drive(100000);",
+     "local function pick(odd, a, b) if odd then return a + b * 3 end return a + b end "
+     "local function drive(n) local k, acc = 0, 0 while k < n do acc = pick(k % 2 == 1, acc, k) % 1000 k = k + 1 end "
+     "return acc end",
+     "return drive(100000)"},
+    {"zz_id_calls_100000", "Function<Integer> id(Integer n) { return n; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += id(i); } }",
+     "local function id(n) return n end",
+     "local total = 0 for i = 0, 99999 do total = total + id(i) end"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

@@ -332,8 +332,9 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
   for (size_t i = 0; i < count; ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
     if (kind == eArgument::clone) {
-      if (quen_frame_defers_clone(*arguments[i])) {
+      if (quen_frame_defers_clone(*arguments[i], arguments[i]->get_type_id(), operands[i].scalar)) {
         operands[i].clone_pending = true;
+        operands[i].number_held = true;
       } else {
         prepared[i] = arguments[i]->clone(context, false, true);
       }

@@ -214,6 +214,7 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   if (!clone_pending) return;
   if (local_pending) make_local_variable(context);
   clone_pending = false;
+  number_held = false;
   held = object->clone(context, false, true);
   object = held.get();
   shared = nullptr;
@@ -233,14 +234,9 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument) {
-  return quen_frame_defers_clone(argument, argument.get_type_id());
-}
-
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type) {
-  cQuenScalar held;  // read, so a null reference tells
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
-         quen_frame_read_number(argument, type, held);
+         quen_frame_read_number(argument, type, number);
 }
 
 namespace {
@@ -864,6 +860,12 @@ struct cQuenFrameRecord {
 
   bool is_real() const { return state_real && scope_real; }
 
+  // The arguments' numbers read at the call no longer stand for their variables:
+  // what runs next may change them.
+  void forget_numbers() {
+    for (auto& argument : arguments) argument.number_held = false;
+  }
+
   void note_realized() const {
     const cQuenFrameCode& frame = *call.frame;
     ++frame.realized;
@@ -907,6 +909,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void publish() {
     if (published || scope_real) return;
     published = true;
+    forget_numbers();
     for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
     for (uint32_t i = 0; i < live_count; ++i) {
       ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
@@ -1267,6 +1270,7 @@ class cRunner {
   // parameter's argument itself, or what the operator's left name finds); else the
   // operator runs as the general way has it, on the value already solved.
   void run_assign_name(const cStatement& statement) {
+    _record.forget_numbers();  // the name may be a caller's variable passed by value
     if (statement.host_property && assigns_host(statement)) return;
     if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
@@ -1308,6 +1312,7 @@ class cRunner {
   // stores into the element the field reads in place, as the general way does with
   // that element; else the operator runs the general way on the value already solved.
   void run_assign_field(const cStatement& statement) {
+    _record.forget_numbers();
     _read_object = nullptr;
     if (stores_field_computed(statement)) return;
     _read_object = nullptr;
@@ -1460,7 +1465,8 @@ class cRunner {
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
     if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending && read(_record.arguments[returned.first], result.scalar)) {
+        _record.arguments[returned.first].clone_pending &&
+        argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
     eval(static_cast<uint32_t>(statement.node), result);
@@ -1697,7 +1703,7 @@ class cRunner {
       return out.type != 0;
     }
     if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
-    if (node.kind == eNode::parameter && !_record.scope_real) return read(_record.arguments[node.first], out);
+    if (node.kind == eNode::parameter && !_record.scope_real) return argument_number(_record.arguments[node.first], out);
     if (node.kind == eNode::binary) return binary_number(node, out);
     // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
@@ -1976,6 +1982,16 @@ class cRunner {
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // A deferred parameter's number: a pending clone's as read at the call while
+  // nothing could have changed its variable since.
+  [[gnu::always_inline]] static bool argument_number(const cQuenFrameOperand& operand, cQuenScalar& out) {
+    if (operand.number_held) {
+      out = operand.scalar;
+      return true;
+    }
+    return read(operand, out);
   }
 
   [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
@@ -2380,6 +2396,7 @@ class cRunner {
   // scalar operator the site has run before stores into the element in place,
   // else the operator runs as the general way has it, on the operands solved.
   void run_assign_element(const cStatement& statement) {
+    _record.forget_numbers();
     if (assigns_element_computed(statement)) return;
     const auto value_node = static_cast<uint32_t>(statement.node);
     cQuenFrameOperand value;
@@ -2611,6 +2628,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> types) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
+  uint32_t held = 0;      // ... of those, the variables whose numbers are read now
   for (size_t i = 0; i < arguments.size(); ++i) {
     const cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
@@ -2626,10 +2644,13 @@ bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::spa
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
-    if (!quen_frame_defers_clone(*argument.object, types[i])) return false;
+    // The number goes where a scalar operand keeps it (an object operand's is unused).
+    if (!quen_frame_defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
     deferred |= 1u << i;
+    held |= 1u << i;
   }
   for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
+  for (; held; held &= held - 1) arguments[static_cast<size_t>(__builtin_ctz(held))].number_held = true;
   return true;
 }
 

@@ -64,6 +64,10 @@ struct cQuenFrameOperand {
   // (make_local_variable). With clone_pending, the by-value clone of that
   // variable, made as late as the one above.
   bool local_pending = false;
+  // A pending clone whose number `scalar` holds as it was when the call began: the
+  // callee's frame reads it there until it runs anything that could change the
+  // caller's variable (a call, a store into a name or a container, going real).
+  bool number_held = false;
   uint8_t local_index = 0;
   int32_t unmade_depth = -1;  // -1: no unmade variable
 
@@ -99,11 +103,11 @@ struct cQuenFrameOperand {
   void make_unmade(cQuenContextStated& context);
 };
 
-// True when a mutable argument of a by-value parameter may run as a pending clone:
-// a plain scalar variable of a scope, whose clone would only share its storage.
-bool quen_frame_defers_clone(const cQuenVar& argument);
-// The same for an argument of the type id given.
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type);
+// True when a mutable argument (of the type id given) of a by-value parameter may
+// run as a pending clone: a plain scalar variable of a scope, whose clone would
+// only share its storage; `number` then holds its number (read, so a null
+// reference tells).
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number);
 
 // The frame form of a compiled body: its parameters' symbols and its statements.
 struct cQuenFrameCode {
