@@ -104,6 +104,9 @@ struct cNode {
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
   const cQuenVar::InternalPropertyDef* property = nullptr;
+  // Member: without a member_function, member_types are types the site's key call
+  // checks passed for (keyed_site).
+  mutable bool keyed = false;
 };
 
 struct cList;
@@ -2303,13 +2306,14 @@ class cRunner {
     }
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const std::span<const uint32_t> argument_types(types, count);
-    cQuenFunction* function = cached_member(node, call, type, argument_types);
+    const bool keyed_site = keyed_at(node, type, argument_types);
+    cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);
     if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
     tQuenVarPtr room;
     const tQuenVarPtr& host = holder(object, room);
     // No member: a Function held in the Dictionary's key, run with it as host.
     if (!function) {
-      if (cQuenFunction* keyed = call.key_function(_context, *object.object, argument_types)) {
+      if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
         const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
       }
@@ -2330,6 +2334,25 @@ class cRunner {
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
     set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+  }
+
+  // The site's key call checks passed for these types (see cNode::keyed).
+  [[gnu::always_inline]] static bool keyed_at(const cNode& node, uint32_t type, std::span<const uint32_t> types) {
+    return node.keyed && !node.member_function && node.member_types[0] == type &&
+           std::equal(types.begin(), types.end(), node.member_types + 1);
+  }
+  // The Function the Dictionary's key holds, as the site's key_function gives it,
+  // with what holds for the frame's reset epoch checked once.
+  cQuenFunction* key_function(const cNode& node, const cQuenExpressionSolverFunction& call, bool checked,
+                              const cQuenVar& object, std::span<const uint32_t> types) const {
+    if (!checked) {
+      if (node.member_function || !call.keyed_site(_context, object, types)) return nullptr;
+      node.keyed = true;
+      node.member_types[0] = object.get_type_id();
+      std::copy(types.begin(), types.end(), node.member_types + 1);
+    }
+    cQuenFunction* function = call.key_held(_context, object);
+    return function && function->fits(types) ? function : nullptr;
   }
 
   cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
