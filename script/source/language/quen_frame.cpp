@@ -1809,10 +1809,17 @@ class cRunner {
   // The host and the storage of its scalar property, as host_number finds them; null
   // where the general way must read it.
   void* host_storage(const cQuenVar::InternalPropertyDef& property, cQuenVar*& found) {
+    found = frame_host();
+    return found ? property.get_pvalue(*found) : nullptr;
+  }
+  // The host of the frame's type, or null. One object for the whole run: the
+  // caller's until the state is pushed, which then holds the same one.
+  [[gnu::always_inline]] cQuenVar* frame_host() {
+    if (_host_known) [[likely]] return _host;
     const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
-    if (!host || !*host || (*host)->get_type_id() != _record.call.frame->host_type) return nullptr;
-    found = host->get();
-    return property.get_pvalue(**host);
+    _host_known = true;
+    _host = host && *host && (*host)->get_type_id() == _record.call.frame->host_type ? host->get() : nullptr;
+    return _host;
   }
 
   // An assigning built-in scalar operator the site has run before, into a scalar
@@ -2457,6 +2464,8 @@ class cRunner {
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  cQuenVar* _host = nullptr;  // see frame_host
+  bool _host_known = false;
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
