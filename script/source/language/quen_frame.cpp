@@ -498,8 +498,10 @@ class cBuilder {
     const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
     if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
     const cQuenExpressionSolver& object = solver.get_object();
+    // `this` where the host is read: a field of the host (a Dictionary's key).
     return object.get_kind() == QSK_PROPERTY_OPERATION ||
-           (object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this());
+           (object.get_kind() == QSK_IDENTIFIER &&
+            (_hosted || !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this()));
   }
 
   bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
@@ -507,7 +509,8 @@ class cBuilder {
     if (!children_of(index, eNode::field, object)) return false;
     const cNode& child = _body.nodes[_body.nodes[index].first];
     _body.nodes[index].plain_object = child.kind == eNode::parameter || child.kind == eNode::local ||
-                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object);
+                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object) ||
+                                      (child.kind == eNode::host_name && !child.property);
     // Read the general way, it may run code (an operator of another type).
     _body.nodes[index].may_run = true;
     _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
@@ -1604,6 +1607,12 @@ class cRunner {
       out.object = _context.find_scoped_variable(*node.symbol);
       if (out.object) return;
     }
+    // `this`: the host, which reading runs nothing for.
+    if (node.kind == eNode::host_name && !node.property && frame_host()) {
+      out.shared = _host_holder;
+      out.object = _host;
+      return;
+    }
     eval(index, out);
   }
 
@@ -1819,6 +1828,7 @@ class cRunner {
     const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
     _host_known = true;
     _host = host && *host && (*host)->get_type_id() == _record.call.frame->host_type ? host->get() : nullptr;
+    _host_holder = host;
     return _host;
   }
 
@@ -2465,6 +2475,7 @@ class cRunner {
   const tQuenVarPtr* _read_element = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenVar* _host = nullptr;  // see frame_host
+  const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
   bool _host_known = false;
 };
 
