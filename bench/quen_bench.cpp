@@ -630,6 +630,34 @@ const std::vector<cWorkload>& workloads() {
      " if self.x > 10.0 then self.x = self.x - 10.0 turns = turns + 1 end local d = self.x * 0.5 + self.y"
      " for k = 0, 2 do d = d * 0.5 + dt end self.y = d * 0.25 return d end",
      "for i = 0, 99999 do body:steer(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
+    // A scene object's update on a host of three fields: compound writes of its own
+    // fields, a clamp, a bounce, and a caller's counter.
+    {"host_spring_100000", "mutable Integer bounces = 0; mutable Vector3D body_host(0.0, 5.0, 1.0);",
+     "Function<Real>(Real dt) { Real pull = 0.0 - y * 4.0; z += pull * dt; if (z > 50.0) { z = 50.0; }"
+     " y += z * dt; if (y < -1.0) { y = -1.0; z = 0.0 - z * 0.5; bounces += 1; } x = x * 0.99 + dt;"
+     " return x + y; }",
+     "local bounces = 0 local body = {x = 0.0, y = 5.0, z = 1.0} function body:spring(dt)"
+     " local pull = 0.0 - self.y * 4.0 self.z = self.z + pull * dt if self.z > 50.0 then self.z = 50.0 end"
+     " self.y = self.y + self.z * dt if self.y < -1.0 then self.y = -1.0 self.z = 0.0 - self.z * 0.5"
+     " bounces = bounces + 1 end self.x = self.x * 0.99 + dt return self.x + self.y end",
+     "for i = 0, 99999 do body:spring(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
+    // Handlers kept in a Dictionary beside the data they read through this, picked by
+    // a counter from a while loop, each giving the next handler's number.
+    {"handler_dictionary_100000",
+     "mutable Integer ticks = 0; Dictionary shop { \"rate\" : 3,"
+     " \"open\" : Function<Integer>(Integer t) { ticks += this.rate; if (t % 7 == 0) { return 2; } return 1; },"
+     " \"serve\" : Function<Integer>(Integer t) { mutable Integer left = t % 5; ticks += left * 2;"
+     " if (left > 2) { return 2; } return 0; },"
+     " \"close\" : Function<Integer>(Integer t) { ticks -= 1; return 0; } };",
+     "{ mutable Integer n = 0; mutable Integer at = 0; while (n < 100000) { n += 1;"
+     " if (at == 0) { at = shop.open(n); } else if (at == 1) { at = shop.serve(n); } else { at = shop.close(n); } }"
+     " return ticks; }",
+     "local ticks = 0 local shop = {rate = 3} function shop:open(t) ticks = ticks + self.rate"
+     " if t % 7 == 0 then return 2 end return 1 end"
+     " function shop:serve(t) local left = t % 5 ticks = ticks + left * 2 if left > 2 then return 2 end return 0 end"
+     " function shop:close(t) ticks = ticks - 1 return 0 end",
+     "local n, at = 0, 0 while n < 100000 do n = n + 1 if at == 0 then at = shop:open(n)"
+     " elseif at == 1 then at = shop:serve(n) else at = shop:close(n) end end return ticks"},
     // Loops the leaf way declines, over plain locals: a Real and an Integer with an if
     // inside; an if/else chain over a body local; a while left by break; and nested
     // loops whose inner one holds a branch, with a Real accumulator.

@@ -264,7 +264,6 @@ inline tQuenVarPtr cQuenFunction::call_in_state(cQuenContextStated& context, tQu
 }
 
 tQuenVarPtr cQuenFunction::call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments) {
-  if (tQuenVarPtr result; _script && call_hosted_frame(context, arguments, result)) return result;
   const std::shared_ptr<FunctionParent> keep_alive = weak_from_this().lock();
   cQuenContextStatedCallStateCopy copy(context);
   return call_functor(context, arguments);
@@ -274,7 +273,15 @@ tQuenVarPtr cQuenFunction::dispatch(cQuenContextStated& context, tQuenArgs passe
                                     bool any_null) {
   // A body that reads no call state and gets no null value (whose read would throw
   // with the call stack) cannot tell whether a state was pushed for it.
-  tQuenVarPtr result = _isolated && !any_null ? call_isolated(context, passed) : call_in_state(context, passed, state);
+  tQuenVarPtr result;
+  if (_isolated && !any_null) {
+    result = call_isolated(context, passed);
+  } else if (!state && _script && call_hosted_frame(context, passed, result)) {
+    // The frame checked the result against the body's own return type.
+    if (_script->get_return_type() == _return_type) return result;
+  } else {
+    result = call_in_state(context, passed, state);
+  }
   check_result(context, result);
   return result;
 }

@@ -105,6 +105,9 @@ struct cNode {
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
   const cQuenVar::InternalPropertyDef* property = nullptr;
+  // Member: without a member_function, member_types are types the site's key call
+  // checks passed for (keyed_site).
+  mutable bool keyed = false;
 };
 
 struct cList;
@@ -492,8 +495,10 @@ class cBuilder {
     const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
     if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
     const cQuenExpressionSolver& object = solver.get_object();
+    // `this` where the host is read: a field of the host (a Dictionary's key).
     return object.get_kind() == QSK_PROPERTY_OPERATION ||
-           (object.get_kind() == QSK_IDENTIFIER && !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this());
+           (object.get_kind() == QSK_IDENTIFIER &&
+            (_hosted || !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this()));
   }
 
   bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
@@ -501,7 +506,8 @@ class cBuilder {
     if (!children_of(index, eNode::field, object)) return false;
     const cNode& child = _body.nodes[_body.nodes[index].first];
     _body.nodes[index].plain_object = child.kind == eNode::parameter || child.kind == eNode::local ||
-                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object);
+                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object) ||
+                                      (child.kind == eNode::host_name && !child.property);
     // Read the general way, it may run code (an operator of another type).
     _body.nodes[index].may_run = true;
     _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
@@ -1612,6 +1618,12 @@ class cRunner {
       out.object = _context.find_scoped_variable(*node.symbol);
       if (out.object) return;
     }
+    // `this`: the host, which reading runs nothing for.
+    if (node.kind == eNode::host_name && !node.property && frame_host()) {
+      out.shared = _host_holder;
+      out.object = _host;
+      return;
+    }
     eval(index, out);
   }
 
@@ -1817,10 +1829,18 @@ class cRunner {
   // The host and the storage of its scalar property, as host_number finds them; null
   // where the general way must read it.
   void* host_storage(const cQuenVar::InternalPropertyDef& property, cQuenVar*& found) {
+    found = frame_host();
+    return found ? property.get_pvalue(*found) : nullptr;
+  }
+  // The host of the frame's type, or null. One object for the whole run: the
+  // caller's until the state is pushed, which then holds the same one.
+  [[gnu::always_inline]] cQuenVar* frame_host() {
+    if (_host_known) [[likely]] return _host;
     const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
-    if (!host || !*host || (*host)->get_type_id() != _record.call.frame->host_type) return nullptr;
-    found = host->get();
-    return property.get_pvalue(**host);
+    _host_known = true;
+    _host = host && *host && (*host)->get_type_id() == _record.call.frame->host_type ? host->get() : nullptr;
+    _host_holder = host;
+    return _host;
   }
 
   // An assigning built-in scalar operator the site has run before, into a scalar
@@ -2324,13 +2344,14 @@ class cRunner {
     }
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const std::span<const uint32_t> argument_types(types, count);
-    cQuenFunction* function = cached_member(node, call, type, argument_types);
+    const bool keyed_site = keyed_at(node, type, argument_types);
+    cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);
     if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
     tQuenVarPtr room;
     const tQuenVarPtr& host = holder(object, room);
     // No member: a Function held in the Dictionary's key, run with it as host.
     if (!function) {
-      if (cQuenFunction* keyed = call.key_function(_context, *object.object, argument_types)) {
+      if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
         const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
       }
@@ -2351,6 +2372,25 @@ class cRunner {
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
     set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+  }
+
+  // The site's key call checks passed for these types (see cNode::keyed).
+  [[gnu::always_inline]] static bool keyed_at(const cNode& node, uint32_t type, std::span<const uint32_t> types) {
+    return node.keyed && !node.member_function && node.member_types[0] == type &&
+           std::equal(types.begin(), types.end(), node.member_types + 1);
+  }
+  // The Function the Dictionary's key holds, as the site's key_function gives it,
+  // with what holds for the frame's reset epoch checked once.
+  cQuenFunction* key_function(const cNode& node, const cQuenExpressionSolverFunction& call, bool checked,
+                              const cQuenVar& object, std::span<const uint32_t> types) const {
+    if (!checked) {
+      if (node.member_function || !call.keyed_site(_context, object, types)) return nullptr;
+      node.keyed = true;
+      node.member_types[0] = object.get_type_id();
+      std::copy(types.begin(), types.end(), node.member_types + 1);
+    }
+    cQuenFunction* function = call.key_held(_context, object);
+    return function && function->fits(types) ? function : nullptr;
   }
 
   cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
@@ -2456,6 +2496,9 @@ class cRunner {
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  cQuenVar* _host = nullptr;  // see frame_host
+  const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
+  bool _host_known = false;
 };
 
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,

@@ -475,6 +475,11 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   // types and the "." read would give it as the general call reads it; else null.
   cQuenFunction* key_function(cQuenContextStated& context, const cQuenVar& object,
                               std::span<const uint32_t> types) const;
+  // key_function's checks of the site, which hold for the reset epoch once they pass
+  // for the object's type and these argument types.
+  bool keyed_site(cQuenContextStated& context, const cQuenVar& object, std::span<const uint32_t> types) const;
+  // key_function past those checks: the Function the key holds now, or null.
+  cQuenFunction* key_held(cQuenContextStated& context, const cQuenVar& dictionary) const;
   // solve_member's steps past the object's read and the arguments' solve (done by
   // the caller in the state solve_member solves them in): the cached member with the
   // object as host, or the general call with what was solved.

@@ -432,22 +432,29 @@ cQuenFunction* cQuenExpressionSolverFunction::cached_member(cQuenContextStated& 
 
 cQuenFunction* cQuenExpressionSolverFunction::key_function(cQuenContextStated& context, const cQuenVar& object,
                                                           std::span<const uint32_t> types) const {
+  if (!keyed_site(context, object, types)) return nullptr;
+  cQuenFunction* function = key_held(context, object);
+  return function && function->fits(types) ? function : nullptr;
+}
+
+bool cQuenExpressionSolverFunction::keyed_site(cQuenContextStated& context, const cQuenVar& object,
+                                               std::span<const uint32_t> types) const {
   uint32_t key[4];
   if (!_member_name || object.get_type_id() != quen_type_dictionary || types.size() >= std::size(key)) {
-    return nullptr;
+    return false;
   }
   key[0] = quen_type_dictionary;
   std::copy(types.begin(), types.end(), key + 1);
   const auto& cache = _member_name->_method;
-  if (!cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) || cache.function ||
-      _member_name->reads_host(context, object)) {
-    return nullptr;
-  }
+  return cache.hit(context.get_reset_epoch(), std::span<const uint32_t>(key, types.size() + 1)) && !cache.function &&
+         !_member_name->reads_host(context, object);
+}
+
+cQuenFunction* cQuenExpressionSolverFunction::key_held(cQuenContextStated& context, const cQuenVar& dictionary) const {
   const tQuenVarPtr* element =
-      static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, object);
+      static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, dictionary);
   if (!element || !*element || (*element)->get_type_id() != quen_type_function) return nullptr;
-  const auto& function = static_cast<const cQuenVarFunction&>(**element).get_pointer_ref();
-  return function && function->fits(types) ? function.get() : nullptr;
+  return static_cast<const cQuenVarFunction&>(**element).get_pointer_ref().get();
 }
 
 tQuenVarPtr cQuenExpressionSolverFunction::call_cached_member(cQuenContextStated& context, const tQuenVarPtr& object,

@@ -208,6 +208,27 @@ TEST_P(HostFrames, AHostsScalarPropertyIsWrittenWhereTheHostHoldsItAndRefusedOnA
   EXPECT_EQ(std::static_pointer_cast<cQuenVarVector2D>(frozen)->get_value(context)->x, 1.0);
 }
 
+TEST_P(HostFrames, AFieldOfThisIsTheHostsKeyOrPropertyAsItIsNow) {
+  // Calls alternate between a Dictionary host, whose key changes, and a Vector2D one,
+  // whose property does; a callee run with the host reads the same field.
+  run("mutable Dictionary d { \"x\" : 4.0 }; mutable Vector2D a(1.5, 0.0);"
+      " Function<Real> again(Real k) { return this.x + k; };");
+  const auto f = function("Function<Real>(Real k) { Real m = this.x * k; return m + again(1.0); }");
+  const tQuenVarPtr d = context.find_variable("d"), a = context.find_variable("a");
+  std::vector<double> results, expected;
+  double dx = 4.0, ax = 1.5;
+  for (int i = 0; i < 40; ++i) {
+    results.push_back(call(f, d, real(2)));
+    expected.push_back(dx * 2 + dx + 1);
+    results.push_back(call(f, a, real(2)));
+    expected.push_back(ax * 2 + ax + 1);
+    dx += 1;
+    ax += 0.5;
+    run("d.remove_key(\"x\"); d.insert(" + std::to_string(dx) + ", \"x\"); a.x = a.x + 0.5;");
+  }
+  EXPECT_EQ(results, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Caches, HostFrames, testing::Values(true, false), cache_switch_name);
 
 }  // namespace
