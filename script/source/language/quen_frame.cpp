@@ -679,7 +679,9 @@ class cBuilder {
     if (!object) return false;
     const cName* found = resolve(object->get_name());
     const auto& elements = call.get_arguments().get_elements();
-    if ((found && found->local >= 0) || elements.size() + 1 > max_arguments) return false;
+    // A local's members are called on its variable: only an object local has one from the start.
+    const bool scalar_local = found && found->local >= 0 && !_body.locals[static_cast<size_t>(found->local)].object;
+    if (scalar_local || elements.size() + 1 > max_arguments) return false;
     std::vector<const cQuenExpressionSolver*> children{object};
     const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
     const auto first_callee = static_cast<uint32_t>(_body.hosted_callees.size());
