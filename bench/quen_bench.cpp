@@ -705,6 +705,32 @@ const std::vector<cWorkload>& workloads() {
      "local marks = {} for i = 0, 99999 do marks[i + 1] = (i * 13) % 100 end",
      "local over, under = 0, 0 for _, m in ipairs(marks) do"
      " if m >= 50 then over = over + m else under = under + 1 end end return over + under"},
+    // A scene's update over its entities, each a Dictionary, its fields read and
+    // written through the for-each variable with a bounce, over 30 frames.
+    {"entity_bounce_800x30",
+     "Function<Dictionary> spawn(Integer i) { mutable Real px = i * 0.5; mutable Real py = (i % 50) * 1.0;"
+     " mutable Real pv = 0.5 + (i % 7) * 0.25; mutable Dictionary e; e.insert(px, x); e.insert(py, y);"
+     " e.insert(pv, vy); return e; };"
+     " mutable Array entities; for (mutable Integer i = 0; i < 800; i += 1) { entities.add(spawn(i)); }",
+     "{ Real h = 40.0; Real dt = 0.016; for (mutable Integer f = 0; f < 30; f += 1) {"
+     " for (mutable Dictionary e : entities) { if (e.y > h) { e.vy = -e.vy; } e.y = e.y + e.vy * dt; } }"
+     " return entities[7].y; }",
+     "entities = {} for i = 0, 799 do entities[i + 1] = {x = i * 0.5, y = (i % 50) * 1.0, vy = 0.5 + (i % 7) * 0.25} end",
+     "local h, dt = 40.0, 0.016 for f = 0, 29 do for _, e in ipairs(entities) do"
+     " if e.y > h then e.vy = -e.vy end e.y = e.y + e.vy * dt end end return entities[8].y"},
+    // Samples of Reals summed in a function: a peak kept by a branch, an energy
+    // accumulator and an Integer count of the loud ones.
+    {"sample_peaks_100000",
+     "mutable Array samples; for (mutable Integer i = 0; i < 100000; i += 1) { samples.add(((i * 37) % 200) * 0.01 - 1.0); }"
+     " Function<Real> measure(Array wave) { mutable Real peak = -2.0; mutable Real energy = 0.0;"
+     " mutable Integer loud = 0; for (Real s : wave) { energy += s * s; if (s > peak) { peak = s; }"
+     " else if (s < -0.9) { loud += 1; } } return energy + peak + loud; };",
+     "return measure(samples);",
+     "samples = {} for i = 0, 99999 do samples[i + 1] = ((i * 37) % 200) * 0.01 - 1.0 end"
+     " function measure(wave) local peak, energy, loud = -2.0, 0.0, 0 for _, s in ipairs(wave) do"
+     " energy = energy + s * s if s > peak then peak = s elseif s < -0.9 then loud = loud + 1 end end"
+     " return energy + peak + loud end",
+     "return measure(samples)"},
   };
   return all;
 }

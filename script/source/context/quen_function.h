@@ -183,6 +183,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   const std::vector<cQuenFunctionParameter>& get_parameters() const { return _parameters; }
   InternalFunctor* get_functor() const { return _functor.get(); }
   bool is_isolated() const { return _isolated; }
+  bool is_script() const { return _script != nullptr; }
   // A built-in scalar operator or copy constructor: its solver may produce its
   // effect inline (see quen_scalar.h).
   bool has_scalar_kernel() const { return _scalar_kernel; }

@@ -13,6 +13,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
+#include "language/quen_each_elements.h"
 #include "language/quen_frame.h"
 #include "language/quen_leaf_loop.h"
 #include "language/quen_parser.h"
@@ -237,7 +238,9 @@ class cQuenExecutionScope {
         run_step(statement.third);
         if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) {
           if (!framed) continue;
-          const eQuenLoopFrameEnd end = run_framed(statement, framed);
+          const eQuenLoopFrameEnd end = run_framed(statement, framed, [&](const cQuenFrameCode& frame, tQuenVarPtr& out) {
+            return quen_run_loop_frame(_context, frame, out);
+          });
           if (end == eQuenLoopFrameEnd::finished) break;
           if (end == eQuenLoopFrameEnd::returned) {
             flow = eFlow::returned;
@@ -262,7 +265,9 @@ class cQuenExecutionScope {
   // call state with the run's host (or none) and no lvalue or hunter; `framed` is
   // cleared when that will not do for this run of the loop (yielded also when it
   // did not run). A frame built for another host (or none) is built again.
-  eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed) {
+  // `run(frame, returned)` runs the frame.
+  template <class tRun>
+  eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed, tRun&& run) {
     const auto& state = _context.get_call_state();
     if (!quen_caches_enabled() || state.get_host() != _host || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
@@ -286,7 +291,7 @@ class cQuenExecutionScope {
       return eQuenLoopFrameEnd::yielded;
     }
     tQuenVarPtr returned;
-    const eQuenLoopFrameEnd end = quen_run_loop_frame(_context, *frame, returned);
+    const eQuenLoopFrameEnd end = run(*frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
     // Finished, or yielded to the general way for the rest of this run; a frame that
     // met a branch not parsed when it was built is built again at the next pass.
@@ -315,20 +320,48 @@ class cQuenExecutionScope {
     }
     const auto& definition = static_cast<const cQuenExpressionSolverCreateVariable&>(*parsed);
     cQuenContextTemporaryImmutablesPush guard(_context);
-    const tQuenVarList children = container.get_elements(_context);
+    const cQuenEachElements children(_context, container);
     eFlow flow = eFlow::normal;
     bool leafy = true;  // cleared when the first pass shows a body that is not plain
+    bool framed = true;  // cleared when the rest cannot run as a frame (now)
     for (size_t i = 0; i < children.size(); ++i) {
       quen_check_deadline();
       if (i > 0 && leafy && (leafy = plain_each(statement, definition))) {
         flow = in_scope([&] { return run_plain_children(statement, definition, guard.get_id(), children, i); });
       } else {
-        flow = in_scope([&] { return run_child(statement, definition, guard.get_id(), children[i]); });
+        const eEach framed_end = i > 0 && framed ? run_each_framed(statement, children, guard.get_id(), i, framed, flow)
+                                                 : eEach::none;
+        if (framed_end == eEach::ended) break;
+        if (framed_end == eEach::ran) continue;  // the frame dropped its temporaries
+        tQuenVarPtr room;
+        const tQuenVarPtr& child = children.value(_context, i, room);
+        flow = in_scope([&] { return run_child(statement, definition, guard.get_id(), child); });
       }
       _context.drop_unshared_temporaries(guard.get_id());
       if (flow != eFlow::normal) break;
     }
     return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // What a frame did with a for-each's elements: none of them run, some (the general
+  // way goes on after them), or the for-each ended in it.
+  enum class eEach : uint8_t { none, ran, ended };
+
+  // The elements from `i` on as a frame, which runs each as run_child would, with
+  // the for-each's scope and temporaries; once it ended (its elements run out, a
+  // break or a return, in `flow`), or after a pass that made it real, with `i` at
+  // the last element it ran.
+  eEach run_each_framed(const cQuenStatement& statement, const cQuenEachElements& children, uint64_t immutables, size_t& i,
+                        bool& framed, eFlow& flow) {
+    size_t next = i;
+    const eQuenLoopFrameEnd end = run_framed(statement, framed, [&](const cQuenFrameCode& frame, tQuenVarPtr& out) {
+      return quen_run_each_frame(_context, frame, children, next, immutables, out);
+    });
+    if (end == eQuenLoopFrameEnd::returned) flow = eFlow::returned;
+    if (end != eQuenLoopFrameEnd::yielded) return eEach::ended;
+    if (next == i) return eEach::none;
+    i = next - 1;
+    return eEach::ran;
   }
 
   eFlow run_child(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition,
@@ -351,20 +384,30 @@ class cQuenExecutionScope {
   }
 
   eFlow run_plain_children(const cQuenStatement& statement, const cQuenExpressionSolverCreateVariable& definition,
-                           uint64_t immutables, const tQuenVarList& children, size_t& i) {
+                           uint64_t immutables, const cQuenEachElements& children, size_t& i) {
     tQuenVarPtr variable;
     {
+      tQuenVarPtr room;
       cQuenContextStatedCallStatePush state(_context, _host, nullptr, nullptr, false);
-      variable = definition.solve_from_value(_context, immutables, children[i]);
+      variable = definition.solve_from_value(_context, immutables, children.value(_context, i, room));
     }
     const uint32_t type = definition.plain_scalar_type();
     for (;;) {
       const eFlow flow = run_plain_body(*statement.body);
       if (flow != eFlow::normal || i + 1 == children.size()) return flow;
-      if (!quen_copy_scalar(type, *variable, *children[i + 1])) return eFlow::normal;
+      if (!take_scalar(type, *variable, children, i + 1)) return eFlow::normal;
       ++i;
       quen_check_deadline();
     }
+  }
+
+  // The element's value copied into the variable of the type given; false (nothing
+  // done) for another type of element or a null reference.
+  bool take_scalar(uint32_t type, cQuenVar& variable, const cQuenEachElements& children, size_t i) {
+    tQuenVarPtr room;
+    if (!children.numbers()) return quen_copy_scalar(type, variable, *children.value(_context, i, room));
+    cQuenScalar number;
+    return children.number(i, number) && number.type == type && quen_store_scalar(variable, number);
   }
 
   // Runs the body's operators in place, and the rest of the body as usual from the

@@ -11,6 +11,7 @@
 #include "context/quen_execution.h"
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
+#include "language/quen_each_elements.h"
 #include "language/quen_executor.h"
 #include "language/quen_frame_numbers.h"
 #include "language/quen_scalar_ops.h"
@@ -186,6 +187,10 @@ struct cLocal {
   // A for-each variable: an immutable one is frozen with the for-each's temporaries,
   // not at once.
   bool each = false;
+  // A for-each variable of another type (or a Wildcard, `type`): never a number,
+  // its variable is made for each element as the general way makes it, and only
+  // its binding is deferred.
+  bool object = false;
 };
 
 class cQuenFrameBody {
@@ -272,6 +277,13 @@ class cBuilder {
     const bool built = loop(from, to, false);
     --_loops;
     return built;
+  }
+
+  // A for-each of general code, from an element on: its own scope is the frame's,
+  // and the executor has the container's elements.
+  bool each_rest(const cQuenStatement& from, cStatement& to) {
+    _outer = true;
+    return for_each(from, to, true);
   }
 
   bool retry = false;
@@ -366,37 +378,40 @@ class cBuilder {
     return (to.node = expression(*solver)) >= 0;
   }
 
-  // A for-each over a plain scalar declaration: the container first, then the
-  // for-each's scope and, in a scope of its own for each element, the variable and
-  // the body's statements.
-  bool for_each(const cQuenStatement& from, cStatement& to) {
-    const cQuenExpressionSolver* container = parsed(from.second);
-    const cQuenExpressionSolver* declared = container ? parsed(from.first) : nullptr;
+  // A for-each: the container first, then the for-each's scope and, in a scope of
+  // its own for each element, the variable and the body's statements. A plain
+  // scalar variable is kept as its number; any other is its variable (see
+  // cLocal::object). `rest`: the container is solved already, and the for-each's
+  // scope is the frame's own.
+  bool for_each(const cQuenStatement& from, cStatement& to, bool rest = false) {
+    const cQuenExpressionSolver* container = rest ? nullptr : parsed(from.second);
+    const cQuenExpressionSolver* declared = container || rest ? parsed(from.first) : nullptr;
     if (!declared || from.error || declared->get_kind() != QSK_CREATE_VARIABLE || _levels.size() + 2 > max_levels ||
         _body.locals.size() >= max_locals) {
       return false;
     }
     const auto& declaration = static_cast<const cQuenExpressionSolverCreateVariable&>(*declared);
-    const uint32_t type = declaration.plain_scalar_type();
+    const uint32_t scalar = declaration.plain_scalar_type();
+    const uint32_t type = scalar ? scalar : declaration.get_type().type_id;
     const std::string& name = declaration.get_type().name;
-    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name)) return false;
+    if (name.empty() || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name)) return false;
     const auto* entry = _context.find_type_entry(type);
-    if (!entry || entry->destructor || (to.node = expression(*container)) < 0) return false;
+    if (!entry || entry->destructor || (container && (to.node = expression(*container)) < 0)) return false;
     to.kind = eStatement::for_each;
     to.each = &from;
     to.list = _list;
-    _levels.emplace_back();  // the for-each's scope
+    if (!rest) _levels.emplace_back();  // the for-each's scope
     _levels.emplace_back();  // each element's
     to.local = static_cast<uint32_t>(_body.locals.size());
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            declaration.get_type().is_mutable, true});
+                            declaration.get_type().is_mutable, true, !scalar});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
     const bool built = list(*from.body, *to.body);
     --_loops;
     _levels.pop_back();
-    _levels.pop_back();
+    if (!rest) _levels.pop_back();
     return built;
   }
 
@@ -667,7 +682,9 @@ class cBuilder {
     if (!object) return false;
     const cName* found = resolve(object->get_name());
     const auto& elements = call.get_arguments().get_elements();
-    if ((found && found->local >= 0) || elements.size() + 1 > max_arguments) return false;
+    // A local's members are called on its variable: only an object local has one from the start.
+    const bool scalar_local = found && found->local >= 0 && !_body.locals[static_cast<size_t>(found->local)].object;
+    if (scalar_local || elements.size() + 1 > max_arguments) return false;
     std::vector<const cQuenExpressionSolver*> children{object};
     const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
     const auto first_callee = static_cast<uint32_t>(_body.hosted_callees.size());
@@ -1059,6 +1076,25 @@ class cRunner {
     }
   }
 
+  // A for-each of general code from element `next` on (the deadline checked for it
+  // already), in its own scope, which is real, and with its temporaries; `next`
+  // ends past the last element run.
+  eQuenLoopFrameEnd run_each_rest(const cStatement& statement, const cQuenEachElements& children, size_t& next,
+                                  uint64_t immutables, cQuenFrameOperand& result) {
+    for (bool first = true; next < children.size(); first = false) {
+      if (!first) quen_check_deadline();
+      const size_t i = next++;
+      tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
+      const eFlow flow =
+          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); });
+      _context.drop_unshared_temporaries(immutables);
+      if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
+      if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
+      if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+    }
+    return eQuenLoopFrameEnd::finished;
+  }
+
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
 
@@ -1173,13 +1209,40 @@ class cRunner {
   void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     cQuenScalar value;
-    if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
+    if (local.object) {
+      if (!_record.scope_real && child && bind_object(statement, immutables, child)) return;
+    } else if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
       return declare_each(statement, immutables, value);
     }
     realize();
     // With the host of the frame's state, as the executor declares it.
     cQuenContextStatedCallStatePush state(_context, _context.get_call_state().get_host(), nullptr, nullptr, false);
     local.declaration->solve_from_value(_context, immutables, child);
+  }
+
+  // Element `i`'s variable; a number of the declared type is declared as it is,
+  // while the scope is deferred.
+  void bind_element(const cStatement& statement, uint64_t immutables, const cQuenEachElements& children, size_t i,
+                    tQuenVarPtr& room) {
+    cQuenScalar value;
+    const cLocal& local = _body.locals[statement.local];
+    if (children.number(i, value) && !_record.scope_real && !local.object && value.type == local.type) {
+      return declare_each(statement, immutables, value);
+    }
+    bind_each(statement, immutables, children.value(_context, i, room));
+  }
+
+  // The variable of an object local, made as the declaration makes it where that
+  // runs no script, bound once the scope is made real; frozen with the
+  // temporaries at once, as the declaration freezes it.
+  bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    tQuenVarPtr made = local.declaration->make_unbound(_context, child, _record.depth_of(local));
+    if (!made) return false;
+    _record.declare(statement.local, cQuenScalar());
+    if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
+    _record.slot(statement.local).variable = std::move(made);
+    return true;
   }
 
   [[noreturn, gnu::cold]] void refuse_container(const cStatement& statement, const cQuenFrameOperand& container) {
@@ -2611,7 +2674,7 @@ std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& conte
   cBuilder builder(context, *frame->body, {});
   if (host) builder.set_host(*host);
   cStatement& made = frame->body->root.statements.emplace_back();
-  const bool built = builder.loop_rest(loop, made);
+  const bool built = loop.kind == eQuenStatement::for_each ? builder.each_rest(loop, made) : builder.loop_rest(loop, made);
   retry = builder.retry;
   // The leaf way declined this loop (the executor asks it first), so a frame is the
   // fastest way left, unless a loop inside it runs the leaf way, which it would
@@ -2642,8 +2705,12 @@ std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextSta
   return host ? build_loop_frame(context, loop, tokens, host, host_type, retry) : nullptr;
 }
 
-eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
-                                      tQuenVarPtr& returned) {
+namespace {
+
+// Runs a loop frame's statement through `run(runner, statement, result)`.
+template <class tRun>
+eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenVarPtr& returned,
+                                 tRun&& run) {
   ++frame.calls;
   const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
   cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
@@ -2652,11 +2719,28 @@ eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFr
   eQuenLoopFrameEnd end;
   {
     cRunner runner(context, record);
-    end = runner.run_loop_rest(frame.body->root.statements.front(), result);
+    end = run(runner, frame.body->root.statements.front(), result);
   }
   record.leave();
   if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
   return end;
+}
+
+}  // namespace
+
+eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned) {
+  return run_loop_frame(context, frame, returned, [](cRunner& runner, const cStatement& loop, cQuenFrameOperand& result) {
+    return runner.run_loop_rest(loop, result);
+  });
+}
+
+eQuenLoopFrameEnd quen_run_each_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      const cQuenEachElements& children, size_t& next, uint64_t immutables,
+                                      tQuenVarPtr& returned) {
+  return run_loop_frame(context, frame, returned, [&](cRunner& runner, const cStatement& each, cQuenFrameOperand& result) {
+    return runner.run_each_rest(each, children, next, immutables, result);
+  });
 }
 
 void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }

@@ -31,6 +31,7 @@
 namespace Ivra {
 
 struct cQuenCompiledCode;
+class cQuenEachElements;
 struct cQuenStatement;
 class cQuenFrameBody;
 class _cQuenFunctionInternalFunctorScript;
@@ -242,6 +243,14 @@ enum class eQuenLoopFrameEnd : uint8_t { finished, returned, yielded };
 // Runs the loop's passes in a call state with no lvalue or hunter, and the host (or
 // none) the frame was built for.
 eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned);
+
+// Runs a for-each's frame (built by quen_build_loop_frame or quen_build_host_loop_frame
+// for a for-each statement) over the elements from `next` on, in the for-each's
+// scope and with its temporaries (`immutables`), as the loop frame above runs; `next`
+// ends past the last element run.
+eQuenLoopFrameEnd quen_run_each_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      const cQuenEachElements& children, size_t& next, uint64_t immutables,
                                       tQuenVarPtr& returned);
 
 // Makes real what the running frames of the context have deferred.

@@ -421,7 +421,7 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::solve(cQuenContextStated& conte
     {
       cQuenContextTemporaryImmutablesPush guard(context);
       value = _arguments->get_elements()[0]->solve(context, guard.get_id());
-      value = copy_wildcard(context, value);
+      value = copy_wildcard(context, value, scope_level(context));
     }
     return finish(context, immutables, std::move(value));
   }
@@ -433,20 +433,37 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::solve(cQuenContextStated& conte
   if (solvers.size() == 1) {
     // The usual `Type name = value;`, without a list for its one value.
     const tQuenVarPtr value = solvers[0]->solve(context, immutables);
-    return finish(context, immutables, construct(context, entry, std::span<const tQuenVarPtr>(&value, 1)));
+    const int32_t depth = scope_level(context);
+    return finish(context, immutables, construct(context, entry, std::span<const tQuenVarPtr>(&value, 1), depth));
   }
   tQuenVarList values;
   values.reserve(solvers.size());
   for (const auto& solver : solvers) values.push_back(solver->solve(context, immutables));
-  return finish(context, immutables, construct(context, entry, values));
+  return finish(context, immutables, construct(context, entry, values, scope_level(context)));
 }
 
 tQuenVarPtr cQuenExpressionSolverCreateVariable::solve_from_value(cQuenContextStated& context, uint64_t immutables,
                                                                   const tQuenVarPtr& value) const {
   const auto& entry = *context.get_type_entry(_type.type_id);
-  if (!entry.create) return finish(context, immutables, copy_wildcard(context, value));
+  if (!entry.create) return finish(context, immutables, copy_wildcard(context, value, scope_level(context)));
   const tQuenVarPtr values[1] = {value};
-  return finish(context, immutables, construct(context, entry, values));
+  return finish(context, immutables, construct(context, entry, values, scope_level(context)));
+}
+
+tQuenVarPtr cQuenExpressionSolverCreateVariable::make_unbound(cQuenContextStated& context, const tQuenVarPtr& value,
+                                                               int32_t depth) const {
+  if (!quen_caches_enabled() || value->is_null()) return nullptr;
+  const auto& entry = *context.get_type_entry(_type.type_id);
+  if (!entry.create) {
+    const auto* own = context.find_type_entry(value->get_type_id());
+    return own && own->create ? copy_wildcard(context, value, depth) : nullptr;
+  }
+  const uint32_t types[1] = {value->get_type_id()};
+  if (types[0] != _type.type_id || !_constructor.hit(context.get_reset_epoch(), types) ||
+      _constructor.function->is_script()) {
+    return nullptr;
+  }
+  return construct(context, entry, std::span<const tQuenVarPtr>(&value, 1), depth);
 }
 
 uint32_t cQuenExpressionSolverCreateVariable::plain_scalar_type() const {
@@ -457,7 +474,8 @@ uint32_t cQuenExpressionSolverCreateVariable::plain_scalar_type() const {
 
 tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& context,
                                                            const cQuenContextStated::VariableTypeEntry& entry,
-                                                           std::span<const tQuenVarPtr> arguments) const {
+                                                           std::span<const tQuenVarPtr> arguments,
+                                                           int32_t depth) const {
   uint32_t inline_types[8];
   std::vector<uint32_t> many_types;
   std::span<uint32_t> types(inline_types, arguments.size() <= 8 ? arguments.size() : 0);
@@ -486,7 +504,7 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
       arguments[0]->get_type_id() == _type.type_id && !arguments[0]->is_null()) {
     // The built-in copy of a scalar: the same value without the call and its
     // temporary copy (the temporary would never make the variable a reference).
-    tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE, _type.constraints);
+    tQuenVarPtr variable = entry.create(context, depth, VF_MUTABLE, _type.constraints);
     variable->set_from_variable(context, arguments[0]);
     return variable;
   }
@@ -494,18 +512,18 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
   // In a state with no host and the first argument as lvalue.
   const tQuenVarPtr result = constructor->call_as_operator(context, arguments, first, true);
   const bool as_reference = _type.is_ref && result->get_scope_depth() != -1;
-  tQuenVarPtr variable = entry.create(context, scope_level(context), VF_MUTABLE | (as_reference ? VF_REFERENCE : VF_NONE),
+  tQuenVarPtr variable = entry.create(context, depth, VF_MUTABLE | (as_reference ? VF_REFERENCE : VF_NONE),
                                       _type.constraints);
   variable->set_from_variable(context, result);
   return variable;
 }
 
 tQuenVarPtr cQuenExpressionSolverCreateVariable::copy_wildcard(cQuenContextStated& context,
-                                                               const tQuenVarPtr& value) const {
+                                                               const tQuenVarPtr& value, int32_t depth) const {
   const auto& entry = *context.get_type_entry(value->get_type_id());
   if (!entry.create) fail(context, "Wildcard variables must be instantiated with a value");
-  tQuenVarPtr variable = entry.create(context, scope_level(context),
-                                      VF_MUTABLE | (_type.is_ref ? VF_REFERENCE : VF_NONE), _type.constraints);
+  tQuenVarPtr variable =
+      entry.create(context, depth, VF_MUTABLE | (_type.is_ref ? VF_REFERENCE : VF_NONE), _type.constraints);
   variable->set_from_variable(context, value);
   return variable;
 }

@@ -200,13 +200,18 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   // declaration, else 0: a variable it made from a value can take another value of
   // that type in place.
   uint32_t plain_scalar_type() const;
+  // The variable solve_from_value makes of `value`, at scope depth `depth`, neither
+  // bound nor frozen with the temporaries; null, with nothing run, unless making it
+  // runs no script and cannot fail: a Wildcard's copy, or the copy constructor of
+  // the declared type that the site found before, native, on a value of that type.
+  tQuenVarPtr make_unbound(cQuenContextStated& context, const tQuenVarPtr& value, int32_t depth) const;
   const cQuenLineEvaluateNodeVariableType& get_type() const { return _type; }
   bool has_arguments() const { return _arguments != nullptr; }
 
  private:
   tQuenVarPtr construct(cQuenContextStated& context, const cQuenContextStated::VariableTypeEntry& entry,
-                        std::span<const tQuenVarPtr> arguments) const;
-  tQuenVarPtr copy_wildcard(cQuenContextStated& context, const tQuenVarPtr& value) const;
+                        std::span<const tQuenVarPtr> arguments, int32_t depth) const;
+  tQuenVarPtr copy_wildcard(cQuenContextStated& context, const tQuenVarPtr& value, int32_t depth) const;
   tQuenVarPtr finish(cQuenContextStated& context, uint64_t immutables, tQuenVarPtr variable) const;
   int32_t scope_level(const cQuenContextStated& context) const;
 
