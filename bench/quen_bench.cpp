@@ -697,6 +697,27 @@ const std::vector<cWorkload>& workloads() {
      "local function tally(n) local odd, half = 0, 0.0 for k = 0, n - 1 do"
      " if k % 2 == 1 then odd = odd + 1 else half = half + k * 0.5 end end return odd end",
      "return tally(100000)"},
+    // Number programs over locals written another way: a while loop of Integer steps
+    // in a function called from a loop, and Real declarations in a pass of nested
+    // loops whose comparisons feed a compound condition.
+    {"collatz_steps_3000",
+     "Function<Integer> steps(Integer start) { mutable Integer n = start; mutable Integer count = 0;"
+     " while (n != 1) { if ((n % 2) == 0) { n = n / 2; } else { n = (3 * n) + 1; } count += 1; } return count; };",
+     "{ mutable Integer total = 0; for (mutable Integer s = 1; s <= 3000; s += 1) { total += steps(s); }"
+     " return total; }",
+     "local function steps(start) local n, count = start, 0 while n ~= 1 do"
+     " if n % 2 == 0 then n = n // 2 else n = 3 * n + 1 end count = count + 1 end return count end",
+     "local total = 0 for s = 1, 3000 do total = total + steps(s) end return total"},
+    {"conic_grid_200x200", "",
+     "{ mutable Integer inside = 0; mutable Real area = 0.0; for (mutable Integer py = 0; py < 200; py += 1) {"
+     " Real y = (py * 0.01) - 1.0; mutable Integer px = 0; while (px < 200) { Real x = (px * 0.01) - 1.0;"
+     " Real v = ((x * x) + (y * y)) - ((x * y) * 0.5); if ((v < 0.75) & (x > -0.9)) { inside += 1;"
+     " area += v * 0.0001; } px += 1; } } return inside; }",
+     "",
+     "local inside, area = 0, 0.0 for py = 0, 199 do local y = py * 0.01 - 1.0 local px = 0 while px < 200 do"
+     " local x = px * 0.01 - 1.0 local v = (x * x + y * y) - (x * y) * 0.5"
+     " if v < 0.75 and x > -0.9 then inside = inside + 1 area = area + v * 0.0001 end px = px + 1 end end"
+     " return inside"},
     // A for-each whose body branches, over an Array of Integers.
     {"for_each_branch_100000",
      "mutable Array marks; for (mutable Integer i = 0; i < 100000; i += 1) { marks.add((i * 13) % 100); }",

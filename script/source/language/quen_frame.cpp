@@ -19,6 +19,7 @@
 #include "context/quen_function.h"
 #include "language/quen_frame_containers.h"
 #include "language/quen_frame_elements.h"
+#include "language/quen_frame_program.h"
 #include "language/quen_leaf_loop.h"
 #include "language/quen_solvers.h"
 #include "language/quen_solvers_fields.h"
@@ -109,6 +110,8 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
+  // Binary: its subtree as a number program, once lowered (quen_frame_program.h).
+  mutable cQuenProgramSite program;
 };
 
 struct cList;
@@ -167,6 +170,8 @@ struct cStatement {
   mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
   // Assign to an element: the kind of element the store met last.
   cQuenTypeSeen element_seen;
+  // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h).
+  mutable cQuenProgramSite program;
 };
 
 struct cList {
@@ -1283,6 +1288,7 @@ class cRunner {
     const cLocal& local = _body.locals[statement.local];
     cQuenScalar initial, stored, computed;
     initial.type = local.type;
+    if (!_record.scope_real && assign_program(statement, stored)) return _record.declare(statement.local, stored);
     if (!_record.scope_real && statement_number(statement.node, computed) &&
         stores_number(statement, initial, computed, stored)) {
       return _record.declare(statement.local, stored);
@@ -1313,6 +1319,7 @@ class cRunner {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
     cQuenScalar computed, stored, current;
+    if (!_record.scope_real && local.is_mutable && assign_program(statement, stored)) return store_local(slot, stored);
     if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
         local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
       return store_local(slot, stored);
@@ -1966,11 +1973,125 @@ class cRunner {
     return number(static_cast<uint32_t>(index), out);
   }
   [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
+    if (node.program.program ? run_program(node, out) : (node.program.tries.due() && lower_program(node, out))) {
+      return true;
+    }
     cQuenScalar left, right;
     if (!number(node.first + 1, right) || !number(node.first, left)) return false;
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     const uint32_t types[2] = {left.type, right.type};
     return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
+  }
+
+  // What a number program loads: the leaves number() reads, into a register.
+  struct cProgramLeaves {
+    cRunner& runner;
+    static bool take(const cQuenScalar& read, uint32_t type, uQuenNumber& to) {
+      to.integer = read.integer;
+      return read.type == type;
+    }
+    [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameSlot& slot = runner._record.slot(index);
+      if (!slot.variable) return take(slot.value, type, to);
+      cQuenScalar read;
+      return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return cRunner::read(runner._record.arguments[index], read) && take(read, type, to);
+    }
+    // As number() reads a name, the variable's kind telling its type.
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
+      if (node.symbol->deferred) return false;
+      const cQuenVar* variable = runner._context.find_scoped_variable(*node.symbol);
+      cQuenScalar read;
+      return variable && node.element_seen.of(*variable) == type && quen_frame_read_number(*variable, type, read) &&
+             take(read, type, to);
+    }
+    [[gnu::always_inline]] bool leaf(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.number(index, read) && take(read, type, to);
+    }
+  };
+  [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
+    cProgramLeaves leaves{*this};
+    if (quen_run_program(*site.program, leaves, out)) return true;
+    site.missed();
+    return false;
+  }
+  // While the scope is real, locals and parameters are read by name: the tree does that.
+  [[gnu::always_inline]] bool run_program(const cNode& node, cQuenScalar& out) {
+    return !_record.scope_real && run_site(node.program, out);
+  }
+  [[gnu::noinline]] bool lower_program(const cNode& node, cQuenScalar& out) {
+    if (_record.scope_real) return false;
+    cQuenProgramBuilder builder;
+    if (!lower(static_cast<uint32_t>(&node - _body.nodes.data()), builder)) return false;
+    if (builder.operators() < quen_program_least_operators) {
+      node.program.tries.give_up();
+      return false;
+    }
+    node.program.program = builder.finish();
+    return node.program.program && run_site(node.program, out);
+  }
+  // The number a declaration or an assignment to a local stores, when the scope is
+  // deferred: the target's number (none for "=") and the value, then the site's
+  // built-in operator and the target type's conversion, as stores_number has them.
+  [[gnu::always_inline]] bool assign_program(const cStatement& statement, cQuenScalar& stored) {
+    if (statement.program.program) return run_site(statement.program, stored);
+    return statement.program.tries.due() && lower_assignment(statement, stored);
+  }
+  [[gnu::noinline]] bool lower_assignment(const cStatement& statement, cQuenScalar& stored) {
+    const cLocal& local = _body.locals[statement.local];
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenProgramBuilder builder;
+    if (op != DBO_ASSIGN && (statement.kind != eStatement::assign || !builder.local(statement.local, local.type))) {
+      return false;
+    }
+    if (!lower(static_cast<uint32_t>(statement.node), builder)) return false;
+    const uint32_t types[2] = {local.type, builder.top_type()};
+    if (!assigns_inline(statement, types) || (op != DBO_ASSIGN && !builder.assign(op)) || !builder.coerce(local.type)) {
+      return false;
+    }
+    if (builder.operators() < quen_program_least_operators) {
+      statement.program.tries.give_up();
+      return false;
+    }
+    statement.program.program = builder.finish();
+    return statement.program.program && run_site(statement.program, stored);
+  }
+  // Post order, the types met now: each operator as number() computes it.
+  bool lower(uint32_t index, cQuenProgramBuilder& to) {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call && !node.queries_only) return false;
+    switch (node.kind) {
+      case eNode::literal: return node.literal_scalar.type != 0 && to.constant(node.literal_scalar);
+      case eNode::local: return !node.materialize && to.local(node.first, _body.locals[node.first].type);
+      case eNode::parameter: return to.parameter(node.first, _record.arguments[node.first].type_id());
+      case eNode::binary: {
+        const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+        uint32_t types[2];
+        return lower(node.first, to) && lower(node.first + 1, to) && to.top_types(types) &&
+               has_kernel(node, solver, types) && to.binary(solver.get_op());
+      }
+      case eNode::unary: {
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        if (!lower(node.first, to)) return false;
+        cQuenOperand probe;  // the site's kernel for the operand's type, on a zero
+        probe.scalar.type = to.top_type();
+        cQuenScalar computed;
+        return solver.apply_kernel(_context, probe, computed) && to.unary(solver.get_op());
+      }
+      case eNode::name: {
+        cQuenScalar computed;
+        return number(index, computed) && to.name(index, computed.type);
+      }
+      default: {
+        cQuenScalar computed;
+        return number(index, computed) && to.leaf(index, computed.type);
+      }
+    }
   }
 
   // The number a field's element holds, read in place (an element that holds none

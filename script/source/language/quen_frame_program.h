@@ -1,0 +1,185 @@
+// Frames: compact typed number programs. A call-free subtree of built-in scalar
+// operators over locals, parameters, literals and other number leaves, lowered
+// once its operand types are settled into a flat array of typed steps over a small
+// register file, each step's kernel chosen when lowered. A load whose type differs
+// from the lowered one ends the run with false: the frame's tree then computes the
+// subtree (nothing in it has an effect, so computing it again is the same).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "language/quen_built_frame.h"
+#include "language/quen_scalar.h"
+#include "values/quen_core_math.h"
+
+namespace Ivra {
+
+// The most registers a program uses: the depth of the subtree it is lowered from.
+inline constexpr uint32_t quen_program_registers = 24;
+// The fewest operators (an assignment's own included) a subtree is lowered for:
+// below that, the tree's inline code computes as fast as a program (measured).
+inline constexpr uint32_t quen_program_least_operators = 3;
+
+// Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
+// to_real converts an Integer register in place.
+enum class eQuenStep : uint8_t {
+  constant, local, parameter, name, leaf, to_real,
+  add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
+  less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
+  add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
+  less_rr, greater_rr, less_equal_rr, greater_equal_rr,
+  and_bb, or_bb, equal_bb, not_equal_bb,
+  not_b, negative_i, negative_r,
+  end,  // the last step of each program
+};
+
+union uQuenNumber {
+  long long integer;
+  double real;
+  bool boolean;
+};
+
+// Loads: `index` the constant, local, parameter or leaf node, `type` the type the
+// program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`).
+struct cQuenStep {
+  eQuenStep op = eQuenStep::constant;
+  uint8_t to = 0;
+  uint8_t b = 0;
+  uint32_t type = 0;
+  uint32_t index = 0;
+};
+
+struct cQuenNumberProgram {
+  std::vector<cQuenStep> steps;
+  std::vector<uQuenNumber> constants;
+  uint32_t type = 0;  // of the result, in register 0
+};
+
+// Lowers a subtree in post order: each leaf pushes a register of its type, each
+// operator pops its operands and pushes its result. False from any call: the
+// subtree cannot be lowered so (the program is then dropped).
+class cQuenProgramBuilder {
+ public:
+  bool constant(const cQuenScalar& value);
+  bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
+  bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
+  bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
+  bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
+  // The types of the two topmost registers (left, right), for the kernel check.
+  bool top_types(uint32_t (&types)[2]) const;
+  uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
+  bool binary(DOV_BINARY_OPERATION op);
+  bool unary(DOV_UNARY_OPERATION op);
+  // An assigning operator's own operator over the two topmost registers (the
+  // target's number, then the value): false for "=" and non-assigning ones.
+  bool assign(DOV_BINARY_OPERATION op);
+  // The topmost register as a target of the type given stores it: a Real target
+  // takes an Integer as Real; any other mismatch is false.
+  bool coerce(uint32_t type);
+  // The program of the one register left; null when the subtree left none.
+  std::shared_ptr<const cQuenNumberProgram> finish();
+  // Operators lowered (see quen_program_least_operators).
+  uint32_t operators() const { return _operators; }
+
+ private:
+  bool load(eQuenStep op, uint32_t index, uint32_t type);
+  void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
+
+  cQuenNumberProgram _program;
+  std::vector<uint32_t> _types;  // of the registers in use, bottom first
+  uint32_t _operators = 0;
+};
+
+// A node's program, lowered when the tries say so, and how often its loads met
+// other types: at each doubling of those it is lowered again with the types met.
+struct cQuenProgramSite {
+  std::shared_ptr<const cQuenNumberProgram> program;
+  cQuenFrameTries tries{2, 2};
+  uint32_t misses = 0;
+  void missed() {
+    ++misses;
+    if ((misses & (misses - 1)) != 0) return;
+    program.reset();
+    tries.reset();
+  }
+};
+
+// Runs the program; `leaves` reads what it loads into a register: local(index,
+// type, to), parameter(index, type, to), name(node, type, to) (a variable of that
+// type a name node reads) and leaf(node, type, to), each false when it gives no
+// number of the type. Each step jumps straight to the next one's code (a jump per
+// step, which the processor predicts per step kind).
+// Never inlined (its jump table holds its own labels): one copy per kind of leaves.
+template <class tLeaves>
+bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenScalar& out) {
+  static const void* const code[] = {
+      &&constant, &&local, &&parameter, &&name, &&leaf, &&to_real,
+      &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
+      &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
+      &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
+      &&less_rr, &&greater_rr, &&less_equal_rr, &&greater_equal_rr,
+      &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
+      &&not_b, &&negative_i, &&negative_r, &&end};
+  static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
+  uQuenNumber r[quen_program_registers];
+  const uQuenNumber* constants = program.constants.data();
+  const cQuenStep* s = program.steps.data();
+#define QUEN_STEP(body)     \
+  {                         \
+    uQuenNumber& to = r[s->to]; \
+    const uQuenNumber& b = r[s->b]; \
+    (void)b;                \
+    body;                   \
+    ++s;                    \
+    goto* code[static_cast<uint8_t>(s->op)]; \
+  }
+  goto* code[static_cast<uint8_t>(s->op)];
+constant: QUEN_STEP(to = constants[s->index])
+local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return false)
+parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return false)
+name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return false)
+leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return false)
+to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
+add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
+subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
+multiply_ii: QUEN_STEP(to.integer = quen_wrapping_multiply(to.integer, b.integer))
+// The bound body raises (or decides) these: the tree runs it.
+divide_ii: QUEN_STEP(if (b.integer == 0 || (b.integer == -1 && to.integer == std::numeric_limits<long long>::min())) {
+  return false;
+} to.integer /= b.integer)
+modulus_ii: QUEN_STEP(if (b.integer == 0) return false; to.integer = b.integer == -1 ? 0 : to.integer % b.integer)
+power_ii: QUEN_STEP(to.integer = quen_integer_power(to.integer, b.integer))
+less_ii: QUEN_STEP(to.integer = to.integer < b.integer)
+greater_ii: QUEN_STEP(to.integer = to.integer > b.integer)
+less_equal_ii: QUEN_STEP(to.integer = to.integer <= b.integer)
+greater_equal_ii: QUEN_STEP(to.integer = to.integer >= b.integer)
+equal_ii: QUEN_STEP(to.integer = to.integer == b.integer)
+not_equal_ii: QUEN_STEP(to.integer = to.integer != b.integer)
+add_rr: QUEN_STEP(to.real += b.real)
+subtract_rr: QUEN_STEP(to.real -= b.real)
+multiply_rr: QUEN_STEP(to.real *= b.real)
+divide_rr: QUEN_STEP(to.real /= b.real)
+power_rr: QUEN_STEP(to.real = std::pow(to.real, b.real))
+less_rr: QUEN_STEP(to.integer = to.real < b.real)
+greater_rr: QUEN_STEP(to.integer = to.real > b.real)
+less_equal_rr: QUEN_STEP(to.integer = to.real <= b.real)
+greater_equal_rr: QUEN_STEP(to.integer = to.real >= b.real)
+and_bb: QUEN_STEP(to.integer = to.boolean && b.boolean)
+or_bb: QUEN_STEP(to.integer = to.boolean || b.boolean)
+equal_bb: QUEN_STEP(to.integer = to.boolean == b.boolean)
+not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
+not_b: QUEN_STEP(to.integer = !to.boolean)
+negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
+negative_r: QUEN_STEP(to.real = -to.real)
+#undef QUEN_STEP
+end:
+  out.type = program.type;
+  out.integer = r[0].integer;
+  return true;
+}
+
+}  // namespace Ivra
