@@ -1998,7 +1998,7 @@ class cRunner {
     }
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar read;
-      return cRunner::read(runner._record.arguments[index], read) && take(read, type, to);
+      return cRunner::argument_number(runner._record.arguments[index], read) && take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to) {
