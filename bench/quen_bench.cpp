@@ -166,6 +166,33 @@ std::string straight_setup(int count, bool lua) {
   return lua ? "[[" + text + "return total ]]" : text + "return total;";
 }
 
+// Many small scene definitions, each a list literal, a record literal with a text built
+// in it, a function reading both, a global set from a call and a branch on a field; in
+// Lua, tables and globals in the text of a long string.
+std::string scene_definitions(int count, bool lua) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string lights = std::to_string(k % 4);
+    const std::string fog = k % 3 == 0 ? " > 100" : " < 100";
+    if (lua) {
+      text += "spawn_" + n + " = { " + n + " * 0.5, 1.0, -2.5, " + n + " + 0.25 }\nscene_" + n + " = { name = \"scene\" .. tostring(" +
+              n + "), lights = " + lights + ", fog = " + n + fog + ", gravity = -9.8 }\nfunction enter_" + n +
+              "(budget) local left = budget - scene_" + n + ".lights if left < 0 then left = 0 end return left * 2 + #spawn_" + n +
+              " end\nscore_" + n + " = enter_" + n + "(" + std::to_string(k % 9) + ")\nif scene_" + n + ".fog then score_" + n +
+              " = score_" + n + " + 1 end\n";
+    } else {
+      text += "Array<Real> spawn_" + n + " { " + n + " * 0.5, 1.0, -2.5, " + n + " + 0.25 };\nDictionary scene_" + n +
+              " { \"name\" : \"scene\" + to_string(" + n + "), \"lights\" : " + lights + ", \"fog\" : " + n + fog +
+              ", \"gravity\" : -9.8 };\nFunction<Integer> enter_" + n + "(Integer budget) { mutable Integer left = budget - scene_" +
+              n + ".lights; if (left < 0) { left = 0; } return (left * 2) + spawn_" + n + ".size(); };\nmutable Integer score_" +
+              n + " = enter_" + n + "(" + std::to_string(k % 9) + ");\nif (scene_" + n + ".fog) { score_" + n + " += 1; }\n";
+    }
+  }
+  const std::string last = "score_" + std::to_string(count - 1);
+  return lua ? "[[" + text + "return " + last + " ]]" : text + "return " + last + ";";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -514,6 +541,10 @@ const std::vector<cWorkload>& workloads() {
      "local chunk = load(" + setup_literals(1200, true) + ") return chunk()", true},
     {"load_straight_setup_1500", "", straight_setup(1500, false), "",
      "local chunk = load(" + straight_setup(1500, true) + ") return chunk()", true},
+    // A game's scenes defined one after another: literals, a function and top-level
+    // statements mixed in each.
+    {"load_scene_definitions_600", "", scene_definitions(600, false), "",
+     "local chunk = load(" + scene_definitions(600, true) + ") return chunk()", true},
     {"insert_middle_20000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
      " return a.size(); }",

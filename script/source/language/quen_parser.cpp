@@ -20,7 +20,7 @@
 namespace Ivra {
 
 cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
-    : _context(context), _pool(std::clamp<size_t>(run.size() * 192, 1024, size_t{1} << 16)), _run(run) {}
+    : _context(context), _pool(_buffer.data(), _buffer.size()), _run(run) {}
 
 cQuenLazySource::operator const cQuenSolverSource&() const {
   if (!_record) _record = _parser.share(_tokens);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/quen_context.h"
+#include "language/quen_parse_buffer.h"
 #include "language/quen_parser_groups.h"
 #include "language/quen_solvers.h"
 #include "language/quen_syntax.h"
@@ -132,6 +133,7 @@ class cQuenExpressionParser {
 
   cQuenContextStated& _context;
   // Nodes live no longer than the parse: they are never freed one by one.
+  cQuenParseBuffer _buffer;  // before the pool, which starts in it
   mutable std::pmr::monotonic_buffer_resource _pool;
   tQuenTokenSpan _run;
   // The tokens the solvers' sources share: the running code's, or a copy of the run
