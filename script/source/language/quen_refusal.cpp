@@ -17,9 +17,7 @@
 #include "context/quen_execution.h"
 #include "language/quen_syntax.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "language/quen_refusal_lanes.h"
 
 namespace Ivra {
 
@@ -199,13 +197,8 @@ class cDepthScan {
 #if defined(__SSE2__)
     while (end - p >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-      const auto within = [](__m128i x, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
-      };
-      const __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-      const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(bytes, '0', '9')), equal('_'));
+      const auto equal = [&](char c) { return quen_lanes_equal(bytes, c); };
+      const __m128i names = quen_lanes_of_names(bytes);
       __m128i plain = _mm_or_si128(names, _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n'))));
       for (char c : std::string_view(plain_operators)) plain = _mm_or_si128(plain, equal(c));
       plain = _mm_or_si128(plain, _mm_or_si128(equal('?'), equal(':')));

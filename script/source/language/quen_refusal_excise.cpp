@@ -23,9 +23,7 @@
 #include "language/quen_parser_groups.h"
 #include "language/quen_statements.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "language/quen_refusal_lanes.h"
 
 namespace Ivra {
 
@@ -203,19 +201,14 @@ class cExcisionScan {
   size_t blocks(size_t p, std::array<int64_t, 3>& counts, size_t& run, bool& tokens) const {
     while (_code.size() - p >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_code.data() + p));
-      const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-      const auto within = [](__m128i x, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
-      };
-      const __m128i letters = within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
-      const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(bytes, '0', '9')), equal('_'));
+      const auto equal = [&](char c) { return quen_lanes_equal(bytes, c); };
+      const __m128i names = quen_lanes_of_names(bytes);
       const __m128i blanks = _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n')));
       // Printable characters but those the loop one by one reads: quotes, comments, points,
       // '?', ':', characters the reader refuses, and ';' where the cut could see it.
       __m128i other = _stack.back() == bracket ? equal(';') : _mm_setzero_si128();
       for (char c : std::string_view("\"#$'.:?@\\`")) other = _mm_or_si128(other, equal(c));
-      const __m128i known = _mm_or_si128(_mm_andnot_si128(other, within(bytes, ' ', '}')), blanks);
+      const __m128i known = _mm_or_si128(_mm_andnot_si128(other, quen_lanes_within(bytes, ' ', '}')), blanks);
       if (static_cast<uint32_t>(_mm_movemask_epi8(known)) != 0xFFFF) return p;
       const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
       if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) return p;

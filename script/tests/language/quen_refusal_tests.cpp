@@ -184,13 +184,20 @@ std::string generated_script(std::mt19937& random, eQuenRunAs& run_as) {
                                         {"x + (", ")"},      {"c ? 1 : (", ")"},   {"c ? ( ", " ) : 2"},
                                         {"twice ( b ) + (", ")"}, {"- [", "]"},    {"h ( ) * (", ")"},
                                         {"( \"s\" , ", ")"}, {"n == (", ")"},      {"a . b (", ")"}};
+    // Levels whose reading fails, or may, before the way goes on.
     const std::vector<tLevel> odd = {{"if (", ")"},       {"Integer (", ")"},  {"{", "}"},         {"( 1 2 , ", ")"},
                                      {"c ? : (", ")"},    {"a b ? 1 : (", ")"}, {"f ( ; ) + (", ")"}, {"[ ] + (", ")"},
-                                     {"( a + , ", ")"},   {"1.5 + (", ")"},    {"c : (", ")"},      {"x = ( 1 ) ? (", ")"}};
+                                     {"( a + , ", ")"},   {"1.5 + (", ")"},    {"c : (", ")"},      {"x = ( 1 ) ? (", ")"},
+                                     {"c ? a b : (", ")"}, {"( 1 , a b , ", ")"}, {"f ( a b ) + (", ")"},
+                                     {"f ( , ) + (", ")"}, {"a ? b ? 1 : (", ")"}, {"c ? 1 : 2 : (", ")"},
+                                     {"x . 1 ? 2 : (", ")"}, {"f ( [ 1 ] ) + (", ")"}, {"( \"s\" , ", ")"},
+                                     {"- ? 1 : (", ")"},  {"a = b ? 1 : (", ")"}, {"a [ ] (", ")"}};
     std::vector<std::string> closers;
     const int mixed = static_cast<int>(random() % 3);
+    // Now and then one such level, at any depth.
+    const int odd_at = chance(35) ? static_cast<int>(random() % static_cast<unsigned>(depth)) : -1;
     for (int level = 0; level < depth; ++level) {
-      const tLevel& chosen = chance(1) ? odd[random() % odd.size()]
+      const tLevel& chosen = level == odd_at || chance(1) ? odd[random() % odd.size()]
                              : mixed == 0 ? levels[0]
                                           : levels[random() % (mixed == 1 ? 4 : levels.size())];
       deep += chosen.open + " ";
@@ -342,8 +349,45 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
       {repeat("{ ", 256) + "x ;" + repeat(" }", 256), statements, false},
       {repeat("{ ", 257) + "x ;" + repeat(" }", 257), statements, true},
   };
+  // Scripts the cut text reads: the depth error after statements that run, in an if
+  // chain or a loop, after a conditional or a closed call, in blocks in a branch; and
+  // the same shapes where another error, a return or a false branch comes first.
+  const std::string prefix = "Integer base = 4 ; Function<Integer> twice ( Integer a ) { return a * 2 ; } ; ";
+  const std::string cut_cases[] = {
+      prefix + "return twice ( base ) + " + parens + "1" + closed + ";",
+      prefix + "if ( base > 5 ) { return 0 ; } else if ( base == 4 ) { return " + repeat("f ( 1 , ", 300) + "2" +
+          closed + "; }",
+      prefix + "for ( mutable Integer i = 0 ; i < 2 ; i += 1 ) { base ; x = " + repeat("( k , a [ ", 150) + "1" +
+          repeat(" ] )", 150) + "; }",
+      "return c > 2 ? 1 : " + parens + "1" + closed + ";",
+      "return c ? " + parens + "1" + closed + " : 2 ;",
+      prefix + "if ( true ) { " + braces + "x ;" + ends + " }",
+      // Caught, it gives the catch clause's value both ways.
+      "try { return " + parens + "1" + closed + "; } catch ( Exception e ) { return 3 ; }",
+      // Something else first: a failing statement, a return, a false branch, a parse error
+      // of the statement itself, a break outside a loop, a cut error after it.
+      "x ; return " + parens + "1" + closed + ";",
+      "return 5 ; return " + parens + "1" + closed + ";",
+      "if ( false ) { return " + parens + "1" + closed + "; } return 6 ;",
+      "return if " + parens + "1" + closed + ";",
+      "return a b ? 1 : " + parens + "1" + closed + ";",
+      "return ( 1 2 , " + parens + "1" + closed + " ) ;",
+      "break ; return " + parens + "1" + closed + ";",
+      "return " + parens + "1" + closed + "; } x ;",
+      "return " + parens + "x ; y" + closed + ";",
+      "return " + repeat("[ ", 300) + "x ; y" + repeat(" ]", 300) + ";",
+      "if ( true ) { " + braces + "x ;" + ends,
+      "return " + parens + "\"open" + closed + ";",
+  };
   cQuenContextStated reading;
   cQuenContextStated running;
+  for (const auto& code : cut_cases) {
+    EXPECT_EQ(as_run(running, code, statements), as_read(reading, code, statements)) << code.substr(0, 120);
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(as_read(reading, cut_cases[i], statements), too_deep) << cut_cases[i].substr(0, 120);
+    EXPECT_TRUE(quen_excise_too_deep(running, cut_cases[i], statements)) << cut_cases[i].substr(0, 120);
+  }
   for (const auto& [code, run_as, refused_early] : cases) {
     const std::string read = as_read(reading, code, run_as);
     EXPECT_EQ(as_run(running, code, run_as), read) << code.substr(0, 80);
