@@ -2096,8 +2096,8 @@ class cRunner {
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
-  // A field off an element read (`es[i].x`) is read so when the element is read in
-  // place as element_number reads one.
+  // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
+  // read so when the element is read in place as element_number reads one.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
     const tQuenVarPtr* element = nullptr;
     if (node.plain_object) {
@@ -2108,8 +2108,25 @@ class cRunner {
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
       if (!record || !*record) return false;
       element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    } else {
+      element = field_off_element(node);
     }
     return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+  }
+  // The element of a field whose object is an element read in place or such a field
+  // read (no code runs in either); null where that does not apply.
+  [[gnu::noinline]] const tQuenVarPtr* field_off_element(const cNode& node) {
+    if (node.symbol->deferred) return nullptr;
+    const cNode& object = _body.nodes[node.first];
+    const tQuenVarPtr* record = nullptr;
+    if (object.kind == eNode::element) {
+      cQuenElementRead read;
+      record = element_in_place(object, read);
+    } else if (object.kind == eNode::field && !object.plain_object) {
+      record = field_off_element(object);
+    }
+    if (!record || !*record) return nullptr;
+    return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
