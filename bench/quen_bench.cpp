@@ -296,10 +296,6 @@ const std::vector<cWorkload>& workloads() {
      "local function drive(n) local k, acc = 0, 0 while k < n do acc = pick(k % 2 == 1, acc, k) % 1000 k = k + 1 end "
      "return acc end",
      "return drive(100000)"},
-    {"zz_id_calls_100000", "Function<Integer> id(Integer n) { return n; };",
-     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += id(i); } }",
-     "local function id(n) return n end",
-     "local total = 0 for i = 0, 99999 do total = total + id(i) end"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

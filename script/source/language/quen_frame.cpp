@@ -2890,7 +2890,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone.
-bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+[[gnu::always_inline]] inline bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> types) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   uint32_t held = 0;      // ... of those, the variables whose numbers are read now
