@@ -184,6 +184,11 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   InternalFunctor* get_functor() const { return _functor.get(); }
   bool is_isolated() const { return _isolated; }
   bool is_script() const { return _script != nullptr; }
+  // A copy constructor whose result is a new value of its type assigned from its
+  // argument: where the argument is passed as it is, or as a clone that shares its
+  // storage, a declaration may assign the argument to its variable at once.
+  void mark_assigning_copy() { _assigning_copy = true; }
+  bool is_assigning_copy() const { return _assigning_copy; }
   // A built-in scalar operator or copy constructor: its solver may produce its
   // effect inline (see quen_scalar.h).
   bool has_scalar_kernel() const { return _scalar_kernel; }
@@ -206,6 +211,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _isolated = false;        // the functor's is_isolated, read once
   bool _reads_only_host = false;  // the functor's reads_only_host, read once
   bool _scalar_kernel = false;
+  bool _assigning_copy = false;
   bool _scalar_query = false;  // the scalar body changes nothing
   uint64_t _copied_parameters = 0;  // the functor's get_copied_parameters, read once
   bool _element_first = false;       // the functor's takes_element_first, read once

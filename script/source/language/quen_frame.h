@@ -2,8 +2,8 @@
 // declarations of scalar locals, assignments to locals, parameters, names and
 // elements, and expressions over names, literals, operators, calls by name,
 // element reads and member calls, run straight off their parsed solvers; and loops
-// of general code of the same make that call script functions or work on
-// containers, from their second pass on.
+// and for-each loops of general code of the same make that call script functions
+// or work on containers, from their second pass (element) on.
 //
 // A frame defers what nothing can see yet: its call state and call-stack entry,
 // its scopes and the bindings of its parameters and locals, whose values it keeps
@@ -225,7 +225,8 @@ bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, st
                         std::span<const uint32_t> types, cQuenFrameOperand& result);
 
 // The frame form of a loop statement of general code, run from its condition on in
-// the loop's own scope; null when it does not qualify (`retry` as above).
+// the loop's own scope, or of a for-each, run from an element on in its own scope
+// (quen_run_each_frame); null when it does not qualify (`retry` as above).
 std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
                                                             const tQuenTokens& tokens, bool& retry);
 

@@ -508,6 +508,11 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
     variable->set_from_variable(context, arguments[0]);
     return variable;
   }
+  if (caching && constructor->is_assigning_copy() && assigns_copy(arguments)) {
+    tQuenVarPtr variable = entry.create(context, depth, VF_MUTABLE, _type.constraints);
+    variable->set_from_variable(context, arguments[0]);
+    return variable;
+  }
   const tQuenVarPtr& first = arguments.empty() ? get_shared_nil() : arguments[0];
   // In a state with no host and the first argument as lvalue.
   const tQuenVarPtr result = constructor->call_as_operator(context, arguments, first, true);
@@ -516,6 +521,14 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::construct(cQuenContextStated& c
                                       _type.constraints);
   variable->set_from_variable(context, result);
   return variable;
+}
+
+// The copy constructor's result, assigned to the variable, would leave it as the
+// argument assigned to it: the argument is passed as it is (immutable) or as a clone
+// sharing its storage (scoped), and the result is no reference (its depth is -1).
+bool cQuenExpressionSolverCreateVariable::assigns_copy(std::span<const tQuenVarPtr> arguments) const {
+  if (arguments.size() != 1 || arguments[0]->get_type_id() != _type.type_id || arguments[0]->is_null()) return false;
+  return !arguments[0]->is_mutable() || arguments[0]->get_scope_depth() != -1;
 }
 
 tQuenVarPtr cQuenExpressionSolverCreateVariable::copy_wildcard(cQuenContextStated& context,

@@ -212,6 +212,7 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   tQuenVarPtr construct(cQuenContextStated& context, const cQuenContextStated::VariableTypeEntry& entry,
                         std::span<const tQuenVarPtr> arguments, int32_t depth) const;
   tQuenVarPtr copy_wildcard(cQuenContextStated& context, const tQuenVarPtr& value, int32_t depth) const;
+  bool assigns_copy(std::span<const tQuenVarPtr> arguments) const;
   tQuenVarPtr finish(cQuenContextStated& context, uint64_t immutables, tQuenVarPtr variable) const;
   int32_t scope_level(const cQuenContextStated& context) const;
 

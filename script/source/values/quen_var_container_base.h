@@ -66,8 +66,11 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
     auto& source = static_cast<_cQuenVarContainer&>(*rvalue);
     if (this->is_reference() && !this->is_external() && rvalue->get_scope_depth() != -1) {
       quen_check_link(context, *this, *rvalue->get_storage_owner());
-    } else if (const T* entries = source.get_value_or_null(); entries && !quen_holds_numbers(*entries)) {
-      for (const auto& entry : *entries) quen_check_insert(context, *this, *quen_element_of(entry));
+    } else if (const T* entries = source.get_value_or_null(); entries && !quen_holds_numbers(*entries) &&
+                                                              !entries->empty()) {
+      // quen_check_insert for each element, with the storage owner found once.
+      const tQuenVarPtr owner = this->get_storage_owner();
+      for (const auto& entry : *entries) quen_check_link(context, *owner, *quen_element_of(entry));
     }
     cQuenVar_Basic<T>::set_from_variable(context, rvalue);
     _restriction = source._restriction;

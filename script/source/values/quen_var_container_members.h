@@ -80,6 +80,8 @@ template <class C>
 void quen_add_container_members(cQuenFunctionTable& members, cQuenContextStated& context, const char* source_name) {
   constexpr uint32_t any = quen_type_wildcard;
   quen_add_native(members, context, "_Ctor", C::VarTypeId, {C::VarTypeId}, {{source_name}}, &quen_container_ctor<C>);
+  const uint32_t copied[1] = {C::VarTypeId};
+  if (auto copy = members.find(context, "_Ctor", copied)) copy->mark_assigning_copy();
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &quen_container_size<C>);
   quen_set_direct_body(members, context, "size", {}, &quen_direct_size<C>);
   quen_set_scalar_body(members, context, "size", {}, &quen_scalar_size<C>, true);
