@@ -1348,6 +1348,7 @@ class cRunner {
   void run_assign_name(const cStatement& statement) {
     _record.forget_numbers();  // the name may be a caller's variable passed by value
     if (statement.host_property && assigns_host(statement)) return;
+    if (name_program(statement)) return;
     if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
@@ -1986,6 +1987,7 @@ class cRunner {
   // What a number program loads: the leaves number() reads, into a register.
   struct cProgramLeaves {
     cRunner& runner;
+    cQuenScalar given;
     static bool take(const cQuenScalar& read, uint32_t type, uQuenNumber& to) {
       to.integer = read.integer;
       return read.type == type;
@@ -2015,7 +2017,7 @@ class cRunner {
     }
   };
   [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
-    cProgramLeaves leaves{*this};
+    cProgramLeaves leaves{*this, {}};
     if (quen_run_program(*site.program, leaves, out)) return true;
     site.missed();
     return false;
@@ -2041,6 +2043,51 @@ class cRunner {
   [[gnu::always_inline]] bool assign_program(const cStatement& statement, cQuenScalar& stored) {
     if (statement.program.program) return run_site(statement.program, stored);
     return statement.program.tries.due() && lower_assignment(statement, stored);
+  }
+  // assigns_computed into a variable a name finds, the target's number and the
+  // value computed by the site's program.
+  [[gnu::always_inline]] bool name_program(const cStatement& statement) {
+    cQuenProgramSite& site = statement.program;
+    if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
+    if (_record.scope_real || statement.symbol->deferred ||
+        (!statement.plain_target && _context.get_call_state().get_host())) {
+      return false;
+    }
+    cQuenVar* target = named_target(statement);
+    if (!target || !target->is_mutable() || statement.element_seen.of(*target) != site.target) return false;
+    cProgramLeaves leaves{*this, {}};
+    cQuenScalar stored;
+    if (!quen_frame_read_number(*target, site.target, leaves.given)) return false;
+    if (!quen_run_program(*site.program, leaves, stored)) {
+      site.missed();
+      return false;
+    }
+    quen_frame_write_number(*target, stored);
+    return true;
+  }
+  [[gnu::noinline]] bool lower_name_assignment(const cStatement& statement) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    // What may_compute lets assigns_computed take.
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (statement.parameter >= 0 || value.has_call ||
+        (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
+      statement.program.tries.give_up();
+      return false;
+    }
+    cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
+    if (!target) return false;
+    const uint32_t type = target->get_type_id();
+    cQuenProgramBuilder builder;
+    if ((op != DBO_ASSIGN && !builder.input(type)) || !lower(static_cast<uint32_t>(statement.node), builder)) {
+      return false;
+    }
+    const uint32_t types[2] = {type, builder.top_type()};
+    if (!assigns_inline(statement, types) || (op != DBO_ASSIGN && !builder.assign(op)) || !builder.coerce(type)) {
+      return false;
+    }
+    statement.program.program = builder.finish();
+    statement.program.target = type;
+    return statement.program.program != nullptr;
   }
   [[gnu::noinline]] bool lower_assignment(const cStatement& statement, cQuenScalar& stored) {
     const cLocal& local = _body.locals[statement.local];

@@ -81,19 +81,49 @@ void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t typ
 bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
   if (_types.size() >= quen_program_registers || (type != quen_type_boolean && !is_number(type))) return false;
   step(op, static_cast<uint8_t>(_types.size()), 0, type, index);
+  _at.push_back(static_cast<uint8_t>(_types.size()));
   _types.push_back(type);
   return true;
 }
 
 bool cQuenProgramBuilder::constant(const cQuenScalar& value) {
-  if (!load(eQuenStep::constant, static_cast<uint32_t>(_program.constants.size()), value.type)) return false;
+  if (_types.size() >= quen_program_registers || (value.type != quen_type_boolean && !is_number(value.type))) {
+    return false;
+  }
   uQuenNumber number;
   number.integer = 0;
   if (value.type == quen_type_integer) number.integer = value.integer;
   if (value.type == quen_type_real) number.real = value.real;
   if (value.type == quen_type_boolean) number.boolean = value.boolean;
+  const auto index = static_cast<uint32_t>(_program.constants.size());
   _program.constants.push_back(number);
+  if (index < quen_program_constants) {
+    _at.push_back(static_cast<uint8_t>(quen_program_registers + index));
+  } else {
+    step(eQuenStep::constant, static_cast<uint8_t>(_types.size()), 0, value.type, index);
+    _at.push_back(static_cast<uint8_t>(_types.size()));
+  }
+  _types.push_back(value.type);
   return true;
+}
+
+void cQuenProgramBuilder::materialize(size_t at) {
+  if (_at[at] == at) return;
+  step(eQuenStep::constant, static_cast<uint8_t>(at), 0, _types[at], _at[at] - quen_program_registers);
+  _at[at] = static_cast<uint8_t>(at);
+}
+
+void cQuenProgramBuilder::make_real(size_t at) {
+  if (_at[at] != at && _program.constants.size() < quen_program_constants) {
+    uQuenNumber number;
+    number.real = static_cast<double>(_program.constants[_at[at] - quen_program_registers].integer);
+    _at[at] = static_cast<uint8_t>(quen_program_registers + _program.constants.size());
+    _program.constants.push_back(number);
+  } else {
+    materialize(at);
+    step(eQuenStep::to_real, static_cast<uint8_t>(at), 0);
+  }
+  _types[at] = quen_type_real;
 }
 
 bool cQuenProgramBuilder::top_types(uint32_t (&types)[2]) const {
@@ -106,8 +136,8 @@ bool cQuenProgramBuilder::top_types(uint32_t (&types)[2]) const {
 bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
   uint32_t types[2];
   if (!top_types(types)) return false;
-  const auto left = static_cast<uint8_t>(_types.size() - 2);
-  const auto right = static_cast<uint8_t>(_types.size() - 1);
+  const size_t left = _types.size() - 2;
+  const size_t right = _types.size() - 1;
   eQuenStep chosen = eQuenStep::end;
   uint32_t result = 0;
   if (types[0] == quen_type_integer && types[1] == quen_type_integer) {
@@ -116,33 +146,34 @@ bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
   } else if (is_number(types[0]) && is_number(types[1])) {
     chosen = real_step(op);
     result = quen_type_real;
-    if (chosen != eQuenStep::end) {
-      if (types[0] == quen_type_integer) step(eQuenStep::to_real, left, 0);
-      if (types[1] == quen_type_integer) step(eQuenStep::to_real, right, 0);
-    }
   } else if (types[0] == quen_type_boolean && types[1] == quen_type_boolean) {
     chosen = boolean_step(op);
   }
   if (chosen == eQuenStep::end) return false;
-  step(chosen, left, right);
+  materialize(left);
+  if (result == quen_type_real) {
+    if (types[0] == quen_type_integer) make_real(left);
+    if (types[1] == quen_type_integer) make_real(right);
+  }
+  step(chosen, static_cast<uint8_t>(left), _at[right]);
   ++_operators;
   _types.pop_back();
+  _at.pop_back();
   _types.back() = is_comparison(chosen) ? quen_type_boolean : result;
   return true;
 }
 
 bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
   const uint32_t type = top_type();
-  const auto at = static_cast<uint8_t>(_types.empty() ? 0 : _types.size() - 1);
-  if (op == DUO_NOT && type == quen_type_boolean) {
-    step(eQuenStep::not_b, at, 0);
-  } else if (op == DUO_NEGATIVE && type == quen_type_integer) {
-    step(eQuenStep::negative_i, at, 0);
-  } else if (op == DUO_NEGATIVE && type == quen_type_real) {
-    step(eQuenStep::negative_r, at, 0);
-  } else {
-    return false;
-  }
+  if (_types.empty()) return false;
+  const size_t at = _types.size() - 1;
+  eQuenStep chosen = eQuenStep::end;
+  if (op == DUO_NOT && type == quen_type_boolean) chosen = eQuenStep::not_b;
+  if (op == DUO_NEGATIVE && type == quen_type_integer) chosen = eQuenStep::negative_i;
+  if (op == DUO_NEGATIVE && type == quen_type_real) chosen = eQuenStep::negative_r;
+  if (chosen == eQuenStep::end) return false;
+  materialize(at);
+  step(chosen, static_cast<uint8_t>(at), 0);
   ++_operators;
   return true;
 }
@@ -165,13 +196,13 @@ bool cQuenProgramBuilder::coerce(uint32_t type) {
   const uint32_t met = top_type();
   if (met == type && met != 0) return true;
   if (type != quen_type_real || met != quen_type_integer) return false;
-  step(eQuenStep::to_real, static_cast<uint8_t>(_types.size() - 1), 0);
-  _types.back() = quen_type_real;
+  make_real(_types.size() - 1);
   return true;
 }
 
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish() {
   if (_types.size() != 1) return nullptr;
+  materialize(0);
   _program.type = _types.back();
   step(eQuenStep::end, 0, 0);
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));

@@ -20,14 +20,17 @@ namespace Ivra {
 
 // The most registers a program uses: the depth of the subtree it is lowered from.
 inline constexpr uint32_t quen_program_registers = 24;
+// The most constants a program keeps in registers of their own, after the others:
+// an operator reads one there with no step to load it.
+inline constexpr uint32_t quen_program_constants = 8;
 // The fewest operators (an assignment's own included) a subtree is lowered for:
 // below that, the tree's inline code computes as fast as a program (measured).
-inline constexpr uint32_t quen_program_least_operators = 3;
+inline constexpr uint32_t quen_program_least_operators = 2;
 
 // Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
 // to_real converts an Integer register in place.
 enum class eQuenStep : uint8_t {
-  constant, local, parameter, name, leaf, to_real,
+  constant, input, local, parameter, name, leaf, to_real,
   add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
   less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
   add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
@@ -44,7 +47,8 @@ union uQuenNumber {
 };
 
 // Loads: `index` the constant, local, parameter or leaf node, `type` the type the
-// program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`).
+// program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
+// `b` may be a constant's register.
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
@@ -65,6 +69,8 @@ struct cQuenNumberProgram {
 class cQuenProgramBuilder {
  public:
   bool constant(const cQuenScalar& value);
+  // The number the caller gives the run (an assignment's target's).
+  bool input(uint32_t type) { return load(eQuenStep::input, 0, type); }
   bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
   bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
@@ -88,9 +94,15 @@ class cQuenProgramBuilder {
  private:
   bool load(eQuenStep op, uint32_t index, uint32_t type);
   void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
+  // Loads the constant entry `at` refers to into its own register.
+  void materialize(size_t at);
+  // The entry `at` as Real: an Integer constant becomes a Real one, else converted in place.
+  void make_real(size_t at);
 
   cQuenNumberProgram _program;
   std::vector<uint32_t> _types;  // of the registers in use, bottom first
+  // Where each entry is: its own register, or a constant's.
+  std::vector<uint8_t> _at;
   uint32_t _operators = 0;
 };
 
@@ -100,6 +112,7 @@ struct cQuenProgramSite {
   std::shared_ptr<const cQuenNumberProgram> program;
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
+  uint32_t target = 0;  // an assignment to a variable a name finds: its type when lowered
   void missed() {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
@@ -108,7 +121,8 @@ struct cQuenProgramSite {
   }
 };
 
-// Runs the program; `leaves` reads what it loads into a register: local(index,
+// Runs the program; `leaves` reads what it loads into a register: `given` (a
+// number the caller read, of the type lowered), local(index,
 // type, to), parameter(index, type, to), name(node, type, to) (a variable of that
 // type a name node reads) and leaf(node, type, to), each false when it gives no
 // number of the type. Each step jumps straight to the next one's code (a jump per
@@ -117,7 +131,7 @@ struct cQuenProgramSite {
 template <class tLeaves>
 bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenScalar& out) {
   static const void* const code[] = {
-      &&constant, &&local, &&parameter, &&name, &&leaf, &&to_real,
+      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&to_real,
       &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
       &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
       &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
@@ -125,8 +139,11 @@ bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenS
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
-  uQuenNumber r[quen_program_registers];
+  uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
+  const size_t kept = program.constants.size() < quen_program_constants ? program.constants.size()
+                                                                          : quen_program_constants;
+  for (size_t k = 0; k < kept; ++k) r[quen_program_registers + k] = constants[k];
   const cQuenStep* s = program.steps.data();
 #define QUEN_STEP(body)     \
   {                         \
@@ -139,6 +156,7 @@ bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenS
   }
   goto* code[static_cast<uint8_t>(s->op)];
 constant: QUEN_STEP(to = constants[s->index])
+input: QUEN_STEP(to.integer = leaves.given.integer)
 local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return false)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return false)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return false)
