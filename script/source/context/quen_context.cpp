@@ -165,24 +165,12 @@ tQuenVarPtr cQuenContextStated::walk_scopes(std::string_view name) const {
 
 tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
   if (!quen_caches_enabled()) return walk_scopes(name);
-  const auto found = _symbols.find(name);
-  if (found != _symbols.end()) return find_variable(*found->second);
+  if (const Symbol* found = _symbols.find(name)) return find_variable(*found);
   return _scope_count > 0 && !_roots.empty() ? find_in_root(name) : tQuenVarPtr();
 }
 
 const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_view name) {
-  auto [found, added] = _symbols.try_emplace(name);
-  if (!added) return *found->second;
-  try {
-    auto symbol = std::make_unique<Symbol>();
-    symbol->name = std::string(name);
-    found->first.text = symbol->name;
-    found->second = std::move(symbol);
-  } catch (...) {
-    _symbols.erase(found);
-    throw;
-  }
-  return *found->second;
+  return _symbols.get(name);
 }
 
 // The binding a scope holds for a symbol it binds.
@@ -229,9 +217,9 @@ tQuenVarPtr cQuenContextStated::fetch_variable(const std::string& path, const tQ
 
 // The innermost scope's own variable of that name, or null.
 const tQuenVarPtr* cQuenContextStated::find_in_innermost(std::string_view name) const {
-  const auto found = _symbols.find(name);
-  if (found == _symbols.end() || found->second->bindings.empty()) return nullptr;
-  const Symbol::Binding& innermost = found->second->bindings.back();
+  const Symbol* found = _symbols.find(name);
+  if (!found || found->bindings.empty()) return nullptr;
+  const Symbol::Binding& innermost = found->bindings.back();
   return innermost.scope == _scope_count - 1 ? &innermost.variable : nullptr;
 }
 

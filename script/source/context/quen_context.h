@@ -16,6 +16,7 @@
 
 #include "context/quen_function.h"
 #include "context/quen_solver_cache.h"
+#include "context/quen_symbol_table.h"
 #include "language/quen_operators.h"
 #include "binding/quen_result_pool.h"
 #include "values/quen_types.h"
@@ -345,16 +346,6 @@ class cQuenContextStated final : public cQuenContext {
   }
 
  private:
-  // Views its symbol's name; mutable so that the one look-up that adds a symbol can
-  // point the key, made from the caller's text, at the name the symbol keeps.
-  struct SymbolKey {
-    SymbolKey(std::string_view name) : text(name) {}  // NOLINT: looked up by a name
-    bool operator==(const SymbolKey& other) const { return text == other.text; }
-    mutable std::string_view text;
-  };
-  struct SymbolKeyHash {
-    size_t operator()(const SymbolKey& key) const { return std::hash<std::string_view>()(key.text); }
-  };
   struct CallStackEntry {
     const std::string* name = nullptr;
     std::string text;
@@ -424,7 +415,7 @@ class cQuenContextStated final : public cQuenContext {
   std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
   std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;
   std::vector<std::unique_ptr<Scope>> _scopes;
-  std::unordered_map<SymbolKey, std::unique_ptr<Symbol>, SymbolKeyHash> _symbols;
+  cQuenSymbolTable<Symbol> _symbols;
   uint32_t _scope_count = 0;
   cQuenFrameRecord* _frame_chain = nullptr;
   int _stream_depth = 0;

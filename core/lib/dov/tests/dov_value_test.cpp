@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace Ivra;
 
@@ -235,6 +237,13 @@ TEST(DovValue, Conversions) {
     EXPECT_TRUE(cDovValue(0.1).to_bool());
     EXPECT_EQ(cDovValue(0.1).to_string(), "0.10000000000000001");
     EXPECT_EQ(cDovValue(2.0).to_string(), "2");
+    // Seventeen significant digits, fixed or with an exponent as "%.17g" chooses.
+    for (const auto& [real, text] : std::vector<std::pair<double, std::string>>{
+             {-0.0, "-0"}, {-9.8, "-9.8000000000000007"}, {1e16, "10000000000000000"}, {1e17, "1e+17"},
+             {0.0001, "0.0001"}, {1e-5, "1.0000000000000001e-05"}, {5e-324, "4.9406564584124654e-324"},
+             {1e300, "1.0000000000000001e+300"}, {123.456, "123.456"}}) {
+        EXPECT_EQ(cDovValue(real).to_string(), text);
+    }
     EXPECT_EQ(cDovValue(std::nan("")).to_string(), "nan");
     EXPECT_EQ(cDovValue(-std::nan("")).to_string(), "-nan");
     EXPECT_EQ(cDovValue(-INFINITY).to_string(), "-inf");
