@@ -102,7 +102,7 @@ class cExcisionScan {
     if (kind == brace) {
       _chains.push_back(_chain);
       _chain = 0;
-      return _statements && ++_braces == _blocks_needed;
+      return ++_braces == _blocks_needed && _statements;
     }
     return ++_chain == _chain_needed;
   }

@@ -28,13 +28,16 @@ std::optional<std::string> quen_excise_too_deep(const cQuenContextStated& contex
 // Runs the tokens of a cut text as execute_string runs its text. Nothing is run,
 // and nullopt is returned, unless the cut statements hold no cut error and no break
 // outside a loop, the expected type is any, and the marker sits in a block past the
-// limit or in an expression whose parse ends in the depth error. Then the run is the
-// full text's: every reading that could tell the two apart stops at the limit first.
+// limit or in an expression whose parse, followed token by token, reaches the depth
+// guard with nothing that can fail before it. Then the run is the full text's: the
+// statements before run as ever, and the reading that would go past the limit throws
+// where it would (from the outermost block that leads there through blocks alone, or
+// from the expression's slot, without parsing it down).
 std::optional<tQuenVarPtr> quen_execute_excised(cQuenContextStated& context, const cDovValue& tokens,
                                                 const tQuenVarPtr& host, uint32_t expected_type);
 
-// For an expression: true when the cut text's parse ends in the depth error, which
-// the full text's parse then gives first too.
+// For an expression: true when the cut text's parse, followed as above, ends in the
+// depth error, which the full text's parse then gives first too.
 bool quen_evaluate_excised_too_deep(cQuenContextStated& context, const cDovValue& tokens);
 
 }  // namespace Ivra
