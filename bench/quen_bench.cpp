@@ -779,6 +779,28 @@ const std::vector<cWorkload>& workloads() {
      " energy = energy + s * s if s > peak then peak = s elseif s < -0.9 then loud = loud + 1 end end"
      " return energy + peak + loud end",
      "return measure(samples)"},
+    // A particle list: each pass revives every particle, then over 40 frames moves
+    // them with `+=`, ages them and flags the dead, keeping only the live ones in a
+    // new list every 8 frames.
+    {"particle_flags_1000x40",
+     "Function<Dictionary> particle(Integer i) { mutable Real px = 0.0; mutable Real pvx = 0.5 + (i % 9) * 0.5;"
+     " mutable Real pl = 0.0; mutable Real ps = 0.4 + (i % 17) * 0.15; mutable Boolean pa = true;"
+     " mutable Dictionary p; p.insert(px, x); p.insert(pvx, vx); p.insert(pl, life); p.insert(ps, span);"
+     " p.insert(pa, alive); return p; };"
+     " mutable Array parts; for (mutable Integer i = 0; i < 1000; i += 1) { parts.add(particle(i)); }",
+     "{ for (mutable Dictionary p : parts) { p.x = 0.0; p.life = p.span; p.alive = true; }"
+     " mutable Array live = parts; Real dt = 0.05;"
+     " for (mutable Integer f = 1; f <= 40; f += 1) {"
+     " for (mutable Dictionary p : live) { p.x += p.vx * dt; p.life -= dt; if (p.life <= 0.0) { p.alive = false; } }"
+     " if (f % 8 == 0) { mutable Array next; for (Dictionary p : live) { if (p.alive) { next.add(p); } } live = next; } }"
+     " return live.size() + parts[5].x; }",
+     "parts = {} for i = 0, 999 do parts[i + 1] = {x = 0.0, vx = 0.5 + (i % 9) * 0.5, life = 0.0,"
+     " span = 0.4 + (i % 17) * 0.15, alive = true} end",
+     "for _, p in ipairs(parts) do p.x = 0.0 p.life = p.span p.alive = true end"
+     " local live, dt = parts, 0.05 for f = 1, 40 do"
+     " for _, p in ipairs(live) do p.x = p.x + p.vx * dt p.life = p.life - dt if p.life <= 0.0 then p.alive = false end end"
+     " if f % 8 == 0 then local nxt = {} for _, p in ipairs(live) do if p.alive then nxt[#nxt + 1] = p end end live = nxt end end"
+     " return #live + parts[6].x"},
   };
   return all;
 }
