@@ -573,7 +573,7 @@ const std::vector<cWorkload>& workloads() {
     {"clamp_conditionals_100000",
      "Function<Real> settle(Integer n) { mutable Real total = 0.0; mutable Integer edges = 0;"
      " for (mutable Integer k = 0; k < n; k += 1) { Real v = (k % 200) * 0.01 - 0.5;"
-     " Real c = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); edges += c == 0.0 ? 1 : 0; total += c; }"
+     " Real c = (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v)); edges += (c == 0.0 ? 1 : 0); total += c; }"
      " return total + edges; };",
      "return settle(100000);",
      "local function settle(n) local total, edges = 0.0, 0 for k = 0, n - 1 do local v = (k % 200) * 0.01 - 0.5"
@@ -581,9 +581,9 @@ const std::vector<cWorkload>& workloads() {
      " if c == 0.0 then edges = edges + 1 end total = total + c end return total + edges end",
      "return settle(100000)"},
     {"clamp_calls_100000",
-     "Function<Integer> clamp(Integer v, Integer lo, Integer hi) { return v < lo ? lo : (v > hi ? hi : v); };",
+     "Function<Integer> limit(Integer v, Integer lo, Integer hi) { return v < lo ? lo : (v > hi ? hi : v); };",
      "{ mutable Integer sum = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
-     " sum += clamp(i % 300 - 100, 0, 100); } return sum; }",
+     " sum += limit(i % 300 - 100, 0, 100); } return sum; }",
      "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end",
      "local sum = 0 for i = 0, 99999 do sum = sum + clamp(i % 300 - 100, 0, 100) end return sum"},
   };
