@@ -573,7 +573,7 @@ const std::vector<cWorkload>& workloads() {
     {"clamp_conditionals_100000",
      "Function<Real> settle(Integer n) { mutable Real total = 0.0; mutable Integer edges = 0;"
      " for (mutable Integer k = 0; k < n; k += 1) { Real v = (k % 200) * 0.01 - 0.5;"
-     " Real c = (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v)); edges += (c == 0.0 ? 1 : 0); total += c; }"
+     " Real c = (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v)); edges += (c <= 0.0 ? 1 : 0); total += c; }"
      " return total + edges; };",
      "return settle(100000);",
      "local function settle(n) local total, edges = 0.0, 0 for k = 0, n - 1 do local v = (k % 200) * 0.01 - 0.5"
