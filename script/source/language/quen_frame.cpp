@@ -1743,7 +1743,7 @@ class cRunner {
   // The taken branch's number, over a condition number() computes as a Boolean. A
   // branch's local is read as its number here: only where the value is wanted as
   // a variable (the conditional's own materialize) does eval read it.
-  [[gnu::noinline]] bool conditional_number(const cNode& node, cQuenScalar& out) {
+  [[gnu::always_inline]] bool conditional_number(const cNode& node, cQuenScalar& out) {
     cQuenScalar chosen;
     if (node.materialize || !number(node.first, chosen) || chosen.type != quen_type_boolean) return false;
     const uint32_t taken = node.first + (chosen.boolean ? 1 : 2);
