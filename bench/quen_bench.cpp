@@ -801,6 +801,24 @@ const std::vector<cWorkload>& workloads() {
      " for _, p in ipairs(live) do p.x = p.x + p.vx * dt p.life = p.life - dt if p.life <= 0.0 then p.alive = false end end"
      " if f % 8 == 0 then local nxt = {} for _, p in ipairs(live) do if p.alive then nxt[#nxt + 1] = p end end live = nxt end end"
      " return #live + parts[6].x"},
+    // Conditionals `c ? a : b` in a frame: nested clamps and a counted edge in a
+    // function's loop, and a clamp function returning its parameters, called in a loop.
+    {"clamp_conditionals_100000",
+     "Function<Real> settle(Integer n) { mutable Real total = 0.0; mutable Integer edges = 0;"
+     " for (mutable Integer k = 0; k < n; k += 1) { Real v = (k % 200) * 0.01 - 0.5;"
+     " Real c = (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v)); edges += (c <= 0.0 ? 1 : 0); total += c; }"
+     " return total + edges; };",
+     "return settle(100000);",
+     "local function settle(n) local total, edges = 0.0, 0 for k = 0, n - 1 do local v = (k % 200) * 0.01 - 0.5"
+     " local c if v < 0.0 then c = 0.0 elseif v > 1.0 then c = 1.0 else c = v end"
+     " if c == 0.0 then edges = edges + 1 end total = total + c end return total + edges end",
+     "return settle(100000)"},
+    {"clamp_calls_100000",
+     "Function<Integer> limit(Integer v, Integer lo, Integer hi) { return v < lo ? lo : (v > hi ? hi : v); };",
+     "{ mutable Integer sum = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " sum += limit(i % 300 - 100, 0, 100); } return sum; }",
+     "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end",
+     "local sum = 0 for i = 0, 99999 do sum = sum + clamp(i % 300 - 100, 0, 100) end return sum"},
   };
   return all;
 }

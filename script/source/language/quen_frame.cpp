@@ -40,8 +40,11 @@ constexpr uint32_t max_levels = 16;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name. host_name: `this` or a name of a
-// property of the host's type, read off the host.
-enum class eNode : uint8_t { literal, parameter, local, name, unary, binary, call, element, member, field, late, host_name };
+// property of the host's type, read off the host. conditional: `c ? a : b`, its
+// children the condition and the two branches, of which only the taken one runs.
+enum class eNode : uint8_t {
+  literal, parameter, local, name, unary, binary, call, element, member, field, late, host_name, conditional
+};
 
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
@@ -631,6 +634,7 @@ class cBuilder {
         const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(solver);
         return is_field(read) ? field(read, index) : element(read, index);
       }
+      case QSK_CONDITIONAL: return conditional(static_cast<const cQuenExpressionSolverConditional&>(solver), index);
       case QSK_FUNCTION: {
         const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
         const auto& callee = call.get_callee();
@@ -709,6 +713,22 @@ class cBuilder {
     for (uint32_t i = 1; i < made.count; ++i) {
       _body.nodes[made.first + i].materialize = true;
       read_late(made.first + i);
+    }
+    return true;
+  }
+
+  // `c ? a : b`, solved in the state it is met in. A branch that reads a local or
+  // parameter is read as its variable when run for a value (what the general way
+  // gives, which later code may tell apart from a number): no read is redone after
+  // the frame is made real, which would run the condition again.
+  bool conditional(const cQuenExpressionSolverConditional& solver, uint32_t index) {
+    const cQuenExpressionSolver* children[3] = {&solver.get_condition(), &solver.get_when_true(),
+                                                &solver.get_when_false()};
+    if (!children_of(index, eNode::conditional, children)) return false;
+    const uint32_t first = _body.nodes[index].first;
+    for (uint32_t i = 1; i < 3; ++i) {
+      cNode& branch = _body.nodes[first + i];
+      if (branch.kind == eNode::local || branch.kind == eNode::parameter) branch.materialize = true;
     }
     return true;
   }
@@ -1600,6 +1620,7 @@ class cRunner {
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind == eNode::field) return field(node, out);
     if (node.kind == eNode::late) return late(node, out);
+    if (node.kind == eNode::conditional) return conditional(node, out);
     if (node.kind != eNode::literal) return name(node, out);
     if (node.literal_scalar.type) {
       out.scalar = node.literal_scalar;
@@ -1808,8 +1829,43 @@ class cRunner {
       case eNode::field: return field_scalar(node, out);
       case eNode::member: return member_number(node, out);
       case eNode::host_name: return host_number(node, out);
+      case eNode::conditional: return conditional_number(node, out);
       default: return false;
     }
+  }
+
+  // The taken branch's number, over a condition number() computes as a Boolean. A
+  // branch's local is read as its number here: only where the value is wanted as
+  // a variable (the conditional's own materialize) does eval read it.
+  [[gnu::always_inline]] bool conditional_number(const cNode& node, cQuenScalar& out) {
+    cQuenScalar chosen;
+    if (node.materialize || !number(node.first, chosen) || chosen.type != quen_type_boolean) return false;
+    const uint32_t taken = node.first + (chosen.boolean ? 1 : 2);
+    const cNode& branch = _body.nodes[taken];
+    if (branch.kind == eNode::local && !_record.scope_real) return local_number(branch.first, out);
+    return number(taken, out);
+  }
+
+  // `c ? a : b` as the general way solves it: the condition, then the taken branch
+  // alone. A condition that is no Boolean raises with the frames real.
+  [[gnu::noinline]] void conditional(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.has_call && conditional_number(node, out.scalar)) return;
+    cQuenScalar computed;
+    bool chosen;
+    if (number(node.first, computed) && computed.type == quen_type_boolean) {
+      chosen = computed.boolean;
+    } else {
+      cQuenFrameOperand solved;
+      eval(node.first, solved);
+      if (!read(solved, computed) || computed.type != quen_type_boolean) {
+        realize();
+        const auto& solver = static_cast<const cQuenExpressionSolverConditional&>(*node.solver);
+        chosen = solver.chooses(_context, *solved.to_value(_context));
+      } else {
+        chosen = computed.boolean;
+      }
+    }
+    eval(node.first + (chosen ? 1 : 2), out);
   }
 
   // The number of an Array's element, read in place where element() would read it:

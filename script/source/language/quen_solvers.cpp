@@ -119,18 +119,18 @@ void cQuenExpressionSolverConditional::solve_operand(cQuenContextStated& context
                                                      cQuenOperand& result) const {
   cQuenOperand condition;
   _condition->solve_operand(context, immutables, condition);
-  bool chosen;
-  if (!condition.value && condition.scalar.type == quen_type_boolean) {
-    chosen = condition.scalar.boolean;
-  } else {
-    const tQuenVarPtr& value = quen_operand_value(context, condition);
-    if (value->get_type_id() != quen_type_boolean) {
-      throw exQuenSolverError(context, "Conditional Eval", cQuenVarBoolean::TypeName, value->get_type_name(),
-                              get_source(), describe());
-    }
-    chosen = *static_cast<const cQuenVarBoolean&>(*value).get_value(context);
-  }
+  const bool chosen = !condition.value && condition.scalar.type == quen_type_boolean
+                          ? condition.scalar.boolean
+                          : chooses(context, *quen_operand_value(context, condition));
   (chosen ? _true : _false)->solve_operand(context, immutables, result);
+}
+
+bool cQuenExpressionSolverConditional::chooses(cQuenContextStated& context, const cQuenVar& value) const {
+  if (value.get_type_id() != quen_type_boolean) {
+    throw exQuenSolverError(context, "Conditional Eval", cQuenVarBoolean::TypeName, value.get_type_name(),
+                            get_source(), describe());
+  }
+  return *static_cast<const cQuenVarBoolean&>(value).get_value(context);
 }
 
 tQuenVarPtr cQuenExpressionSolverUnaryOperation::solve(cQuenContextStated& context, uint64_t immutables) const {

@@ -385,6 +385,11 @@ class cQuenExpressionSolverConditional : public _cQuenSolver {
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
   std::string describe() const override;
+  const cQuenExpressionSolver& get_condition() const { return *_condition; }
+  const cQuenExpressionSolver& get_when_true() const { return *_true; }
+  const cQuenExpressionSolver& get_when_false() const { return *_false; }
+  // The branch a solved condition takes: its Boolean's value; anything else raises.
+  bool chooses(cQuenContextStated& context, const cQuenVar& value) const;
 
  private:
   tQuenSolverPtr _condition;
