@@ -2617,13 +2617,8 @@ class cRunner {
   // value no reference could take the storage of (as assigns_computed). False,
   // with nothing run, for anything else: the assignment then runs in full.
   [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
-    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (!computes_element_store(statement)) return false;
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
-    if (value.has_call || target.kind != eNode::element) return false;
-    if (statement.binary->get_op() == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
-        value.kind != eNode::literal && value.kind != eNode::local) {
-      return false;
-    }
     const cQuenVar* array = plain_array(target);
     cQuenScalar index, right;
     if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;

@@ -364,15 +364,19 @@
            builder.store(store, statement.local, type);
   }
 
+  // A value without calls into an element read, where "=" takes only a value no
+  // reference could take the storage of (as assigns_computed).
+  bool computes_element_store(const cStatement& statement) const {
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (value.has_call || _body.nodes[static_cast<size_t>(statement.target)].kind != eNode::element) return false;
+    return statement.binary->get_op() != DBO_ASSIGN || value.kind == eNode::binary || value.kind == eNode::unary ||
+           value.kind == eNode::literal || value.kind == eNode::local;
+  }
+
   // As assigns_element_computed takes it, into an Array that keeps its elements boxed now.
   bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
-    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (!computes_element_store(statement)) return false;
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
-    if (value.has_call || target.kind != eNode::element) return false;
-    if (statement.binary->get_op() == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
-        value.kind != eNode::literal && value.kind != eNode::local) {
-      return false;
-    }
     const cQuenVar* array = plain_array(target);
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements || elements->compact_type()) return false;
