@@ -745,6 +745,26 @@ const std::vector<cWorkload>& workloads() {
      " local x = px * 0.01 - 1.0 local v = (x * x + y * y) - (x * y) * 0.5"
      " if v < 0.75 and x > -0.9 then inside = inside + 1 area = area + v * 0.0001 end px = px + 1 end end"
      " return inside"},
+    // Loops run whole as programs: a while left by break from an if in a function
+    // called from a loop, and a top-level loop around a while over a pass's locals.
+    {"bounded_walk_500x400",
+     "Function<Integer> walk(Integer seed) { mutable Integer x = seed; mutable Integer steps = 0;"
+     " mutable Real energy = 10.0; while (true) { steps += 1; if (x > 500) { x -= 333; energy -= 0.75; }"
+     " else { x = (x * 3) % 1009; energy += 0.125; } if ((energy < 0.0) | (steps >= 400)) { break; } }"
+     " return steps + x; };",
+     "{ mutable Integer total = 0; for (mutable Integer s = 0; s < 500; s += 1) { total += walk(s); } return total; }",
+     "local function walk(seed) local x, steps, energy = seed, 0, 10.0 while true do steps = steps + 1"
+     " if x > 500 then x = x - 333 energy = energy - 0.75 else x = (x * 3) % 1009 energy = energy + 0.125 end"
+     " if energy < 0.0 or steps >= 400 then break end end return steps + x end",
+     "local total = 0 for s = 0, 499 do total = total + walk(s) end return total"},
+    {"digit_squares_20000", "",
+     "{ mutable Integer odd = 0; mutable Real mean = 0.0; for (mutable Integer a = 1; a <= 20000; a += 1) {"
+     " mutable Integer b = a; mutable Integer run = 0; while (b > 0) { Integer d = b % 10; run += d * d;"
+     " b = b / 10; } if ((run % 2) == 1) { odd += 1; } mean += run * 0.0025; } return odd; }",
+     "",
+     "local odd, mean = 0, 0.0 for a = 1, 20000 do local b, run = a, 0 while b > 0 do local d = b % 10"
+     " run = run + d * d b = b // 10 end if run % 2 == 1 then odd = odd + 1 end mean = mean + run * 0.0025 end"
+     " return odd"},
     // A for-each whose body branches, over an Array of Integers.
     {"for_each_branch_100000",
      "mutable Array marks; for (mutable Integer i = 0; i < 100000; i += 1) { marks.add((i * 13) % 100); }",

@@ -2,6 +2,7 @@
 #include "language/quen_frame.h"
 
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -113,8 +114,9 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
-  // Binary: its subtree as a number program, once lowered (quen_frame_program.h).
-  mutable cQuenProgramSite program;
+  // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
+  // the body's program_sites (none until first computed).
+  mutable cQuenProgramSite* program = nullptr;
 };
 
 struct cList;
@@ -173,8 +175,11 @@ struct cStatement {
   mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
   // Assign to an element: the kind of element the store met last.
   cQuenTypeSeen element_seen;
-  // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h).
-  mutable cQuenProgramSite program;
+  // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
+  // in the body's program_sites.
+  mutable cQuenProgramSite* program = nullptr;
+  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
+  mutable uint32_t loop_site = 0;
 };
 
 struct cList {
@@ -209,6 +214,8 @@ class cQuenFrameBody {
   std::vector<std::string_view> hosted_names;  // see cNode::names_first
   std::vector<std::string_view> hosted_callees;  // see cNode::callees_first
   bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
+  mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
+  mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1063,8 +1070,9 @@ class cRunner {
   enum class eFlow : uint8_t { normal, broke, returned };
 
   // Tests in order of how often each kind comes, as in eval.
-  eFlow run_list(const cList& list, cQuenFrameOperand& result) {
-    for (const auto& statement : list.statements) {
+  eFlow run_list(const cList& list, cQuenFrameOperand& result, size_t from = 0) {
+    for (size_t at = from; at < list.statements.size(); ++at) {
+      const cStatement& statement = list.statements[at];
       eFlow flow = eFlow::normal;
       if (statement.kind == eStatement::if_chain) {
         flow = run_if(statement, result);
@@ -1091,6 +1099,15 @@ class cRunner {
   // until it ends, or a pass made the frame real (the general way takes the rest).
   eQuenLoopFrameEnd run_loop_rest(const cStatement& statement, cQuenFrameOperand& result) {
     for (;;) {
+      if (wants_program(statement)) {
+        eFlow flow = eFlow::normal;
+        const eLoopRun run = run_loop_program(statement, result, flow);
+        if (run == eLoopRun::ended) return eQuenLoopFrameEnd::finished;
+        if (run == eLoopRun::pass_done) {
+          if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+          continue;
+        }
+      }
       quen_check_deadline();
       if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
       const eFlow flow = run_scoped(*statement.body, result);
@@ -1133,8 +1150,9 @@ class cRunner {
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
 
-  eFlow run_if(const cStatement& statement, cQuenFrameOperand& result) {
-    for (const auto& branch : statement.branches) {
+  eFlow run_if(const cStatement& statement, cQuenFrameOperand& result, size_t from = 0) {
+    for (size_t at = from; at < statement.branches.size(); ++at) {
+      const cBranch& branch = statement.branches[at];
       if (branch.condition >= 0 && !condition(branch.condition, *branch.slot)) continue;
       return run_scoped(*branch.body, result);
     }
@@ -1148,19 +1166,31 @@ class cRunner {
     eFlow flow = eFlow::normal;
     try {
       if (statement.init) run_simple(*statement.init);
-      for (;;) {
-        quen_check_deadline();
-        if (statement.node >= 0 && !condition(statement.node, *statement.condition)) break;
-        flow = run_scoped(*statement.body, result);
-        if (flow != eFlow::normal) break;
-        if (statement.step) run_simple(*statement.step);
-      }
+      flow = loop_passes(statement, result);
     } catch (...) {
       _record.close_level(true);
       throw;
     }
     _record.close_level(false);
     return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The passes from the condition on, in the loop's level: in its program (see
+  // quen_frame_loops.h) while it has one.
+  eFlow loop_passes(const cStatement& statement, cQuenFrameOperand& result) {
+    for (;;) {
+      if (wants_program(statement)) {
+        eFlow flow = eFlow::normal;
+        const eLoopRun run = run_loop_program(statement, result, flow);
+        if (run == eLoopRun::ended) return flow;
+        if (run == eLoopRun::pass_done) continue;
+      }
+      quen_check_deadline();
+      if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eFlow::normal;
+      const eFlow flow = run_scoped(*statement.body, result);
+      if (flow != eFlow::normal) return flow;
+      if (statement.step) run_simple(*statement.step);
+    }
   }
 
   // As the executor runs a for-each: the container, then in the for-each's scope
@@ -2030,7 +2060,8 @@ class cRunner {
     return number(static_cast<uint32_t>(index), out);
   }
   [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
-    if (node.program.program ? run_program(node, out) : (node.program.tries.due() && lower_program(node, out))) {
+    cQuenProgramSite& site = site_of(node);
+    if (site.program ? run_program(node, out) : (site.tries.due() && lower_program(node, out))) {
       return true;
     }
     cQuenScalar left, right;
@@ -2038,6 +2069,13 @@ class cRunner {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     const uint32_t types[2] = {left.type, right.type};
     return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
+  }
+
+  // A node's or statement's program site, made on first need.
+  template <class tHolder>
+  [[gnu::always_inline]] cQuenProgramSite& site_of(const tHolder& holder) {
+    if (!holder.program) [[unlikely]] holder.program = &_body.program_sites.emplace_back();
+    return *holder.program;
   }
 
   // What a number program loads: the leaves number() reads, into a register.
@@ -2080,30 +2118,30 @@ class cRunner {
   }
   // While the scope is real, locals and parameters are read by name: the tree does that.
   [[gnu::always_inline]] bool run_program(const cNode& node, cQuenScalar& out) {
-    return !_record.scope_real && run_site(node.program, out);
+    return !_record.scope_real && run_site(site_of(node), out);
   }
   [[gnu::noinline]] bool lower_program(const cNode& node, cQuenScalar& out) {
     if (_record.scope_real) return false;
     cQuenProgramBuilder builder;
     if (!lower(static_cast<uint32_t>(&node - _body.nodes.data()), builder)) return false;
     if (builder.operators() < quen_program_least_operators) {
-      node.program.tries.give_up();
+      site_of(node).tries.give_up();
       return false;
     }
-    node.program.program = builder.finish();
-    return node.program.program && run_site(node.program, out);
+    site_of(node).program = builder.finish();
+    return site_of(node).program && run_site(site_of(node), out);
   }
   // The number a declaration or an assignment to a local stores, when the scope is
   // deferred: the target's number (none for "=") and the value, then the site's
   // built-in operator and the target type's conversion, as stores_number has them.
   [[gnu::always_inline]] bool assign_program(const cStatement& statement, cQuenScalar& stored) {
-    if (statement.program.program) return run_site(statement.program, stored);
-    return statement.program.tries.due() && lower_assignment(statement, stored);
+    if (site_of(statement).program) return run_site(site_of(statement), stored);
+    return site_of(statement).tries.due() && lower_assignment(statement, stored);
   }
   // assigns_computed into a variable a name finds, the target's number and the
   // value computed by the site's program.
   [[gnu::always_inline]] bool name_program(const cStatement& statement) {
-    cQuenProgramSite& site = statement.program;
+    cQuenProgramSite& site = site_of(statement);
     if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
     if (_record.scope_real || statement.symbol->deferred ||
         (!statement.plain_target && _context.get_call_state().get_host())) {
@@ -2127,7 +2165,7 @@ class cRunner {
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
     if (statement.parameter >= 0 || value.has_call ||
         (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
-      statement.program.tries.give_up();
+      site_of(statement).tries.give_up();
       return false;
     }
     cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
@@ -2141,9 +2179,9 @@ class cRunner {
     if (!assigns_inline(statement, types) || (op != DBO_ASSIGN && !builder.assign(op)) || !builder.coerce(type)) {
       return false;
     }
-    statement.program.program = builder.finish();
-    statement.program.target = type;
-    return statement.program.program != nullptr;
+    site_of(statement).program = builder.finish();
+    site_of(statement).target = type;
+    return site_of(statement).program != nullptr;
   }
   [[gnu::noinline]] bool lower_assignment(const cStatement& statement, cQuenScalar& stored) {
     const cLocal& local = _body.locals[statement.local];
@@ -2158,11 +2196,11 @@ class cRunner {
       return false;
     }
     if (builder.operators() < quen_program_least_operators) {
-      statement.program.tries.give_up();
+      site_of(statement).tries.give_up();
       return false;
     }
-    statement.program.program = builder.finish();
-    return statement.program.program && run_site(statement.program, stored);
+    site_of(statement).program = builder.finish();
+    return site_of(statement).program && run_site(site_of(statement), stored);
   }
   // Post order, the types met now: each operator as number() computes it.
   bool lower(uint32_t index, cQuenProgramBuilder& to) {
@@ -2196,6 +2234,8 @@ class cRunner {
       }
     }
   }
+
+#include "language/quen_frame_loops.h"
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
@@ -2775,13 +2815,8 @@ class cRunner {
   // value no reference could take the storage of (as assigns_computed). False,
   // with nothing run, for anything else: the assignment then runs in full.
   [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
-    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (!computes_element_store(statement)) return false;
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
-    if (value.has_call || target.kind != eNode::element) return false;
-    if (statement.binary->get_op() == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
-        value.kind != eNode::literal && value.kind != eNode::local) {
-      return false;
-    }
     const cQuenVar* array = plain_array(target);
     cQuenScalar index, right;
     if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;

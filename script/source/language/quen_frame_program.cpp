@@ -76,6 +76,7 @@ void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t typ
   made.type = type;
   made.index = index;
   _program.steps.push_back(made);
+  _program.units.push_back(_unit);
 }
 
 bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
@@ -204,6 +205,58 @@ std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish() {
   if (_types.size() != 1) return nullptr;
   materialize(0);
   _program.type = _types.back();
+  step(eQuenStep::end, 0, 0);
+  return std::make_shared<const cQuenNumberProgram>(std::move(_program));
+}
+
+bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
+  if (_types.size() != 1 || _types.back() != type) return false;
+  step(op, _at.back(), 0, type, index);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+bool cQuenProgramBuilder::element_store(uint32_t index) {
+  if (_types.size() != 2 || _types[0] != quen_type_integer) return false;
+  step(eQuenStep::element_store, _at[1], _at[0], _types[1], index);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+bool cQuenProgramBuilder::jump_false(uint32_t& at) {
+  if (_types.size() != 1 || _types.back() != quen_type_boolean) return false;
+  at = here();
+  step(eQuenStep::jump_false, _at.back(), 0);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+uint32_t cQuenProgramBuilder::jump() {
+  const uint32_t at = here();
+  step(eQuenStep::jump, 0, 0);
+  return at;
+}
+
+bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number) {
+  if (number) return load(eQuenStep::target_load, index, type);
+  step(eQuenStep::target_load, 0, 1, type, index);
+  return true;
+}
+
+void cQuenProgramBuilder::rollback(const cMark& mark) {
+  _program.steps.resize(mark.steps);
+  _program.units.resize(mark.steps);
+  _program.constants.resize(mark.constants);
+  _types.resize(mark.types);
+  _at.resize(mark.types);
+  _operators = mark.operators;
+}
+
+std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
+  if (!_types.empty()) return nullptr;
   step(eQuenStep::end, 0, 0);
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));
 }

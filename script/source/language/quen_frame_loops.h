@@ -1,0 +1,385 @@
+// Frames: loop programs, the runner's part (included in the frame runner's class
+// body). A loop's passes, when its statements are of the kinds a number program
+// runs (declarations and assignments of locals and of variables names find, ifs
+// over conditions it computes, breaks, loops of the same make), are lowered into
+// one program with jumps; any other simple statement is a step that runs it on the
+// tree. A step that cannot run (a type miss, a division fault, a name that finds
+// another variable) ends the program before its statement has done anything, and
+// the tree runs that statement again and goes on from there, with the levels the
+// program opened still open: the program opens and closes them as the tree does.
+// A tree step after which the frame is real hands over after its statement.
+
+  // How the program of a loop ended the pass it began with.
+  enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
+
+  struct cLoopLeaves : cProgramLeaves {
+    const cQuenLoopProgram& loop;
+    uint32_t open_levels = 0;  // opened by the program and not closed yet
+    cQuenVar* target = nullptr;  // of the last target_load
+    static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
+      cQuenScalar made;
+      made.type = type;
+      made.integer = value.integer;
+      return made;
+    }
+    void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      store_local(runner._record.slot(index), scalar(type, value));
+    }
+    void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      runner._record.declare(index, scalar(type, value));
+    }
+    // The variable an assignment's name finds, as name_program checks it; its number
+    // unless the operator is "=".
+    bool target_load(uint32_t index, uint32_t type, uQuenNumber& to, bool number) {
+      target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
+      if (!target) return false;
+      cQuenScalar read;
+      if (!number) return true;
+      if (!quen_frame_read_number(*target, type, read)) return false;
+      to.integer = read.integer;
+      return true;
+    }
+    void target_store(uint32_t type, const uQuenNumber& value) { quen_frame_write_number(*target, scalar(type, value)); }
+    // As assigns_element_computed stores: into a boxed element of the Array the
+    // element node reads, by the site's built-in operator.
+    bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at) {
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      const cQuenVar* array = runner.plain_array(runner._body.nodes[static_cast<size_t>(statement.target)]);
+      cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
+      if (!element) return false;
+      const uint32_t types[2] = {statement.element_seen.of(*element), type};
+      return runner.assigns_inline(statement, types) &&
+             quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
+    }
+    void open() {
+      ++open_levels;
+      runner._record.open_level();
+    }
+    void close() {
+      --open_levels;
+      runner._record.close_level(false);
+    }
+    static void deadline() { quen_check_deadline(); }
+    bool tree(uint32_t index) {
+      runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
+      return !runner._record.scope_real;
+    }
+  };
+
+  cQuenVar* program_target(const cStatement& statement, uint32_t type) {
+    if (_record.scope_real || statement.symbol->deferred ||
+        (!statement.plain_target && _context.get_call_state().get_host())) {
+      return nullptr;
+    }
+    cQuenVar* target = named_target(statement);
+    return target && target->is_mutable() && statement.element_seen.of(*target) == type ? target : nullptr;
+  }
+
+  // True when the loop's passes may run in its program (it has one or one is due).
+  [[gnu::always_inline]] bool wants_program(const cStatement& loop) const {
+    if (_record.scope_real) return false;
+    if (!loop.loop_site) return true;
+    const cQuenLoopSite& site = _body.loop_sites[loop.loop_site - 1];
+    return site.program || !site.tries.given_up();
+  }
+
+  // Runs the loop's passes from its condition on in its program, lowered first when
+  // due; the tree goes on where a step could not run.
+  [[gnu::noinline]] eLoopRun run_loop_program(const cStatement& loop, cQuenFrameOperand& result, eFlow& flow) {
+    if (!loop.loop_site) {
+      _body.loop_sites.emplace_back();
+      loop.loop_site = static_cast<uint32_t>(_body.loop_sites.size());
+    }
+    cQuenLoopSite& site = _body.loop_sites[loop.loop_site - 1];
+    if (!site.program && !(site.tries.due() && lower_loop_program(loop, site))) return eLoopRun::tree_pass;
+    const std::shared_ptr<const cQuenLoopProgram> held = site.program;
+    cLoopLeaves leaves{{*this, {}}, *held};
+    uQuenNumber first;
+    const cQuenStep* failed = nullptr;
+    try {
+      failed = quen_run_steps(*held->steps, leaves, first);
+    } catch (...) {
+      for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
+      throw;
+    }
+    flow = eFlow::normal;
+    if (!failed) return eLoopRun::ended;
+    const bool after = failed->op == eQuenStep::tree;
+    if (!after) site.missed();
+    const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
+    return hand_over(loop, path, after, result, flow);
+  }
+
+  // The tree going on in the loop's pass at the unit's place: the unit's statement
+  // again, or after it when `after`.
+  eLoopRun hand_over(const cStatement& loop, const std::vector<cQuenPlace>& path, bool after,
+                     cQuenFrameOperand& result, eFlow& flow) {
+    switch (path[0].kind) {
+      case eQuenPlace::loop_condition: return eLoopRun::tree_pass;
+      case eQuenPlace::loop_step:
+        if (!after) run_simple(*loop.step);
+        return eLoopRun::pass_done;
+      default:
+        flow = resume_level(path, 1, after, result);
+        if (flow != eFlow::normal) return eLoopRun::ended;
+        if (loop.step) run_simple(*loop.step);
+        return eLoopRun::pass_done;
+    }
+  }
+
+  // The rest of an open level from the place `path[at]`, then the level closed.
+  eFlow resume_level(const std::vector<cQuenPlace>& path, size_t at, bool after, cQuenFrameOperand& result) {
+    eFlow flow;
+    try {
+      flow = resume(path, at, after, result);
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow;
+  }
+
+  eFlow resume(const std::vector<cQuenPlace>& path, size_t at, bool after, cQuenFrameOperand& result) {
+    const cQuenPlace& place = path[at];
+    switch (place.kind) {
+      case eQuenPlace::list_at: {
+        const cList& list = *static_cast<const cList*>(place.where);
+        if (at + 1 == path.size()) return run_list(list, result, place.at + (after ? 1 : 0));
+        const eFlow flow = resume(path, at + 1, after, result);
+        return flow != eFlow::normal ? flow : run_list(list, result, place.at + 1);
+      }
+      case eQuenPlace::if_condition: return run_if(*static_cast<const cStatement*>(place.where), result, place.at);
+      case eQuenPlace::if_body: return resume_level(path, at + 1, after, result);
+      default: {  // in a loop of the list, whose level is open
+        const cStatement& loop = *static_cast<const cStatement*>(place.where);
+        eFlow flow;
+        try {
+          flow = resume_loop(loop, path, at, after, result);
+        } catch (...) {
+          _record.close_level(true);
+          throw;
+        }
+        _record.close_level(false);
+        return flow == eFlow::broke ? eFlow::normal : flow;
+      }
+    }
+  }
+
+  eFlow resume_loop(const cStatement& loop, const std::vector<cQuenPlace>& path, size_t at, bool after,
+                    cQuenFrameOperand& result) {
+    switch (path[at].kind) {
+      case eQuenPlace::loop_init:
+        if (!after) run_simple(*loop.init);
+        break;
+      case eQuenPlace::loop_step:
+        if (!after) run_simple(*loop.step);
+        break;
+      case eQuenPlace::loop_body: {
+        const eFlow flow = resume_level(path, at + 1, after, result);
+        if (flow != eFlow::normal) return flow;
+        if (loop.step) run_simple(*loop.step);
+        break;
+      }
+      default: break;  // the condition, which the passes begin with
+    }
+    return loop_passes(loop, result);
+  }
+
+  // Lowering: the places of the units being lowered, the breaks of each open loop
+  // (patched to its end) and the levels open above the loop's own.
+  struct cLoopLowering {
+    cQuenProgramBuilder builder;
+    cQuenLoopProgram made;
+    std::vector<cQuenPlace> path;
+    struct cOpen {
+      std::vector<uint32_t> breaks;
+      uint32_t depth;
+    };
+    std::vector<cOpen> loops;
+    uint32_t depth = 0;
+    bool never = false;  // a statement no program runs: no later try can lower it
+  };
+
+  [[gnu::noinline]] bool lower_loop_program(const cStatement& loop, cQuenLoopSite& site) {
+    cLoopLowering to;
+    if (!lower_passes(loop, to) || !(to.made.steps = to.builder.finish_statements())) {
+      if (to.never) site.tries.give_up();
+      return false;
+    }
+    site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
+    return true;
+  }
+
+  bool unit_at(cLoopLowering& to, eQuenPlace kind, uint32_t at, const void* where) {
+    if (to.made.units.size() >= UINT16_MAX) return false;
+    to.builder.unit(static_cast<uint16_t>(to.made.units.size()));
+    to.made.units.push_back(to.path);
+    to.made.units.back().push_back({kind, at, where});
+    return true;
+  }
+
+  uint32_t program_statement(cLoopLowering& to, const cStatement& statement) {
+    to.made.statements.push_back(&statement);
+    return static_cast<uint32_t>(to.made.statements.size() - 1);
+  }
+
+  // The passes from the condition on (a jump to the end when false), the body in its
+  // level, the step and a jump back; a break jumps to the end.
+  bool lower_passes(const cStatement& loop, cLoopLowering& to) {
+    cQuenProgramBuilder& builder = to.builder;
+    const uint32_t start = builder.here();
+    if (!unit_at(to, eQuenPlace::loop_condition, 0, &loop)) return false;
+    builder.plain(eQuenStep::deadline);
+    uint32_t exit = UINT32_MAX;
+    if (loop.node >= 0 && !(lower(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
+      return false;
+    }
+    to.loops.push_back({{}, to.depth});
+    builder.plain(eQuenStep::open);
+    ++to.depth;
+    to.path.push_back({eQuenPlace::loop_body, 0, &loop});
+    if (!lower_list(*loop.body, to)) return false;
+    to.path.pop_back();
+    builder.plain(eQuenStep::close);
+    --to.depth;
+    if (loop.step) {
+      if (!unit_at(to, eQuenPlace::loop_step, 0, &loop)) return false;
+      lower_simple(*loop.step, to);
+    }
+    builder.patch(builder.jump(), start);
+    const uint32_t end = builder.here();
+    if (exit != UINT32_MAX) builder.patch(exit, end);
+    for (const uint32_t at : to.loops.back().breaks) builder.patch(at, end);
+    to.loops.pop_back();
+    return true;
+  }
+
+  bool lower_list(const cList& list, cLoopLowering& to) {
+    for (uint32_t i = 0; i < list.statements.size(); ++i) {
+      const cStatement& statement = list.statements[i];
+      if (statement.kind <= eStatement::assign_field) {
+        if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
+        lower_simple(statement, to);
+        continue;
+      }
+      if (statement.kind == eStatement::break_loop) {
+        for (uint32_t level = to.loops.back().depth; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
+        to.loops.back().breaks.push_back(to.builder.jump());
+        return true;  // nothing after it runs
+      }
+      if (statement.kind != eStatement::if_chain && statement.kind != eStatement::loop) {
+        to.never = true;
+        return false;
+      }
+      to.path.push_back({eQuenPlace::list_at, i, &list});
+      if (!(statement.kind == eStatement::loop ? lower_loop(statement, to) : lower_if(statement, to))) return false;
+      to.path.pop_back();
+    }
+    return true;
+  }
+
+  // A loop inside: its level, its first statement, then its passes; the end closes the level.
+  bool lower_loop(const cStatement& loop, cLoopLowering& to) {
+    to.builder.plain(eQuenStep::open);
+    ++to.depth;
+    if (loop.init) {
+      if (!unit_at(to, eQuenPlace::loop_init, 0, &loop)) return false;
+      lower_simple(*loop.init, to);
+    }
+    if (!lower_passes(loop, to)) return false;
+    to.builder.plain(eQuenStep::close);
+    --to.depth;
+    return true;
+  }
+
+  // Each branch's condition jumps to the next branch when false; each body, in its
+  // level, jumps to the end.
+  bool lower_if(const cStatement& statement, cLoopLowering& to) {
+    cQuenProgramBuilder& builder = to.builder;
+    std::vector<uint32_t> ends;
+    for (uint32_t k = 0; k < statement.branches.size(); ++k) {
+      const cBranch& branch = statement.branches[k];
+      uint32_t next = UINT32_MAX;
+      if (branch.condition >= 0) {
+        if (!unit_at(to, eQuenPlace::if_condition, k, &statement) ||
+            !lower(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
+          return false;
+        }
+      }
+      builder.plain(eQuenStep::open);
+      ++to.depth;
+      to.path.push_back({eQuenPlace::if_body, k, &statement});
+      if (!lower_list(*branch.body, to)) return false;
+      to.path.pop_back();
+      builder.plain(eQuenStep::close);
+      --to.depth;
+      ends.push_back(builder.jump());
+      if (next == UINT32_MAX) break;  // the final else
+      builder.patch(next, builder.here());
+    }
+    for (const uint32_t at : ends) builder.patch(at, builder.here());
+    return true;
+  }
+
+  // A simple statement as store steps, or as a step that runs it on the tree.
+  void lower_simple(const cStatement& statement, cLoopLowering& to) {
+    const auto mark = to.builder.mark();
+    if (lower_store(statement, to)) return;
+    to.builder.rollback(mark);
+    to.builder.plain(eQuenStep::tree, program_statement(to, statement));
+  }
+
+  // As assign_program and name_program lower their stores, with the types met now.
+  bool lower_store(const cStatement& statement, cLoopLowering& to) {
+    cQuenProgramBuilder& builder = to.builder;
+    const DOV_BINARY_OPERATION op = statement.binary ? statement.binary->get_op() : DBO_ASSIGN;
+    uint32_t type = 0;
+    eQuenStep store = eQuenStep::target_store;
+    if (statement.kind == eStatement::assign_element) return lower_element_store(statement, to);
+    if (statement.kind == eStatement::assign_name) {
+      const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+      if (statement.parameter >= 0 || statement.host_property || value.has_call ||
+          (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
+        return false;
+      }
+      cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
+      if (!target) return false;
+      type = target->get_type_id();
+      if (!builder.target_load(program_statement(to, statement), type, op != DBO_ASSIGN)) return false;
+    } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
+      const cLocal& local = _body.locals[statement.local];
+      type = local.type;
+      store = statement.kind == eStatement::declare ? eQuenStep::declare : eQuenStep::store;
+      if (statement.kind == eStatement::assign && !local.is_mutable) return false;
+      if (op != DBO_ASSIGN && (statement.kind != eStatement::assign || !builder.local(statement.local, type))) {
+        return false;
+      }
+    } else {
+      return false;
+    }
+    if (!lower(static_cast<uint32_t>(statement.node), builder)) return false;
+    const uint32_t types[2] = {type, builder.top_type()};
+    return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&
+           builder.store(store, statement.local, type);
+  }
+
+  // A value without calls into an element read, where "=" takes only a value no
+  // reference could take the storage of (as assigns_computed).
+  bool computes_element_store(const cStatement& statement) const {
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (value.has_call || _body.nodes[static_cast<size_t>(statement.target)].kind != eNode::element) return false;
+    return statement.binary->get_op() != DBO_ASSIGN || value.kind == eNode::binary || value.kind == eNode::unary ||
+           value.kind == eNode::literal || value.kind == eNode::local;
+  }
+
+  // As assigns_element_computed takes it, into an Array that keeps its elements boxed now.
+  bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
+    if (!computes_element_store(statement)) return false;
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    const cQuenVar* array = plain_array(target);
+    const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
+    if (!elements || elements->compact_type()) return false;
+    return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
+           to.builder.element_store(program_statement(to, statement));
+  }
