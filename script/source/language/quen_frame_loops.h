@@ -39,7 +39,12 @@
       to.integer = read.integer;
       return true;
     }
-    void target_store(uint32_t type, const uQuenNumber& value) { quen_frame_write_number(*target, scalar(type, value)); }
+    // Either store may change a caller's variable passed by value: its number held
+    // at the call no longer stands for it (as run_assign_name and run_assign_element).
+    void target_store(uint32_t type, const uQuenNumber& value) {
+      runner._record.forget_numbers();
+      quen_frame_write_number(*target, scalar(type, value));
+    }
     // As assigns_element_computed stores: into a boxed element of the Array the
     // element node reads, by the site's built-in operator.
     bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at) {
@@ -47,6 +52,7 @@
       const cQuenVar* array = runner.plain_array(runner._body.nodes[static_cast<size_t>(statement.target)]);
       cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
       if (!element) return false;
+      runner._record.forget_numbers();
       const uint32_t types[2] = {statement.element_seen.of(*element), type};
       return runner.assigns_inline(statement, types) &&
              quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
