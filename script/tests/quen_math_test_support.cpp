@@ -8,7 +8,7 @@
 
 #include "dov_value.h"
 #include "values/quen_exception.h"
-#include "language/quen_operators.h"
+#include "language/solvers/quen_operators.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_scalar.h"

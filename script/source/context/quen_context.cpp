@@ -11,7 +11,7 @@
 #include "context/quen_context_guards.h"
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
-#include "language/quen_syntax.h"
+#include "language/reading/quen_syntax.h"
 #include "values/quen_var_dictionary.h"
 #include "util/strings.h"
 

@@ -17,7 +17,7 @@
 #include "context/quen_function.h"
 #include "context/quen_solver_cache.h"
 #include "context/quen_symbol_table.h"
-#include "language/quen_operators.h"
+#include "language/solvers/quen_operators.h"
 #include "binding/quen_result_pool.h"
 #include "values/quen_types.h"
 #include "values/quen_var.h"

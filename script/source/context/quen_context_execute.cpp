@@ -5,10 +5,10 @@
 #include "context/quen_context_guards.h"
 #include "context/quen_execution.h"
 #include "values/quen_exception.h"
-#include "language/quen_executor.h"
-#include "language/quen_expression_solver.h"
-#include "language/quen_refusal.h"
-#include "language/quen_refusal_excise.h"
+#include "language/running/quen_executor.h"
+#include "language/solvers/quen_expression_solver.h"
+#include "language/reading/quen_refusal.h"
+#include "language/reading/quen_refusal_excise.h"
 
 namespace Ivra {
 

@@ -8,7 +8,7 @@
 #include "context/quen_context.h"
 #include "library/quen_core_library.h"
 #include "values/quen_exception.h"
-#include "language/quen_expression_solver.h"
+#include "language/solvers/quen_expression_solver.h"
 #include "values/quen_var_function.h"
 #include "util/strings.h"
 

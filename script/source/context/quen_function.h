@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/quen_execution.h"
-#include "language/quen_built_frame.h"
+#include "language/frames/quen_built_frame.h"
 #include "values/quen_types.h"
 #include "values/quen_var.h"
 

@@ -2,7 +2,7 @@
 // run straight as its frame for the host's type.
 #include "context/quen_context.h"
 #include "context/quen_function.h"
-#include "language/quen_frame.h"
+#include "language/frames/quen_frame.h"
 #include "values/quen_exception.h"
 
 namespace Ivra {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "language/quen_expression_solver.h"
+#include "language/solvers/quen_expression_solver.h"
 
 namespace Ivra {
 

@@ -6,7 +6,7 @@
 #include "binding/quen_binding.h"
 #include "values/quen_exception.h"
 #include "engine/quen_fsm_state.h"
-#include "language/quen_syntax.h"
+#include "language/reading/quen_syntax.h"
 #include "values/quen_var_dictionary.h"
 
 namespace Ivra {

@@ -7,7 +7,7 @@
 #include "values/quen_core_math.h"
 #include "library/quen_core_parts.h"
 #include "values/quen_exception.h"
-#include "language/quen_scalar.h"
+#include "language/solvers/quen_scalar.h"
 #include "util/strings.h"
 
 namespace Ivra {

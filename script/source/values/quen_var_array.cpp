@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "language/quen_scalar.h"
+#include "language/solvers/quen_scalar.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_container_members.h"
 #include "util/strings.h"

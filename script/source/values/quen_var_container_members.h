@@ -2,7 +2,7 @@
 #pragma once
 
 #include "context/quen_context.h"
-#include "language/quen_scalar.h"
+#include "language/solvers/quen_scalar.h"
 #include "values/quen_var_basic.h"
 #include "values/quen_var_container_base.h"
 #include "values/quen_var_nil.h"

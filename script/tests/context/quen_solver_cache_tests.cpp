@@ -6,7 +6,7 @@
 #include <string>
 
 #include "context/quen_solver_cache.h"
-#include "language/quen_expression_solver.h"
+#include "language/solvers/quen_expression_solver.h"
 
 namespace Ivra {
 namespace {

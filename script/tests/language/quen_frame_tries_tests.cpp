@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "language/quen_frame.h"
+#include "language/frames/quen_frame.h"
 
 namespace Ivra::test {
 namespace {

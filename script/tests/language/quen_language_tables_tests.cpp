@@ -6,8 +6,8 @@
 #include <string>
 
 #include "context/quen_function.h"
-#include "language/quen_operators.h"
-#include "language/quen_syntax.h"
+#include "language/solvers/quen_operators.h"
+#include "language/reading/quen_syntax.h"
 #include "quen_script_fixtures.h"
 #include "quen_test_helpers.h"
 

@@ -14,9 +14,9 @@
 #include "context/quen_context.h"
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
-#include "language/quen_executor.h"
-#include "language/quen_expression_solver.h"
-#include "language/quen_parser.h"
+#include "language/running/quen_executor.h"
+#include "language/solvers/quen_expression_solver.h"
+#include "language/reading/quen_parser.h"
 #include "values/quen_var_scalar.h"
 #include "util/strings.h"
 

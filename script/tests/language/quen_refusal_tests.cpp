@@ -14,8 +14,8 @@
 #include "context/quen_context.h"
 #include "context/quen_execution.h"
 #include "values/quen_exception.h"
-#include "language/quen_refusal.h"
-#include "language/quen_refusal_excise.h"
+#include "language/reading/quen_refusal.h"
+#include "language/reading/quen_refusal_excise.h"
 
 namespace Ivra::test {
 

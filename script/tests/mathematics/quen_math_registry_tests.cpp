@@ -7,7 +7,7 @@
 
 #include "values/quen_exception.h"
 #include "quen_math_test_support.h"
-#include "language/quen_operators.h"
+#include "language/solvers/quen_operators.h"
 #include "util/strings.h"
 
 namespace Ivra::test {

@@ -1,0 +1,3100 @@
+// Frames: building the frame form of a compiled body and running it.
+#include "language/frames/quen_frame.h"
+
+#include <algorithm>
+#include <deque>
+#include <new>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "context/quen_context_guards.h"
+#include "context/quen_execution.h"
+#include "values/quen_core_math.h"
+#include "values/quen_exception.h"
+#include "language/running/quen_each_elements.h"
+#include "language/running/quen_executor.h"
+#include "language/frames/quen_frame_numbers.h"
+#include "language/solvers/quen_scalar_ops.h"
+#include "language/reading/quen_parser.h"
+#include "context/quen_function.h"
+#include "language/frames/quen_frame_containers.h"
+#include "language/frames/quen_frame_elements.h"
+#include "language/frames/quen_frame_program.h"
+#include "language/running/quen_leaf_loop.h"
+#include "language/solvers/quen_solvers.h"
+#include "language/solvers/quen_solvers_fields.h"
+#include "language/running/quen_statements.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+
+namespace Ivra {
+
+namespace {
+
+constexpr uint32_t max_arguments = quen_frame_max_parameters;
+// The most locals and nested blocks a frame keeps (bodies with more run the general way).
+constexpr uint32_t max_locals = 16;
+constexpr uint32_t max_levels = 16;
+
+// field: a plain name key read off what its one child (a parameter, local, name or
+// field) holds, with `symbol` the key's name. host_name: `this` or a name of a
+// property of the host's type, read off the host. conditional: `c ? a : b`, its
+// children the condition and the two branches, of which only the taken one runs.
+enum class eNode : uint8_t {
+  literal, parameter, local, name, unary, binary, call, element, member, field, late, host_name, conditional
+};
+
+// One solver of a frame: children are `count` nodes from `first` (unary: the
+// operand; binary: left, right; call: the arguments in order; element: the object
+// and the index; member: the object and the arguments in order).
+struct cNode {
+  eNode kind = eNode::literal;
+  bool has_call = false;  // running the node may run a call, and so any code
+  // Its calls are only member calls over arguments without calls, which number()
+  // computes when the member the site finds is a query (cQuenFunction::has_scalar_query).
+  bool queries_only = false;
+  uint32_t first = 0;     // parameter, local: its index
+  // Local: read as its variable (made on first need), where its identity can tell:
+  // a call argument, a returned value.
+  bool materialize = false;
+  uint32_t count = 0;
+  cQuenVar* literal = nullptr;
+  cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
+  const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
+  const cQuenExpressionSolver* solver = nullptr;
+  // Late: the whole expression of a statement, not parsed when the frame was built
+  // (a branch not reached then), run for its effect alone when `discard`.
+  const cQuenExpressionSlot* slot = nullptr;
+  bool discard = false;
+  // Binary: the kernel of a built-in scalar operator for the operand types met last
+  // (a frame lives for one reset epoch, and so do its nodes).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  mutable tQuenScalarKernel kernel = nullptr;
+  // Call: the Function variable the callee's name read last, the binding count of
+  // the name then, the function it held and the argument types it fit.
+  mutable const cQuenVar* callee_variable = nullptr;
+  mutable uint64_t callee_version = 0;
+  mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
+  mutable cQuenFunction* callee = nullptr;
+  mutable uint32_t callee_types[quen_frame_max_parameters] = {};
+  // Running the node may run general code once the frames are made real (an
+  // element read or member call that does not go straight to the container).
+  bool may_run = false;
+  // Element, member: the names its index or arguments read as the host's
+  // properties first (hosted_names of the body from names_first), and whether the
+  // host type met last has none of them.
+  uint32_t names_first = 0;
+  uint32_t names_count = 0;
+  // Member: the names its arguments call by (hosted_callees from callees_first),
+  // which the host's type must have no method of. Call: one of them, run with the
+  // member's object as its host, as the general way runs it.
+  uint32_t callees_first = 0;
+  uint32_t callees_count = 0;
+  bool object_hosted = false;
+  mutable bool host_checked = false;
+  mutable bool host_plain = false;
+  mutable uint32_t host_type = 0;
+  // Member: the member the site's cache gave for the host and argument types met
+  // last (what a site finds for given types stays for the reset epoch, as the frame).
+  mutable std::shared_ptr<cQuenFunction> member_function;
+  // Field: its object is a name or a field of one, which reading runs no code for.
+  bool plain_object = false;
+  mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
+  // Call: made in the frame's host state, so the callee runs with that host.
+  bool hosted = false;
+  // Element: the kind of element the read met last; member: of object; field: of
+  // the value read.
+  cQuenTypeSeen element_seen;
+  // Host name: the host type's property of the name (none for `this`), which stays
+  // for the reset epoch, as the frame.
+  const cQuenVar::InternalPropertyDef* property = nullptr;
+  // Member: without a member_function, member_types are types the site's key call
+  // checks passed for (keyed_site).
+  mutable bool keyed = false;
+  // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
+  // the body's program_sites (none until first computed).
+  mutable cQuenProgramSite* program = nullptr;
+};
+
+struct cList;
+
+struct cBranch {
+  int32_t condition = -1;  // none: the final else
+  const cQuenExpressionSlot* slot = nullptr;
+  std::unique_ptr<cList> body;
+};
+
+// The first four run for their effect alone.
+enum class eStatement : uint8_t {
+  expression, declare, assign, assign_name, assign_element, assign_field, return_value, if_chain, block, loop,
+  break_loop, for_each
+};
+
+struct cStatement {
+  eStatement kind = eStatement::expression;
+  int32_t node = -1;  // the expression, returned or assigned value; none for a bare return
+  // Declare, assign: the local, and the assigning operator (its left operand the
+  // declaration or the local's name).
+  uint32_t local = 0;
+  const cQuenExpressionSolverBinaryOperation* binary = nullptr;
+  // Assign to a name: the parameter it names (none: a variable of general code,
+  // found by name as the operator finds it).
+  int32_t parameter = -1;
+  const cQuenContextStated::Symbol* symbol = nullptr;
+  // Assign to an element or a field: the element read or field it assigns to
+  // (`node` the value). A field: whether the value's nodes are only reads and
+  // operators, which change no Dictionary while the frame is not real.
+  int32_t target = -1;
+  bool reads_only = false;
+  // Assign to a name, in a frame run with a host that has no property of the name.
+  bool plain_target = false;
+  // Assign to a name of the host's property (of the type, for the reset epoch).
+  const cQuenVar::InternalPropertyDef* host_property = nullptr;
+  // For-each: `node` the container, `local` the variable each element makes, and
+  // the statement and its list, quoted when the container is none.
+  const cQuenStatement* each = nullptr;
+  const cQuenStatementList* list = nullptr;
+  std::unique_ptr<cList> body;
+  std::vector<cBranch> branches;
+  // Loop: the first and the step statement (null when absent); `node` the condition
+  // (none: true), quoted by `condition` when it is no Boolean.
+  std::unique_ptr<cStatement> init;
+  std::unique_ptr<cStatement> step;
+  const cQuenExpressionSlot* condition = nullptr;
+  // Declare, assign, assign to a name: the operand types the site's operator was
+  // last found to be the built-in one for (a frame lives for one reset epoch, and
+  // so do its statements).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  // Assign to a name: the variable the name read last and the binding count of the
+  // name then (while it is unchanged the name reads that variable, still bound).
+  mutable cQuenVar* target_variable = nullptr;
+  mutable uint64_t target_version = 0;
+  mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
+  // Assign to an element: the kind of element the store met last.
+  cQuenTypeSeen element_seen;
+  // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
+  // in the body's program_sites.
+  mutable cQuenProgramSite* program = nullptr;
+  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
+  mutable uint32_t loop_site = 0;
+};
+
+struct cList {
+  std::vector<cStatement> statements;
+};
+
+}  // namespace
+
+// A local declared by the body: a Boolean, Integer or Real without constraints,
+// kept as its number while nothing can see it. `level` counts the blocks around
+// its declaration (0: the body's own scope, where the parameters are).
+struct cLocal {
+  const cQuenContextStated::Symbol* symbol = nullptr;
+  const cQuenExpressionSolverCreateVariable* declaration = nullptr;
+  uint32_t type = 0;
+  uint32_t level = 0;
+  bool is_mutable = false;
+  // A for-each variable: an immutable one is frozen with the for-each's temporaries,
+  // not at once.
+  bool each = false;
+  // A for-each variable of another type (or a Wildcard, `type`): never a number,
+  // its variable is made for each element as the general way makes it, and only
+  // its binding is deferred.
+  bool object = false;
+};
+
+class cQuenFrameBody {
+ public:
+  std::vector<cNode> nodes;
+  std::vector<cLocal> locals;
+  cList root;
+  std::vector<std::string_view> hosted_names;  // see cNode::names_first
+  std::vector<std::string_view> hosted_callees;  // see cNode::callees_first
+  bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
+  mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
+  mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
+};
+
+cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
+cQuenFrameCode::~cQuenFrameCode() = default;
+
+void cQuenFrameOperand::hold_object() {
+  const uint32_t type = object->get_type_id();
+  const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
+  if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
+      quen_read_scalar(*object, this->scalar)) {
+    object = nullptr;
+    shared = nullptr;
+    return;
+  }
+  held = share();
+}
+
+void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
+  if (!clone_pending) return;
+  if (local_pending) make_local_variable(context);
+  clone_pending = false;
+  number_held = false;
+  held = object->clone(context, false, true);
+  object = held.get();
+  shared = nullptr;
+}
+
+void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
+  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  object = held.get();
+  unmade_depth = -1;
+}
+
+tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
+                                  bool is_mutable) {
+  tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
+  quen_store_scalar(*made, value);
+  if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+  return made;
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
+  return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
+         quen_frame_read_number(argument, type, number);
+}
+
+namespace {
+
+class cBuilder {
+ public:
+  cBuilder(cQuenContextStated& context, cQuenFrameBody& body, std::span<const std::string> parameters)
+      : _context(context), _body(body) {
+    auto& own = _levels.emplace_back();
+    for (size_t i = 0; i < parameters.size(); ++i) own.push_back({parameters[i], -1, static_cast<int32_t>(i)});
+  }
+
+  bool list(const cQuenStatementList& from, cList& to) {
+    const cQuenStatementList* outer = _list;
+    _list = &from;
+    to.statements.reserve(from.statements.size());
+    for (const auto& statement : from.statements) {
+      to.statements.emplace_back();
+      if (!this->statement(statement, to.statements.back())) return false;
+    }
+    _list = outer;
+    return true;
+  }
+
+  // A loop of general code, from its condition on: its own scope is the frame's,
+  // where nothing is declared (a step that declares runs the general way).
+  bool loop_rest(const cQuenStatement& from, cStatement& to) {
+    _outer = true;
+    ++_loops;
+    const bool built = loop(from, to, false);
+    --_loops;
+    return built;
+  }
+
+  // A for-each of general code, from an element on: its own scope is the frame's,
+  // and the executor has the container's elements.
+  bool each_rest(const cQuenStatement& from, cStatement& to) {
+    _outer = true;
+    return for_each(from, to, true);
+  }
+
+  bool retry = false;
+
+  // The body runs with a host of this type entry.
+  void set_host(const cQuenContextStated::VariableTypeEntry& host) {
+    _host = &host;
+    _hosted = true;
+  }
+
+ private:
+  // What a name declared at some level stands for: a local or a parameter.
+  struct cName {
+    std::string_view name;
+    int32_t local = -1;
+    int32_t parameter = -1;
+  };
+
+  // A nested list: a block scope of its own.
+  bool scoped_list(const cQuenStatementList& from, cList& to) {
+    if (_levels.size() >= max_levels) return false;
+    _levels.emplace_back();
+    const bool built = list(from, to);
+    _levels.pop_back();
+    return built;
+  }
+
+  bool statement(const cQuenStatement& from, cStatement& to) {
+    switch (from.kind) {
+      case eQuenStatement::expression:
+        return simple(from.first, to);
+      case eQuenStatement::break_loop:
+        to.kind = eStatement::break_loop;
+        return _loops > 0;  // elsewhere the general way refuses it
+      case eQuenStatement::loop: {
+        if (_levels.size() >= max_levels) return false;
+        _levels.emplace_back();  // the loop's own scope, around its first statement
+        ++_loops;
+        const bool built = loop(from, to, true);
+        --_loops;
+        _levels.pop_back();
+        return built;
+      }
+      case eQuenStatement::return_value: {
+        to.kind = eStatement::return_value;
+        if (from.first.empty()) return true;
+        const cQuenExpressionSolver* solver = parsed(from.first);
+        if (!solver) return (to.node = late(from.first, false)) >= 0;
+        if ((to.node = expression(*solver)) < 0) return false;
+        // A local returned is its variable; a call's result is passed on as it comes.
+        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
+        returned.materialize = returned.kind != eNode::call;
+        return true;
+      }
+      case eQuenStatement::for_each:
+        return for_each(from, to);
+      case eQuenStatement::block:
+        to.kind = eStatement::block;
+        to.body = std::make_unique<cList>();
+        return scoped_list(*from.body, *to.body);
+      case eQuenStatement::if_chain:
+        to.kind = eStatement::if_chain;
+        for (const auto& branch : from.branches) {
+          cBranch& made = to.branches.emplace_back();
+          made.slot = &branch.condition;
+          if (!branch.condition.empty()) {
+            const cQuenExpressionSolver* solver = parsed(branch.condition);
+            made.condition = solver ? expression(*solver) : late(branch.condition, false);
+            if (made.condition < 0) return false;
+          }
+          made.body = std::make_unique<cList>();
+          if (!scoped_list(*branch.body, *made.body)) return false;
+        }
+        return true;
+      default: return false;
+    }
+  }
+
+  // An expression run for its effect: an assignment or declaration of a local, or
+  // any expression of the nodes.
+  bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
+    const cQuenExpressionSolver* solver = parsed(slot);
+    if (!solver) {
+      to.kind = eStatement::expression;
+      return (to.node = late(slot, true)) >= 0;
+    }
+    if (solver->get_kind() == QSK_BINARY_OPERATION) {
+      const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
+      if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
+    }
+    to.kind = eStatement::expression;
+    return (to.node = expression(*solver)) >= 0;
+  }
+
+  // A for-each: the container first, then the for-each's scope and, in a scope of
+  // its own for each element, the variable and the body's statements. A plain
+  // scalar variable is kept as its number; any other is its variable (see
+  // cLocal::object). `rest`: the container is solved already, and the for-each's
+  // scope is the frame's own.
+  bool for_each(const cQuenStatement& from, cStatement& to, bool rest = false) {
+    const cQuenExpressionSolver* container = rest ? nullptr : parsed(from.second);
+    const cQuenExpressionSolver* declared = container || rest ? parsed(from.first) : nullptr;
+    if (!declared || from.error || declared->get_kind() != QSK_CREATE_VARIABLE || _levels.size() + 2 > max_levels ||
+        _body.locals.size() >= max_locals) {
+      return false;
+    }
+    const auto& declaration = static_cast<const cQuenExpressionSolverCreateVariable&>(*declared);
+    const uint32_t scalar = declaration.plain_scalar_type();
+    const uint32_t type = scalar ? scalar : declaration.get_type().type_id;
+    const std::string& name = declaration.get_type().name;
+    if (name.empty() || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name)) return false;
+    const auto* entry = _context.find_type_entry(type);
+    if (!entry || entry->destructor || (container && (to.node = expression(*container)) < 0)) return false;
+    to.kind = eStatement::for_each;
+    to.each = &from;
+    to.list = _list;
+    if (!rest) _levels.emplace_back();  // the for-each's scope
+    _levels.emplace_back();  // each element's
+    to.local = static_cast<uint32_t>(_body.locals.size());
+    _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
+                            declaration.get_type().is_mutable, true, !scalar});
+    _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
+    ++_loops;
+    to.body = std::make_unique<cList>();
+    const bool built = list(*from.body, *to.body);
+    --_loops;
+    _levels.pop_back();
+    if (!rest) _levels.pop_back();
+    return built;
+  }
+
+  // In the order the names are bound: the step sees the loop's scope, not the body's.
+  bool loop(const cQuenStatement& from, cStatement& to, bool with_init) {
+    to.kind = eStatement::loop;
+    if (with_init && !from.first.empty() && !simple(from.first, *(to.init = std::make_unique<cStatement>()))) {
+      return false;
+    }
+    if (!from.second.empty()) {
+      const cQuenExpressionSolver* solver = parsed(from.second);
+      if (!solver || (to.node = expression(*solver)) < 0) return false;
+      to.condition = &from.second;
+    }
+    to.body = std::make_unique<cList>();
+    if (!scoped_list(*from.body, *to.body)) return false;
+    return from.third.empty() || simple(from.third, *(to.step = std::make_unique<cStatement>()));
+  }
+
+  // The slot's solver when it is parsed for the current epoch.
+  const cQuenExpressionSolver* parsed(const cQuenExpressionSlot& slot) {
+    if (!slot.solver || slot.epoch != _context.get_reset_epoch()) {
+      retry = true;  // not reached yet: parsing it here could parse it otherwise
+      return nullptr;
+    }
+    return slot.solver.get();
+  }
+
+  // A statement's expression not parsed yet: the frame runs it the general way when
+  // it is reached (parsing it now could parse it otherwise).
+  int32_t late(const cQuenExpressionSlot& slot, bool discard) {
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    cNode& made = _body.nodes.emplace_back();
+    made.kind = eNode::late;
+    made.has_call = true;  // it may run any code
+    made.slot = &slot;
+    made.discard = discard;
+    return index;
+  }
+
+  int32_t expression(const cQuenExpressionSolver& solver) {
+    const auto index = static_cast<int32_t>(_body.nodes.size());
+    _body.nodes.emplace_back();
+    return node(solver, static_cast<uint32_t>(index)) ? index : -1;
+  }
+
+  // A statement that assigns to a local, a parameter or a variable found by name,
+  // or declares a local with a value; any other assignment runs the general way.
+  bool assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    const cQuenExpressionSolver& left = binary.get_left();
+    to.binary = &binary;
+    if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
+      return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
+    }
+    if (left.get_kind() == QSK_PROPERTY_OPERATION) {
+      const auto& target = static_cast<const cQuenExpressionSolverPropertyOperation&>(left);
+      return is_field(target) ? field_assignment(binary, to) : element_assignment(binary, to);
+    }
+    if (left.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(left);
+    if (name.is_this()) return false;
+    // The host's property of the name is the target the general way assigns.
+    const bool host_target = reads_host(name);
+    const cName* found = host_target ? nullptr : resolve(name.get_name());
+    if (found && found->local >= 0) {
+      to.kind = eStatement::assign;
+      to.local = static_cast<uint32_t>(found->local);
+    } else {
+      to.kind = eStatement::assign_name;
+      to.parameter = found ? found->parameter : -1;
+      to.symbol = &name.symbol(_context);
+      to.plain_target = _host && !host_target;
+      if (host_target) to.host_property = host_property_of(name);
+    }
+    return (to.node = expression(binary.get_right())) >= 0;
+  }
+
+  // The value's nodes first, as it is solved first; then the field it stores into.
+  bool field_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_field;
+    if ((to.node = expression(binary.get_right())) < 0) return false;
+    to.reads_only = std::all_of(_body.nodes.begin() + to.node, _body.nodes.end(), [](const cNode& node) {
+      const eNode kind = node.kind;
+      return kind == eNode::literal || kind == eNode::parameter || kind == eNode::local || kind == eNode::name ||
+             kind == eNode::unary || kind == eNode::binary || kind == eNode::field;
+    });
+    return (to.target = expression(binary.get_left())) >= 0;
+  }
+
+  // A plain name read off a name, a field or an element read. A property solved
+  // otherwise (an index, a text), or a name a variable is bound to now (an index,
+  // as in `a[i]`, or a key given by a variable), is an element read.
+  bool is_field(const cQuenExpressionSolverPropertyOperation& solver) {
+    const cQuenExpressionSolver& property = solver.get_property();
+    if (property.get_kind() != QSK_IDENTIFIER) return false;
+    const auto& key = static_cast<const cQuenExpressionSolverIdentifier&>(property);
+    if (key.is_this() || resolve(key.get_name()) || _context.find_variable(key.symbol(_context))) return false;
+    const cQuenExpressionSolver& object = solver.get_object();
+    // `this` where the host is read: a field of the host (a Dictionary's key).
+    return object.get_kind() == QSK_PROPERTY_OPERATION ||
+           (object.get_kind() == QSK_IDENTIFIER &&
+            (_hosted || !static_cast<const cQuenExpressionSolverIdentifier&>(object).is_this()));
+  }
+
+  bool field(const cQuenExpressionSolverPropertyOperation& solver, uint32_t index) {
+    const cQuenExpressionSolver* object[1] = {&solver.get_object()};
+    if (!children_of(index, eNode::field, object)) return false;
+    const cNode& child = _body.nodes[_body.nodes[index].first];
+    _body.nodes[index].plain_object = child.kind == eNode::parameter || child.kind == eNode::local ||
+                                      child.kind == eNode::name || (child.kind == eNode::field && child.plain_object) ||
+                                      (child.kind == eNode::host_name && !child.property);
+    // Read the general way, it may run code (an operator of another type).
+    _body.nodes[index].may_run = true;
+    _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(solver.get_property()).symbol(_context);
+    return true;
+  }
+
+  // An assignment to an element: the value first, then the element, as the
+  // operator solves its operands.
+  bool element_assignment(const cQuenExpressionSolverBinaryOperation& binary, cStatement& to) {
+    to.kind = eStatement::assign_element;
+    return (to.node = expression(binary.get_right())) >= 0 && (to.target = expression(binary.get_left())) >= 0;
+  }
+
+  // The value is built first: the declared name is not bound while it is solved.
+  // A name declared twice in one scope would take the first variable: that runs
+  // the general way.
+  bool declaration(const cQuenExpressionSolverCreateVariable& declaration, cStatement& to) {
+    const uint32_t type = declaration.plain_scalar_type();
+    const std::string& name = declaration.get_type().name;
+    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
+        _body.locals.size() >= max_locals || (_outer && _levels.size() == 1)) {
+      return false;
+    }
+    const auto* entry = _context.find_type_entry(type);
+    if (!entry || entry->destructor) return false;
+    for (const cName& bound : _levels.back()) {
+      if (bound.name == name) return false;
+    }
+    if ((to.node = expression(to.binary->get_right())) < 0) return false;
+    to.kind = eStatement::declare;
+    to.local = static_cast<uint32_t>(_body.locals.size());
+    _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
+                            static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable});
+    _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
+    return true;
+  }
+
+  // The innermost declaration of a name seen so far, or null.
+  const cName* resolve(std::string_view name) const {
+    for (auto level = _levels.rbegin(); level != _levels.rend(); ++level) {
+      for (auto bound = level->rbegin(); bound != level->rend(); ++bound) {
+        if (bound->name == name) return &*bound;
+      }
+    }
+    return nullptr;
+  }
+
+  // Fills node `index` and, after the nodes there are, its children.
+  bool node(const cQuenExpressionSolver& solver, uint32_t index) {
+    _body.nodes[index].solver = &solver;
+    switch (solver.get_kind()) {
+      case QSK_VALUE: {
+        cQuenVar* literal = static_cast<const cQuenExpressionSolverValue&>(solver).get_value().get();
+        if (!literal) return false;
+        _body.nodes[index].literal = literal;
+        // An immutable plain value never changes: its number is read once.
+        if (!literal->is_mutable() && !literal->is_reference()) {
+          quen_read_scalar(*literal, _body.nodes[index].literal_scalar);
+        }
+        return true;
+      }
+      case QSK_IDENTIFIER: {
+        const auto& name = static_cast<const cQuenExpressionSolverIdentifier&>(solver);
+        if (reads_host(name)) {
+          _body.nodes[index].kind = eNode::host_name;
+          _body.nodes[index].property = host_property_of(name);
+          return true;
+        }
+        if (name.is_this()) return false;
+        cNode& made = _body.nodes[index];
+        made.kind = eNode::name;
+        made.symbol = &name.symbol(_context);
+        if (const cName* found = resolve(name.get_name())) {
+          made.kind = found->local >= 0 ? eNode::local : eNode::parameter;
+          made.first = static_cast<uint32_t>(found->local >= 0 ? found->local : found->parameter);
+        }
+        return true;
+      }
+      case QSK_UNARY_OPERATION: {
+        const cQuenExpressionSolver* operand[1] = {
+            &static_cast<const cQuenExpressionSolverUnaryOperation&>(solver).get_operand()};
+        // Its operand is solved in a clean call state: no host there.
+        const bool hosted = std::exchange(_hosted, false);
+        const bool object_call = std::exchange(_object_call, false);
+        const bool built = children_of(index, eNode::unary, operand);
+        _hosted = hosted;
+        _object_call = object_call;
+        return built;
+      }
+      case QSK_BINARY_OPERATION: {
+        const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
+        if (quen_is_assigning(binary.get_op())) return false;
+        const cQuenExpressionSolver* children[2] = {&binary.get_left(), &binary.get_right()};
+        if (!children_of(index, eNode::binary, children)) return false;
+        // The right operand is read first: a call on the left may change what it read.
+        const uint32_t first = _body.nodes[index].first;
+        if (_body.nodes[first].has_call) read_late(first + 1);
+        return true;
+      }
+      case QSK_PROPERTY_OPERATION: {
+        const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(solver);
+        return is_field(read) ? field(read, index) : element(read, index);
+      }
+      case QSK_CONDITIONAL: return conditional(static_cast<const cQuenExpressionSolverConditional&>(solver), index);
+      case QSK_FUNCTION: {
+        const auto& call = static_cast<const cQuenExpressionSolverFunction&>(solver);
+        const auto& callee = call.get_callee();
+        if (callee.get_kind() == QSK_PROPERTY_OPERATION) return member(call, index);
+        if (callee.get_kind() != QSK_IDENTIFIER ||
+            static_cast<const cQuenExpressionSolverIdentifier&>(callee).is_this()) {
+          return false;
+        }
+        const auto& elements = call.get_arguments().get_elements();
+        if (elements.size() > max_arguments) return false;
+        if (_hosted && host_has_method(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
+          return false;
+        }
+        std::vector<const cQuenExpressionSolver*> children;
+        for (const auto& element : elements) children.push_back(element.get());
+        if (!children_of(index, eNode::call, children)) return false;
+        _body.nodes[index].has_call = true;
+        _body.nodes[index].queries_only = false;
+        _body.nodes[index].hosted = _hosted;
+        _body.nodes[index].object_hosted = _object_call;
+        _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
+        // An argument is passed as the variable it names, as the general call passes it.
+        const uint32_t first = _body.nodes[index].first;
+        for (uint32_t i = 0; i < elements.size(); ++i) {
+          _body.nodes[first + i].materialize = true;
+          read_late(first + i);
+        }
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  // An element read `object[index]`: its index means in the frame what it means
+  // solved with the object as host, for a host type that has none of its names as
+  // a property (checked as it runs).
+  bool element(const cQuenExpressionSolverPropertyOperation& read, uint32_t index) {
+    const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
+    if (!quen_frame_hosted_names(read.get_property(), true, _body.hosted_names)) return false;
+    set_names(index, first_name);
+    const cQuenExpressionSolver* children[2] = {&read.get_object(), &read.get_property()};
+    if (!children_of(index, eNode::element, children, 1)) return false;
+    _body.nodes[index].may_run = true;
+    // The object is what the general way reads: a pending clone is made first.
+    _body.nodes[_body.nodes[index].first].materialize = true;
+    _body.reads_elements = quen_frame_reads_elements(_context);
+    return true;
+  }
+
+  // A member call `name.member(...)` of a name or parameter (a local is a scalar,
+  // whose members run the general way); its arguments as an element's index.
+  bool member(const cQuenExpressionSolverFunction& call, uint32_t index) {
+    const cQuenExpressionSolverIdentifier* object = call.get_member_object();
+    if (!object) return false;
+    const cName* found = resolve(object->get_name());
+    const auto& elements = call.get_arguments().get_elements();
+    // A local's members are called on its variable: only an object local has one from the start.
+    const bool scalar_local = found && found->local >= 0 && !_body.locals[static_cast<size_t>(found->local)].object;
+    if (scalar_local || elements.size() + 1 > max_arguments) return false;
+    std::vector<const cQuenExpressionSolver*> children{object};
+    const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
+    const auto first_callee = static_cast<uint32_t>(_body.hosted_callees.size());
+    for (const auto& element : elements) {
+      if (!quen_frame_hosted_names(*element, false, _body.hosted_names, &_body.hosted_callees)) return false;
+      children.push_back(element.get());
+    }
+    set_names(index, first_name);
+    _body.nodes[index].callees_first = first_callee;
+    _body.nodes[index].callees_count = static_cast<uint32_t>(_body.hosted_callees.size()) - first_callee;
+    if (!children_of(index, eNode::member, children, 1)) return false;
+    cNode& made = _body.nodes[index];
+    made.queries_only = !made.has_call;
+    made.has_call = made.may_run = true;
+    _body.nodes[made.first].materialize = true;  // a pending clone is made first
+    // An argument is passed as the variable it names, as the general call passes it.
+    for (uint32_t i = 1; i < made.count; ++i) {
+      _body.nodes[made.first + i].materialize = true;
+      read_late(made.first + i);
+    }
+    return true;
+  }
+
+  // `c ? a : b`, solved in the state it is met in. A branch that reads a local or
+  // parameter is read as its variable when run for a value (what the general way
+  // gives, which later code may tell apart from a number): no read is redone after
+  // the frame is made real, which would run the condition again.
+  bool conditional(const cQuenExpressionSolverConditional& solver, uint32_t index) {
+    const cQuenExpressionSolver* children[3] = {&solver.get_condition(), &solver.get_when_true(),
+                                                &solver.get_when_false()};
+    if (!children_of(index, eNode::conditional, children)) return false;
+    const uint32_t first = _body.nodes[index].first;
+    for (uint32_t i = 1; i < 3; ++i) {
+      cNode& branch = _body.nodes[first + i];
+      if (branch.kind == eNode::local || branch.kind == eNode::parameter) branch.materialize = true;
+    }
+    return true;
+  }
+
+  // The node's hosted names: those added since `first`.
+  void set_names(uint32_t index, uint32_t first) {
+    _body.nodes[index].names_first = first;
+    _body.nodes[index].names_count = static_cast<uint32_t>(_body.hosted_names.size()) - first;
+  }
+
+  // A name the general way reads off the host where it is solved: `this`, or a
+  // property of the host's type (fixed for the reset epoch, as the frame is).
+  bool reads_host(const cQuenExpressionSolverIdentifier& name) const {
+    return _hosted && (name.is_this() || _host->properties.contains(name.get_name()));
+  }
+
+  const cQuenVar::InternalPropertyDef* host_property_of(const cQuenExpressionSolverIdentifier& name) const {
+    if (name.is_this()) return nullptr;
+    const auto found = _host->properties.find(name.get_name());
+    return found == _host->properties.end() ? nullptr : &found->second;
+  }
+
+  // A call by a name that may find a method of the host's type (any overload).
+  bool host_has_method(std::string_view name) const {
+    return std::any_of(_host->methods.begin(), _host->methods.end(),
+                       [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
+  }
+
+  // A mutable local read where what the general way reads is the variable itself,
+  // used after other code ran: it is read as its variable, which that code may change.
+  void read_late(uint32_t index) {
+    cNode& read = _body.nodes[index];
+    if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
+  }
+
+  // Children from `unhosted` on are solved with another host than the frame's (an
+  // element's index, a member's arguments: the object's, checked as they run).
+  bool children_of(uint32_t index, eNode kind, std::span<const cQuenExpressionSolver* const> children,
+                   size_t unhosted = SIZE_MAX) {
+    const auto first = static_cast<uint32_t>(_body.nodes.size());
+    _body.nodes.resize(first + children.size());
+    bool has_call = false;
+    bool may_run = false;
+    bool queries = true;
+    const bool hosted = _hosted;
+    const bool object_call = _object_call;
+    for (size_t i = 0; i < children.size(); ++i) {
+      _hosted = hosted && i < unhosted;
+      _object_call = i < unhosted ? object_call : kind == eNode::member;
+      const bool built = node(*children[i], first + static_cast<uint32_t>(i));
+      _hosted = hosted;
+      _object_call = object_call;
+      if (!built) return false;
+      has_call |= _body.nodes[first + i].has_call;
+      may_run |= _body.nodes[first + i].may_run;
+      queries &= !_body.nodes[first + i].has_call || _body.nodes[first + i].queries_only;
+    }
+    cNode& made = _body.nodes[index];
+    made.kind = kind;
+    made.first = first;
+    made.count = static_cast<uint32_t>(children.size());
+    made.has_call = has_call;
+    made.may_run = may_run;
+    made.queries_only = has_call && queries;
+    return true;
+  }
+
+  cQuenContextStated& _context;
+  cQuenFrameBody& _body;
+  std::vector<std::vector<cName>> _levels;  // the names bound at each open level, in order
+  uint32_t _loops = 0;                      // loops around the statement being built
+  bool _outer = false;                      // the frame's own scope is pushed by general code
+  const cQuenStatementList* _list = nullptr;  // the list being built
+  const cQuenContextStated::VariableTypeEntry* _host = nullptr;  // the host's type, when it has one
+  bool _hosted = false;  // the expression being built is solved with the host
+  bool _object_call = false;  // ... with a member call's object as host: calls run with it
+};
+
+}  // namespace
+
+// What a running frame has deferred, and the chain of running frames of a context.
+// A local's number while the frame defers its scope, and its variable once made.
+struct cQuenFrameSlot {
+  cQuenScalar value;
+  tQuenVarPtr variable;
+  uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
+};
+
+// Room for the slots of a body with locals, made only as many as it has; a body
+// without any runs with none (a call's stack stays small for deep recursion).
+class cQuenFrameSlots {
+ public:
+  explicit cQuenFrameSlots(uint32_t count) : _count(count) {
+    for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameSlot();
+  }
+  ~cQuenFrameSlots() {
+    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameSlot();
+  }
+  cQuenFrameSlots(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
+  // True when slot `i` is made and its variable's holder is `holder`.
+  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _count && &(*this)[i].variable == holder; }
+
+  uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
+
+ private:
+  struct alignas(cQuenFrameSlot) cRoom {
+    unsigned char bytes[sizeof(cQuenFrameSlot)];
+  };
+  uint32_t _count;
+  cRoom _room[max_locals];
+};
+
+struct cQuenFrameRecord {
+  cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                   cQuenFrameSlots* slots)
+      : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
+        state_real(call.function == nullptr), slots(slots) {
+    context.set_frame_chain(this);
+  }
+  // Reached only while an error leaves the frame.
+  ~cQuenFrameRecord() {
+    if (left) return;
+    // Reached only while an error leaves the frame.
+    unlink();
+    if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
+    if (state_owned) context.pop_call_state_now();
+  }
+  cQuenFrameRecord(const cQuenFrameRecord&) = delete;
+  cQuenFrameRecord& operator=(const cQuenFrameRecord&) = delete;
+
+  // The normal end, as the general call ends: the scope first, then the state.
+  void leave() {
+    unlink();
+    left = true;
+    if (scope_real && !call.frame->outer_scope) {
+      scope_real = false;
+      try {
+        context.pop_scope();
+      } catch (...) {
+        if (state_owned) context.pop_call_state_now();
+        throw;
+      }
+    }
+    if (state_owned) context.pop_call_state_now();
+  }
+
+  void realize() {
+    note_realized();
+    if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
+    if (!state_real) {
+      context.push_call_state_with(call.host ? *call.host : nullptr, nullptr, nullptr, false);
+      state_real = state_owned = true;
+      if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
+    }
+    if (scope_real) return;
+    const auto& symbols = call.frame->parameters;
+    unpublish();
+    if (!call.frame->outer_scope) context.push_scope();
+    scope_real = true;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      arguments[i].make_clone(context);
+      context.define_variable(*symbols[i], arguments[i].to_value(context));
+    }
+    // Each open block's scope with the locals it has declared so far, in order.
+    uint32_t next = 0;
+    for (uint32_t level = 0; level < levels; ++level) {
+      if (level > 0) context.push_scope();
+      const uint32_t end = level + 1 < levels ? marks[level + 1] : live_count;
+      for (; next < end; ++next) {
+        const uint32_t index = slots->live[next];
+        context.define_variable(*call.frame->body->locals[index].symbol, variable_of(index));
+      }
+    }
+  }
+
+  bool is_real() const { return state_real && scope_real; }
+
+  // The arguments' numbers read at the call no longer stand for their variables:
+  // what runs next may change them.
+  void forget_numbers() {
+    for (auto& argument : arguments) argument.number_held = false;
+  }
+
+  void note_realized() const {
+    const cQuenFrameCode& frame = *call.frame;
+    ++frame.realized;
+    if (frame.realized >= 32 && frame.realized * 2 > frame.calls) frame.declined = true;
+  }
+
+  // Deferred blocks: each level remembers the locals declared before it opened.
+  void open_level() {
+    if (scope_real) {
+      context.push_scope();
+      return;
+    }
+    marks[levels++] = live_count;
+  }
+  // Pops a real block scope (which may raise from a _Dtor), or forgets a deferred one.
+  void close_level(bool unwinding) {
+    if (scope_real) {
+      if (unwinding) {
+        quen_pop_scope_unwinding(context);
+      } else {
+        context.pop_scope();
+      }
+      return;
+    }
+    undefer(marks[--levels]);
+    live_count = marks[levels];
+  }
+
+  // A local declared while the scope is deferred: its number, bound for real later.
+  void declare(uint32_t index, const cQuenScalar& value) {
+    slot(index).value = value;
+    slot(index).variable.reset();
+    slots->live[live_count++] = index;
+    if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
+  }
+
+  // Marks the names the frame defers, so that a lookup by one of them makes the
+  // frames real first. Only code run from the frame's calls can look a name up
+  // while the frame defers it (its own nodes read its parameters and locals as
+  // such), so the marks are set before the first call, not at entry.
+  [[gnu::always_inline]] void publish() {
+    if (published || scope_real) return;
+    published = true;
+    forget_numbers();
+    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    for (uint32_t i = 0; i < live_count; ++i) {
+      ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
+    }
+  }
+
+  // The local's variable, as the general way would have made it: in its block's
+  // scope depth, frozen unless declared mutable. Made once; stores after that go to it.
+  const tQuenVarPtr& variable_of(uint32_t index) {
+    cQuenFrameSlot& made = slot(index);
+    if (made.variable) return made.variable;
+    const cLocal& local = call.frame->body->locals[index];
+    made.variable = quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each);
+    if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
+    return made.variable;
+  }
+
+  // The scope depth of the local's variable; while deferred, the frame's scopes
+  // stand above the context's.
+  int32_t depth_of(const cLocal& local) const {
+    if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
+    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
+    return static_cast<int32_t>(context.get_scope_depth() + own + local.level);
+  }
+
+  // A returned local whose variable nothing has made yet: its number, and what
+  // the variable would be; false when it is made or the frame is real.
+  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
+    const cLocal& local = call.frame->body->locals[index];
+    if (scope_real || local.each || slot(index).variable) return false;
+    out.scalar = slot(index).value;
+    out.unmade_mutable = local.is_mutable;
+    out.unmade_depth = depth_of(local);
+    return true;
+  }
+
+  cQuenContextStated& context;
+  const cQuenFrameCall& call;
+  std::span<cQuenFrameOperand> arguments;  // the parameters' values while the scope is deferred
+  cQuenFrameRecord* parent;
+  bool state_real;           // the call state and call-stack entry are pushed
+  bool state_owned = false;  // pushed by realize, so popped at the end
+  bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
+  bool left = false;
+  bool published = false;    // the deferred names are marked (publish)
+  uint32_t levels = 1;       // the body's own scope and the blocks open in it
+  uint32_t live_count = 0;
+  uint32_t marks[max_levels];  // set as each level opens
+  cQuenFrameSlots* slots;      // null for a body without locals
+  cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
+
+ private:
+  void unlink() {
+    context.set_frame_chain(parent);
+    if (!scope_real) unpublish();
+  }
+  // Clears the marks publish set.
+  void unpublish() {
+    if (!published) return;
+    for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    undefer(0);
+    published = false;
+  }
+  // Ends the deferral of the locals declared from `from` on.
+  void undefer(uint32_t from) {
+    if (!published) return;
+    for (uint32_t i = from; i < live_count; ++i) {
+      --const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
+    }
+  }
+};
+
+namespace {
+
+// Realizes the frames that defer anything: the innermost ones, outermost first.
+void realize_chain(cQuenFrameRecord* record) {
+  if (!record || record->is_real()) return;
+  realize_chain(record->parent);
+  record->realize();
+}
+
+}  // namespace
+
+// The running frame whose slot holds the variable (the passed local's caller).
+void cQuenFrameOperand::make_local_variable(cQuenContextStated& context) {
+  local_pending = false;
+  cQuenFrameRecord* record = context.get_frame_chain();
+  while (!record->slots || !record->slots->holds(local_index, shared)) record = record->parent;
+  object = record->variable_of(local_index).get();
+}
+
+namespace {
+
+// Runs a frame's statements. Every case does what the executor and the solvers do
+// in a call state with no host, lvalue or hunter; what it cannot do inline it
+// hands, with the frames realized, to the solver it stands for.
+class cRunner {
+ public:
+  cRunner(cQuenContextStated& context, cQuenFrameRecord& record)
+      : _context(context), _record(record), _body(*record.call.frame->body) {}
+
+  // How a list ended: a break leaves the loop around it, a return the frame.
+  enum class eFlow : uint8_t { normal, broke, returned };
+
+  // Tests in order of how often each kind comes, as in eval.
+  eFlow run_list(const cList& list, cQuenFrameOperand& result, size_t from = 0) {
+    for (size_t at = from; at < list.statements.size(); ++at) {
+      const cStatement& statement = list.statements[at];
+      eFlow flow = eFlow::normal;
+      if (statement.kind == eStatement::if_chain) {
+        flow = run_if(statement, result);
+      } else if (statement.kind == eStatement::return_value) {
+        run_return(statement, result);
+        return eFlow::returned;
+      } else if (statement.kind <= eStatement::assign_field) {
+        run_simple(statement);
+      } else if (statement.kind == eStatement::block) {
+        flow = run_scoped(*statement.body, result);
+      } else if (statement.kind == eStatement::loop) {
+        flow = run_loop(statement, result);
+      } else if (statement.kind == eStatement::for_each) {
+        flow = run_for_each(statement, result);
+      } else {
+        return eFlow::broke;
+      }
+      if (flow != eFlow::normal) return flow;
+    }
+    return eFlow::normal;
+  }
+
+  // A loop of general code from its condition on, in its own scope, which is real:
+  // until it ends, or a pass made the frame real (the general way takes the rest).
+  eQuenLoopFrameEnd run_loop_rest(const cStatement& statement, cQuenFrameOperand& result) {
+    for (;;) {
+      if (wants_program(statement)) {
+        eFlow flow = eFlow::normal;
+        const eLoopRun run = run_loop_program(statement, result, flow);
+        if (run == eLoopRun::ended) return eQuenLoopFrameEnd::finished;
+        if (run == eLoopRun::pass_done) {
+          if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+          continue;
+        }
+      }
+      quen_check_deadline();
+      if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
+      const eFlow flow = run_scoped(*statement.body, result);
+      if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
+      if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
+      if (statement.step) run_simple(*statement.step);
+      if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+    }
+  }
+
+  // A for-each of general code from element `next` on (the deadline checked for it
+  // already), in its own scope, which is real, and with its temporaries; `next`
+  // ends past the last element run.
+  eQuenLoopFrameEnd run_each_rest(const cStatement& statement, const cQuenEachElements& children, size_t& next,
+                                  uint64_t immutables, cQuenFrameOperand& result) {
+    for (bool first = true; next < children.size(); first = false) {
+      if (!first) quen_check_deadline();
+      const size_t i = next++;
+      tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
+      const eFlow flow =
+          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); });
+      _context.drop_unshared_temporaries(immutables);
+      if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
+      if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
+      if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
+    }
+    return eQuenLoopFrameEnd::finished;
+  }
+
+ private:
+  void realize() { realize_chain(_context.get_frame_chain()); }
+
+  void run_simple(const cStatement& statement) {
+    if (statement.kind == eStatement::declare) return run_declare(statement);
+    if (statement.kind == eStatement::assign) return run_assign(statement);
+    if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
+    if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
+    if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
+    cQuenFrameOperand dropped;
+    eval(static_cast<uint32_t>(statement.node), dropped);
+  }
+
+  eFlow run_if(const cStatement& statement, cQuenFrameOperand& result, size_t from = 0) {
+    for (size_t at = from; at < statement.branches.size(); ++at) {
+      const cBranch& branch = statement.branches[at];
+      if (branch.condition >= 0 && !condition(branch.condition, *branch.slot)) continue;
+      return run_scoped(*branch.body, result);
+    }
+    return eFlow::normal;
+  }
+
+  // As the executor runs a loop: its scope around the first statement, the deadline
+  // checked before each condition, each pass of the body in a scope of its own.
+  eFlow run_loop(const cStatement& statement, cQuenFrameOperand& result) {
+    _record.open_level();
+    eFlow flow = eFlow::normal;
+    try {
+      if (statement.init) run_simple(*statement.init);
+      flow = loop_passes(statement, result);
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The passes from the condition on, in the loop's level: in its program (see
+  // quen_frame_loops.h) while it has one.
+  eFlow loop_passes(const cStatement& statement, cQuenFrameOperand& result) {
+    for (;;) {
+      if (wants_program(statement)) {
+        eFlow flow = eFlow::normal;
+        const eLoopRun run = run_loop_program(statement, result, flow);
+        if (run == eLoopRun::ended) return flow;
+        if (run == eLoopRun::pass_done) continue;
+      }
+      quen_check_deadline();
+      if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eFlow::normal;
+      const eFlow flow = run_scoped(*statement.body, result);
+      if (flow != eFlow::normal) return flow;
+      if (statement.step) run_simple(*statement.step);
+    }
+  }
+
+  // As the executor runs a for-each: the container, then in the for-each's scope
+  // each element's scope with its variable, the temporaries kept for the whole
+  // for-each and those nothing holds dropped after each element.
+  eFlow run_for_each(const cStatement& statement, cQuenFrameOperand& result) {
+    cQuenFrameOperand container;
+    eval(static_cast<uint32_t>(statement.node), container);
+    if (!container.object || !container.object->is_container()) refuse_container(statement, container);
+    container.hold();
+    _record.open_level();
+    eFlow flow = eFlow::normal;
+    try {
+      cQuenContextTemporaryImmutablesPush guard(_context);
+      if (const cQuenArrayElements* numbers = compact_elements(*container.object)) {
+        flow = each_number(statement, result, guard.get_id(), *numbers);
+      } else {
+        const tQuenVarList children = container.object->get_elements(_context);
+        for (const auto& child : children) {
+          quen_check_deadline();
+          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+          _context.drop_unshared_temporaries(guard.get_id());
+          if (flow != eFlow::normal) break;
+        }
+      }
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  static const cQuenArrayElements* compact_elements(const cQuenVar& container) {
+    if (container.get_type_id() != quen_type_array) return nullptr;
+    const auto* elements = static_cast<const cQuenVarArray&>(container).get_value_or_null();
+    return elements && elements->compact_type() ? elements : nullptr;
+  }
+
+  // The elements of a list that keeps numbers, as get_elements gives them at the
+  // start (the body may change the list): each a new temporary of its number,
+  // which is made only when the declaration needs more than the number.
+  eFlow each_number(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+                    const cQuenArrayElements& list) {
+    const uint32_t type = list.compact_type();
+    std::vector<int64_t> words(list.size());
+    for (size_t i = 0; i < words.size(); ++i) words[i] = list.word(i);
+    eFlow flow = eFlow::normal;
+    for (const int64_t word : words) {
+      quen_check_deadline();
+      const cQuenScalar value = quen_word_scalar(type, word);
+      flow = run_scoped_with(*statement.body, result, [&] {
+        if (_record.scope_real || value.type != _body.locals[statement.local].type) {
+          return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
+        }
+        declare_each(statement, immutables, value);
+      });
+      _context.drop_unshared_temporaries(immutables);
+      if (flow != eFlow::normal) break;
+    }
+    return flow;
+  }
+
+  void declare_each(const cStatement& statement, uint64_t immutables, const cQuenScalar& value) {
+    _record.declare(statement.local, value);
+    _record.slot(statement.local).immutables = immutables;
+  }
+
+  // The element's variable: its number, when it is of the declared type, while the
+  // scope is deferred; else the declaration makes it as the general way does.
+  void bind_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar value;
+    if (local.object) {
+      if (!_record.scope_real && child && bind_object(statement, immutables, child)) return;
+    } else if (!_record.scope_real && child && child->get_type_id() == local.type && quen_read_scalar(*child, value)) {
+      return declare_each(statement, immutables, value);
+    }
+    realize();
+    // With the host of the frame's state, as the executor declares it.
+    cQuenContextStatedCallStatePush state(_context, _context.get_call_state().get_host(), nullptr, nullptr, false);
+    local.declaration->solve_from_value(_context, immutables, child);
+  }
+
+  // Element `i`'s variable; a number of the declared type is declared as it is,
+  // while the scope is deferred.
+  void bind_element(const cStatement& statement, uint64_t immutables, const cQuenEachElements& children, size_t i,
+                    tQuenVarPtr& room) {
+    cQuenScalar value;
+    const cLocal& local = _body.locals[statement.local];
+    if (children.number(i, value) && !_record.scope_real && !local.object && value.type == local.type) {
+      return declare_each(statement, immutables, value);
+    }
+    bind_each(statement, immutables, children.value(_context, i, room));
+  }
+
+  // The variable of an object local, made as the declaration makes it where that
+  // runs no script, bound once the scope is made real; frozen with the
+  // temporaries at once, as the declaration freezes it.
+  bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    tQuenVarPtr made = local.declaration->make_unbound(_context, child, _record.depth_of(local));
+    if (!made) return false;
+    _record.declare(statement.local, cQuenScalar());
+    if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
+    _record.slot(statement.local).variable = std::move(made);
+    return true;
+  }
+
+  [[noreturn, gnu::cold]] void refuse_container(const cStatement& statement, const cQuenFrameOperand& container) {
+    realize();
+    const tQuenVarPtr value = container.to_value(_context);
+    const tQuenTokens& all = *_record.call.frame->tokens;
+    const tQuenTokens tokens(all.begin() + statement.list->begin, all.begin() + statement.list->end);
+    throw exQuenExecuteParse(_context,
+                             "for( : ) form must act on a container type with iterable children, recieved " +
+                                 value->get_type_name(),
+                             statement.each->index, tokens);
+  }
+
+  // A block's scope, deferred with the frame's, its first binding made by `bind`
+  // (a for-each's variable).
+  template <class tBind>
+  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
+    _record.open_level();
+    eFlow flow;
+    try {
+      bind();
+      flow = run_list(list, result);
+    } catch (...) {
+      _record.close_level(true);
+      throw;
+    }
+    _record.close_level(false);
+    return flow;
+  }
+
+  // A block's scope, deferred with the frame's.
+  eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
+
+  // A declaration: the value first, then the local takes it (as the bound "="
+  // stores it) while nothing can see the scope; else the declaration and the
+  // operator run as the general way has them, on the value already solved.
+  void run_declare(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenScalar initial, stored, computed;
+    initial.type = local.type;
+    if (!_record.scope_real && assign_program(statement, stored)) return _record.declare(statement.local, stored);
+    if (!_record.scope_real && statement_number(statement.node, computed) &&
+        stores_number(statement, initial, computed, stored)) {
+      return _record.declare(statement.local, stored);
+    }
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
+      return _record.declare(statement.local, stored);
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    local.declaration->solve_operand(_context, guard.get_id(), operands[0]);
+    operands[1] = solved_of(value);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  static void store_local(cQuenFrameSlot& slot, const cQuenScalar& stored) {
+    slot.value = stored;
+    if (slot.variable) quen_store_scalar(*slot.variable, stored);
+  }
+
+  // An assignment to a local, the same way.
+  void run_assign(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    auto& slot = _record.slot(statement.local);
+    cQuenScalar computed, stored, current;
+    if (!_record.scope_real && local.is_mutable && assign_program(statement, stored)) return store_local(slot, stored);
+    if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
+        local_number(statement.local, current) && stores_number(statement, current, computed, stored)) {
+      return store_local(slot, stored);
+    }
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    if (!_record.scope_real && local.is_mutable && local_number(statement.local, current) &&
+        stores_inline(statement, current, value, stored)) {
+      return store_local(slot, stored);
+    }
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[0].value = _context.find_variable(*local.symbol);
+    operands[1] = solved_of(value);
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // An assignment to a parameter or a variable found by name: a built-in scalar
+  // operator the site has run before stores into the variable it names (a mutable
+  // parameter's argument itself, or what the operator's left name finds); else the
+  // operator runs as the general way has it, on the value already solved.
+  void run_assign_name(const cStatement& statement) {
+    _record.forget_numbers();  // the name may be a caller's variable passed by value
+    if (statement.host_property && assigns_host(statement)) return;
+    if (name_program(statement)) return;
+    if (assigns_computed(statement)) return;
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    if (statement.parameter < 0) {
+      if (statement.symbol->deferred) realize();
+      if (assigns_name(statement, value)) return;
+      // "=" into a reference takes a scoped right operand's storage: it needs the variable.
+      const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
+      cQuenOperand result;
+      result.discard = true;
+      if (statement.binary->apply_to_left_leaf(_context, right, result, statement.plain_target)) return;
+    } else if (!_record.scope_real && assigns_argument(statement, value)) {
+      return;
+    }
+    assign_generally(statement, value);
+  }
+
+  // The assigning operator as the general way runs it, its left operand solved
+  // there, on the value already solved, with the frames real.
+  // A field's object, when given, is the one the frame read.
+  void assign_generally(const cStatement& statement, cQuenFrameOperand& value, cQuenFrameOperand* object = nullptr) {
+    realize();
+    rebind(statement.node, value);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand operands[2];
+    operands[1] = solved_of(value);
+    if (object) {
+      operands[0].value = field_generally(_body.nodes[static_cast<size_t>(statement.target)], *object, guard.get_id());
+    } else {
+      statement.binary->get_left().solve_operand(_context, guard.get_id(), operands[0]);
+    }
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // An assignment to a field: a built-in scalar operator the site has run before
+  // stores into the element the field reads in place, as the general way does with
+  // that element; else the operator runs the general way on the value already solved.
+  void run_assign_field(const cStatement& statement) {
+    _record.forget_numbers();
+    _read_object = nullptr;
+    if (stores_field_computed(statement)) return;
+    _read_object = nullptr;
+    cQuenFrameOperand value;
+    eval(static_cast<uint32_t>(statement.node), value);
+    cQuenFrameOperand object, target;
+    if (field_of(_body.nodes[static_cast<size_t>(statement.target)], object, target, statement.reads_only) &&
+        stores_field(statement, *target.object, value)) {
+      return;
+    }
+    assign_generally(statement, value, &object);
+  }
+
+  bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    if (assigns_into(statement, target, value)) return true;  // the commonest numbers, inline
+    const uint32_t types[2] = {target.get_type_id(), value.type_id()};
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    cQuenScalar ignored;
+    bool assigned = false;
+    if (value.object) {
+      return quen_binary_kernel(statement.binary->get_op(), types, target, *value.object, ignored, assigned);
+    }
+    cQuenOperand right;
+    right.scalar = value.scalar;
+    return quen_binary_kernel(statement.binary->get_op(), types[0], target, right, ignored, assigned);
+  }
+
+  // The kernel's store into a parameter bound to its argument itself.
+  bool assigns_argument(const cStatement& statement, const cQuenFrameOperand& value) {
+    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
+    return target.object && !target.clone_pending && assigns_into(statement, *target.object, value);
+  }
+
+  // The kernel's store into the variable a name of general code finds, as the
+  // operator's left name finds it.
+  bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
+    if (_context.get_call_state().get_host() && !statement.plain_target) return false;
+    cQuenVar* target = named_target(statement);
+    return target && assigns_into(statement, *target, value);
+  }
+  cQuenVar* named_target(const cStatement& statement) const {
+    const auto& symbol = *statement.symbol;
+    if (statement.target_variable && symbol.version == statement.target_version &&
+        !(statement.target_at_bottom && _context.has_roots())) {
+      return statement.target_variable;
+    }
+    cQuenVar* found = _context.find_scoped_variable(symbol);
+    statement.target_variable = found;
+    if (found) {
+      statement.target_version = symbol.version;
+      statement.target_at_bottom = symbol.bindings.back().scope == 0;
+    }
+    return found;
+  }
+
+  // The site's built-in scalar operator storing the value into a variable; false,
+  // with nothing done, where the operator must run. "=" into a reference takes the
+  // storage of a scoped right operand: an unmade one goes the operator's way, made.
+  bool assigns_into(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenScalar right;
+    if ((op == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return assigns_number(statement, target, right, value.object);
+  }
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
+    return assigns_number(statement, target, target.get_type_id(), right, right_value);
+  }
+  [[gnu::always_inline]] bool assigns_number(const cStatement& statement, cQuenVar& target, uint32_t target_type,
+                                             const cQuenScalar& right, const cQuenVar* right_value) {
+    const uint32_t types[2] = {target_type, right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], target, right, right_value);
+  }
+
+  // An assignment whose value a node computes as a number with nothing made; "="
+  // takes only a computed value, which is no variable a reference could take.
+  bool assigns_computed(const cStatement& statement) {
+    if (!may_compute(statement)) return false;
+    cQuenVar* target = nullptr;
+    if (statement.parameter >= 0) {
+      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      if (!_record.scope_real && !argument.clone_pending) target = argument.object;
+    } else if (!statement.symbol->deferred && (statement.plain_target || !_context.get_call_state().get_host())) {
+      target = named_target(statement);
+    }
+    cQuenScalar right;
+    return target && statement_number(statement.node, right) &&
+           assigns_number(statement, *target, right, nullptr);
+  }
+
+  [[gnu::always_inline]] bool may_compute(const cStatement& statement) const {
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (node.has_call) return false;  // no number
+    return statement.binary->get_op() != DBO_ASSIGN || node.kind == eNode::binary || node.kind == eNode::unary;
+  }
+
+  // The same into the element a field reads, found after the value as the general
+  // way finds it (the value's own field reads may give it again).
+  bool stores_field_computed(const cStatement& statement) {
+    cQuenScalar right;
+    if (!may_compute(statement) || !statement_number(statement.node, right)) return false;
+    cQuenFrameOperand object;
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    const tQuenVarPtr* element = field_element(field, object, statement.reads_only);
+    return element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
+  }
+
+  // True when the site's assigning operator is the built-in scalar one for these
+  // types (known once the site has run it).
+  [[gnu::always_inline]] bool assigns_inline(const cStatement& statement, const uint32_t (&types)[2]) {
+    if (statement.kernel_types[0] == types[0] && statement.kernel_types[1] == types[1]) return true;
+    if (!statement.binary->kernel_cached(_context, types)) return false;
+    statement.kernel_types[0] = types[0];
+    statement.kernel_types[1] = types[1];
+    return true;
+  }
+
+  // True with `stored` what the site's built-in scalar operator stores into a local
+  // holding `target` (the site has run it for these types before).
+  bool stores_inline(const cStatement& statement, const cQuenScalar& target, const cQuenFrameOperand& value,
+                     cQuenScalar& stored) {
+    cQuenScalar right;
+    return read(value, right) && stores_number(statement, target, right, stored);
+  }
+  [[gnu::always_inline]] bool stores_number(const cStatement& statement, const cQuenScalar& target,
+                                            const cQuenScalar& right, cQuenScalar& stored) {
+    const uint32_t types[2] = {target.type, right.type};
+    return assigns_inline(statement, types) && quen_frame_assigned(statement.binary->get_op(), target, right, stored);
+  }
+
+  // After the frame was made real, a local read as its number is read again as its
+  // variable, and a parameter as the clone it is bound to: what the general way
+  // would hand on.
+  void rebind(uint32_t index, cQuenFrameOperand& operand) {
+    const eNode kind = _body.nodes[index].kind;
+    if (kind != eNode::local && kind != eNode::parameter) return;
+    operand = cQuenFrameOperand();
+    eval(index, operand);
+  }
+
+  void run_return(const cStatement& statement, cQuenFrameOperand& result) {
+    if (statement.node < 0) {
+      result.shared = &get_shared_nil();
+      result.object = result.shared->get();
+      return;
+    }
+    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    // A pending clone is a reference to its argument's storage, which leaves as a
+    // copy: a new temporary of the number.
+    if (returned.kind == eNode::parameter && !_record.scope_real &&
+        _record.arguments[returned.first].clone_pending &&
+        argument_number(_record.arguments[returned.first], result.scalar)) {
+      return;
+    }
+    eval(static_cast<uint32_t>(statement.node), result);
+    if (result.object && result.object->is_reference()) {
+      // A scalar reference leaves as a new temporary of its number, which is that number.
+      cQuenScalar number;
+      if (!result.object->is_external() && quen_frame_read_number(*result.object, result.type_id(), number)) {
+        result = cQuenFrameOperand();
+        result.scalar = number;
+        return;
+      }
+      realize();
+      if (tQuenVarPtr copy = quen_copy_returned_reference(_context, *result.object)) {
+        result = cQuenFrameOperand();
+        set(result, std::move(copy));
+      }
+    }
+    result.hold();  // the scopes it may have read go next
+  }
+
+  [[gnu::always_inline]] bool condition(int32_t node, const cQuenExpressionSlot& slot) {
+    cQuenScalar computed;
+    if (statement_number(node, computed) && computed.type == quen_type_boolean) return computed.boolean;
+    cQuenFrameOperand solved;
+    eval(static_cast<uint32_t>(node), solved);
+    if (!solved.object && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
+    // A Boolean value (an element read in place) reads as its number; a null one raises.
+    cQuenScalar value;
+    if (solved.object && solved.object->get_type_id() == quen_type_boolean && read(solved, value)) return value.boolean;
+    realize();
+    if (solved.object && solved.object->get_type_id() == quen_type_boolean) {
+      return *static_cast<const cQuenVarBoolean&>(*solved.object).get_value(_context);
+    }
+    quen_throw_bad_result(_context, *_record.call.frame->tokens, slot, *solved.to_value(_context),
+                          quen_type_boolean);
+  }
+
+  // Tests in order of how often each kind comes, rather than a jump table: each
+  // test is a branch the processor learns per site.
+  void eval(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::binary) return binary(node, out);
+    if (node.kind == eNode::parameter && !_record.scope_real) {
+      cQuenFrameOperand& value = _record.arguments[node.first];
+      if (value.clone_pending && node.materialize) [[unlikely]] value.make_clone(_context);  // passed on or returned
+      out.scalar = value.scalar;
+      out.object = value.object;
+      return;
+    }
+    if (node.kind == eNode::call) return call(node, out);
+    if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
+    if (node.kind == eNode::element) return element(node, out);
+    if (node.kind == eNode::member) return member(node, out);
+    if (node.kind == eNode::unary) return unary(node, out);
+    if (node.kind == eNode::field) return field(node, out);
+    if (node.kind == eNode::late) return late(node, out);
+    if (node.kind == eNode::conditional) return conditional(node, out);
+    if (node.kind != eNode::literal) return name(node, out);
+    if (node.literal_scalar.type) {
+      out.scalar = node.literal_scalar;
+    } else {
+      out.object = node.literal;
+    }
+  }
+
+  // A deferred local's number; once its variable is made, the variable's (a callee
+  // may have changed it through a mutable parameter).
+  [[gnu::always_inline]] bool local_number(uint32_t index, cQuenScalar& out) {
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (!slot.variable) {
+      out = slot.value;
+      return true;
+    }
+    return quen_frame_read_number(*slot.variable, slot.value.type, out);
+  }
+
+  void local(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.materialize && local_number(node.first, out.scalar)) return;
+    out.shared = &_record.variable_of(node.first);
+    out.object = out.shared->get();
+  }
+
+  // A key read off a Dictionary in place, else the general way with the frame real.
+  [[gnu::noinline]] void field(const cNode& node, cQuenFrameOperand& out) {
+    cQuenFrameOperand object;
+    if (!field_of(node, object, out)) set(out, field_generally(node, object, 0));
+  }
+
+  // The general property read past the object's read, on the object the frame read
+  // (solved again as the general way has it when it is a parameter or a local).
+  tQuenVarPtr field_generally(const cNode& node, cQuenFrameOperand& object, uint64_t immutables) {
+    realize();
+    rebind(node.first, object);
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    return solver.solve_member_of(_context, immutables, object.to_value(_context));
+  }
+
+  // The element a field node reads, found in place as the property site finds it;
+  // held when its Dictionary is (a temporary the object's read made). False when
+  // that does not apply or the key is missing.
+  // With `again`, the field last read is taken as it was found when it is the same
+  // key off the same object and nothing has run since that could change it: the
+  // frame is still not real and only reads and operators ran.
+  // The object read is left in `object`.
+  bool field_of(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out, bool again = false) {
+    const tQuenVarPtr* element = field_element(node, object, again);
+    if (!element) return false;
+    if (object.held) {
+      set(out, *element);
+    } else {
+      out.shared = element;
+      out.object = element->get();
+    }
+    return true;
+  }
+  // The element itself, valid while `object` is and nothing runs; null as above.
+  [[gnu::always_inline]] const tQuenVarPtr* field_element(const cNode& node, cQuenFrameOperand& object, bool again) {
+    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    eval_object(node.first, object);
+    if (!object.object) return nullptr;
+    if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
+      return _read_element;
+    }
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, *object.object);
+    if (!element) return nullptr;
+    if (!*element) element = &get_shared_nil();
+    _read_object = object.held || _record.scope_real ? nullptr : object.object;
+    _read_key = node.symbol;
+    _read_element = element;
+    return element;
+  }
+  // eval for the object of a field, the reads of a parameter and of a scoped name
+  // inline (records are most often passed in or named).
+  [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::parameter && !_record.scope_real && !node.materialize) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      out.scalar = value.scalar;
+      out.object = value.object;
+      return;
+    }
+    if (node.kind == eNode::name && !node.symbol->deferred) {
+      out.object = _context.find_scoped_variable(*node.symbol);
+      if (out.object) return;
+    }
+    // `this`: the host, which reading runs nothing for.
+    if (node.kind == eNode::host_name && !node.property && frame_host()) {
+      out.shared = _host_holder;
+      out.object = _host;
+      return;
+    }
+    eval(index, out);
+  }
+
+  // Parsed and solved as the executor solves a statement's expression, with the
+  // frames made real: the state is then the general way's.
+  [[gnu::noinline]] void late(const cNode& node, cQuenFrameOperand& out) {
+    _record.call.frame->stale = true;
+    realize();
+    const tQuenSolverPtr solver = quen_slot_solver(_context, *_record.call.frame->tokens, *node.slot);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    cQuenOperand result;
+    result.discard = node.discard;
+    solver->solve_operand(_context, guard.get_id(), result);
+    if (result.value || result.scalar.type) return take(out, result);
+    out.shared = &get_shared_nil();  // no value: the statement takes nil
+    out.object = out.shared->get();
+  }
+
+  [[gnu::noinline]] void name(const cNode& node, cQuenFrameOperand& out) {
+    // The host's property or `this`, read in the host state the frame runs in:
+    // that touches no variable, so nothing need be made real for it.
+    if (node.kind == eNode::host_name) {
+      // A property read may raise, whose text names the calls: the callee's state first.
+      if (!_record.state_real && !static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this()) {
+        realize();
+      }
+      return set(out, node.solver->solve(_context, 0));
+    }
+    if (node.symbol->deferred) realize();
+    out.object = _context.find_scoped_variable(*node.symbol);
+    if (out.object) return;
+    realize();
+    set(out, node.solver->solve(_context, 0));  // a root, or a bare word
+  }
+
+  static void set(cQuenFrameOperand& out, tQuenVarPtr value) {
+    out.held = std::move(value);
+    out.object = out.held.get();
+  }
+
+  [[gnu::noinline]] void unary(const cNode& node, cQuenFrameOperand& out) {
+    const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+    cQuenFrameOperand operand;
+    eval(node.first, operand);
+    cQuenOperand solved = read_of(operand);
+    if (solver.apply_kernel(_context, solved, out.scalar)) return;
+    realize();
+    rebind(node.first, operand);
+    solved = solved_of(operand);
+    cQuenOperand result;
+    solver.apply(_context, solved, result);
+    take(out, result);
+  }
+
+  // The operand as the solvers take it, and what they give back as an operand.
+  cQuenOperand solved_of(cQuenFrameOperand& operand) {
+    operand.make_variable(_context);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
+    if (operand.object) solved.value = operand.share();
+    return solved;
+  }
+  // The same for a built-in scalar operator, which reads only the number: an unmade
+  // variable stays unmade.
+  cQuenOperand read_of(cQuenFrameOperand& operand) {
+    if (!operand.is_unmade()) return solved_of(operand);
+    cQuenOperand solved;
+    solved.scalar = operand.scalar;
+    return solved;
+  }
+  static void take(cQuenFrameOperand& out, cQuenOperand& result) {
+    if (result.value) {
+      set(out, std::move(result.value));
+    } else {
+      out.scalar = result.scalar;
+    }
+  }
+
+  // The number a node without calls gives, computed from its leaves with nothing
+  // made: a literal, a deferred local or parameter, a variable a name of general
+  // code reads in place, a field's element, and the built-in scalar operators the
+  // sites have run over them. False, with nothing changed, for anything else (eval
+  // then runs the node: nothing here has an effect, so running it again is the same).
+  [[gnu::always_inline]] bool number(uint32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call && !node.queries_only) return false;
+    if (node.kind == eNode::literal) {
+      out = node.literal_scalar;
+      return out.type != 0;
+    }
+    if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
+    if (node.kind == eNode::parameter && !_record.scope_real) return argument_number(_record.arguments[node.first], out);
+    if (node.kind == eNode::binary) return binary_number(node, out);
+    // A variable of general code (a loop's own, declared before its frame) inline.
+    if (node.kind == eNode::name) {
+      if (node.symbol->deferred) return false;
+      const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+      return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
+    }
+    if (node.kind == eNode::element) return element_number(node, out);
+    return inner_number(node, out);
+  }
+  [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
+    switch (node.kind) {
+      case eNode::unary: {
+        cQuenOperand operand;
+        if (!number(node.first, operand.scalar)) return false;
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        return solver.apply_kernel(_context, operand, out);
+      }
+      case eNode::field: return field_scalar(node, out);
+      case eNode::member: return member_number(node, out);
+      case eNode::host_name: return host_number(node, out);
+      case eNode::conditional: return conditional_number(node, out);
+      default: return false;
+    }
+  }
+
+  // The taken branch's number, over a condition number() computes as a Boolean. A
+  // branch's local is read as its number here: only where the value is wanted as
+  // a variable (the conditional's own materialize) does eval read it.
+  [[gnu::always_inline]] bool conditional_number(const cNode& node, cQuenScalar& out) {
+    cQuenScalar chosen;
+    if (node.materialize || !number(node.first, chosen) || chosen.type != quen_type_boolean) return false;
+    const uint32_t taken = node.first + (chosen.boolean ? 1 : 2);
+    const cNode& branch = _body.nodes[taken];
+    if (branch.kind == eNode::local && !_record.scope_real) return local_number(branch.first, out);
+    return number(taken, out);
+  }
+
+  // `c ? a : b` as the general way solves it: the condition, then the taken branch
+  // alone. A condition that is no Boolean raises with the frames real.
+  [[gnu::noinline]] void conditional(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.has_call && conditional_number(node, out.scalar)) return;
+    cQuenScalar computed;
+    bool chosen;
+    if (number(node.first, computed) && computed.type == quen_type_boolean) {
+      chosen = computed.boolean;
+    } else {
+      cQuenFrameOperand solved;
+      eval(node.first, solved);
+      if (!read(solved, computed) || computed.type != quen_type_boolean) {
+        realize();
+        const auto& solver = static_cast<const cQuenExpressionSolverConditional&>(*node.solver);
+        chosen = solver.chooses(_context, *solved.to_value(_context));
+      } else {
+        chosen = computed.boolean;
+      }
+    }
+    eval(node.first + (chosen ? 1 : 2), out);
+  }
+
+  // The number of an Array's element, read in place where element() would read it:
+  // off a name or a parameter (reading them runs nothing), by an Integer number().
+  // False, with nothing run, for anything else (an index out of range included).
+  [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = element_in_place(node, read)) {
+      return *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+    }
+    if (!read.numbers) return false;
+    out = quen_element_scalar(*read.numbers, read.index);
+    return true;
+  }
+  // The element such a read finds, read in place; null, with nothing run, when it
+  // does not apply or the Array keeps the element as a number (given in `read`).
+  [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
+    const cQuenVar* array = plain_array(node);
+    cQuenScalar index;
+    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
+    const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
+    if (!elements || index.integer < 0 || static_cast<unsigned long long>(index.integer) >= elements->size()) {
+      return nullptr;
+    }
+    const auto at = static_cast<size_t>(index.integer);
+    if (elements->compact_type()) {
+      read.numbers = elements;
+      read.index = at;
+      return nullptr;
+    }
+    return &elements->boxed()[at];
+  }
+
+  // The Array an element node reads, off a name or a parameter (reading them runs
+  // nothing), when the core "." reads its elements and its index means there what
+  // it means in the frame; else null.
+  [[gnu::always_inline]] const cQuenVar* plain_array(const cNode& node) {
+    if (!_body.reads_elements) return nullptr;
+    const cQuenVar* array = plain_object(_body.nodes[node.first]);
+    return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
+  }
+
+  // The value object a name or a parameter holds, read with nothing run; null for
+  // another node, a scalar, or one that must be read the general way.
+  [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
+    if (node.kind == eNode::name) {
+      if (node.symbol->deferred) return nullptr;
+      const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
+      return bound ? bound->get() : nullptr;
+    }
+    if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
+    const cQuenFrameOperand& value = _record.arguments[node.first];
+    return value.clone_pending ? nullptr : value.object;
+  }
+
+  // A member call whose member, as the site's cache finds it for the object's type
+  // and the argument types, is a query, over arguments number() computes: its
+  // scalar result. False, with nothing run, for anything else.
+  [[gnu::noinline]] bool member_number(const cNode& node, cQuenScalar& out) {
+    const cQuenVar* object = plain_object(_body.nodes[node.first]);
+    if (!object) return false;
+    const uint32_t type = node.element_seen.of(*object);
+    if (!host_plain(node, type)) return false;
+    const uint32_t count = node.count - 1;
+    if (count == 0) return query_number(node, *object, type, {}, {}, out);
+    cQuenScalar arguments[max_arguments];
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!number(node.first + 1 + i, arguments[i])) return false;
+      types[i] = arguments[i].type;
+    }
+    return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
+                        std::span<const uint32_t>(types, count), out);
+  }
+  bool query_number(const cNode& node, const cQuenVar& object, uint32_t type, std::span<const cQuenScalar> arguments,
+                    std::span<const uint32_t> types, cQuenScalar& out) {
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, types);
+    cQuenScalar result;
+    if (!function || !function->has_scalar_query() ||
+        !function->call_scalar(const_cast<cQuenVar&>(object), arguments, result) || !result.type) {
+      return false;
+    }
+    out = result;
+    return true;
+  }
+
+  // The host and the storage of its scalar property, as host_number finds them; null
+  // where the general way must read it.
+  void* host_storage(const cQuenVar::InternalPropertyDef& property, cQuenVar*& found) {
+    found = frame_host();
+    return found ? property.get_pvalue(*found) : nullptr;
+  }
+  // The host of the frame's type, or null. One object for the whole run: the
+  // caller's until the state is pushed, which then holds the same one.
+  [[gnu::always_inline]] cQuenVar* frame_host() {
+    if (_host_known) [[likely]] return _host;
+    const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
+    _host_known = true;
+    _host = host && *host && (*host)->get_type_id() == _record.call.frame->host_type ? host->get() : nullptr;
+    _host_holder = host;
+    return _host;
+  }
+
+  // An assigning built-in scalar operator the site has run before, into a scalar
+  // property of the host, stored in place: the general way stores the same number
+  // through a value bound to that storage. Only where that value is mutable (else
+  // the operator refuses) and is the storage itself (not the copy a temporary
+  // host's property is read as).
+  bool assigns_host(const cStatement& statement) {
+    const cQuenVar::InternalPropertyDef& property = *statement.host_property;
+    const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
+    if (!property.writable || node.has_call) return false;
+    // "=" of a value that is no new temporary goes the general way, as assigns_computed has it.
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+      return false;
+    }
+    cQuenVar* host = nullptr;
+    void* storage = host_storage(property, host);
+    if (!storage || !host->is_mutable() || (host->get_scope_depth() == -1 && !host->is_external())) return false;
+    cQuenScalar current, right, stored;
+    if (!storage_number(property.type_id, storage, current) || !statement_number(statement.node, right) ||
+        !stores_number(statement, current, right, stored) || stored.type != property.type_id) {
+      return false;
+    }
+    switch (stored.type) {
+      case quen_type_integer: *static_cast<long long*>(storage) = stored.integer; break;
+      case quen_type_real: *static_cast<double*>(storage) = stored.real; break;
+      default: *static_cast<bool*>(storage) = stored.boolean; break;
+    }
+    return true;
+  }
+
+  static bool storage_number(uint32_t type, const void* storage, cQuenScalar& out) {
+    out.type = type;
+    switch (type) {
+      case quen_type_integer: out.integer = *static_cast<const long long*>(storage); return true;
+      case quen_type_real: out.real = *static_cast<const double*>(storage); return true;
+      case quen_type_boolean: out.boolean = *static_cast<const bool*>(storage); return true;
+      default: out.type = 0; return false;
+    }
+  }
+
+  // A scalar property of the host, read in place from its storage: the general way
+  // reads the same number through a value bound to it (or a copy, off a temporary
+  // host), and finding the storage runs no code that can raise, so the frame need
+  // not be made real. The host is the state's, or the caller's while not pushed.
+  [[gnu::noinline]] bool host_number(const cNode& node, cQuenScalar& out) {
+    if (!node.property) return false;
+    cQuenVar* host = nullptr;
+    const void* storage = host_storage(*node.property, host);
+    return storage && storage_number(node.property->type_id, storage, out);
+  }
+
+  // Right operand first, as the operator solves them.
+  [[gnu::noinline]] bool binary_number(const cNode& node, cQuenScalar& out) { return binary_number_of(node, out); }
+
+  // number() for the whole expression of a statement, its operator inline.
+  [[gnu::always_inline]] bool statement_number(int32_t index, cQuenScalar& out) {
+    const cNode& node = _body.nodes[static_cast<size_t>(index)];
+    if (node.kind == eNode::binary && (!node.has_call || node.queries_only)) return binary_number_of(node, out);
+    return number(static_cast<uint32_t>(index), out);
+  }
+  [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
+    cQuenProgramSite& site = site_of(node);
+    if (site.program ? run_program(node, out) : (site.tries.due() && lower_program(node, out))) {
+      return true;
+    }
+    cQuenScalar left, right;
+    if (!number(node.first + 1, right) || !number(node.first, left)) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out);
+  }
+
+  // A node's or statement's program site, made on first need.
+  template <class tHolder>
+  [[gnu::always_inline]] cQuenProgramSite& site_of(const tHolder& holder) {
+    if (!holder.program) [[unlikely]] holder.program = &_body.program_sites.emplace_back();
+    return *holder.program;
+  }
+
+  // What a number program loads: the leaves number() reads, into a register.
+  struct cProgramLeaves {
+    cRunner& runner;
+    cQuenScalar given;
+    static bool take(const cQuenScalar& read, uint32_t type, uQuenNumber& to) {
+      to.integer = read.integer;
+      return read.type == type;
+    }
+    [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameSlot& slot = runner._record.slot(index);
+      if (!slot.variable) return take(slot.value, type, to);
+      cQuenScalar read;
+      return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return cRunner::argument_number(runner._record.arguments[index], read) && take(read, type, to);
+    }
+    // As number() reads a name, the variable's kind telling its type.
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
+      if (node.symbol->deferred) return false;
+      const cQuenVar* variable = runner._context.find_scoped_variable(*node.symbol);
+      cQuenScalar read;
+      return variable && node.element_seen.of(*variable) == type && quen_frame_read_number(*variable, type, read) &&
+             take(read, type, to);
+    }
+    [[gnu::always_inline]] bool leaf(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.number(index, read) && take(read, type, to);
+    }
+  };
+  [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
+    cProgramLeaves leaves{*this, {}};
+    if (quen_run_program(*site.program, leaves, out)) return true;
+    site.missed();
+    return false;
+  }
+  // While the scope is real, locals and parameters are read by name: the tree does that.
+  [[gnu::always_inline]] bool run_program(const cNode& node, cQuenScalar& out) {
+    return !_record.scope_real && run_site(site_of(node), out);
+  }
+  [[gnu::noinline]] bool lower_program(const cNode& node, cQuenScalar& out) {
+    if (_record.scope_real) return false;
+    cQuenProgramBuilder builder;
+    if (!lower(static_cast<uint32_t>(&node - _body.nodes.data()), builder)) return false;
+    if (builder.operators() < quen_program_least_operators) {
+      site_of(node).tries.give_up();
+      return false;
+    }
+    site_of(node).program = builder.finish();
+    return site_of(node).program && run_site(site_of(node), out);
+  }
+  // The number a declaration or an assignment to a local stores, when the scope is
+  // deferred: the target's number (none for "=") and the value, then the site's
+  // built-in operator and the target type's conversion, as stores_number has them.
+  [[gnu::always_inline]] bool assign_program(const cStatement& statement, cQuenScalar& stored) {
+    if (site_of(statement).program) return run_site(site_of(statement), stored);
+    return site_of(statement).tries.due() && lower_assignment(statement, stored);
+  }
+  // assigns_computed into a variable a name finds, the target's number and the
+  // value computed by the site's program.
+  [[gnu::always_inline]] bool name_program(const cStatement& statement) {
+    cQuenProgramSite& site = site_of(statement);
+    if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
+    if (_record.scope_real || statement.symbol->deferred ||
+        (!statement.plain_target && _context.get_call_state().get_host())) {
+      return false;
+    }
+    cQuenVar* target = named_target(statement);
+    if (!target || !target->is_mutable() || statement.element_seen.of(*target) != site.target) return false;
+    cProgramLeaves leaves{*this, {}};
+    cQuenScalar stored;
+    if (!quen_frame_read_number(*target, site.target, leaves.given)) return false;
+    if (!quen_run_program(*site.program, leaves, stored)) {
+      site.missed();
+      return false;
+    }
+    quen_frame_write_number(*target, stored);
+    return true;
+  }
+  [[gnu::noinline]] bool lower_name_assignment(const cStatement& statement) {
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    // What may_compute lets assigns_computed take.
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    if (statement.parameter >= 0 || value.has_call ||
+        (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
+      site_of(statement).tries.give_up();
+      return false;
+    }
+    cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
+    if (!target) return false;
+    const uint32_t type = target->get_type_id();
+    cQuenProgramBuilder builder;
+    if ((op != DBO_ASSIGN && !builder.input(type)) || !lower(static_cast<uint32_t>(statement.node), builder)) {
+      return false;
+    }
+    const uint32_t types[2] = {type, builder.top_type()};
+    if (!assigns_inline(statement, types) || (op != DBO_ASSIGN && !builder.assign(op)) || !builder.coerce(type)) {
+      return false;
+    }
+    site_of(statement).program = builder.finish();
+    site_of(statement).target = type;
+    return site_of(statement).program != nullptr;
+  }
+  [[gnu::noinline]] bool lower_assignment(const cStatement& statement, cQuenScalar& stored) {
+    const cLocal& local = _body.locals[statement.local];
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    cQuenProgramBuilder builder;
+    if (op != DBO_ASSIGN && (statement.kind != eStatement::assign || !builder.local(statement.local, local.type))) {
+      return false;
+    }
+    if (!lower(static_cast<uint32_t>(statement.node), builder)) return false;
+    const uint32_t types[2] = {local.type, builder.top_type()};
+    if (!assigns_inline(statement, types) || (op != DBO_ASSIGN && !builder.assign(op)) || !builder.coerce(local.type)) {
+      return false;
+    }
+    if (builder.operators() < quen_program_least_operators) {
+      site_of(statement).tries.give_up();
+      return false;
+    }
+    site_of(statement).program = builder.finish();
+    return site_of(statement).program && run_site(site_of(statement), stored);
+  }
+  // Post order, the types met now: each operator as number() computes it.
+  bool lower(uint32_t index, cQuenProgramBuilder& to) {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call && !node.queries_only) return false;
+    switch (node.kind) {
+      case eNode::literal: return node.literal_scalar.type != 0 && to.constant(node.literal_scalar);
+      case eNode::local: return !node.materialize && to.local(node.first, _body.locals[node.first].type);
+      case eNode::parameter: return to.parameter(node.first, _record.arguments[node.first].type_id());
+      case eNode::binary: {
+        const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+        uint32_t types[2];
+        return lower(node.first, to) && lower(node.first + 1, to) && to.top_types(types) &&
+               has_kernel(node, solver, types) && to.binary(solver.get_op());
+      }
+      case eNode::unary: {
+        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+        if (!lower(node.first, to)) return false;
+        cQuenOperand probe;  // the site's kernel for the operand's type, on a zero
+        probe.scalar.type = to.top_type();
+        cQuenScalar computed;
+        return solver.apply_kernel(_context, probe, computed) && to.unary(solver.get_op());
+      }
+      case eNode::name: {
+        cQuenScalar computed;
+        return number(index, computed) && to.name(index, computed.type);
+      }
+      default: {
+        cQuenScalar computed;
+        return number(index, computed) && to.leaf(index, computed.type);
+      }
+    }
+  }
+
+#include "language/frames/quen_frame_loops.h"
+
+  // The number a field's element holds, read in place (an element that holds none
+  // is read again as an operand: reading runs nothing).
+  // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
+  // read so when the element is read in place as element_number reads one.
+  [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
+    const tQuenVarPtr* element = nullptr;
+    if (node.plain_object) {
+      cQuenFrameOperand object;
+      element = field_element(node, object, false);
+    } else if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+      cQuenElementRead read;
+      const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
+      if (!record || !*record) return false;
+      element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    } else {
+      element = field_off_element(node);
+    }
+    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+  }
+  // The element of a field whose object is an element read in place or such a field
+  // read (no code runs in either); null where that does not apply.
+  [[gnu::noinline]] const tQuenVarPtr* field_off_element(const cNode& node) {
+    if (node.symbol->deferred) return nullptr;
+    const cNode& object = _body.nodes[node.first];
+    const tQuenVarPtr* record = nullptr;
+    if (object.kind == eNode::element) {
+      cQuenElementRead read;
+      record = element_in_place(object, read);
+    } else if (object.kind == eNode::field && !object.plain_object) {
+      record = field_off_element(object);
+    }
+    if (!record || !*record) return nullptr;
+    return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+  }
+
+  // Right operand first; what it read stays valid while the left runs a call.
+  [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
+    if (!node.has_call && binary_number_of(node, out.scalar)) return;
+    operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
+  }
+
+  // Integers and Reals are computed here, as the kernels compute them, before the
+  // kernel's indirect call.
+  [[gnu::always_inline]] static bool compute(const cNode& node, DOV_BINARY_OPERATION op, const cQuenScalar& left,
+                                             const cQuenScalar& right, cQuenScalar& out) {
+    if (left.type == quen_type_integer && right.type == quen_type_integer) {
+      return quen_scalar_ops::integer_op(op, left.integer, right.integer, out);
+    }
+    if (left.type != quen_type_boolean && right.type != quen_type_boolean) {
+      return quen_scalar_ops::real_op(op, quen_scalar_ops::as_real(left), quen_scalar_ops::as_real(right), out);
+    }
+    return node.kernel(op, left, right, out);
+  }
+
+  [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                        cQuenFrameOperand& out) {
+    cQuenFrameOperand operands[2];
+    eval(node.first + 1, operands[1]);
+    const cNode& left = _body.nodes[node.first];
+    if (!left.has_call && left_number(node, solver, operands[1], out)) return;
+    if (runs_code(left)) operands[1].hold();
+    const bool real = _record.scope_real;
+    eval(node.first, operands[0]);
+    if (left.may_run && !real && _record.scope_real) rebind(node.first + 1, operands[1]);
+    const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
+    if (has_kernel(node, solver, types)) {
+      cQuenScalar left, right;
+      if (read(operands[0], left) && read(operands[1], right) && compute(node, solver.get_op(), left, right, out.scalar)) {
+        return;
+      }
+    }
+    general_binary(node, solver, operands, out);
+  }
+
+  // A right operand that ran a call, over a left one that is a number(): computed
+  // with no operand made for the left (false, nothing run, when that does not do).
+  [[gnu::always_inline]] bool left_number(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                          const cQuenFrameOperand& right_operand, cQuenFrameOperand& out) {
+    cQuenScalar left, right;
+    if (!read(right_operand, right) || !number(node.first, left)) return false;
+    const uint32_t types[2] = {left.type, right.type};
+    return has_kernel(node, solver, types) && compute(node, solver.get_op(), left, right, out.scalar);
+  }
+
+  // True with the node's kernel set when the site's operator for these types is a
+  // built-in scalar one (known once the site has run it).
+  [[gnu::always_inline]] bool has_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                         const uint32_t (&types)[2]) {
+    if (node.kernel_types[0] == types[0] && node.kernel_types[1] == types[1]) return node.kernel != nullptr;
+    return find_kernel(node, solver, types);
+  }
+  [[gnu::noinline]] bool find_kernel(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                     const uint32_t (&types)[2]) {
+    if (!solver.kernel_cached(_context, types)) return false;
+    node.kernel = quen_scalar_kernel_for(solver.get_op(), types[0], types[1]);
+    node.kernel_types[0] = types[0];
+    node.kernel_types[1] = types[1];
+    return node.kernel != nullptr;
+  }
+
+  [[gnu::noinline]] void general_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
+                                        cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
+    realize();
+    rebind(node.first, operands[0]);
+    rebind(node.first + 1, operands[1]);
+    cQuenOperand solved[2] = {solved_of(operands[0]), solved_of(operands[1])};
+    cQuenOperand result;
+    solver.apply(_context, solved, result);
+    take(out, result);
+  }
+
+  // A deferred parameter's number: a pending clone's as read at the call while
+  // nothing could have changed its variable since.
+  [[gnu::always_inline]] static bool argument_number(const cQuenFrameOperand& operand, cQuenScalar& out) {
+    if (operand.number_held) {
+      out = operand.scalar;
+      return true;
+    }
+    return read(operand, out);
+  }
+
+  [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
+    if (!operand.object) {
+      out = operand.scalar;
+      return true;
+    }
+    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
+  }
+
+  // The arguments of one call, made only as many as there are.
+  class cArguments {
+   public:
+    explicit cArguments(uint32_t count) : _count(count) {
+      for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) cQuenFrameOperand();
+    }
+    ~cArguments() {
+      for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameOperand();
+    }
+    cArguments(const cArguments&) = delete;
+    cArguments& operator=(const cArguments&) = delete;
+    cQuenFrameOperand& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&_storage[i])); }
+    std::span<cQuenFrameOperand> all() { return {&(*this)[0], _count}; }
+
+   private:
+    struct alignas(cQuenFrameOperand) cRoom {
+      unsigned char bytes[sizeof(cQuenFrameOperand)];
+    };
+    uint32_t _count;
+    cRoom _storage[max_arguments];
+  };
+
+  // Arguments in order; a frame runs a script callee, any other goes the general way.
+  [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    _record.publish();
+    call_of(node, out);
+    if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
+  }
+
+  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
+    if (node.count == 1) {  // the commonest call, without the array
+      cQuenFrameOperand argument;
+      argument_of(node.first, argument);
+      const uint32_t type = argument.type_id();
+      return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out);
+    }
+    cArguments arguments(node.count);
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < node.count; ++i) {
+      if (runs_code(_body.nodes[node.first + i])) {
+        for (uint32_t j = 0; j < i; ++j) {
+          if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
+          arguments[j].hold();
+        }
+      }
+      argument_of(node.first + i, arguments[i]);
+      types[i] = arguments[i].type_id();
+    }
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+  }
+
+  // A call's argument; a mutable local whose variable is not made yet is passed as
+  // its number, the variable made only where the callee needs it (local_of).
+  [[gnu::always_inline]] void argument_of(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::local && !_record.scope_real) {
+      const cLocal& local = _body.locals[node.first];
+      const cQuenFrameSlot& slot = _record.slot(node.first);
+      if (local.is_mutable && !local.each && !slot.variable) {
+        out.scalar = slot.value;
+        out.shared = &slot.variable;
+        out.local_pending = true;
+        out.local_index = static_cast<uint8_t>(node.first);
+        return;
+      }
+    }
+    eval(index, out);
+  }
+
+  [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
+    if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
+    call_by_name(node, arguments, argument_types, out, nullptr);
+  }
+
+  // A call among a member call's arguments passes the member's object, in a call
+  // state with it as host pushed over the caller's, as the general way solves the
+  // arguments (the callee's host frame reads its host there). The caller's state
+  // is pushed first: a frame whose state is not real is made real.
+  [[gnu::noinline]] void object_hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    if (!_record.state_real) realize();
+    cQuenContextStatedCallStatePush state(_context, *_object_host, nullptr, nullptr, false);
+    call_by_name(node, arguments, argument_types, out, _object_host);
+  }
+
+  // The member call's object its arguments' calls run with, set while they run.
+  class cObjectHost {
+   public:
+    cObjectHost(const tQuenVarPtr*& slot, const tQuenVarPtr* host) : _slot(slot), _saved(slot) { slot = host; }
+    ~cObjectHost() { _slot = _saved; }
+    cObjectHost(const cObjectHost&) = delete;
+    cObjectHost& operator=(const cObjectHost&) = delete;
+
+   private:
+    const tQuenVarPtr*& _slot;
+    const tQuenVarPtr* _saved;
+  };
+
+  // A call in the host state passes the host (the state's, which outlives the call).
+  [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    call_by_name(node, arguments, argument_types, out, &_context.get_call_state().get_host());
+  }
+
+  [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                           const tQuenVarPtr* host) {
+    if (node.symbol->deferred) realize();
+    // call_frame keeps the callee alive for the call; the general call is given a holder.
+    cQuenFunction* function = cached_callee(node, argument_types);
+    if (!function) function = scoped_callee(node, argument_types);
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
+    realize();
+    for (auto& argument : arguments) {
+      if (argument.local_pending) argument.make_local_variable(_context);  // bound now: passed as the variable
+    }
+    bool fitting = true;
+    const std::shared_ptr<cQuenFunction> found = function ? shared_function(*function)
+                                                          : find_callee(node, argument_types, fitting);
+    if (!function && found->call_frame(_context, arguments, argument_types, fitting, out, false, host)) return;
+    call_general(*found, arguments, out, host ? *host : nullptr);
+  }
+
+  static std::shared_ptr<cQuenFunction> shared_function(cQuenFunction& function) {
+    return std::static_pointer_cast<cQuenFunction>(function.shared_from_this());
+  }
+
+  // The function the call's name found last, while the name's bindings are unchanged
+  // (so it reads the same variable, still bound), that variable holds the same
+  // function and the argument types are the same.
+  cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
+    if (!node.callee_variable || node.symbol->version != node.callee_version ||
+        (node.callee_at_bottom && _context.has_roots())) {
+      return nullptr;
+    }
+    const auto& function = static_cast<const cQuenVarFunction&>(*node.callee_variable).get_pointer_ref();
+    if (function.get() != node.callee) return nullptr;
+    for (size_t i = 0; i < types.size(); ++i) {
+      if (types[i] != node.callee_types[i]) return nullptr;
+    }
+    return function.get();
+  }
+
+  // What the lookup of a call by name finds first, with nothing made real (the name
+  // is not deferred): a Function variable bound in a scope whose function fits the
+  // arguments; kept as find_callee keeps it.
+  cQuenFunction* scoped_callee(const cNode& node, std::span<const uint32_t> types) const {
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (!variable || variable->get_type_id() != quen_type_function) return nullptr;
+    const auto& function = static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref();
+    if (!function || !function->fits(types)) return nullptr;
+    remember_callee(node, *variable, *function, types);
+    return function.get();
+  }
+  void remember_callee(const cNode& node, const cQuenVar& variable, cQuenFunction& function,
+                       std::span<const uint32_t> types) const {
+    node.callee_variable = &variable;
+    node.callee_version = node.symbol->version;
+    node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
+    node.callee = &function;
+    std::copy(types.begin(), types.end(), node.callee_types);
+  }
+
+  // The lookup of a call by name; one that read a scoped Function variable is kept.
+  std::shared_ptr<cQuenFunction> find_callee(const cNode& node, std::span<const uint32_t> types, bool& fitting) {
+    const auto& solver = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    std::shared_ptr<cQuenFunction> function = solver.callee_by_name(_context, types);
+    fitting = function->fits(types);
+    node.callee_variable = nullptr;
+    const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    if (fitting && variable && variable->get_type_id() == quen_type_function &&
+        static_cast<const cQuenVarFunction&>(*variable).get_pointer_ref() == function) {
+      remember_callee(node, *variable, *function, types);
+    }
+    return function;
+  }
+
+  [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                                      cQuenFrameOperand& out, const tQuenVarPtr& host = nullptr) {
+    tQuenVarPtr values[max_arguments];
+    for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs general(values, arguments.size());
+    set(out, function.call_as_callee(_context, general, host, general.empty() ? get_shared_nil() : values[0]));
+  }
+
+  // True when running the node may run code that changes what an operand read
+  // before it holds (a value in a container, a local's number once real).
+  static bool runs_code(const cNode& node) { return node.has_call || node.may_run; }
+
+  // The node's hosted names mean with a host of this type what they mean in the frame.
+  [[gnu::always_inline]] bool host_plain(const cNode& node, uint32_t type) const {
+    if (node.host_checked && node.host_type == type) return node.host_plain;
+    return check_host(node, type);
+  }
+  [[gnu::noinline]] bool check_host(const cNode& node, uint32_t type) const {
+    if (type == quen_type_wildcard) return false;  // the general way refuses such a host
+    node.host_checked = true;
+    node.host_type = type;
+    const std::span<const std::string_view> names(_body.hosted_names);
+    const std::span<const std::string_view> callees(_body.hosted_callees);
+    node.host_plain = quen_frame_host_hides_none(_context, type, names.subspan(node.names_first, node.names_count)) &&
+                      quen_frame_host_has_no_methods(_context, type, callees.subspan(node.callees_first, node.callees_count));
+    return node.host_plain;
+  }
+
+  // An object read with a holder where one is at hand (a scoped name's binding, a
+  // parameter's argument), so that a call on it copies no pointer.
+  [[gnu::always_inline]] void object_of(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::name && !node.symbol->deferred) {
+      if (const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol)) {
+        out.shared = bound;
+        out.object = bound->get();
+        return;
+      }
+    } else if (node.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      if (value.object && !value.clone_pending) {
+        out.object = value.object;
+        out.shared = value.held ? &value.held : value.shared;
+        return;
+      }
+    }
+    eval(index, out);
+  }
+
+  // Holds an object operand as it is (hold would take a scalar's number instead).
+  static void keep(cQuenFrameOperand& operand) {
+    if (operand.object && !operand.held) operand.held = operand.share();
+  }
+
+  // The operand's value object: its holder's, or `room` made to hold it.
+  static const tQuenVarPtr& holder(const cQuenFrameOperand& operand, tQuenVarPtr& room) {
+    if (operand.held) return operand.held;
+    if (operand.shared) return *operand.shared;
+    room = operand.object->shared_from_this();
+    return room;
+  }
+
+  static bool integer_of(const cQuenFrameOperand& operand, long long& out) {
+    if (!operand.object) {
+      out = operand.scalar.integer;
+      return operand.scalar.type == quen_type_integer;
+    }
+    if (operand.object->get_type_id() != quen_type_integer) return false;
+    const long long* value = static_cast<const cQuenVarInteger&>(*operand.object).get_value_or_null();
+    if (value) out = *value;
+    return value != nullptr;
+  }
+
+  // An Array's element by an Integer, read in place when the core "." reads it:
+  // the value itself, or the number of a compact list; anything else (another
+  // object, index or host, an index out of range) the general way, made real.
+  [[gnu::noinline]] void element(const cNode& node, cQuenFrameOperand& out) {
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type)) return element_general(node, object, nullptr, out);
+    if (runs_code(_body.nodes[node.first + 1])) keep(object);
+    cQuenFrameOperand index;
+    eval(node.first + 1, index);
+    long long at = 0;
+    if (type == quen_type_array && _body.reads_elements && integer_of(index, at)) {
+      cQuenElementRead read;
+      if (const tQuenVarPtr* element = quen_array_element(*object.object, at, read)) {
+        out.shared = *element ? element : &get_shared_nil();
+        out.object = out.shared->get();
+        return;
+      }
+      if (read.numbers) {
+        out.scalar = quen_element_scalar(*read.numbers, read.index);
+        return;
+      }
+    }
+    element_general(node, object, &index, out);
+  }
+
+  // The read past the object (solved already), as the general way has it: an index
+  // that is a name or a literal solved again (that runs nothing), any other given
+  // as it was solved.
+  [[gnu::noinline]] void element_general(const cNode& node, cQuenFrameOperand& object,
+                                         const cQuenFrameOperand* index, cQuenFrameOperand& out) {
+    realize();
+    rebind(node.first, object);
+    const tQuenVarPtr host = object.to_value(_context);
+    const auto& read = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const int kind = read.get_property().get_kind();
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    if (!index || kind == QSK_IDENTIFIER || kind == QSK_VALUE) {
+      return set(out, read.solve_for_object(_context, guard.get_id(), host));
+    }
+    set(out, read.solve_member_with(_context, guard.get_id(), host, index->to_value(_context)));
+  }
+
+  // A member call: the member the site's cache holds run straight on the object
+  // through its direct body, with the arguments as the general call passes them;
+  // anything else the general way, made real, with what was solved.
+  [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out) {
+    _record.publish();
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    // Reading a name or a parameter runs nothing: the general way may read it again.
+    if (!object.object || !host_plain(node, type)) return member_general(node, out);
+    const uint32_t count = node.count - 1;
+    cArguments arguments(count);
+    uint32_t types[max_arguments];
+    // Calls among the arguments run with the object as host, held for them.
+    if (node.callees_count > 0) keep(object);
+    const cObjectHost object_host(_object_host, node.callees_count > 0 ? &object.held : _object_host);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (runs_code(_body.nodes[node.first + 1 + i])) {
+        keep(object);
+        for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
+      }
+      eval(node.first + 1 + i, arguments[i]);
+      types[i] = arguments[i].type_id();
+    }
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const std::span<const uint32_t> argument_types(types, count);
+    const bool keyed_site = keyed_at(node, type, argument_types);
+    cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);
+    if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
+    tQuenVarPtr room;
+    const tQuenVarPtr& host = holder(object, room);
+    // No member: a Function held in the Dictionary's key, run with it as host.
+    if (!function) {
+      if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
+        const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
+        if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
+      }
+    }
+    tQuenVarPtr values[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs passed(values, count);
+    if (function) {
+      tQuenVarPtr result;
+      if (function->call_direct(_context, passed, host, count ? values[0] : get_shared_nil(), result, true)) {
+        return set(out, std::move(result));
+      }
+    }
+    realize();
+    for (uint32_t i = 0; i < count; ++i) {
+      rebind(node.first + 1 + i, arguments[i]);
+      values[i] = arguments[i].to_value(_context);
+    }
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+  }
+
+  // The site's key call checks passed for these types (see cNode::keyed).
+  [[gnu::always_inline]] static bool keyed_at(const cNode& node, uint32_t type, std::span<const uint32_t> types) {
+    return node.keyed && !node.member_function && node.member_types[0] == type &&
+           std::equal(types.begin(), types.end(), node.member_types + 1);
+  }
+  // The Function the Dictionary's key holds, as the site's key_function gives it,
+  // with what holds for the frame's reset epoch checked once.
+  cQuenFunction* key_function(const cNode& node, const cQuenExpressionSolverFunction& call, bool checked,
+                              const cQuenVar& object, std::span<const uint32_t> types) const {
+    if (!checked) {
+      if (node.member_function || !call.keyed_site(_context, object, types)) return nullptr;
+      node.keyed = true;
+      node.member_types[0] = object.get_type_id();
+      std::copy(types.begin(), types.end(), node.member_types + 1);
+    }
+    cQuenFunction* function = call.key_held(_context, object);
+    return function && function->fits(types) ? function : nullptr;
+  }
+
+  cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
+                               std::span<const uint32_t> types) const {
+    if (node.member_function && node.member_types[0] == type &&
+        std::equal(types.begin(), types.end(), node.member_types + 1)) {
+      return node.member_function.get();
+    }
+    cQuenFunction* function = call.cached_member(_context, type, types);
+    if (!function) return nullptr;
+    node.member_function = std::static_pointer_cast<cQuenFunction>(function->shared_from_this());
+    node.member_types[0] = type;
+    std::copy(types.begin(), types.end(), node.member_types + 1);
+    return function;
+  }
+
+  // The member's scalar body, when every argument is a scalar: no temporary made.
+  static bool call_scalar(const cQuenFunction& function, cQuenVar& host, std::span<cQuenFrameOperand> arguments,
+                          cQuenFrameOperand& out) {
+    cQuenScalar scalars[max_arguments];
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      if (arguments[i].object) return false;
+      scalars[i] = arguments[i].scalar;
+    }
+    cQuenScalar result;
+    if (!function.call_scalar(host, std::span<const cQuenScalar>(scalars, arguments.size()), result)) return false;
+    if (result.type) {
+      out.scalar = result;
+    } else {
+      out.shared = &get_shared_nil();
+      out.object = out.shared->get();
+    }
+    return true;
+  }
+
+  [[gnu::noinline]] void member_general(const cNode& node, cQuenFrameOperand& out) {
+    realize();
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    set(out, node.solver->solve(_context, guard.get_id()));
+  }
+
+  // An assignment to an element: the value, then the element read; a built-in
+  // scalar operator the site has run before stores into the element in place,
+  // else the operator runs as the general way has it, on the operands solved.
+  void run_assign_element(const cStatement& statement) {
+    _record.forget_numbers();
+    if (assigns_element_computed(statement)) return;
+    const auto value_node = static_cast<uint32_t>(statement.node);
+    cQuenFrameOperand value;
+    eval(value_node, value);
+    value.hold();  // reading the element may run code
+    const bool real = _record.scope_real;
+    cQuenFrameOperand target;
+    eval(static_cast<uint32_t>(statement.target), target);
+    if (!real && _record.scope_real) rebind(value_node, value);
+    if (target.object) {
+      const cQuenOperand right = solved_of(value);
+      const uint32_t types[2] = {target.object->get_type_id(), right.type_id()};
+      cQuenScalar ignored;
+      bool assigned = false;
+      if (statement.binary->kernel_cached(_context, types) &&
+          quen_binary_kernel(statement.binary->get_op(), types[0], *target.object, right, ignored, assigned) &&
+          assigned) {
+        return;
+      }
+    }
+    realize();
+    rebind(value_node, value);
+    cQuenOperand operands[2] = {solved_of(target), solved_of(value)};
+    cQuenOperand result;
+    result.discard = true;
+    statement.binary->apply(_context, operands, result);
+  }
+
+  // An element assignment whose value and index compute as numbers with nothing
+  // made, into a boxed element of an Array read off a name or a parameter, which
+  // the site's built-in scalar operator stores into in place. "=" takes only a
+  // value no reference could take the storage of (as assigns_computed). False,
+  // with nothing run, for anything else: the assignment then runs in full.
+  [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
+    if (!computes_element_store(statement)) return false;
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    const cQuenVar* array = plain_array(target);
+    cQuenScalar index, right;
+    if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
+    if (!element || !statement_number(statement.node, right)) return false;
+    const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], *element, right, nullptr);
+  }
+
+  cQuenContextStated& _context;
+  cQuenFrameRecord& _record;
+  const cQuenFrameBody& _body;
+  // The field field_element found last, off an object it did not hold.
+  const cQuenVar* _read_object = nullptr;
+  const cQuenContextStated::Symbol* _read_key = nullptr;
+  const tQuenVarPtr* _read_element = nullptr;
+  const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  cQuenVar* _host = nullptr;  // see frame_host
+  const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
+  bool _host_known = false;
+};
+
+void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                cQuenFrameOperand& result, cQuenFrameSlots* slots);
+
+// Apart, so that the slots' room is no part of a call without locals.
+[[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
+                                      std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                      uint32_t count) {
+  cQuenFrameSlots slots(count);
+  run_record(context, call, arguments, result, &slots);
+}
+
+[[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
+                                              std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                              cQuenFrameSlots* slots) {
+  cQuenFrameRecord record(context, call, arguments, slots);
+  {
+    cQuenCallDepthGuard depth(context, &quen_realize_frames);
+    try {
+      cRunner runner(context, record);
+      if (runner.run_list(call.frame->body->root, result) != cRunner::eFlow::returned) {
+        result.shared = &get_shared_nil();
+        result.object = result.shared->get();
+      }
+    } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
+      // Raised by general code, so the frames are real; a general caller translates its own.
+      if (!call.function) throw;
+      call.function->throw_param_type(context, error);
+    }
+  }
+  if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
+    quen_realize_frames(context);
+    quen_throw_body_result(context, call.return_type, *result.to_value(context), call.script->get_body_list());
+  }
+  record.leave();
+}
+
+[[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
+                                            std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  ++call.frame->calls;
+  const auto count = static_cast<uint32_t>(call.frame->body->locals.size());
+  if (count == 0) return run_record(context, call, arguments, result, nullptr);
+  run_with_slots(context, call, arguments, result, count);
+}
+
+bool has_usable_names(std::span<const std::string> names) {
+  if (names.size() > max_arguments) return false;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& name : names) {
+    if (cQuenContextStated::is_reserved_word(name) || !seen.insert(name).second) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
+                                                  std::shared_ptr<const cQuenCompiledCode> code,
+                                                  std::span<const std::string> parameter_names,
+                                                  const cQuenContextStated::VariableTypeEntry* host, bool& retry,
+                                                  uint32_t host_type = 0) {
+  retry = false;
+  if (!code || !has_usable_names(parameter_names)) return nullptr;
+  auto frame = std::make_shared<cQuenFrameCode>();
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
+  for (const auto& name : parameter_names) frame->parameters.push_back(&context.get_symbol(name));
+  cBuilder builder(context, *frame->body, parameter_names);
+  if (host) builder.set_host(*host);
+  const bool built = builder.list(code->root, frame->body->root);
+  retry = builder.retry;
+  if (!built) return nullptr;
+  frame->tokens = code->tokens.get();
+  frame->code = std::move(code);
+  return frame;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_frame(cQuenContextStated& context,
+                                                       std::shared_ptr<const cQuenCompiledCode> code,
+                                                       std::span<const std::string> parameter_names, bool& retry) {
+  return build_frame(context, std::move(code), parameter_names, nullptr, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& context,
+                                                            std::shared_ptr<const cQuenCompiledCode> code,
+                                                            std::span<const std::string> parameter_names,
+                                                            uint32_t host_type, bool& retry) {
+  retry = false;
+  // The general way refuses a wildcard host at its first name.
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_frame(context, std::move(code), parameter_names, host, retry, host_type) : nullptr;
+}
+
+namespace {
+
+std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                       const tQuenTokens& tokens,
+                                                       const cQuenContextStated::VariableTypeEntry* host,
+                                                       uint32_t host_type, bool& retry) {
+  auto frame = std::make_shared<cQuenFrameCode>();
+  frame->outer_scope = true;
+  frame->tokens = &tokens;
+  frame->hosted = host != nullptr;
+  frame->host_type = host_type;
+  cBuilder builder(context, *frame->body, {});
+  if (host) builder.set_host(*host);
+  cStatement& made = frame->body->root.statements.emplace_back();
+  const bool built = loop.kind == eQuenStatement::for_each ? builder.each_rest(loop, made) : builder.loop_rest(loop, made);
+  retry = builder.retry;
+  // The leaf way declined this loop (the executor asks it first), so a frame is the
+  // fastest way left, unless a loop inside it runs the leaf way, which it would
+  // give up: the frame then pays only where the loop calls script functions (which
+  // it calls as frames), works on containers or fields, or runs with a host.
+  if (!built) return nullptr;
+  if (!quen_holds_leaf_loop(context, *loop.body)) return frame;
+  const auto& nodes = frame->body->nodes;
+  const bool pays = host || std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {
+    return node.kind == eNode::call || node.kind == eNode::member || node.kind == eNode::element ||
+           node.kind == eNode::field;
+  });
+  return pays ? frame : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const cQuenFrameCode> quen_build_loop_frame(cQuenContextStated& context, const cQuenStatement& loop,
+                                                            const tQuenTokens& tokens, bool& retry) {
+  return build_loop_frame(context, loop, tokens, nullptr, 0, retry);
+}
+
+std::shared_ptr<const cQuenFrameCode> quen_build_host_loop_frame(cQuenContextStated& context,
+                                                                 const cQuenStatement& loop, const tQuenTokens& tokens,
+                                                                 uint32_t host_type, bool& retry) {
+  retry = false;
+  const auto* host = host_type == quen_type_wildcard ? nullptr : context.find_type_entry(host_type);
+  return host ? build_loop_frame(context, loop, tokens, host, host_type, retry) : nullptr;
+}
+
+namespace {
+
+// Runs a loop frame's statement through `run(runner, statement, result)`.
+template <class tRun>
+eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenVarPtr& returned,
+                                 tRun&& run) {
+  ++frame.calls;
+  const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
+  cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
+  cQuenFrameRecord record(context, call, {}, &slots);
+  cQuenFrameOperand result;
+  eQuenLoopFrameEnd end;
+  {
+    cRunner runner(context, record);
+    end = run(runner, frame.body->root.statements.front(), result);
+  }
+  record.leave();
+  if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
+  return end;
+}
+
+}  // namespace
+
+eQuenLoopFrameEnd quen_run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      tQuenVarPtr& returned) {
+  return run_loop_frame(context, frame, returned, [](cRunner& runner, const cStatement& loop, cQuenFrameOperand& result) {
+    return runner.run_loop_rest(loop, result);
+  });
+}
+
+eQuenLoopFrameEnd quen_run_each_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      const cQuenEachElements& children, size_t& next, uint64_t immutables,
+                                      tQuenVarPtr& returned) {
+  return run_loop_frame(context, frame, returned, [&](cRunner& runner, const cStatement& each, cQuenFrameOperand& result) {
+    return runner.run_each_rest(each, children, next, immutables, result);
+  });
+}
+
+void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }
+
+void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
+                     cQuenFrameOperand& result) {
+  run_call(context, call, arguments, result);
+}
+
+// A mutable parameter takes only a mutable variable (else the general way refuses
+// it); a by-value one takes a mutable scalar variable as its pending clone.
+[[gnu::always_inline]] inline bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                                           std::span<const uint32_t> types) const {
+  uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
+  uint32_t held = 0;      // ... of those, the variables whose numbers are read now
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const cQuenFrameOperand& argument = arguments[i];
+    const int32_t mode = _parameters[i].descriptor.mode;
+    if (argument.local_pending) {
+      // A caller's unmade local: its by-value clone is pending as its number, while
+      // nothing but the callee's own clone can reach it.
+      if (mode == QUEN_MODE_VALUE && !*argument.shared) {
+        deferred |= 1u << i;
+        continue;
+      }
+      arguments[i].make_local_variable(context);
+    }
+    const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
+    if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
+    if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
+    // The number goes where a scalar operand keeps it (an object operand's is unused).
+    if (!quen_frame_defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
+    deferred |= 1u << i;
+    held |= 1u << i;
+  }
+  for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
+  for (; held; held &= held - 1) arguments[static_cast<size_t>(__builtin_ctz(held))].number_held = true;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
+                                                            std::span<cQuenFrameOperand> arguments,
+                                                            std::span<const uint32_t> types, bool fitting,
+                                                            cQuenFrameOperand& result, bool kept_alive,
+                                                            const tQuenVarPtr* host) {
+  if (!_frame_modes) return false;
+  const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
+                                     : _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
+  // What check_argument passes as it is: a scalar (a new immutable temporary), an
+  // immutable value or the argument of a parameter that takes it itself; a mutable
+  // scalar variable of a by-value parameter runs as its pending clone.
+  bool any_mutable = _has_mutable_parameter;
+  for (const auto& argument : arguments) {
+    any_mutable |= (argument.object && argument.object->is_mutable()) || argument.local_pending;
+  }
+  if (any_mutable && !take_mutable_arguments(context, arguments, types)) return false;
+  // A frame caller does not hold its callee: the outermost frame of a body keeps the
+  // function alive for the frames inside it, from when general code could drop it.
+  uint32_t& level = _script->frame_level();
+  std::shared_ptr<const FunctionParent> keep_alive;
+  const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
+                            level == 0 && !kept_alive ? &keep_alive : nullptr, host};
+  {
+    const cQuenFrameCount running(level);
+    run_call(context, call, arguments, result);
+  }
+  if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
+      result.type_id() != _return_type) {
+    quen_realize_frames(context);
+    check_result(context, result.to_value(context));
+  }
+  return true;
+}
+
+bool quen_call_as_frame(cQuenContextStated& context, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result) {
+  return function.call_frame(context, arguments, types, true, result, true);
+}
+
+}  // namespace Ivra

@@ -1,0 +1,264 @@
+// Frames: lowering a subtree into a compact typed number program.
+#include "language/frames/quen_frame_program.h"
+
+#include <utility>
+
+namespace Ivra {
+
+namespace {
+
+bool is_number(uint32_t type) { return type == quen_type_integer || type == quen_type_real; }
+
+// The step of an operator over two Integers; the last step for none.
+eQuenStep integer_step(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_ADD: return eQuenStep::add_ii;
+    case DBO_SUBTRACT: return eQuenStep::subtract_ii;
+    case DBO_MULTIPLY: return eQuenStep::multiply_ii;
+    case DBO_DIVIDE: return eQuenStep::divide_ii;
+    case DBO_MODULUS: return eQuenStep::modulus_ii;
+    case DBO_POWER: return eQuenStep::power_ii;
+    case DBO_LESS_THAN: return eQuenStep::less_ii;
+    case DBO_GREATER_THAN: return eQuenStep::greater_ii;
+    case DBO_LESS_OR_EQUAL: return eQuenStep::less_equal_ii;
+    case DBO_GREATER_OR_EQUAL: return eQuenStep::greater_equal_ii;
+    case DBO_EQUAL: return eQuenStep::equal_ii;
+    case DBO_NOT_EQUAL: return eQuenStep::not_equal_ii;
+    default: return eQuenStep::end;
+  }
+}
+
+// Reals, and an Integer with a Real (the Integer made Real first), as the kernels have them.
+eQuenStep real_step(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_ADD: return eQuenStep::add_rr;
+    case DBO_SUBTRACT: return eQuenStep::subtract_rr;
+    case DBO_MULTIPLY: return eQuenStep::multiply_rr;
+    case DBO_DIVIDE: return eQuenStep::divide_rr;
+    case DBO_POWER: return eQuenStep::power_rr;
+    case DBO_LESS_THAN: return eQuenStep::less_rr;
+    case DBO_GREATER_THAN: return eQuenStep::greater_rr;
+    case DBO_LESS_OR_EQUAL: return eQuenStep::less_equal_rr;
+    case DBO_GREATER_OR_EQUAL: return eQuenStep::greater_equal_rr;
+    default: return eQuenStep::end;
+  }
+}
+
+eQuenStep boolean_step(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_AND: return eQuenStep::and_bb;
+    case DBO_OR: return eQuenStep::or_bb;
+    case DBO_EQUAL: return eQuenStep::equal_bb;
+    case DBO_NOT_EQUAL: return eQuenStep::not_equal_bb;
+    default: return eQuenStep::end;
+  }
+}
+
+bool is_comparison(eQuenStep step) {
+  switch (step) {
+    case eQuenStep::less_ii: case eQuenStep::greater_ii: case eQuenStep::less_equal_ii:
+    case eQuenStep::greater_equal_ii: case eQuenStep::equal_ii: case eQuenStep::not_equal_ii:
+    case eQuenStep::less_rr: case eQuenStep::greater_rr: case eQuenStep::less_equal_rr:
+    case eQuenStep::greater_equal_rr: case eQuenStep::and_bb: case eQuenStep::or_bb:
+    case eQuenStep::equal_bb: case eQuenStep::not_equal_bb:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type, uint32_t index) {
+  cQuenStep made;
+  made.op = op;
+  made.to = to;
+  made.b = b;
+  made.type = type;
+  made.index = index;
+  _program.steps.push_back(made);
+  _program.units.push_back(_unit);
+}
+
+bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
+  if (_types.size() >= quen_program_registers || (type != quen_type_boolean && !is_number(type))) return false;
+  step(op, static_cast<uint8_t>(_types.size()), 0, type, index);
+  _at.push_back(static_cast<uint8_t>(_types.size()));
+  _types.push_back(type);
+  return true;
+}
+
+bool cQuenProgramBuilder::constant(const cQuenScalar& value) {
+  if (_types.size() >= quen_program_registers || (value.type != quen_type_boolean && !is_number(value.type))) {
+    return false;
+  }
+  uQuenNumber number;
+  number.integer = 0;
+  if (value.type == quen_type_integer) number.integer = value.integer;
+  if (value.type == quen_type_real) number.real = value.real;
+  if (value.type == quen_type_boolean) number.boolean = value.boolean;
+  const auto index = static_cast<uint32_t>(_program.constants.size());
+  _program.constants.push_back(number);
+  if (index < quen_program_constants) {
+    _at.push_back(static_cast<uint8_t>(quen_program_registers + index));
+  } else {
+    step(eQuenStep::constant, static_cast<uint8_t>(_types.size()), 0, value.type, index);
+    _at.push_back(static_cast<uint8_t>(_types.size()));
+  }
+  _types.push_back(value.type);
+  return true;
+}
+
+void cQuenProgramBuilder::materialize(size_t at) {
+  if (_at[at] == at) return;
+  step(eQuenStep::constant, static_cast<uint8_t>(at), 0, _types[at], _at[at] - quen_program_registers);
+  _at[at] = static_cast<uint8_t>(at);
+}
+
+void cQuenProgramBuilder::make_real(size_t at) {
+  if (_at[at] != at && _program.constants.size() < quen_program_constants) {
+    uQuenNumber number;
+    number.real = static_cast<double>(_program.constants[_at[at] - quen_program_registers].integer);
+    _at[at] = static_cast<uint8_t>(quen_program_registers + _program.constants.size());
+    _program.constants.push_back(number);
+  } else {
+    materialize(at);
+    step(eQuenStep::to_real, static_cast<uint8_t>(at), 0);
+  }
+  _types[at] = quen_type_real;
+}
+
+bool cQuenProgramBuilder::top_types(uint32_t (&types)[2]) const {
+  if (_types.size() < 2) return false;
+  types[0] = _types[_types.size() - 2];
+  types[1] = _types.back();
+  return true;
+}
+
+bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
+  uint32_t types[2];
+  if (!top_types(types)) return false;
+  const size_t left = _types.size() - 2;
+  const size_t right = _types.size() - 1;
+  eQuenStep chosen = eQuenStep::end;
+  uint32_t result = 0;
+  if (types[0] == quen_type_integer && types[1] == quen_type_integer) {
+    chosen = integer_step(op);
+    result = quen_type_integer;
+  } else if (is_number(types[0]) && is_number(types[1])) {
+    chosen = real_step(op);
+    result = quen_type_real;
+  } else if (types[0] == quen_type_boolean && types[1] == quen_type_boolean) {
+    chosen = boolean_step(op);
+  }
+  if (chosen == eQuenStep::end) return false;
+  materialize(left);
+  if (result == quen_type_real) {
+    if (types[0] == quen_type_integer) make_real(left);
+    if (types[1] == quen_type_integer) make_real(right);
+  }
+  step(chosen, static_cast<uint8_t>(left), _at[right]);
+  ++_operators;
+  _types.pop_back();
+  _at.pop_back();
+  _types.back() = is_comparison(chosen) ? quen_type_boolean : result;
+  return true;
+}
+
+bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
+  const uint32_t type = top_type();
+  if (_types.empty()) return false;
+  const size_t at = _types.size() - 1;
+  eQuenStep chosen = eQuenStep::end;
+  if (op == DUO_NOT && type == quen_type_boolean) chosen = eQuenStep::not_b;
+  if (op == DUO_NEGATIVE && type == quen_type_integer) chosen = eQuenStep::negative_i;
+  if (op == DUO_NEGATIVE && type == quen_type_real) chosen = eQuenStep::negative_r;
+  if (chosen == eQuenStep::end) return false;
+  materialize(at);
+  step(chosen, static_cast<uint8_t>(at), 0);
+  ++_operators;
+  return true;
+}
+
+bool cQuenProgramBuilder::assign(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_OR_ASSIGN: return binary(DBO_OR);
+    case DBO_AND_ASSIGN: return binary(DBO_AND);
+    case DBO_POWER_ASSIGN: return binary(DBO_POWER);
+    case DBO_DIVIDE_ASSIGN: return binary(DBO_DIVIDE);
+    case DBO_MULTIPLY_ASSIGN: return binary(DBO_MULTIPLY);
+    case DBO_ADD_ASSIGN: return binary(DBO_ADD);
+    case DBO_SUBTRACT_ASSIGN: return binary(DBO_SUBTRACT);
+    case DBO_MODULUS_ASSIGN: return binary(DBO_MODULUS);
+    default: return false;
+  }
+}
+
+bool cQuenProgramBuilder::coerce(uint32_t type) {
+  const uint32_t met = top_type();
+  if (met == type && met != 0) return true;
+  if (type != quen_type_real || met != quen_type_integer) return false;
+  make_real(_types.size() - 1);
+  return true;
+}
+
+std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish() {
+  if (_types.size() != 1) return nullptr;
+  materialize(0);
+  _program.type = _types.back();
+  step(eQuenStep::end, 0, 0);
+  return std::make_shared<const cQuenNumberProgram>(std::move(_program));
+}
+
+bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
+  if (_types.size() != 1 || _types.back() != type) return false;
+  step(op, _at.back(), 0, type, index);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+bool cQuenProgramBuilder::element_store(uint32_t index) {
+  if (_types.size() != 2 || _types[0] != quen_type_integer) return false;
+  step(eQuenStep::element_store, _at[1], _at[0], _types[1], index);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+bool cQuenProgramBuilder::jump_false(uint32_t& at) {
+  if (_types.size() != 1 || _types.back() != quen_type_boolean) return false;
+  at = here();
+  step(eQuenStep::jump_false, _at.back(), 0);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+uint32_t cQuenProgramBuilder::jump() {
+  const uint32_t at = here();
+  step(eQuenStep::jump, 0, 0);
+  return at;
+}
+
+bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number) {
+  if (number) return load(eQuenStep::target_load, index, type);
+  step(eQuenStep::target_load, 0, 1, type, index);
+  return true;
+}
+
+void cQuenProgramBuilder::rollback(const cMark& mark) {
+  _program.steps.resize(mark.steps);
+  _program.units.resize(mark.steps);
+  _program.constants.resize(mark.constants);
+  _types.resize(mark.types);
+  _at.resize(mark.types);
+  _operators = mark.operators;
+}
+
+std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
+  if (!_types.empty()) return nullptr;
+  step(eQuenStep::end, 0, 0);
+  return std::make_shared<const cQuenNumberProgram>(std::move(_program));
+}
+
+}  // namespace Ivra

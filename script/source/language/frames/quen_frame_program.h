@@ -1,0 +1,305 @@
+// Frames: compact typed number programs. A call-free subtree of built-in scalar
+// operators over locals, parameters, literals and other number leaves, lowered
+// once its operand types are settled into a flat array of typed steps over a small
+// register file, each step's kernel chosen when lowered. A load whose type differs
+// from the lowered one ends the run with false: the frame's tree then computes the
+// subtree (nothing in it has an effect, so computing it again is the same).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "language/frames/quen_built_frame.h"
+#include "language/solvers/quen_scalar.h"
+#include "values/quen_core_math.h"
+
+namespace Ivra {
+
+// The most registers a program uses: the depth of the subtree it is lowered from.
+inline constexpr uint32_t quen_program_registers = 24;
+// The most constants a program keeps in registers of their own, after the others:
+// an operator reads one there with no step to load it.
+inline constexpr uint32_t quen_program_constants = 8;
+// The fewest operators (an assignment's own included) a subtree is lowered for:
+// below that, the tree's inline code computes as fast as a program (measured).
+inline constexpr uint32_t quen_program_least_operators = 2;
+
+// Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
+// to_real converts an Integer register in place.
+enum class eQuenStep : uint8_t {
+  constant, input, local, parameter, name, leaf, to_real,
+  add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
+  less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
+  add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
+  less_rr, greater_rr, less_equal_rr, greater_equal_rr,
+  and_bb, or_bb, equal_bb, not_equal_bb,
+  not_b, negative_i, negative_r,
+  // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
+  // the local, the jump's target step or the loop program's statement.
+  store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
+  end,  // the last step of each program
+};
+
+union uQuenNumber {
+  long long integer;
+  double real;
+  bool boolean;
+};
+
+// Loads: `index` the constant, local, parameter or leaf node, `type` the type the
+// program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
+// `b` may be a constant's register.
+struct cQuenStep {
+  eQuenStep op = eQuenStep::constant;
+  uint8_t to = 0;
+  uint8_t b = 0;
+  uint32_t type = 0;
+  uint32_t index = 0;
+};
+
+struct cQuenNumberProgram {
+  std::vector<cQuenStep> steps;
+  std::vector<uQuenNumber> constants;
+  uint32_t type = 0;  // of the result, in register 0
+  // A loop program: the unit (a statement or condition of the tree) of each step.
+  std::vector<uint16_t> units;
+};
+
+// Lowers a subtree in post order: each leaf pushes a register of its type, each
+// operator pops its operands and pushes its result. False from any call: the
+// subtree cannot be lowered so (the program is then dropped).
+class cQuenProgramBuilder {
+ public:
+  bool constant(const cQuenScalar& value);
+  // The number the caller gives the run (an assignment's target's).
+  bool input(uint32_t type) { return load(eQuenStep::input, 0, type); }
+  bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
+  bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
+  bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
+  bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
+  // The types of the two topmost registers (left, right), for the kernel check.
+  bool top_types(uint32_t (&types)[2]) const;
+  uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
+  bool binary(DOV_BINARY_OPERATION op);
+  bool unary(DOV_UNARY_OPERATION op);
+  // An assigning operator's own operator over the two topmost registers (the
+  // target's number, then the value): false for "=" and non-assigning ones.
+  bool assign(DOV_BINARY_OPERATION op);
+  // The topmost register as a target of the type given stores it: a Real target
+  // takes an Integer as Real; any other mismatch is false.
+  bool coerce(uint32_t type);
+  // The program of the one register left; null when the subtree left none.
+  std::shared_ptr<const cQuenNumberProgram> finish();
+  // Operators lowered (see quen_program_least_operators).
+  uint32_t operators() const { return _operators; }
+
+  // Statements: the steps from here on belong to the unit given.
+  void unit(uint16_t unit) { _unit = unit; }
+  uint32_t here() const { return static_cast<uint32_t>(_program.steps.size()); }
+  // Stores the one register left, of the type given, into the local (declare or
+  // store) or the name's target (target_store): false for another type.
+  bool store(eQuenStep op, uint32_t index, uint32_t type);
+  // Stores the topmost register into the element of an Array the one below indexes
+  // (an Integer), by the statement given: element_store.
+  bool element_store(uint32_t index);
+  // A jump when the one Boolean register left is false, or always; the step's index.
+  bool jump_false(uint32_t& at);
+  uint32_t jump();
+  void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  // A step of no register: open, close, deadline, tree.
+  void plain(eQuenStep op, uint32_t index = 0) { step(op, 0, 0, 0, index); }
+  // A target_load: the target found, and its number as an entry of its type when `number`.
+  bool target_load(uint32_t index, uint32_t type, bool number);
+  // What the builder holds, to drop what a statement that could not be lowered added.
+  struct cMark {
+    size_t steps, constants, types;
+    uint32_t operators;
+  };
+  cMark mark() const { return {_program.steps.size(), _program.constants.size(), _types.size(), _operators}; }
+  void rollback(const cMark& mark);
+  // The loop program made, ended by the last step.
+  std::shared_ptr<const cQuenNumberProgram> finish_statements();
+
+ private:
+  bool load(eQuenStep op, uint32_t index, uint32_t type);
+  void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
+  // Loads the constant entry `at` refers to into its own register.
+  void materialize(size_t at);
+  // The entry `at` as Real: an Integer constant becomes a Real one, else converted in place.
+  void make_real(size_t at);
+
+  cQuenNumberProgram _program;
+  std::vector<uint32_t> _types;  // of the registers in use, bottom first
+  // Where each entry is: its own register, or a constant's.
+  std::vector<uint8_t> _at;
+  uint32_t _operators = 0;
+  uint16_t _unit = 0;
+};
+
+// A node's program, lowered when the tries say so, and how often its loads met
+// other types: at each doubling of those it is lowered again with the types met.
+struct cQuenProgramSite {
+  std::shared_ptr<const cQuenNumberProgram> program;
+  cQuenFrameTries tries{2, 2};
+  uint32_t misses = 0;
+  uint32_t target = 0;  // an assignment to a variable a name finds: its type when lowered
+  void missed() {
+    ++misses;
+    if ((misses & (misses - 1)) != 0) return;
+    program.reset();
+    tries.reset();
+  }
+};
+
+// Leaves that run statement steps (an expression program has none).
+template <class tLeaves>
+concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
+
+// Runs the steps from the first; `leaves` reads what it loads into a register:
+// `given` (a number the caller read, of the type lowered), local(index, type, to),
+// parameter(index, type, to), name(node, type, to) (a variable of that type a name
+// node reads) and leaf(node, type, to), each false when it gives no number of the
+// type; a loop program's statement steps call the others of the same names (see
+// quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
+// step that could not run (or the tree step after which the tree goes on). Each
+// step jumps straight to the next one's code (a jump per step, which the processor
+// predicts per step kind).
+// Never inlined (its jump table holds its own labels): one copy per kind of leaves.
+template <class tLeaves>
+const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
+  static const void* const code[] = {
+      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&to_real,
+      &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
+      &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
+      &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
+      &&less_rr, &&greater_rr, &&less_equal_rr, &&greater_equal_rr,
+      &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
+      &&not_b, &&negative_i, &&negative_r,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&end};
+  static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
+  uQuenNumber r[quen_program_registers + quen_program_constants];
+  const uQuenNumber* constants = program.constants.data();
+  const size_t kept = program.constants.size() < quen_program_constants ? program.constants.size()
+                                                                          : quen_program_constants;
+  for (size_t k = 0; k < kept; ++k) r[quen_program_registers + k] = constants[k];
+  const cQuenStep* const steps = program.steps.data();
+  const cQuenStep* s = steps;
+#define QUEN_STEP(body)     \
+  {                         \
+    uQuenNumber& to = r[s->to]; \
+    const uQuenNumber& b = r[s->b]; \
+    (void)b;                \
+    body;                   \
+    ++s;                    \
+    goto* code[static_cast<uint8_t>(s->op)]; \
+  }
+#define QUEN_JUMP(target) \
+  {                       \
+    s = steps + (target); \
+    goto* code[static_cast<uint8_t>(s->op)]; \
+  }
+  goto* code[static_cast<uint8_t>(s->op)];
+constant: QUEN_STEP(to = constants[s->index])
+input: QUEN_STEP(to.integer = leaves.given.integer)
+local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
+parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
+name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return s)
+leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
+to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
+add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
+subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
+multiply_ii: QUEN_STEP(to.integer = quen_wrapping_multiply(to.integer, b.integer))
+// The bound body raises (or decides) these: the tree runs it.
+divide_ii: QUEN_STEP(if (b.integer == 0 || (b.integer == -1 && to.integer == std::numeric_limits<long long>::min())) {
+  return s;
+} to.integer /= b.integer)
+modulus_ii: QUEN_STEP(if (b.integer == 0) return s; to.integer = b.integer == -1 ? 0 : to.integer % b.integer)
+power_ii: QUEN_STEP(to.integer = quen_integer_power(to.integer, b.integer))
+less_ii: QUEN_STEP(to.integer = to.integer < b.integer)
+greater_ii: QUEN_STEP(to.integer = to.integer > b.integer)
+less_equal_ii: QUEN_STEP(to.integer = to.integer <= b.integer)
+greater_equal_ii: QUEN_STEP(to.integer = to.integer >= b.integer)
+equal_ii: QUEN_STEP(to.integer = to.integer == b.integer)
+not_equal_ii: QUEN_STEP(to.integer = to.integer != b.integer)
+add_rr: QUEN_STEP(to.real += b.real)
+subtract_rr: QUEN_STEP(to.real -= b.real)
+multiply_rr: QUEN_STEP(to.real *= b.real)
+divide_rr: QUEN_STEP(to.real /= b.real)
+power_rr: QUEN_STEP(to.real = std::pow(to.real, b.real))
+less_rr: QUEN_STEP(to.integer = to.real < b.real)
+greater_rr: QUEN_STEP(to.integer = to.real > b.real)
+less_equal_rr: QUEN_STEP(to.integer = to.real <= b.real)
+greater_equal_rr: QUEN_STEP(to.integer = to.real >= b.real)
+and_bb: QUEN_STEP(to.integer = to.boolean && b.boolean)
+or_bb: QUEN_STEP(to.integer = to.boolean || b.boolean)
+equal_bb: QUEN_STEP(to.integer = to.boolean == b.boolean)
+not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
+not_b: QUEN_STEP(to.integer = !to.boolean)
+negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
+negative_r: QUEN_STEP(to.real = -to.real)
+#define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
+store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
+declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
+target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0)) return s)
+target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
+element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b)) return s)
+jump: QUEN_JUMP(s->index)
+jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
+open: QUEN_STATEMENT(leaves.open())
+close: QUEN_STATEMENT(leaves.close())
+deadline: QUEN_STATEMENT(leaves.deadline())
+tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
+#undef QUEN_STATEMENT
+#undef QUEN_STEP
+#undef QUEN_JUMP
+end:
+  first = r[0];
+  return nullptr;
+}
+
+// Runs an expression program into `out`; false when a step could not run.
+template <class tLeaves>
+bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenScalar& out) {
+  uQuenNumber first;
+  if (quen_run_steps(program, leaves, first)) return false;
+  out.type = program.type;
+  out.integer = first.integer;
+  return true;
+}
+
+// A loop's program, lowered from its passes (quen_frame_loops.h): the steps, and
+// for each unit where the tree goes on when a step of it cannot run, its place:
+// the statements around it from the loop down, each `where` a frame statement (or,
+// for list_at, the list) and `at` its branch (or the statement's index).
+enum class eQuenPlace : uint8_t { list_at, if_condition, if_body, loop_init, loop_condition, loop_step, loop_body };
+
+struct cQuenPlace {
+  eQuenPlace kind = eQuenPlace::list_at;
+  uint32_t at = 0;
+  const void* where = nullptr;
+};
+
+struct cQuenLoopProgram {
+  std::shared_ptr<const cQuenNumberProgram> steps;
+  std::vector<std::vector<cQuenPlace>> units;
+  std::vector<const void*> statements;  // of the tree steps and name targets
+};
+
+// A loop's program once lowered, the tries, and how often it handed over.
+struct cQuenLoopSite {
+  std::shared_ptr<const cQuenLoopProgram> program;
+  cQuenFrameTries tries{2, 2};
+  uint32_t misses = 0;
+  void missed() {
+    ++misses;
+    if ((misses & (misses - 1)) != 0) return;
+    program.reset();
+    tries.reset();
+  }
+};
+
+}  // namespace Ivra

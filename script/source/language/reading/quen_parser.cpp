@@ -1,0 +1,365 @@
+// The expression parser: a left-to-right scan into parse nodes, then the folding
+// passes (calls and properties, unary, one level per binary operator) and the
+// export of the single remaining node to a solver tree.
+#include "language/reading/quen_parser.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "dov_reader.h"
+#include "dov_value.h"
+#include "context/quen_context.h"
+#include "values/quen_exception.h"
+#include "context/quen_execution.h"
+#include "language/reading/quen_parser_nodes.h"
+#include "language/solvers/quen_solvers.h"
+#include "values/quen_var_nil.h"
+#include "values/quen_var_scalar.h"
+
+namespace Ivra {
+
+cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
+    : _context(context), _pool(_buffer.data(), _buffer.size()), _run(run) {}
+
+cQuenLazySource::operator const cQuenSolverSource&() const {
+  if (!_record) _record = _parser.share(_tokens);
+  return *_record;
+}
+
+namespace {
+
+thread_local const tQuenSharedTokens* parse_owner = nullptr;
+
+bool holds(tQuenTokenSpan outer, tQuenTokenSpan inner) {
+  return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
+}
+
+}  // namespace
+
+cQuenParseOwner::cQuenParseOwner(const tQuenSharedTokens& tokens) : _outer(std::exchange(parse_owner, &tokens)) {}
+
+cQuenParseOwner::~cQuenParseOwner() { parse_owner = _outer; }
+
+const tQuenSharedTokens* cQuenParseOwner::current() { return parse_owner; }
+
+cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
+  tQuenTokenSpan held;
+  tQuenSharedTokens shared = share_span(tokens, held);
+  const auto begin = static_cast<uint32_t>(held.data() - shared->data());
+  return cQuenSolverSource(std::move(shared), begin, static_cast<uint32_t>(held.size()));
+}
+
+tQuenSharedTokens cQuenExpressionParser::share_span(tQuenTokenSpan tokens, tQuenTokenSpan& held) const {
+  if (!holds(_run, tokens)) {
+    auto own = std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end());
+    held = tQuenTokenSpan(*own);
+    return own;
+  }
+  if (!_copy) {
+    const tQuenSharedTokens* owner = cQuenParseOwner::current();
+    if (owner && *owner && holds(**owner, _run)) {
+      _copy = *owner;
+      _copy_base = (*owner)->data();
+    } else {
+      _copy = std::make_shared<const tQuenTokens>(_run.begin(), _run.end());
+      _copy_base = _run.data();
+    }
+  }
+  held = tQuenTokenSpan(_copy->data() + (tokens.data() - _copy_base), tokens.size());
+  return _copy;
+}
+
+void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySource& source) const {
+  throw exQuenEvalParse(_context, message, source);
+}
+
+bool cQuenExpressionParser::is_type_name(const std::string& text, uint32_t& type_id) const {
+  type_id = _context.find_type_id(text);
+  if (type_id != quen_type_nil) return true;
+  const auto* nil = _context.find_type_entry(quen_type_nil);
+  return nil && nil->name == text;
+}
+
+void cQuenExpressionParser::check_depth(uint32_t depth) const {
+  if (depth > quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+}
+
+tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
+  check_depth(depth);
+  auto node = std::allocate_shared<cQuenLineEvaluateNode>(std::pmr::polymorphic_allocator<cQuenLineEvaluateNode>(&_pool));
+  node->kind = kind;
+  node->depth = depth;
+  return node;
+}
+
+// A literal never fails, so it quotes no source.
+tNodePtr cQuenExpressionParser::literal_node(tQuenVarPtr value) const {
+  return solver_node({std::make_shared<cQuenExpressionSolverValue>(cQuenSolverSource(), std::move(value)), 1});
+}
+
+tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
+  auto node = make_node(QLN_SOLVER, parsed.depth);
+  node->solver = std::move(parsed.solver);
+  return node;
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_tokens(tQuenTokenSpan tokens) {
+  cQuenNestingDepthGuard nesting(_context);
+  // While the run is read, `_deepest` is the deepest level its own groups reached.
+  const uint32_t outer = std::exchange(_deepest, cQuenNestingDepthGuard::depth());
+  tParsed parsed = scan_tokens(tokens);
+  _deepest = std::max(outer, _deepest);
+  return parsed;
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan tokens) {
+  const cQuenLazySource source(tokens, *this);
+  tNodes nodes(&_pool);
+  const size_t count = tokens.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (tokens[i].is_quoted()) {
+      // A string literal is its text, whatever the text spells.
+      tQuenVarPtr value = cQuenVarString::init_from_value(_context, tokens[i].as_string());
+      nodes.push_back(literal_node(std::move(value)));
+      continue;
+    }
+    cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
+    const auto type = tokens[i].get_type();
+    if ((type == cDovValue::INTEGER || type == cDovValue::FLOAT) && !(last && last->kind == QLN_VARIABLE_TYPE)) {
+      // A number's text is no punctuation, operator, keyword or name.
+      parse_number(tokens[i], nodes);
+      continue;
+    }
+    std::string spelled;  // the text of a token that is no word or punctuation
+    const std::string& text =
+        tokens[i].is_type(cDovValue::STRING) ? tokens[i].as_string() : (spelled = quen_text_of(tokens[i]));
+    const char c = text.size() == 1 ? text[0] : 0;
+    if (c == '`') {
+      i = parse_inline_data(tokens, i, nodes);
+      continue;
+    }
+    if (last && last->kind == QLN_VARIABLE_TYPE) {
+      if (c == '<') {
+        i = parse_constraints(tokens, i, *last->type, source);
+        continue;
+      }
+      const auto& initializers = _context.get_type_entry(last->type->type_id)->initializers;
+      const auto found = initializers.find(text);
+      if (found != initializers.end()) {
+        i = parse_typed_literal(tokens, i, found->second, nodes, source);
+        continue;
+      }
+    }
+    if (c == '(') {
+      auto node = make_node(QLN_PARENTHETICAL, 1);
+      node->first = parse_group(tokens, i, cQuenGroupMatcher::paren, source);
+      if (node->first) node->depth = node->first->depth;
+      nodes.push_back(std::move(node));
+      continue;
+    }
+    if (c == '{') {
+      nodes.push_back(parse_brace_scope(tokens, i, source));
+      continue;
+    }
+    if (c == '[') {
+      auto content = parse_group(tokens, i, cQuenGroupMatcher::bracket, source);
+      if (!content) fail("empty [] found in token list", source);
+      auto code = make_node(QLN_BINARY_CODE, 1);
+      code->op = DBO_READ_PROPERTY;
+      nodes.push_back(std::move(code));
+      nodes.push_back(std::move(content));
+      continue;
+    }
+    if (c == ')') fail(") found without matching open paren in token list", source);
+    if (c == ']') fail("] found without matching open bracket in token list", source);
+    if (c == '?') return parse_conditional(tokens, i, nodes, source);
+    if (c == ':') {
+      if (i == 1) return parse_inline_dictionary(tokens, source);
+      fail(": found and assumed to be Dictionary definition, but multiple preceding tokens cannot be parsed as a key",
+           source);
+    }
+    if (c == ',') return parse_array(tokens, i, nodes, source);
+    const int unary = quen_unary_operator_index(text);
+    if (unary >= 0 && (!last || last->kind == QLN_BINARY_CODE)) {
+      auto code = make_node(QLN_UNARY_CODE, 1);
+      code->op = unary;
+      nodes.push_back(std::move(code));
+      continue;
+    }
+    const int binary = quen_binary_operator_index(text);
+    if (binary >= 0) {
+      auto code = make_node(QLN_BINARY_CODE, 1);
+      code->op = binary;
+      nodes.push_back(std::move(code));
+      continue;
+    }
+    uint32_t type_id = 0;
+    if (text != "ref" && text != "mutable" && !is_type_name(text, type_id)) {
+      parse_operand(tokens[i], text, nodes, source);
+      continue;
+    }
+    nodes.push_back(parse_variable_definition(tokens, i, source));
+  }
+  return fold(nodes, source);
+}
+
+// The tokens before a separator, read once: reading them again as a run of their
+// own gave the same nodes one level deeper, and ran their literals again.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_prefix(tQuenTokenSpan tokens, size_t q,
+                                                                   tNodes& nodes) {
+  if (_deepest >= quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+  ++_deepest;
+  const cQuenLazySource source(tokens.subspan(0, q), *this);
+  return fold(nodes, source);
+}
+
+cQuenExpressionParser::tParsed cQuenExpressionParser::fold(tNodes& nodes, const cQuenLazySource& source) {
+  fold_calls_and_properties(nodes, source);
+  // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  uint32_t unary = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_UNARY_CODE) unary |= 1u << node->op;
+  }
+  if (unary & (1u << DUO_NOT)) fold_unary(nodes, DUO_NOT, source);
+  if (unary & (1u << DUO_NEGATIVE)) fold_unary(nodes, DUO_NEGATIVE, source);
+  uint32_t held = 0;
+  for (const auto& node : nodes) {
+    if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
+  }
+  for (int op = DBO_POWER; op < DBO_COUNT; ++op) {
+    if (held & (1u << op)) fold_binary(nodes, op, source);
+  }
+  if (nodes.size() != 1) fail("Syntax Error", source);
+  return tParsed{export_solver(*nodes[0], source), nodes[0]->depth};
+}
+
+// Literals, keywords and names (scan rule 13).
+void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::string& text, tNodes& nodes,
+                                          const cQuenLazySource& source) {
+  tQuenVarPtr value;
+  if (text == "true" || text == "false") {
+    value = cQuenVarBoolean::init_from_value(_context, text == "true");
+  } else if (text == "nil") {
+    value = get_shared_nil();
+  } else if (quen_is_statement_keyword(text)) {
+    fail("Unexpected keyword token \"" + text + "\" in DovEval", source);
+  } else if (token.get_type() == cDovValue::BOOLEAN) {
+    value = cQuenVarBoolean::init_from_value(_context, token.to_bool());
+  } else if (token.get_type() == cDovValue::INTEGER || token.get_type() == cDovValue::FLOAT) {
+    parse_number(token, nodes);
+    return;
+  }
+  if (value) {
+    nodes.push_back(literal_node(std::move(value)));
+    return;
+  }
+  cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
+  if (last && last->kind == QLN_VARIABLE_TYPE) {
+    if (!last->type->name.empty()) fail("Multiple variable name identifiers following variableType node in DovEval", source);
+    last->type->name = text;
+    return;
+  }
+  auto node = make_node(QLN_IDENTIFIER, 1);
+  node->name = text;
+  nodes.push_back(std::move(node));
+}
+
+void cQuenExpressionParser::parse_number(const cDovValue& token, tNodes& nodes) {
+  tQuenVarPtr value;
+  if (token.get_type() == cDovValue::INTEGER) value = cQuenVarInteger::init_from_value(_context, token.to_integer());
+  else value = cQuenVarReal::init_from_value(_context, token.to_double());
+  nodes.push_back(literal_node(std::move(value)));
+}
+
+// A backquoted run of inline data (scan rule 1); returns the index of the closing
+// backquote, or the end.
+size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i, tNodes& nodes) {
+  std::string joined;
+  size_t j = i + 1;
+  for (; j < tokens.size(); ++j) {
+    if (quen_text_is(tokens[j], "`")) break;
+    const std::string text = quen_source_text(tokens[j]);
+    if (j > i + 1) joined += ' ';
+    joined += text;
+  }
+  const cDovValue document = dov_parse_string(joined, "anonymous-string");
+  tQuenVarPtr value =
+      cQuenVar::create_from_dov(_context, document, static_cast<int32_t>(_context.get_scope_depth()));
+  nodes.push_back(literal_node(std::move(value)));
+  return j;
+}
+
+const cQuenGroupMatcher& cQuenExpressionParser::groups(tQuenTokenSpan tokens) {
+  if (!_groups) _groups.emplace(_run);
+  // Every run a parse reaches lies within its own; any other gets a matcher of its own.
+  if (!_groups->covers(tokens)) _groups.emplace(tokens);
+  return *_groups;
+}
+
+// Collects a bracketed run from the opener at i; i is left on the closer. The scan
+// for the closer ends at the first closer of any kind that meets its level.
+tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind,
+                                            const cQuenLazySource& source) {
+  static const char* const closers[] = {")", "}", "]"};
+  static const char* const names[] = {"Paren", "Brace", "Bracket"};
+  const cQuenGroupMatcher& matcher = groups(tokens);
+  const uint32_t base = matcher.index_of(tokens.data());
+  const uint32_t start = base + static_cast<uint32_t>(i) + 1;
+  uint32_t stop = base + static_cast<uint32_t>(tokens.size());
+  int met = -1;
+  for (int other = 0; other < 3; ++other) {
+    const uint32_t drop = matcher.drop(start, static_cast<cQuenGroupMatcher::eKind>(other));
+    if (drop < stop) {
+      stop = drop;
+      met = other;
+    }
+  }
+  if (met < 0) fail(std::string("no matching") + closers[kind] + " found in token list", source);
+  bool closes = met == kind;
+  for (int other = 0; other < 3 && closes; ++other) {
+    closes = other == kind || matcher.level(start, stop, static_cast<cQuenGroupMatcher::eKind>(other));
+  }
+  if (!closes) fail(std::string(names[met]) + " depth dropped below 0 when parsing", source);
+  i = stop - base;
+  if (stop == start) return nullptr;
+  return solver_node(parse_content(tokens.subspan(start - base, stop - start), start));
+}
+
+// A group's content, parsed once: a list or a condition parses again the tokens
+// before its separator, and each group among them would otherwise be parsed again
+// at every level of a nesting. Parsed again, a group would reach one level deeper,
+// so the limit is checked for the depth it reached.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_content(tQuenTokenSpan content, uint32_t at) {
+  const uint32_t entry = cQuenNestingDepthGuard::depth();
+  const auto found = _parsed.find(at);
+  if (found != _parsed.end() && found->second.size == content.size()) {
+    if (entry + found->second.reach > quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
+    _deepest = std::max(_deepest, entry + found->second.reach);
+    return found->second.parsed;
+  }
+  const uint32_t outer = std::exchange(_deepest, entry);
+  tParsed parsed = parse_tokens(content);
+  const uint32_t reach = _deepest - entry;
+  _deepest = std::max(outer, _deepest);
+  _parsed.insert_or_assign(at, tGroup{parsed, static_cast<uint32_t>(content.size()), reach});
+  return parsed;
+}
+
+tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source) {
+  const cQuenGroupMatcher& matcher = groups(tokens);
+  const uint32_t base = matcher.index_of(tokens.data());
+  const uint32_t j = matcher.drop(base + static_cast<uint32_t>(i) + 1, cQuenGroupMatcher::brace) - base;
+  if (j >= tokens.size()) fail("no matching } found in token list", source);
+  // A brace scope has no solver of its own: only its extent matters.
+  auto node = make_node(QLN_BRACE_SCOPE, 1);
+  i = j;
+  return node;
+}
+
+tQuenSolverPtr quen_parse_uncached(cQuenContextStated& context, tQuenTokenSpan tokens) {
+  cQuenExpressionParser parser(context, tokens);
+  return parser.parse_tokens(tokens).solver;
+}
+
+}  // namespace Ivra

@@ -1,0 +1,160 @@
+// Token texts, operator spellings and keywords of the script language.
+#include "language/reading/quen_syntax.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "dov_aggregate.h"
+#include "dov_value.h"
+#include "language/solvers/quen_operators.h"
+
+namespace Ivra {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> statement_keywords = {
+    "try", "catch", "if", "else", "do", "while", "for", "break", "return", "true", "false", "nil"};
+
+}  // namespace
+
+std::string quen_text_of(const cDovValue& token) {
+  switch (token.get_type()) {
+    case cDovValue::STRING:
+    case cDovValue::TOKEN:
+      return token.as_string();
+    case cDovValue::NIL:
+    case cDovValue::BOOLEAN:
+    case cDovValue::INTEGER:
+    case cDovValue::FLOAT:
+      return token.to_string();
+    default: {
+      std::ostringstream text;
+      text << token;
+      return text.str();
+    }
+  }
+}
+
+std::string quen_word_of(const cDovValue& token) { return token.is_quoted() ? std::string() : quen_text_of(token); }
+
+std::string quen_source_text(const cDovValue& token) {
+  if (!token.is_quoted()) return quen_text_of(token);
+  std::string text = "\"";
+  for (const char c : token.as_string()) {
+    if (c == '"') text += '\\';
+    text += c;
+  }
+  return text + '"';
+}
+
+bool quen_text_is(const cDovValue& token, std::string_view text) {
+  // A string literal is a text, never the punctuation or keyword it spells.
+  if (token.is_quoted()) return false;
+  if (token.is_type(cDovValue::STRING)) {
+    // The first character settles most comparisons with the punctuation asked for.
+    const std::string& own = token.as_string();
+    return own.size() == text.size() && (text.empty() || (own[0] == text[0] && own == text));
+  }
+  // Only nil and the numbers have texts of their own; none of them is punctuation.
+  if (token.is_aggregate() || token.get_type() == cDovValue::TOKEN_LIST) return false;
+  // A number's text begins with a digit, a sign or a letter (inf, nan): the
+  // punctuation and keywords asked for most never need it written out.
+  const bool number = token.get_type() == cDovValue::INTEGER || token.get_type() == cDovValue::FLOAT;
+  if (number && (text.empty() || !(std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '-'))) return false;
+  return token.to_string() == text;
+}
+
+// Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
+// written once; they are kept as views, as every word of a script is looked up.
+int quen_binary_operator_index(std::string_view text) {
+  // Every spelling is punctuation: words and numbers end here.
+  if (text.empty() || text.size() > 2 || std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_') return -1;
+  static const auto spellings = [] {
+    std::array<std::string_view, DBO_COUNT> all;
+    for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
+    return all;
+  }();
+  for (int op = 0; op < DBO_COUNT; ++op) {
+    if (spellings[op] == text) return op;
+  }
+  return -1;
+}
+
+int quen_unary_operator_index(std::string_view text) {
+  static const auto spellings = [] {
+    std::array<std::string_view, DUO_COUNT> all;
+    for (int op = 0; op < DUO_COUNT; ++op) all[op] = get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op));
+    return all;
+  }();
+  for (int op = 0; op < DUO_COUNT; ++op) {
+    if (spellings[op] == text) return op;
+  }
+  return -1;
+}
+
+bool quen_is_statement_keyword(std::string_view text) {
+  for (auto keyword : statement_keywords) {
+    if (keyword == text) return true;
+  }
+  return false;
+}
+
+bool quen_is_modifier(std::string_view text) { return text == "mutable" || text == "ref"; }
+
+cDovValue quen_make_list(tQuenTokenSpan tokens) { return cDovAggregate::list_of(tokens); }
+
+tQuenSharedTokens quen_tokens_of(const cDovValue& list) {
+  // The tokens borrow the list's read, which the list kept beside them holds: a
+  // share of it per token cost as much as reading them.
+  struct tHeld {
+    cDovValue list;
+    tQuenTokens tokens;
+  };
+  auto held = std::make_shared<tHeld>();
+  held->list = list;
+  held->tokens = list.values_borrowed();
+  return tQuenSharedTokens(held, &held->tokens);
+}
+
+std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths) {
+  std::string text;
+  quen_key_text(tokens, text, lengths);
+  return text;
+}
+
+void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* lengths) {
+  text.reserve(text.size() + tokens.size() * 6);
+  if (lengths) lengths->reserve(lengths->size() + tokens.size() * 2);
+  for (const auto& token : tokens) {
+    // The kind is one digit, or a quote for a string literal; strings are appended in place.
+    static_assert(cDovValue::NIL == 0 && cDovValue::TOKEN == 8);
+    text += token.is_quoted() ? '"' : static_cast<char>('0' + static_cast<int>(token.get_type()));
+    const size_t before = text.size();
+    if (token.is_type(cDovValue::STRING)) {
+      text += token.as_string();
+    } else if (token.get_type() == cDovValue::INTEGER) {
+      char digits[24];  // as std::to_string writes it
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_integer()).ptr);
+    } else if (token.get_type() == cDovValue::FLOAT && std::isfinite(token.to_double())) {
+      char digits[40];  // as to_string writes it
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, token.to_double(), std::chars_format::general, 17).ptr);
+    } else {
+      text += quen_text_of(token);
+    }
+    if (!lengths) continue;
+    // Most texts are shorter than ten characters: one digit.
+    const size_t length = text.size() - before;
+    if (length < 10) {
+      *lengths += static_cast<char>('0' + length);
+    } else {
+      char digits[24];
+      lengths->append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
+    }
+    *lengths += ',';
+  }
+}
+
+}  // namespace Ivra

@@ -1,0 +1,316 @@
+// The typed literals of the core containers ("{" after Array, Set and Dictionary)
+// and the Function literal ("(" after Function): each reads its tokens from the
+// position after the opening token and leaves the position on its last token.
+#include <sstream>
+#include <utility>
+
+#include "dov_value.h"
+#include "context/quen_context.h"
+#include "context/quen_context_guards.h"
+#include "values/quen_exception.h"
+#include "language/solvers/quen_expression_solver.h"
+#include "language/solvers/quen_literal_elements.h"
+#include "context/quen_execution.h"
+#include "context/quen_function.h"
+#include "language/reading/quen_parser.h"
+#include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
+#include "values/quen_var_set.h"
+
+namespace Ivra {
+
+namespace {
+thread_local cQuenLiteralElementsScope* literal_scope = nullptr;
+}  // namespace
+
+cQuenLiteralElementsScope::cQuenLiteralElementsScope(cQuenContextStated& context, cQuenLiteralElements* memo,
+                                                     std::span<const cDovValue> tokens, int offset)
+    : _memo(quen_caches_enabled() ? memo : nullptr),
+      _tokens(tokens.data()),
+      _offset(offset),
+      _outer(std::exchange(literal_scope, this)) {
+  if (_memo && _memo->epoch != quen_reset_epoch(context)) {
+    _memo->elements.clear();
+    _memo->epoch = quen_reset_epoch(context);
+  }
+}
+
+cQuenLiteralElementsScope::~cQuenLiteralElementsScope() { literal_scope = _outer; }
+
+cQuenLiteralElementsScope* cQuenLiteralElementsScope::current() { return literal_scope; }
+
+const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* tokens, int position) {
+  if (!_memo || tokens != _tokens) {
+    _memo = nullptr;  // another reading in the literal's place: it learns nothing
+    return nullptr;
+  }
+  if (_cursor >= _memo->elements.size()) return nullptr;
+  const cQuenLiteralElement& element = _memo->elements[_cursor];
+  if (element.begin != position - _offset) {
+    _memo = nullptr;  // read otherwise than it was learned: no more guesses
+    return nullptr;
+  }
+  ++_cursor;
+  return &element;
+}
+
+void cQuenLiteralElementsScope::learn(int begin, int end, std::shared_ptr<const cQuenExpressionSolver> solver) {
+  if (!_memo || _cursor != _memo->elements.size()) return;
+  _memo->elements.push_back({begin - _offset, end - _offset, std::move(solver)});
+  ++_cursor;
+}
+
+namespace {
+
+using tTokens = std::vector<cDovValue>;
+using tTokenSpan = std::span<const cDovValue>;
+
+bool text_at(tTokenSpan tokens, int position, std::string_view text) {
+  return position >= 0 && static_cast<size_t>(position) < tokens.size() && quen_text_is(tokens[position], text);
+}
+
+bool inside(tTokenSpan tokens, int position) {
+  return position >= 0 && static_cast<size_t>(position) < tokens.size();
+}
+
+[[noreturn]] void refuse(cQuenContextStated& context, const std::string& message) {
+  throw exQuenBadInitialization(context, message);
+}
+
+// The tokens of one element from `position`, which ends on the token after them.
+tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpan tokens) {
+  const int first = position;
+  int parens = 0;
+  int braces = 0;
+  for (; inside(tokens, position); ++position) {
+    const cDovValue& token = tokens[position];
+    if (parens == 0 && braces == 0 &&
+        (quen_text_is(token, ",") || quen_text_is(token, ":") || quen_text_is(token, "}"))) {
+      break;
+    }
+    if (quen_text_is(token, "(")) {
+      ++parens;
+    } else if (quen_text_is(token, ")") && --parens < 0) {
+      refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+    } else if (quen_text_is(token, "{")) {
+      ++braces;
+    } else if (quen_text_is(token, "}") && --braces < 0) {
+      refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+    }
+  }
+  if (position == first) refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
+  return tokens.subspan(first, position - first);
+}
+
+// A later read of a literal takes its elements' solvers from what the first learned:
+// the same tokens give the same solvers, and they were read without a refusal.
+tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tTokenSpan tokens, tTokenSpan& run) {
+  cQuenLiteralElementsScope* scope = cQuenLiteralElementsScope::current();
+  const int first = position;
+  if (scope) {
+    if (const cQuenLiteralElement* known = scope->next(tokens.data(), first)) {
+      position = known->end + scope->offset();
+      run = tokens.subspan(first, position - first);
+      return known->solver;
+    }
+  }
+  run = collect_element(context, position, tokens);
+  tQuenSolverPtr solver = quen_parse_tokens(context, run);
+  if (scope) scope->learn(first, position, solver);
+  return solver;
+}
+
+// One element: the tokens up to a top-level ",", ":" or "}", solved and checked
+// against the expected type.
+tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
+  tTokenSpan run;
+  const tQuenSolverPtr solver = element_solver(context, position, tokens, run);
+  cQuenContextStatedCallStatePush state(context, nullptr, nullptr, nullptr, false);
+  cQuenContextTemporaryImmutablesPush guard(context);
+  tQuenVarPtr value = solver->solve(context, guard.get_id());
+  if (value->get_type_id() != expected && expected != quen_type_wildcard && expected != quen_type_nil) {
+    throw exQuenEvalBadReturnType(context, value->get_type_name(), context.get_type_name(expected), quen_make_list(run));
+  }
+  return value;
+}
+
+// After an element: true when the literal ends (its "}" or the end of the tokens),
+// else the position steps over the separator.
+bool element_ends(tTokenSpan tokens, int& position) {
+  if (!inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
+  ++position;
+  return false;
+}
+
+uint32_t literal_flags(bool is_mutable) { return is_mutable ? VF_MUTABLE : VF_NONE; }
+
+tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                          bool is_ref, const tQuenConstraints& constraints, bool) {
+  if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  auto array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
+  auto& elements = *array->get_value(context);
+  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+    elements.push_back(parse_pre_comma_value(context, array->get_restriction(), position, tokens));
+    if (element_ends(tokens, position)) break;
+  }
+  return array;
+}
+
+tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                        bool is_ref, const tQuenConstraints& constraints, bool) {
+  if (is_ref) refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  auto set = cQuenVarSet::create(context, {}, -1, literal_flags(is_mutable), constraints);
+  auto& elements = *set->get_value(context);
+  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+    tQuenVarPtr value = parse_pre_comma_value(context, set->get_restriction(), position, tokens);
+    for (const auto& element : elements) {
+      if (element->equals(value)) {
+        refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } is attempting to add the same value twice");
+      }
+    }
+    elements.insert(std::move(value));
+    if (element_ends(tokens, position)) break;
+  }
+  return set;
+}
+
+tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                               bool is_ref, const tQuenConstraints& constraints, bool) {
+  static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
+  if (is_ref) refuse(context, form + "does not support ref modifier");
+  auto dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
+  auto& entries = *dictionary->get_value(context);
+  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+    const tQuenVarPtr key = parse_pre_comma_value(context, quen_type_wildcard, position, tokens);
+    const uint32_t type = key->get_type_id();
+    if (type != quen_type_integer && type != quen_type_real && type != quen_type_string) {
+      refuse(context, form + "expects either a Real, Integer, or String for each key");
+    }
+    if (key->is_null()) refuse(context, form + "key resolved to a null reference");
+    cDovValue data_key = key->to_dov();
+    if (!text_at(tokens, position, ":")) refuse(context, form + "expects \":\" after each key");
+    ++position;
+    tQuenVarPtr element = parse_pre_comma_value(context, dictionary->get_restriction(), position, tokens);
+    entries.insert_or_assign(std::move(data_key), std::move(element));
+    if (!inside(tokens, position) ||
+        (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
+      break;
+    }
+    ++position;
+  }
+  return dictionary;
+}
+
+void read_parameters(cQuenContextStated& context, int& position, tTokenSpan tokens,
+                     std::vector<cQuenFunctionParameter>& parameters,
+                     std::vector<cQuenFunctionParameterDescriptor>& descriptors) {
+  static const std::string form = "Function arbitrary initializer < TYPENAME > ( ParamType ParamName, ... ) { CODE } ";
+  while (inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
+    bool is_mutable = false;
+    uint32_t type = 0;
+    for (;;) {
+      if (!inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
+        refuse(context, form + "encountered ( or , before properly defining a parameter type");
+      }
+      const std::string text = quen_word_of(tokens[position]);
+      if (text == "ref") refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
+      ++position;
+      if (text == "mutable") {
+        if (is_mutable) refuse(context, form + "encountered duplicate mutable modifiers");
+        is_mutable = true;
+        continue;
+      }
+      type = context.find_type_id(text);
+      if (type == quen_type_nil) refuse(context, form + "recieved an undefined type or \"Nil\" as one of its parameter types");
+      break;
+    }
+    if (!inside(tokens, position)) refuse(context, form + "expects \",\" after each param type");
+    cQuenFunctionParameterDescriptor descriptor(quen_text_of(tokens[position]), is_mutable ? QUEN_MODE_MUTABLE : QUEN_MODE_VALUE);
+    parameters.emplace_back(type, descriptor);
+    descriptors.push_back(std::move(descriptor));
+    ++position;
+    if (text_at(tokens, position, ")")) break;
+    if (!text_at(tokens, position, ",")) refuse(context, form + "expects \",\" after each param type");
+    ++position;
+  }
+}
+
+// The body: tokens up to a top-level ",", "}" or ")"; the position ends on that token.
+int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
+  int parens = 0;
+  int braces = 0;
+  for (; inside(tokens, position); ++position) {
+    // Bodies are long: each token is looked at once, as the one character it may be.
+    const cDovValue& token = tokens[position];
+    const std::string* text = token.is_type(cDovValue::STRING) && !token.is_quoted() ? &token.as_string() : nullptr;
+    const char mark = text && text->size() == 1 ? (*text)[0] : '\0';
+    if (parens == 0 && braces == 0 && (mark == ',' || mark == '}' || mark == ')')) break;
+    if (mark == '(') ++parens;
+    else if (mark == ')') --parens;
+    else if (mark == '{') ++braces;
+    else if (mark == '}') --braces;
+    if (parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+    if (braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+  }
+  return position;
+}
+
+std::string function_name(tTokenSpan tokens, int opening) {
+  int at = opening - 1;
+  if (text_at(tokens, at, ">")) {
+    while (at > 0 && !text_at(tokens, at + 1, "<")) --at;
+  }
+  if (at <= 0 || !inside(tokens, at)) return "LAMBDA";
+  std::ostringstream text;
+  text << tokens[at];
+  const std::string name = text.str();
+  return name == "Function" || name == "\"Function\"" ? std::string() : name;
+}
+
+tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
+                             bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
+  const int opening = position - 1;
+  if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
+  auto value = std::make_shared<cQuenVarFunction>(context, -1, literal_flags(is_mutable), constraints);
+  std::vector<cQuenFunctionParameter> parameters;
+  std::vector<cQuenFunctionParameterDescriptor> descriptors;
+  read_parameters(context, position, tokens, parameters, descriptors);
+  ++position;
+  if (!text_at(tokens, position, "{")) {
+    refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
+  }
+  ++position;
+  const int first = position;
+  position = body_end(context, position, tokens);
+  // The parser's scan has what it asked for: the end and the refusals.
+  if (scan_only) return nullptr;
+  tTokens body(tokens.begin() + first, tokens.begin() + position);
+  const uint32_t return_type = constraints.empty() ? quen_type_wildcard : constraints[0];
+  const std::string name = function_name(tokens, opening);
+  value->set_ref(create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
+                                        std::move(body)));
+  return value;
+}
+
+}  // namespace
+
+std::map<std::string, tQuenInitializer, std::less<>> cQuenVarArray::register_arbitrary_initializers(cQuenContextStated&) {
+  return {{"{", &array_literal}};
+}
+
+std::map<std::string, tQuenInitializer, std::less<>> cQuenVarSet::register_arbitrary_initializers(cQuenContextStated&) {
+  return {{"{", &set_literal}};
+}
+
+std::map<std::string, tQuenInitializer, std::less<>> cQuenVarDictionary::register_arbitrary_initializers(
+    cQuenContextStated&) {
+  return {{"{", &dictionary_literal}};
+}
+
+std::map<std::string, tQuenInitializer, std::less<>> cQuenVarFunction::register_arbitrary_initializers(
+    cQuenContextStated&) {
+  return {{"(", &function_literal}};
+}
+
+}  // namespace Ivra
