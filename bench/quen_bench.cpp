@@ -839,6 +839,22 @@ const std::vector<cWorkload>& workloads() {
      " sum += limit(i % 300 - 100, 0, 100); } return sum; }",
      "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end",
      "local sum = 0 for i = 0, 99999 do sum = sum + clamp(i % 300 - 100, 0, 100) end return sum"},
+    // Recursion whose arguments are calls: Takeuchi's function, 63,609 calls, shallow.
+    {"tak_calls_18_12_6",
+     "Function<Integer> tak(Integer x, Integer y, Integer z) { if (y < x) {"
+     " return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)); } return z; };",
+     "return tak(18, 12, 6);",
+     "local function tak(x, y, z) if y < x then return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y))"
+     " end return z end",
+     "return tak(18, 12, 6)"},
+    // Divide and conquer over a range with a local midpoint: 131,071 calls, 17 deep.
+    {"range_halves_65536",
+     "Function<Integer> halves(Integer lo, Integer hi) { if ((hi - lo) == 1) { return lo % 3; }"
+     " Integer mid = lo + ((hi - lo) / 2); return halves(lo, mid) + halves(mid, hi); };",
+     "return halves(0, 65536);",
+     "local function halves(lo, hi) if hi - lo == 1 then return lo % 3 end local mid = lo + (hi - lo) // 2"
+     " return halves(lo, mid) + halves(mid, hi) end",
+     "return halves(0, 65536)"},
   };
   return all;
 }

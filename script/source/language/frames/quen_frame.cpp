@@ -117,6 +117,9 @@ struct cNode {
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
+  // Binary, unary: the operators a program of its subtree could hold, counted up to
+  // quen_program_least_operators; a subtree of fewer is never lowered.
+  uint8_t operators = 0;
 };
 
 struct cList;
@@ -800,6 +803,11 @@ class cBuilder {
     made.has_call = has_call;
     made.may_run = may_run;
     made.queries_only = has_call && queries;
+    if (kind == eNode::binary || kind == eNode::unary) {
+      uint32_t operators = 1;
+      for (size_t i = 0; i < children.size(); ++i) operators += _body.nodes[first + i].operators;
+      made.operators = static_cast<uint8_t>(std::min(operators, quen_program_least_operators));
+    }
     return true;
   }
 
@@ -1071,8 +1079,8 @@ class cRunner {
 
   // Tests in order of how often each kind comes, as in eval.
   eFlow run_list(const cList& list, cQuenFrameOperand& result, size_t from = 0) {
-    for (size_t at = from; at < list.statements.size(); ++at) {
-      const cStatement& statement = list.statements[at];
+    for (auto at = list.statements.begin() + static_cast<ptrdiff_t>(from); at != list.statements.end(); ++at) {
+      const cStatement& statement = *at;
       eFlow flow = eFlow::normal;
       if (statement.kind == eStatement::if_chain) {
         flow = run_if(statement, result);
@@ -1150,9 +1158,9 @@ class cRunner {
     eval(static_cast<uint32_t>(statement.node), dropped);
   }
 
-  eFlow run_if(const cStatement& statement, cQuenFrameOperand& result, size_t from = 0) {
-    for (size_t at = from; at < statement.branches.size(); ++at) {
-      const cBranch& branch = statement.branches[at];
+  [[gnu::always_inline]] eFlow run_if(const cStatement& statement, cQuenFrameOperand& result, size_t from = 0) {
+    for (auto at = statement.branches.begin() + static_cast<ptrdiff_t>(from); at != statement.branches.end(); ++at) {
+      const cBranch& branch = *at;
       if (branch.condition >= 0 && !condition(branch.condition, *branch.slot)) continue;
       return run_scoped(*branch.body, result);
     }
@@ -1581,7 +1589,7 @@ class cRunner {
     eval(index, operand);
   }
 
-  void run_return(const cStatement& statement, cQuenFrameOperand& result) {
+  [[gnu::always_inline]] void run_return(const cStatement& statement, cQuenFrameOperand& result) {
     if (statement.node < 0) {
       result.shared = &get_shared_nil();
       result.object = result.shared->get();
@@ -2060,9 +2068,11 @@ class cRunner {
     return number(static_cast<uint32_t>(index), out);
   }
   [[gnu::always_inline]] bool binary_number_of(const cNode& node, cQuenScalar& out) {
-    cQuenProgramSite& site = site_of(node);
-    if (site.program ? run_program(node, out) : (site.tries.due() && lower_program(node, out))) {
-      return true;
+    if (node.operators >= quen_program_least_operators) {
+      cQuenProgramSite& site = site_of(node);
+      if (site.program ? run_program(node, out) : (site.tries.due() && lower_program(node, out))) {
+        return true;
+      }
     }
     cQuenScalar left, right;
     if (!number(node.first + 1, right) || !number(node.first, left)) return false;
