@@ -73,6 +73,9 @@ struct cNode {
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
   mutable tQuenScalarKernel kernel = nullptr;
+  // Binary, unary: the operators a program of its subtree could hold, counted up to
+  // quen_program_least_operators; a subtree of fewer is never lowered.
+  uint8_t operators = 0;
   // Call: the Function variable the callee's name read last, the binding count of
   // the name then, the function it held and the argument types it fit.
   mutable const cQuenVar* callee_variable = nullptr;
@@ -117,9 +120,6 @@ struct cNode {
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
-  // Binary, unary: the operators a program of its subtree could hold, counted up to
-  // quen_program_least_operators; a subtree of fewer is never lowered.
-  uint8_t operators = 0;
 };
 
 struct cList;
