@@ -2009,8 +2009,10 @@ class cRunner {
     const cQuenVar::InternalPropertyDef& property = *statement.host_property;
     const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
     if (!property.writable || node.has_call) return false;
-    // "=" of a value that is no new temporary goes the general way, as assigns_computed has it.
-    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+    // "=" of a value that is no new temporary goes the general way, as assigns_computed
+    // has it; a scalar literal is no variable whose storage a reference could take.
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary &&
+        !(node.kind == eNode::literal && node.literal_scalar.type)) {
       return false;
     }
     cQuenVar* host = nullptr;
