@@ -249,8 +249,26 @@ void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
   unmade_depth = -1;
 }
 
+namespace {
+// As the type's registered create makes it (from the same pool), with its number.
+template <class tScalar, class tNumber>
+tQuenVarPtr make_local_of(cQuenContextStated& context, tNumber number, int32_t depth, bool is_mutable) {
+  auto made = std::allocate_shared<tScalar>(cQuenPoolAllocator<tScalar>(), context, depth,
+                                            is_mutable ? VF_MUTABLE : VF_NONE, tQuenConstraints{});
+  made->set_value(number);
+  return made;
+}
+}  // namespace
+
+// Returned locals are made at every call that returns one: straight, not through the type entry.
 tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
                                   bool is_mutable) {
+  switch (value.type) {
+    case quen_type_boolean: return make_local_of<cQuenVarBoolean>(context, value.boolean, depth, is_mutable);
+    case quen_type_integer: return make_local_of<cQuenVarInteger>(context, value.integer, depth, is_mutable);
+    case quen_type_real: return make_local_of<cQuenVarReal>(context, value.real, depth, is_mutable);
+    default: break;
+  }
   tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
   quen_store_scalar(*made, value);
   if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
