@@ -2125,8 +2125,13 @@ class cRunner {
       return variable && node.element_seen.of(*variable) == type && quen_frame_read_number(*variable, type, read) &&
              take(read, type, to);
     }
+    // Fields and the host's properties, the commonest leaves of record and callback
+    // code, straight to their reads (number() would reach them last).
     [[gnu::always_inline]] bool leaf(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
       cQuenScalar read;
+      if (node.kind == eNode::field && !node.has_call) return runner.field_scalar(node, read) && take(read, type, to);
+      if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
   };
