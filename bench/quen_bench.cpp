@@ -438,6 +438,24 @@ const std::vector<cWorkload>& workloads() {
      " local line = orders[i].count * (orders[i].price.base - orders[i].price.discount)"
      " stats.sum = stats.sum + line stats.items = stats.items + orders[i].count"
      " if line > stats.peak then stats.peak = line end end end return stats.sum + stats.peak"},
+    // Stock records sold from by a function: compound writes of Integer and Real fields
+    // when enough is held, literal restocks and a price rise otherwise.
+    {"stock_sales_1500x15",
+     "Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " mutable Array items; for (mutable Integer i = 0; i < 1500; i += 1) { mutable Dictionary it;"
+     " it.insert(whole(i % 9), stock); it.insert(num(1.0 + (i % 5)), price); it.insert(num(0.0), earned);"
+     " items.add(it); }"
+     " Function sell(mutable Dictionary it, Integer wanted) { if (it.stock >= wanted) { it.stock -= wanted;"
+     " it.earned += it.price * wanted; } else { it.stock = 12; it.price = it.price * 1.05; } };",
+     "{ for (mutable Integer pass = 0; pass < 15; pass += 1) {"
+     " for (mutable Integer i = 0; i < 1500; i += 1) { sell(items[i], (i + pass) % 4); } } }",
+     "local function whole(v) local r = v return r end local function num(v) local r = v return r end "
+     "local items = {} for i = 0, 1499 do items[i + 1] = {stock = whole(i % 9), price = num(1.0 + i % 5),"
+     " earned = num(0.0)} end "
+     "local function sell(it, wanted) if it.stock >= wanted then it.stock = it.stock - wanted"
+     " it.earned = it.earned + it.price * wanted else it.stock = 12 it.price = it.price * 1.05 end end",
+     "for pass = 0, 14 do for i = 1, 1500 do sell(items[i], (i - 1 + pass) % 4) end end"},
     {"text_to_string_20000", "",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
      " String label = \"item \" + to_string(i) + \" of \" + to_string(i * 2) + \" done\"; length += 1; } return length; }",
@@ -685,6 +703,15 @@ const std::vector<cWorkload>& workloads() {
      " function shop:close(t) ticks = ticks - 1 return 0 end",
      "local n, at = 0, 0 while n < 100000 do n = n + 1 if at == 0 then at = shop:open(n)"
      " elseif at == 1 then at = shop:serve(n) else at = shop:close(n) end end return ticks"},
+    // A counter on an Integer host: a step chosen by a conditional, compound and
+    // literal writes of both fields, and a caller's count of wraps.
+    {"host_counter_100000", "mutable Integer wraps = 0; mutable IntegerVector2D body_host(0, 0);",
+     "Function<Integer>(Real dt) { Integer step = (dt > 1.0 ? 3 : 1); x += step;"
+     " if (x >= 50) { x = 0; wraps += 1; } y = y + x % 7; if (y > 1000) { y = 5; } return x + y; }",
+     "local wraps = 0 local body = {x = 0, y = 0} function body:tick(dt) local step = dt > 1.0 and 3 or 1"
+     " self.x = self.x + step if self.x >= 50 then self.x = 0 wraps = wraps + 1 end"
+     " self.y = self.y + self.x % 7 if self.y > 1000 then self.y = 5 end return self.x + self.y end",
+     "for i = 0, 99999 do body:tick(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
     // Loops the leaf way declines, over plain locals: a Real and an Integer with an if
     // inside; an if/else chain over a body local; a while left by break; and nested
     // loops whose inner one holds a branch, with a Real accumulator.

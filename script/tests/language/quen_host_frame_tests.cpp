@@ -208,6 +208,42 @@ TEST_P(HostFrames, AHostsScalarPropertyIsWrittenWhereTheHostHoldsItAndRefusedOnA
   EXPECT_EQ(std::static_pointer_cast<cQuenVarVector2D>(frozen)->get_value(context)->x, 1.0);
 }
 
+TEST_P(HostFrames, ALiteralAssignedToAHostsPropertyIsStoredAsTheGeneralWayStoresIt) {
+  // Taken on some calls only (the rest run the frame); an Integer literal into a Real
+  // property, a temporary host (a copy, nothing seen) and a frozen one (the error).
+  run("mutable Vector2D a(0.0, 0.0); Vector2D frozen(9.0, 1.0);");
+  const auto f = function(
+      "Function<Real>(Real dt) { x = x + dt; if (x > 2.0) { x = 0.25; y = 3; } else { y = y + 1.0; } return x * 10.0 + y; }");
+  const tQuenVarPtr a = context.find_variable("a");
+  double ax = 0, ay = 0;
+  for (int i = 0; i < 40; ++i) {
+    ax += 0.75;
+    if (ax > 2) {
+      ax = 0.25;
+      ay = 3;
+    } else {
+      ay += 1;
+    }
+    EXPECT_EQ(call(f, a, real(0.75)), ax * 10 + ay);
+    const tQuenVarPtr temporary =
+        cQuenVarVector2D::init_from_value(context, cVector2D<double>(2.5, 1), -1, VF_MUTABLE);
+    EXPECT_EQ(call(f, temporary, real(0.75)), 26.0);
+  }
+  const auto& held = *std::static_pointer_cast<cQuenVarVector2D>(a)->get_value(context);
+  EXPECT_EQ(std::vector<double>({held.x, held.y}), std::vector<double>({ax, ay}));
+  const auto g = function("Function<Real>(Real dt) { y = 2.5; return y + dt; }");
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(call(g, a, real(1)), 3.5);
+  std::string refusal;
+  try {
+    call(g, context.find_variable("frozen"), real(0.5));
+  } catch (const exQuen& error) {
+    refusal = error.what();
+  }
+  EXPECT_EQ(refusal, "Recieved cQuenVar type Real when type mutable Real was expected as parameter 0 in function call"
+                     " to operator.assign(mutable Real, Real)->Real");
+  EXPECT_EQ(std::static_pointer_cast<cQuenVarVector2D>(context.find_variable("frozen"))->get_value(context)->y, 1.0);
+}
+
 TEST_P(HostFrames, AFieldOfThisIsTheHostsKeyOrPropertyAsItIsNow) {
   // Calls alternate between a Dictionary host, whose key changes, and a Vector2D one,
   // whose property does; a callee run with the host reads the same field.

@@ -252,8 +252,26 @@ void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
   unmade_depth = -1;
 }
 
+namespace {
+// As the type's registered create makes it (from the same pool), with its number.
+template <class tScalar, class tNumber>
+tQuenVarPtr make_local_of(cQuenContextStated& context, tNumber number, int32_t depth, bool is_mutable) {
+  auto made = std::allocate_shared<tScalar>(cQuenPoolAllocator<tScalar>(), context, depth,
+                                            is_mutable ? VF_MUTABLE : VF_NONE, tQuenConstraints{});
+  made->set_value(number);
+  return made;
+}
+}  // namespace
+
+// Returned locals are made at every call that returns one: straight, not through the type entry.
 tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
                                   bool is_mutable) {
+  switch (value.type) {
+    case quen_type_boolean: return make_local_of<cQuenVarBoolean>(context, value.boolean, depth, is_mutable);
+    case quen_type_integer: return make_local_of<cQuenVarInteger>(context, value.integer, depth, is_mutable);
+    case quen_type_real: return make_local_of<cQuenVarReal>(context, value.real, depth, is_mutable);
+    default: break;
+  }
   tQuenVarPtr made = context.get_type_entry(value.type)->create(context, depth, VF_MUTABLE, {});
   quen_store_scalar(*made, value);
   if (!is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
@@ -2017,8 +2035,10 @@ class cRunner {
     const cQuenVar::InternalPropertyDef& property = *statement.host_property;
     const cNode& node = _body.nodes[static_cast<size_t>(statement.node)];
     if (!property.writable || node.has_call) return false;
-    // "=" of a value that is no new temporary goes the general way, as assigns_computed has it.
-    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary) {
+    // "=" of a value that is no new temporary goes the general way, as assigns_computed
+    // has it; a scalar literal is no variable whose storage a reference could take.
+    if (statement.binary->get_op() == DBO_ASSIGN && node.kind != eNode::binary && node.kind != eNode::unary &&
+        !(node.kind == eNode::literal && node.literal_scalar.type)) {
       return false;
     }
     cQuenVar* host = nullptr;
@@ -2115,8 +2135,13 @@ class cRunner {
       return variable && node.element_seen.of(*variable) == type && quen_frame_read_number(*variable, type, read) &&
              take(read, type, to);
     }
+    // Fields and the host's properties, the commonest leaves of record and callback
+    // code, straight to their reads (number() would reach them last).
     [[gnu::always_inline]] bool leaf(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
       cQuenScalar read;
+      if (node.kind == eNode::field && !node.has_call) return runner.field_scalar(node, read) && take(read, type, to);
+      if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
   };
