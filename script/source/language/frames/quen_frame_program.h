@@ -37,6 +37,9 @@ enum class eQuenStep : uint8_t {
   less_rr, greater_rr, less_equal_rr, greater_equal_rr,
   and_bb, or_bb, equal_bb, not_equal_bb,
   not_b, negative_i, negative_r,
+  // The number of an Array's element: `to` holds the Integer index and takes the
+  // number; `index` the element node, whose Array the leaves read.
+  element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
@@ -85,6 +88,9 @@ class cQuenProgramBuilder {
   uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
   bool binary(DOV_BINARY_OPERATION op);
   bool unary(DOV_UNARY_OPERATION op);
+  // The element of the Array the node reads, of `type`, by the topmost register (an
+  // Integer), which takes it.
+  bool element(uint32_t node, uint32_t type);
   // An assigning operator's own operator over the two topmost registers (the
   // target's number, then the value): false for "=" and non-assigning ones.
   bool assign(DOV_BINARY_OPERATION op);
@@ -161,7 +167,8 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // Runs the steps from the first; `leaves` reads what it loads into a register:
 // `given` (a number the caller read, of the type lowered), local(index, type, to),
 // parameter(index, type, to), name(node, type, to) (a variable of that type a name
-// node reads) and leaf(node, type, to), each false when it gives no number of the
+// node reads), leaf(node, type, to) and element(node, type, to) (`to` the index
+// first), each false when it gives no number of the
 // type; a loop program's statement steps call the others of the same names (see
 // quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
 // step that could not run (or the tree step after which the tree goes on). Each
@@ -178,6 +185,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&less_rr, &&greater_rr, &&less_equal_rr, &&greater_equal_rr,
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
+      &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
@@ -241,6 +249,7 @@ not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
 not_b: QUEN_STEP(to.integer = !to.boolean)
 negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
 negative_r: QUEN_STEP(to.real = -to.real)
+element: QUEN_STEP(if (!leaves.element(s->index, s->type, to)) return s)
 #define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
 store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
 declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
