@@ -2119,6 +2119,11 @@ class cRunner {
       cQuenScalar read;
       return runner.number(index, read) && take(read, type, to);
     }
+    // Straight to the member call, as number() would reach it.
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
+    }
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar read;
       return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
@@ -2243,6 +2248,10 @@ class cRunner {
         return number(index, computed) && to.name(index, computed.type);
       }
       case eNode::element: return lower_element(index, to);
+      case eNode::member: {
+        cQuenScalar computed;
+        return number(index, computed) && to.query(index, computed.type);
+      }
       default: {
         cQuenScalar computed;
         return number(index, computed) && to.leaf(index, computed.type);
