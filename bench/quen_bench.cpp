@@ -619,6 +619,34 @@ const std::vector<cWorkload>& workloads() {
      "local pass = 0 while pass < 2 do local i = 2 while i < 100000 do "
      "level[i] = (level[i - 1] + level[i] * 2 + level[i + 1]) // 4 i = i + 1 end pass = pass + 1 end "
      "return level[50001]"},
+    // A three-tap filter run over a list of Reals (numbers alone) into one of mutable
+    // Reals, by a while loop of a function: element reads by offset and by constant
+    // index, one element store.
+    {"tap_filter_200x500",
+     "Function<Real> real(Real v) { mutable Real r = v; return r; };"
+     " mutable Array signal; mutable Array out; mutable Array taps; for (mutable Integer k = 0; k < 500; k += 1) {"
+     " signal.add(((k * 13) % 29) * 0.1); out.add(real(0.0)); } taps.add(0.25); taps.add(0.5); taps.add(0.25);"
+     " Function filter(Array s, mutable Array o, Array t) { mutable Integer n = s.size() - 1; mutable Integer i = 1;"
+     " while (i < n) { o[i] = (s[i - 1] * t[0]) + (s[i] * t[1]) + (s[i + 1] * t[2]); i += 1; } };",
+     "{ for (mutable Integer r = 0; r < 200; r += 1) { filter(signal, out, taps); } return out[250]; }",
+     "local signal, out, taps = {}, {}, {0.25, 0.5, 0.25} "
+     "for k = 0, 499 do signal[k + 1] = (k * 13) % 29 * 0.1 out[k + 1] = 0.0 end "
+     "local function filter(s, o, t) local n = #s - 1 local i = 2 "
+     "while i <= n do o[i] = s[i - 1] * t[1] + s[i] * t[2] + s[i + 1] * t[3] i = i + 1 end end",
+     "for r = 1, 200 do filter(signal, out, taps) end return out[251]"},
+    // Running sums of a list of Integers into a list of mutable Integers, each from
+    // the one before, and the last one returned.
+    {"prefix_sums_4x50000",
+     "Function<Integer> whole(Integer v) { mutable Integer w = v; return w; };"
+     " mutable Array counts; mutable Array sums; for (mutable Integer k = 0; k < 50000; k += 1) {"
+     " counts.add((k * 7) % 13); sums.add(whole(0)); }"
+     " Function<Integer> prefix(Array c, mutable Array p) { p[0] = c[0];"
+     " for (mutable Integer i = 1; i < c.size(); i += 1) { p[i] = p[i - 1] + c[i]; } return p[c.size() - 1]; };",
+     "{ mutable Integer total = 0; for (mutable Integer r = 0; r < 4; r += 1) { total += prefix(counts, sums) % 1000; }"
+     " return total; }",
+     "local counts, sums = {}, {} for k = 0, 49999 do counts[k + 1] = (k * 7) % 13 sums[k + 1] = 0 end "
+     "local function prefix(c, p) p[1] = c[1] for i = 2, #c do p[i] = p[i - 1] + c[i] end return p[#c] end",
+     "local total = 0 for r = 1, 4 do total = total + prefix(counts, sums) % 1000 end return total"},
     // Code that frames do not take: loop bodies and functions holding a try, a String
     // local with member calls.
     {"try_in_loop_100000", "",

@@ -1929,9 +1929,17 @@ class cRunner {
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
     cQuenElementRead read;
-    if (const tQuenVarPtr* element = element_in_place(node, read)) {
-      return *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
-    }
+    return element_read_number(node, element_in_place(node, read), read, out);
+  }
+  // The same by an index a program computed.
+  [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
+    const cQuenVar* array = plain_array(node);
+    cQuenElementRead read;
+    return array && element_read_number(node, element_of(*array, index, read), read, out);
+  }
+  [[gnu::always_inline]] static bool element_read_number(const cNode& node, const tQuenVarPtr* element,
+                                                         const cQuenElementRead& read, cQuenScalar& out) {
+    if (element) return *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
     if (!read.numbers) return false;
     out = quen_element_scalar(*read.numbers, read.index);
     return true;
@@ -1942,11 +1950,13 @@ class cRunner {
     const cQuenVar* array = plain_array(node);
     cQuenScalar index;
     if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
-    const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
-    if (!elements || index.integer < 0 || static_cast<unsigned long long>(index.integer) >= elements->size()) {
-      return nullptr;
-    }
-    const auto at = static_cast<size_t>(index.integer);
+    return element_of(*array, index.integer, read);
+  }
+  [[gnu::always_inline]] static const tQuenVarPtr* element_of(const cQuenVar& array, long long index,
+                                                              cQuenElementRead& read) {
+    const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+    if (!elements || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) return nullptr;
+    const auto at = static_cast<size_t>(index);
     if (elements->compact_type()) {
       read.numbers = elements;
       read.index = at;
@@ -2144,6 +2154,15 @@ class cRunner {
       if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
+    // Straight to the member call, as number() would reach it.
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
+    }
   };
   [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
     cProgramLeaves leaves{*this, {}};
@@ -2263,11 +2282,26 @@ class cRunner {
         cQuenScalar computed;
         return number(index, computed) && to.name(index, computed.type);
       }
+      case eNode::element: return lower_element(index, to);
+      case eNode::member: {
+        cQuenScalar computed;
+        return number(index, computed) && to.query(index, computed.type);
+      }
       default: {
         cQuenScalar computed;
         return number(index, computed) && to.leaf(index, computed.type);
       }
     }
+  }
+
+  // An element read with its index computed by the program, or else read whole as a leaf.
+  bool lower_element(uint32_t index, cQuenProgramBuilder& to) {
+    cQuenScalar computed;
+    if (!number(index, computed)) return false;
+    const auto mark = to.mark();
+    if (lower(_body.nodes[index].first + 1, to) && to.element(index, computed.type)) return true;
+    to.rollback(mark);
+    return to.leaf(index, computed.type);
   }
 
 #include "language/frames/quen_frame_loops.h"

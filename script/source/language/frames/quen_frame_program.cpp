@@ -179,6 +179,18 @@ bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
   return true;
 }
 
+bool cQuenProgramBuilder::element(uint32_t node, uint32_t type) {
+  if (_types.empty() || _types.back() != quen_type_integer || (type != quen_type_boolean && !is_number(type))) {
+    return false;
+  }
+  const size_t at = _types.size() - 1;
+  materialize(at);
+  step(eQuenStep::element, static_cast<uint8_t>(at), 0, type, node);
+  _types.back() = type;
+  ++_operators;  // a read the tree runs through its own calls
+  return true;
+}
+
 bool cQuenProgramBuilder::assign(DOV_BINARY_OPERATION op) {
   switch (op) {
     case DBO_OR_ASSIGN: return binary(DBO_OR);

@@ -30,13 +30,16 @@ inline constexpr uint32_t quen_program_least_operators = 2;
 // Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
 // to_real converts an Integer register in place.
 enum class eQuenStep : uint8_t {
-  constant, input, local, parameter, name, leaf, to_real,
+  constant, input, local, parameter, name, leaf, query, to_real,
   add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
   less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
   add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
   less_rr, greater_rr, less_equal_rr, greater_equal_rr,
   and_bb, or_bb, equal_bb, not_equal_bb,
   not_b, negative_i, negative_r,
+  // The number of an Array's element: `to` holds the Integer index and takes the
+  // number; `index` the element node, whose Array the leaves read.
+  element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
@@ -80,11 +83,16 @@ class cQuenProgramBuilder {
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
   bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
+  // A member call the site's cache finds a query for (see the leaves' query).
+  bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
   // The types of the two topmost registers (left, right), for the kernel check.
   bool top_types(uint32_t (&types)[2]) const;
   uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
   bool binary(DOV_BINARY_OPERATION op);
   bool unary(DOV_UNARY_OPERATION op);
+  // The element of the Array the node reads, of `type`, by the topmost register (an
+  // Integer), which takes it.
+  bool element(uint32_t node, uint32_t type);
   // An assigning operator's own operator over the two topmost registers (the
   // target's number, then the value): false for "=" and non-assigning ones.
   bool assign(DOV_BINARY_OPERATION op);
@@ -161,9 +169,10 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // Runs the steps from the first; `leaves` reads what it loads into a register:
 // `given` (a number the caller read, of the type lowered), local(index, type, to),
 // parameter(index, type, to), name(node, type, to) (a variable of that type a name
-// node reads) and leaf(node, type, to), each false when it gives no number of the
-// type; a loop program's statement steps call the others of the same names (see
-// quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
+// node reads), leaf(node, type, to), query(node, type, to) (a member call's
+// number) and element(node, type, to) (`to` the index first), each false when it
+// gives no number of the type; a loop program's statement steps call the others
+// of the same names (see quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
 // step that could not run (or the tree step after which the tree goes on). Each
 // step jumps straight to the next one's code (a jump per step, which the processor
 // predicts per step kind).
@@ -171,13 +180,14 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 template <class tLeaves>
 const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
   static const void* const code[] = {
-      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&to_real,
+      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&to_real,
       &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
       &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
       &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
       &&less_rr, &&greater_rr, &&less_equal_rr, &&greater_equal_rr,
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
+      &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
@@ -209,6 +219,7 @@ local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
+query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
 subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
@@ -241,6 +252,7 @@ not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
 not_b: QUEN_STEP(to.integer = !to.boolean)
 negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
 negative_r: QUEN_STEP(to.real = -to.real)
+element: QUEN_STEP(if (!leaves.element(s->index, s->type, to)) return s)
 #define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
 store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
 declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
