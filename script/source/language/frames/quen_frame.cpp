@@ -216,6 +216,7 @@ class cQuenFrameBody {
   bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
+  mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1102,7 +1103,9 @@ class cRunner {
       if (wants_program(statement)) {
         eFlow flow = eFlow::normal;
         const eLoopRun run = run_loop_program(statement, result, flow);
-        if (run == eLoopRun::ended) return eQuenLoopFrameEnd::finished;
+        if (run == eLoopRun::ended) {
+          return flow == eFlow::returned ? eQuenLoopFrameEnd::returned : eQuenLoopFrameEnd::finished;
+        }
         if (run == eLoopRun::pass_done) {
           if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
           continue;
@@ -2236,6 +2239,7 @@ class cRunner {
   }
 
 #include "language/frames/quen_frame_loops.h"
+#include "language/frames/quen_frame_bodies.h"
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
@@ -2859,7 +2863,7 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
       cRunner runner(context, record);
-      if (runner.run_list(call.frame->body->root, result) != cRunner::eFlow::returned) {
+      if (runner.run_body(result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();
       }

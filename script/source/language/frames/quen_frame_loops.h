@@ -16,6 +16,8 @@
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     cQuenVar* target = nullptr;  // of the last target_load
+    cQuenFrameOperand* result = nullptr;  // what a give step's return sets
+    bool returned = false;
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;
       made.type = type;
@@ -70,6 +72,18 @@
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       return !runner._record.scope_real;
     }
+    // A return, run as the tree runs it; the steps after it close the levels the
+    // program opened (real or not, as the tree's levels close) and end the program.
+    void give(uint32_t index) {
+      runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
+      returned = true;
+    }
+    // An operator's result returned: as run_return has it, a scalar operand.
+    void give_number(uint32_t type, const uQuenNumber& value) {
+      *result = cQuenFrameOperand();
+      result->scalar = scalar(type, value);
+      returned = true;
+    }
   };
 
   cQuenVar* program_target(const cStatement& statement, uint32_t type) {
@@ -100,6 +114,7 @@
     if (!site.program && !(site.tries.due() && lower_loop_program(loop, site))) return eLoopRun::tree_pass;
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
     cLoopLeaves leaves{{*this, {}}, *held};
+    leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
@@ -108,7 +123,7 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
-    flow = eFlow::normal;
+    flow = leaves.returned ? eFlow::returned : eFlow::normal;
     if (!failed) return eLoopRun::ended;
     const bool after = failed->op == eQuenStep::tree;
     if (!after) site.missed();
@@ -203,13 +218,21 @@
       uint32_t depth;
     };
     std::vector<cOpen> loops;
+    std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
     uint32_t depth = 0;
+    uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
   };
 
+  // The program made from what `to` lowered: returns jump to its end.
+  static std::shared_ptr<const cQuenNumberProgram> finish_lowering(cLoopLowering& to) {
+    for (const uint32_t at : to.returns) to.builder.patch(at, to.builder.here());
+    return to.builder.finish_statements();
+  }
+
   [[gnu::noinline]] bool lower_loop_program(const cStatement& loop, cQuenLoopSite& site) {
     cLoopLowering to;
-    if (!lower_passes(loop, to) || !(to.made.steps = to.builder.finish_statements())) {
+    if (!lower_passes(loop, to) || !(to.made.steps = finish_lowering(to))) {
       if (to.never) site.tries.give_up();
       return false;
     }
@@ -241,6 +264,7 @@
     if (loop.node >= 0 && !(lower(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
       return false;
     }
+    ++to.computed;
     to.loops.push_back({{}, to.depth});
     builder.plain(eQuenStep::open);
     ++to.depth;
@@ -268,6 +292,13 @@
         if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
         lower_simple(statement, to);
         continue;
+      }
+      if (statement.kind == eStatement::return_value) {
+        if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
+        lower_return(statement, to);
+        for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
+        to.returns.push_back(to.builder.jump());
+        return true;  // nothing after it runs
       }
       if (statement.kind == eStatement::break_loop) {
         for (uint32_t level = to.loops.back().depth; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
@@ -312,6 +343,7 @@
             !lower(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
           return false;
         }
+        ++to.computed;
       }
       builder.plain(eQuenStep::open);
       ++to.depth;
@@ -328,10 +360,27 @@
     return true;
   }
 
+  // A return of an operator's number computed by the program, else run on the tree.
+  void lower_return(const cStatement& statement, cLoopLowering& to) {
+    const auto mark = to.builder.mark();
+    const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
+        lower(static_cast<uint32_t>(statement.node), to.builder) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    to.builder.plain(eQuenStep::give, program_statement(to, statement));
+  }
+
   // A simple statement as store steps, or as a step that runs it on the tree.
   void lower_simple(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
-    if (lower_store(statement, to)) return;
+    if (lower_store(statement, to)) {
+      ++to.computed;
+      return;
+    }
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
   }

@@ -40,6 +40,9 @@ enum class eQuenStep : uint8_t {
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
+  // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
+  // the tree; give_number returns the register `to`, a new temporary of its number.
+  give, give_number,
   end,  // the last step of each program
 };
 
@@ -179,7 +182,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&end};
+      &&give, &&give_number, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
@@ -253,6 +256,8 @@ open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
+give: QUEN_STATEMENT(leaves.give(s->index))
+give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP
@@ -298,6 +303,22 @@ struct cQuenLoopSite {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
     program.reset();
+    tries.reset();
+  }
+};
+
+// A function body's program (quen_frame_bodies.h). A body runs again inside its own
+// calls (recursion), so a program dropped at a miss is kept until the site goes:
+// the runs still in it read its steps, and no run holds it itself.
+struct cQuenBodySite {
+  std::shared_ptr<const cQuenLoopProgram> program;
+  std::vector<std::shared_ptr<const cQuenLoopProgram>> retired;
+  cQuenFrameTries tries{2, 2};
+  uint32_t misses = 0;
+  void missed() {
+    ++misses;
+    if ((misses & (misses - 1)) != 0) return;
+    retired.push_back(std::move(program));
     tries.reset();
   }
 };
