@@ -25,6 +25,7 @@
     try {
       failed = quen_run_steps(*program.steps, leaves, first);
     } catch (...) {
+      _called_node = nullptr;
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }

@@ -79,6 +79,22 @@
       returned = true;
     }
     // An operator's result returned: as run_return has it, a scalar operand.
+    // A call node run as the tree runs it; its result kept until the statement ends.
+    bool call(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
+      cQuenFrameOperand made;
+      runner.call(node, made);
+      runner._called = std::move(made);
+      runner._called_node = &node;
+      cQuenScalar read;
+      if (runner._record.scope_real || !cRunner::read(runner._called, read) || read.type != type) return false;
+      to.integer = read.integer;
+      return true;
+    }
+    void drop_call() {
+      runner._called_node = nullptr;
+      runner._called.held.reset();
+    }
     void give_number(uint32_t type, const uQuenNumber& value) {
       *result = cQuenFrameOperand();
       result->scalar = scalar(type, value);
@@ -120,6 +136,7 @@
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
     } catch (...) {
+      _called_node = nullptr;
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
@@ -261,7 +278,7 @@
     if (!unit_at(to, eQuenPlace::loop_condition, 0, &loop)) return false;
     builder.plain(eQuenStep::deadline);
     uint32_t exit = UINT32_MAX;
-    if (loop.node >= 0 && !(lower(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
+    if (loop.node >= 0 && !(lower_condition(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
       return false;
     }
     ++to.computed;
@@ -340,7 +357,7 @@
       uint32_t next = UINT32_MAX;
       if (branch.condition >= 0) {
         if (!unit_at(to, eQuenPlace::if_condition, k, &statement) ||
-            !lower(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
+            !lower_condition(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
           return false;
         }
         ++to.computed;
@@ -365,7 +382,7 @@
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
-        lower(static_cast<uint32_t>(statement.node), to.builder) &&
+        lower_condition(static_cast<uint32_t>(statement.node), to.builder) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;
       return;
@@ -392,31 +409,37 @@
     uint32_t type = 0;
     eQuenStep store = eQuenStep::target_store;
     if (statement.kind == eStatement::assign_element) return lower_element_store(statement, to);
+    // A value that runs a call step: the tree reads the target after the value.
+    const bool calls = _body.nodes[static_cast<size_t>(statement.node)].has_call;
+    uint32_t target_index = 0;
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-      if (statement.parameter >= 0 || statement.host_property || value.has_call ||
+      if (statement.parameter >= 0 || statement.host_property ||
           (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
         return false;
       }
       cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
       if (!target) return false;
       type = target->get_type_id();
-      if (!builder.target_load(program_statement(to, statement), type, op != DBO_ASSIGN)) return false;
+      target_index = program_statement(to, statement);
+      if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN)) return false;
     } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
       const cLocal& local = _body.locals[statement.local];
       type = local.type;
       store = statement.kind == eStatement::declare ? eQuenStep::declare : eQuenStep::store;
       if (statement.kind == eStatement::assign && !local.is_mutable) return false;
-      if (op != DBO_ASSIGN && (statement.kind != eStatement::assign || !builder.local(statement.local, type))) {
+      if (op != DBO_ASSIGN &&
+          (statement.kind != eStatement::assign || (!calls && !builder.local(statement.local, type)))) {
         return false;
       }
     } else {
       return false;
     }
-    if (!lower(static_cast<uint32_t>(statement.node), builder)) return false;
+    if (!lower_value(static_cast<uint32_t>(statement.node), builder)) return false;
+    if (calls && !lower_late_target(statement, target_index, type, builder)) return false;
     const uint32_t types[2] = {type, builder.top_type()};
     return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&
-           builder.store(store, statement.local, type);
+           builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
   // A value without calls into an element read, where "=" takes only a value no

@@ -43,6 +43,10 @@ enum class eQuenStep : uint8_t {
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree; give_number returns the register `to`, a new temporary of its number.
   give, give_number,
+  // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
+  // `index` on the tree into a register of `type`; swap exchanges the registers `to`
+  // and `b`; drop_call ends the statement that ran a call step.
+  call, swap, drop_call,
   end,  // the last step of each program
 };
 
@@ -83,6 +87,10 @@ class cQuenProgramBuilder {
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
   bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
+  // A call node's result, of the type given, run by a statement program's step.
+  bool call(uint32_t node, uint32_t type) { return load(eQuenStep::call, node, type); }
+  // The two topmost registers exchanged (a right operand lowered before the left).
+  bool swap();
   // The types of the two topmost registers (left, right), for the kernel check.
   bool top_types(uint32_t (&types)[2]) const;
   uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
@@ -182,7 +190,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_number, &&end};
+      &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
@@ -258,6 +266,9 @@ deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
 give: QUEN_STATEMENT(leaves.give(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
+call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to)) return s)
+swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
+drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP
