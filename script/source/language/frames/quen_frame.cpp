@@ -121,6 +121,9 @@ struct cNode {
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
+  // Call: the type of the scalar its last run gave (0: a value object), which a
+  // statement program's call step is lowered for (quen_frame_call_steps.h).
+  mutable uint32_t result_type = 0;
 };
 
 struct cList;
@@ -220,6 +223,7 @@ class cQuenFrameBody {
   bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
+  mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1129,7 +1133,9 @@ class cRunner {
       if (wants_program(statement)) {
         eFlow flow = eFlow::normal;
         const eLoopRun run = run_loop_program(statement, result, flow);
-        if (run == eLoopRun::ended) return eQuenLoopFrameEnd::finished;
+        if (run == eLoopRun::ended) {
+          return flow == eFlow::returned ? eQuenLoopFrameEnd::returned : eQuenLoopFrameEnd::finished;
+        }
         if (run == eLoopRun::pass_done) {
           if (_record.scope_real) return eQuenLoopFrameEnd::yielded;
           continue;
@@ -2257,6 +2263,20 @@ class cRunner {
     site_of(statement).program = builder.finish();
     return site_of(statement).program && run_site(site_of(statement), stored);
   }
+  // The binary node's operator over the two topmost registers, as the site runs it.
+  bool binary_step(const cNode& node, cQuenProgramBuilder& to) {
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    uint32_t types[2];
+    return to.top_types(types) && has_kernel(node, solver, types) && to.binary(solver.get_op());
+  }
+  bool unary_step(const cNode& node, cQuenProgramBuilder& to) {
+    const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
+    cQuenOperand probe;  // the site's kernel for the operand's type, on a zero
+    probe.scalar.type = to.top_type();
+    cQuenScalar computed;
+    return solver.apply_kernel(_context, probe, computed) && to.unary(solver.get_op());
+  }
+
   // Post order, the types met now: each operator as number() computes it.
   bool lower(uint32_t index, cQuenProgramBuilder& to) {
     const cNode& node = _body.nodes[index];
@@ -2265,20 +2285,8 @@ class cRunner {
       case eNode::literal: return node.literal_scalar.type != 0 && to.constant(node.literal_scalar);
       case eNode::local: return !node.materialize && to.local(node.first, _body.locals[node.first].type);
       case eNode::parameter: return to.parameter(node.first, _record.arguments[node.first].type_id());
-      case eNode::binary: {
-        const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
-        uint32_t types[2];
-        return lower(node.first, to) && lower(node.first + 1, to) && to.top_types(types) &&
-               has_kernel(node, solver, types) && to.binary(solver.get_op());
-      }
-      case eNode::unary: {
-        const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
-        if (!lower(node.first, to)) return false;
-        cQuenOperand probe;  // the site's kernel for the operand's type, on a zero
-        probe.scalar.type = to.top_type();
-        cQuenScalar computed;
-        return solver.apply_kernel(_context, probe, computed) && to.unary(solver.get_op());
-      }
+      case eNode::binary: return lower(node.first, to) && lower(node.first + 1, to) && binary_step(node, to);
+      case eNode::unary: return lower(node.first, to) && unary_step(node, to);
       case eNode::name: {
         cQuenScalar computed;
         return number(index, computed) && to.name(index, computed.type);
@@ -2306,6 +2314,8 @@ class cRunner {
   }
 
 #include "language/frames/quen_frame_loops.h"
+#include "language/frames/quen_frame_bodies.h"
+#include "language/frames/quen_frame_call_steps.h"
 
   // The number a field's element holds, read in place (an element that holds none
   // is read again as an operand: reading runs nothing).
@@ -2460,9 +2470,11 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+    if (&node == _called_node) [[unlikely]] return take_called(out);
     _record.publish();
     call_of(node, out);
     if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
+    node.result_type = out.object ? 0 : out.scalar.type;
   }
 
   [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
@@ -2904,6 +2916,10 @@ class cRunner {
   const cQuenVar* _read_object = nullptr;
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
+  // What a statement program's call step gave, and its node, until the statement
+  // ends; the tree running the statement again takes it there (take_called).
+  const cNode* _called_node = nullptr;
+  cQuenFrameOperand _called;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
@@ -2929,7 +2945,7 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
       cRunner runner(context, record);
-      if (runner.run_list(call.frame->body->root, result) != cRunner::eFlow::returned) {
+      if (runner.run_body(result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();
       }

@@ -16,6 +16,8 @@
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     cQuenVar* target = nullptr;  // of the last target_load
+    cQuenFrameOperand* result = nullptr;  // what a give step's return sets
+    bool returned = false;
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;
       made.type = type;
@@ -70,6 +72,34 @@
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       return !runner._record.scope_real;
     }
+    // A return, run as the tree runs it; the steps after it close the levels the
+    // program opened (real or not, as the tree's levels close) and end the program.
+    void give(uint32_t index) {
+      runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
+      returned = true;
+    }
+    // An operator's result returned: as run_return has it, a scalar operand.
+    // A call node run as the tree runs it; its result kept until the statement ends.
+    bool call(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[index];
+      cQuenFrameOperand made;
+      runner.call(node, made);
+      runner._called = std::move(made);
+      runner._called_node = &node;
+      cQuenScalar read;
+      if (runner._record.scope_real || !cRunner::read(runner._called, read) || read.type != type) return false;
+      to.integer = read.integer;
+      return true;
+    }
+    void drop_call() {
+      runner._called_node = nullptr;
+      runner._called.held.reset();
+    }
+    void give_number(uint32_t type, const uQuenNumber& value) {
+      *result = cQuenFrameOperand();
+      result->scalar = scalar(type, value);
+      returned = true;
+    }
   };
 
   cQuenVar* program_target(const cStatement& statement, uint32_t type) {
@@ -100,15 +130,17 @@
     if (!site.program && !(site.tries.due() && lower_loop_program(loop, site))) return eLoopRun::tree_pass;
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
     cLoopLeaves leaves{{*this, {}}, *held};
+    leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
     } catch (...) {
+      _called_node = nullptr;
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
-    flow = eFlow::normal;
+    flow = leaves.returned ? eFlow::returned : eFlow::normal;
     if (!failed) return eLoopRun::ended;
     const bool after = failed->op == eQuenStep::tree;
     if (!after) site.missed();
@@ -203,13 +235,21 @@
       uint32_t depth;
     };
     std::vector<cOpen> loops;
+    std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
     uint32_t depth = 0;
+    uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
   };
 
+  // The program made from what `to` lowered: returns jump to its end.
+  static std::shared_ptr<const cQuenNumberProgram> finish_lowering(cLoopLowering& to) {
+    for (const uint32_t at : to.returns) to.builder.patch(at, to.builder.here());
+    return to.builder.finish_statements();
+  }
+
   [[gnu::noinline]] bool lower_loop_program(const cStatement& loop, cQuenLoopSite& site) {
     cLoopLowering to;
-    if (!lower_passes(loop, to) || !(to.made.steps = to.builder.finish_statements())) {
+    if (!lower_passes(loop, to) || !(to.made.steps = finish_lowering(to))) {
       if (to.never) site.tries.give_up();
       return false;
     }
@@ -238,9 +278,10 @@
     if (!unit_at(to, eQuenPlace::loop_condition, 0, &loop)) return false;
     builder.plain(eQuenStep::deadline);
     uint32_t exit = UINT32_MAX;
-    if (loop.node >= 0 && !(lower(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
+    if (loop.node >= 0 && !(lower_condition(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
       return false;
     }
+    ++to.computed;
     to.loops.push_back({{}, to.depth});
     builder.plain(eQuenStep::open);
     ++to.depth;
@@ -268,6 +309,13 @@
         if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
         lower_simple(statement, to);
         continue;
+      }
+      if (statement.kind == eStatement::return_value) {
+        if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
+        lower_return(statement, to);
+        for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
+        to.returns.push_back(to.builder.jump());
+        return true;  // nothing after it runs
       }
       if (statement.kind == eStatement::break_loop) {
         for (uint32_t level = to.loops.back().depth; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
@@ -309,9 +357,10 @@
       uint32_t next = UINT32_MAX;
       if (branch.condition >= 0) {
         if (!unit_at(to, eQuenPlace::if_condition, k, &statement) ||
-            !lower(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
+            !lower_condition(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
           return false;
         }
+        ++to.computed;
       }
       builder.plain(eQuenStep::open);
       ++to.depth;
@@ -328,10 +377,27 @@
     return true;
   }
 
+  // A return of an operator's number computed by the program, else run on the tree.
+  void lower_return(const cStatement& statement, cLoopLowering& to) {
+    const auto mark = to.builder.mark();
+    const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
+        lower_condition(static_cast<uint32_t>(statement.node), to.builder) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    to.builder.plain(eQuenStep::give, program_statement(to, statement));
+  }
+
   // A simple statement as store steps, or as a step that runs it on the tree.
   void lower_simple(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
-    if (lower_store(statement, to)) return;
+    if (lower_store(statement, to)) {
+      ++to.computed;
+      return;
+    }
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
   }
@@ -343,31 +409,37 @@
     uint32_t type = 0;
     eQuenStep store = eQuenStep::target_store;
     if (statement.kind == eStatement::assign_element) return lower_element_store(statement, to);
+    // A value that runs a call step: the tree reads the target after the value.
+    const bool calls = _body.nodes[static_cast<size_t>(statement.node)].has_call;
+    uint32_t target_index = 0;
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-      if (statement.parameter >= 0 || statement.host_property || value.has_call ||
+      if (statement.parameter >= 0 || statement.host_property ||
           (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
         return false;
       }
       cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
       if (!target) return false;
       type = target->get_type_id();
-      if (!builder.target_load(program_statement(to, statement), type, op != DBO_ASSIGN)) return false;
+      target_index = program_statement(to, statement);
+      if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN)) return false;
     } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
       const cLocal& local = _body.locals[statement.local];
       type = local.type;
       store = statement.kind == eStatement::declare ? eQuenStep::declare : eQuenStep::store;
       if (statement.kind == eStatement::assign && !local.is_mutable) return false;
-      if (op != DBO_ASSIGN && (statement.kind != eStatement::assign || !builder.local(statement.local, type))) {
+      if (op != DBO_ASSIGN &&
+          (statement.kind != eStatement::assign || (!calls && !builder.local(statement.local, type)))) {
         return false;
       }
     } else {
       return false;
     }
-    if (!lower(static_cast<uint32_t>(statement.node), builder)) return false;
+    if (!lower_value(static_cast<uint32_t>(statement.node), builder)) return false;
+    if (calls && !lower_late_target(statement, target_index, type, builder)) return false;
     const uint32_t types[2] = {type, builder.top_type()};
     return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&
-           builder.store(store, statement.local, type);
+           builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
   // A value without calls into an element read, where "=" takes only a value no

@@ -164,6 +164,17 @@ bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
   return true;
 }
 
+bool cQuenProgramBuilder::swap() {
+  if (_types.size() < 2) return false;
+  const size_t left = _types.size() - 2;
+  const size_t right = _types.size() - 1;
+  materialize(left);
+  materialize(right);
+  step(eQuenStep::swap, static_cast<uint8_t>(left), static_cast<uint8_t>(right));
+  std::swap(_types[left], _types[right]);
+  return true;
+}
+
 bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
   const uint32_t type = top_type();
   if (_types.empty()) return false;

@@ -43,6 +43,13 @@ enum class eQuenStep : uint8_t {
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
+  // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
+  // the tree; give_number returns the register `to`, a new temporary of its number.
+  give, give_number,
+  // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
+  // `index` on the tree into a register of `type`; swap exchanges the registers `to`
+  // and `b`; drop_call ends the statement that ran a call step.
+  call, swap, drop_call,
   end,  // the last step of each program
 };
 
@@ -85,6 +92,10 @@ class cQuenProgramBuilder {
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
   bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
+  // A call node's result, of the type given, run by a statement program's step.
+  bool call(uint32_t node, uint32_t type) { return load(eQuenStep::call, node, type); }
+  // The two topmost registers exchanged (a right operand lowered before the left).
+  bool swap();
   // The types of the two topmost registers (left, right), for the kernel check.
   bool top_types(uint32_t (&types)[2]) const;
   uint32_t top_type() const { return _types.empty() ? 0 : _types.back(); }
@@ -189,7 +200,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&end};
+      &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
@@ -265,6 +276,11 @@ open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
+give: QUEN_STATEMENT(leaves.give(s->index))
+give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
+call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to)) return s)
+swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
+drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP
@@ -310,6 +326,22 @@ struct cQuenLoopSite {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
     program.reset();
+    tries.reset();
+  }
+};
+
+// A function body's program (quen_frame_bodies.h). A body runs again inside its own
+// calls (recursion), so a program dropped at a miss is kept until the site goes:
+// the runs still in it read its steps, and no run holds it itself.
+struct cQuenBodySite {
+  std::shared_ptr<const cQuenLoopProgram> program;
+  std::vector<std::shared_ptr<const cQuenLoopProgram>> retired;
+  cQuenFrameTries tries{2, 2};
+  uint32_t misses = 0;
+  void missed() {
+    ++misses;
+    if ((misses & (misses - 1)) != 0) return;
+    retired.push_back(std::move(program));
     tries.reset();
   }
 };
