@@ -910,6 +910,36 @@ const std::vector<cWorkload>& workloads() {
      "local function halves(lo, hi) if hi - lo == 1 then return lo % 3 end local mid = lo + (hi - lo) // 2"
      " return halves(lo, mid) + halves(mid, hi) end",
      "return halves(0, 65536)"},
+    // Locals of container and text types in function bodies: an Array declared
+    // without a value, filled with `add` and summed, and a String taken from a list
+    // and measured, each in a function called from a loop.
+    {"hit_list_calls_20000",
+     "Function<Integer> score(Integer n) { mutable Array hits;"
+     " for (mutable Integer k = 0; k < 8; k += 1) { hits.add((n + k * 7) % 13); }"
+     " mutable Integer sum = 0; for (mutable Integer k = 0; k < hits.size(); k += 1) { sum += hits[k]; }"
+     " return sum; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 20000; i += 1) { total += score(i); } return total; }",
+     "local function score(n) local hits = {} for k = 0, 7 do hits[#hits + 1] = (n + k * 7) % 13 end"
+     " local sum = 0 for k = 1, #hits do sum = sum + hits[k] end return sum end",
+     "local total = 0 for i = 0, 19999 do total = total + score(i) end return total"},
+    {"name_local_calls_100000",
+     "Array names = (\"ogre\", \"bat\", \"knight\", \"slime\");"
+     " Function<Integer> weigh(Integer i) { String name = names[i % 4];"
+     " if (name.size() > 3) { return name.size() * 2; } return 1; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += weigh(i); }"
+     " return total; }",
+     "names = {\"ogre\", \"bat\", \"knight\", \"slime\"}"
+     " function weigh(i) local name = names[i % 4 + 1] if #name > 3 then return #name * 2 end return 1 end",
+     "local total = 0 for i = 0, 99999 do total = total + weigh(i) end return total"},
+    // A `try` around an Integer division in a function body, failing once in 50 calls.
+    {"guarded_divide_calls_100000",
+     "Function<Integer> ratio(Integer a, Integer b) { mutable Integer r = 0;"
+     " try { r = a / b; } catch (Exception e) { r = -1; } return r; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += ratio(i, i % 50); }"
+     " return total; }",
+     "local function idiv(a, b) return a // b end"
+     " local function ratio(a, b) local ok, r = pcall(idiv, a, b) if ok then return r end return -1 end",
+     "local total = 0 for i = 0, 99999 do total = total + ratio(i, i % 50) end return total"},
   };
   return all;
 }

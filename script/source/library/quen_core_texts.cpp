@@ -2,6 +2,7 @@
 // assignment and merging of Strings, Functions and the three containers.
 #include "dov_value.h"
 #include "values/quen_core_math.h"
+#include "library/quen_core_direct.h"
 #include "library/quen_core_parts.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
@@ -101,6 +102,7 @@ void register_core_texts(cQuenContextStated& context) {
   register_container<cQuenVarArray>(context);
   register_container<cQuenVarDictionary>(context);
   register_container<cQuenVarSet>(context);
+  register_core_direct_assignments(context);
 }
 
 }  // namespace Ivra

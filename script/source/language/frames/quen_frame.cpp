@@ -2,6 +2,7 @@
 #include "language/frames/quen_frame.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <deque>
 #include <new>
 #include <unordered_set>
@@ -12,6 +13,9 @@
 #include "context/quen_execution.h"
 #include "values/quen_core_math.h"
 #include "values/quen_exception.h"
+#include "values/quen_var_exception.h"
+#include "dov_exception.h"
+#include "language/running/quen_catch_clause.h"
 #include "language/running/quen_each_elements.h"
 #include "language/running/quen_executor.h"
 #include "language/frames/quen_frame_numbers.h"
@@ -20,6 +24,7 @@
 #include "context/quen_function.h"
 #include "language/frames/quen_frame_containers.h"
 #include "language/frames/quen_frame_elements.h"
+#include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
@@ -135,9 +140,11 @@ struct cBranch {
 };
 
 // The first four run for their effect alone.
+// declare_object: a local of another type, or one declared without a value
+// (`node` none), whose variable the frame makes (quen_frame_objects.h).
 enum class eStatement : uint8_t {
-  expression, declare, assign, assign_name, assign_element, assign_field, return_value, if_chain, block, loop,
-  break_loop, for_each
+  expression, declare, declare_object, assign, assign_name, assign_element, assign_field, return_value, if_chain,
+  block, loop, break_loop, for_each, try_catch
 };
 
 struct cStatement {
@@ -165,7 +172,10 @@ struct cStatement {
   const cQuenStatement* each = nullptr;
   const cQuenStatementList* list = nullptr;
   std::unique_ptr<cList> body;
+  // If chain: its branches. Try: its catch clauses in order (no condition), and the
+  // statement they are of (`tried`).
   std::vector<cBranch> branches;
+  const cQuenStatement* tried = nullptr;
   // Loop: the first and the step statement (null when absent); `node` the condition
   // (none: true), quoted by `condition` when it is no Boolean.
   std::unique_ptr<cStatement> init;
@@ -187,6 +197,8 @@ struct cStatement {
   mutable cQuenProgramSite* program = nullptr;
   // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
   mutable uint32_t loop_site = 0;
+  // Declare an object, assign to one: the operator the frame runs on its variable.
+  mutable cQuenFrameAssignSite object_site;
 };
 
 struct cList {
@@ -381,6 +393,8 @@ class cBuilder {
       }
       case eQuenStatement::for_each:
         return for_each(from, to);
+      case eQuenStatement::try_block:
+        return try_catch(from, to);
       case eQuenStatement::block:
         to.kind = eStatement::block;
         to.body = std::make_unique<cList>();
@@ -403,6 +417,30 @@ class cBuilder {
     }
   }
 
+  // A try: its body in a level of its own, then each clause's body in a level
+  // where the general way binds the error by the clause's name, which is read by
+  // name (the frame is real when a clause runs). A clause's name that a local or
+  // parameter of the frame has, or that its body declares again at its own level,
+  // runs the general way, and so does a finally.
+  bool try_catch(const cQuenStatement& from, cStatement& to) {
+    if (from.finally_body && !from.finally_body->statements.empty()) return false;
+    to.kind = eStatement::try_catch;
+    to.tried = &from;
+    to.body = std::make_unique<cList>();
+    if (!scoped_list(*from.body, *to.body)) return false;
+    for (const auto& clause : from.catches) {
+      if (resolve(clause.variable_name) || _levels.size() >= max_levels) return false;
+      cBranch& made = to.branches.emplace_back();
+      made.body = std::make_unique<cList>();
+      _levels.emplace_back();
+      bool built = list(*clause.body, *made.body);
+      for (const cName& bound : _levels.back()) built &= bound.name != clause.variable_name;
+      _levels.pop_back();
+      if (!built) return false;
+    }
+    return true;
+  }
+
   // An expression run for its effect: an assignment or declaration of a local, or
   // any expression of the nodes.
   bool simple(const cQuenExpressionSlot& slot, cStatement& to) {
@@ -414,6 +452,9 @@ class cBuilder {
     if (solver->get_kind() == QSK_BINARY_OPERATION) {
       const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(*solver);
       if (quen_is_assigning(binary.get_op())) return assignment(binary, to);
+    }
+    if (solver->get_kind() == QSK_CREATE_VARIABLE) {
+      return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(*solver), to, false);
     }
     to.kind = eStatement::expression;
     return (to.node = expression(*solver)) >= 0;
@@ -505,7 +546,7 @@ class cBuilder {
     const cQuenExpressionSolver& left = binary.get_left();
     to.binary = &binary;
     if (binary.get_op() == DBO_ASSIGN && left.get_kind() == QSK_CREATE_VARIABLE) {
-      return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to);
+      return declaration(static_cast<const cQuenExpressionSolverCreateVariable&>(left), to, true);
     }
     if (left.get_kind() == QSK_PROPERTY_OPERATION) {
       const auto& target = static_cast<const cQuenExpressionSolverPropertyOperation&>(left);
@@ -580,23 +621,28 @@ class cBuilder {
   // The value is built first: the declared name is not bound while it is solved.
   // A name declared twice in one scope would take the first variable: that runs
   // the general way.
-  bool declaration(const cQuenExpressionSolverCreateVariable& declaration, cStatement& to) {
-    const uint32_t type = declaration.plain_scalar_type();
+  // Without a value, or of a type other than the plain scalars, the frame makes
+  // the variable as the declaration does (quen_frame_objects.h).
+  bool declaration(const cQuenExpressionSolverCreateVariable& declaration, cStatement& to, bool with_value) {
+    const uint32_t scalar = declaration.plain_scalar_type();
+    const bool object = !scalar && quen_frame_declares(_context, declaration, with_value);
     const std::string& name = declaration.get_type().name;
-    if (!type || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
+    if ((!scalar && !object) || declaration.has_arguments() || cQuenContextStated::is_reserved_word(name) ||
         _body.locals.size() >= max_locals || (_outer && _levels.size() == 1)) {
       return false;
     }
+    const uint32_t type = scalar ? scalar : declaration.get_type().type_id;
     const auto* entry = _context.find_type_entry(type);
     if (!entry || entry->destructor) return false;
     for (const cName& bound : _levels.back()) {
       if (bound.name == name) return false;
     }
-    if ((to.node = expression(to.binary->get_right())) < 0) return false;
-    to.kind = eStatement::declare;
+    if (with_value && (to.node = expression(to.binary->get_right())) < 0) return false;
+    to.kind = object || !with_value ? eStatement::declare_object : eStatement::declare;
     to.local = static_cast<uint32_t>(_body.locals.size());
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
-                            static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable});
+                            static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable, false,
+                            object});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     return true;
   }
@@ -1118,6 +1164,8 @@ class cRunner {
         flow = run_loop(statement, result);
       } else if (statement.kind == eStatement::for_each) {
         flow = run_for_each(statement, result);
+      } else if (statement.kind == eStatement::try_catch) {
+        flow = run_try(statement, result);
       } else {
         return eFlow::broke;
       }
@@ -1175,6 +1223,7 @@ class cRunner {
 
   void run_simple(const cStatement& statement) {
     if (statement.kind == eStatement::declare) return run_declare(statement);
+    if (statement.kind == eStatement::declare_object) return run_declare_object(statement);
     if (statement.kind == eStatement::assign) return run_assign(statement);
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
@@ -1364,6 +1413,51 @@ class cRunner {
   // A block's scope, deferred with the frame's.
   eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
 
+  // As the executor runs a try: the body in a level of its own, popped before a
+  // clause is chosen; script errors answer to "Exception" and their own kind,
+  // data-format and engine errors only to "Exception"; what no clause takes goes
+  // on. A clause runs with the frame real, its error bound by name in its level.
+  eFlow run_try(const cStatement& statement, cQuenFrameOperand& result) {
+    bool scoped = true;  // the body's level is open
+    try {
+      _record.open_level();
+      const eFlow flow = run_list(*statement.body, result);
+      scoped = false;
+      _record.close_level(false);
+      return flow;
+    } catch (const exQuen& exception) {
+      const cBranch* clause = catching(statement, scoped, &exception.get_name());
+      if (!clause) throw;
+      return run_clause(statement, *clause, exQuen(exception), result);
+    } catch (const cDovException& exception) {
+      const cBranch* clause = catching(statement, scoped, nullptr);
+      if (!clause) throw;
+      return run_clause(statement, *clause, exQuen("Exception_DOV", _context, exception.what()), result);
+    } catch (const std::runtime_error& exception) {
+      const cBranch* clause = catching(statement, scoped, nullptr);
+      if (!clause) throw;
+      return run_clause(statement, *clause, exQuen("Exception_ENGINE", _context, exception.what()), result);
+    } catch (...) {
+      if (scoped) _record.close_level(true);
+      throw;
+    }
+  }
+
+  // Ends the body's level and makes the frame real; the clause for the error, or null.
+  const cBranch* catching(const cStatement& statement, bool scoped, const std::string* own_kind) {
+    if (scoped) _record.close_level(true);
+    realize();
+    const size_t index = quen_catch_clause(*statement.tried, own_kind);
+    return index < statement.branches.size() ? &statement.branches[index] : nullptr;
+  }
+
+  eFlow run_clause(const cStatement& statement, const cBranch& clause, exQuen&& exception, cQuenFrameOperand& result) {
+    const auto& name = statement.tried->catches[static_cast<size_t>(&clause - statement.branches.data())].variable_name;
+    return run_scoped_with(*clause.body, result, [&] {
+      _context.define_variable(name, cQuenVarException::init_from_value(_context, std::move(exception)));
+    });
+  }
+
   // A declaration: the value first, then the local takes it (as the bound "="
   // stores it) while nothing can see the scope; else the declaration and the
   // operator run as the general way has them, on the value already solved.
@@ -1381,15 +1475,59 @@ class cRunner {
     if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
       return _record.declare(statement.local, stored);
     }
+    declare_generally(statement, value);
+  }
+
+  // The declaration and its operator as the general way runs them, on the value
+  // already solved (none without one), with the frames real.
+  void declare_generally(const cStatement& statement, cQuenFrameOperand& value) {
+    const cLocal& local = _body.locals[statement.local];
     realize();
-    rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
+    if (statement.node < 0) {
+      local.declaration->solve(_context, guard.get_id());
+      return;
+    }
+    rebind(statement.node, value);
     cQuenOperand operands[2];
     local.declaration->solve_operand(_context, guard.get_id(), operands[0]);
     operands[1] = solved_of(value);
     cQuenOperand result;
     result.discard = true;
     statement.binary->apply(_context, operands, result);
+  }
+
+  // A declaration whose variable the frame makes while nothing can see the scope:
+  // the value first, then the variable as the declaration makes it, which the
+  // operator's direct body assigns; frozen at once unless mutable, as the
+  // statement's end freezes it. A plain scalar declared without a value is kept
+  // as its number.
+  void run_declare_object(const cStatement& statement) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenFrameOperand value;
+    if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
+    if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
+      tQuenVarPtr made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
+      if (made && statement.node < 0 && !local.object) {
+        cQuenScalar number;
+        if (quen_read_scalar(*made, number) && number.type == local.type) return _record.declare(statement.local, number);
+      } else if (made && (statement.node < 0 ||
+                          quen_frame_direct_assign(_context, statement.object_site, statement.binary->get_op(), made,
+                                                   value.share()))) {
+        _record.declare(statement.local, cQuenScalar());
+        if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+        _record.slot(statement.local).variable = std::move(made);
+        return;
+      }
+    }
+    declare_generally(statement, value);
+  }
+
+  // An assignment into an object local's variable by the operator's direct body.
+  bool assigns_object(const cStatement& statement, const tQuenVarPtr& variable, cQuenFrameOperand& value) {
+    if (!variable || !value.object || value.clone_pending || value.is_unmade()) return false;
+    return quen_frame_direct_assign(_context, statement.object_site, statement.binary->get_op(), variable,
+                                    value.share());
   }
 
   static void store_local(cQuenFrameSlot& slot, const cQuenScalar& stored) {
@@ -1413,6 +1551,7 @@ class cRunner {
         stores_inline(statement, current, value, stored)) {
       return store_local(slot, stored);
     }
+    if (local.object && !_record.scope_real && assigns_object(statement, slot.variable, value)) return;
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);

@@ -13,6 +13,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
+#include "language/running/quen_catch_clause.h"
 #include "language/running/quen_each_elements.h"
 #include "language/frames/quen_frame.h"
 #include "language/running/quen_leaf_loop.h"
@@ -513,9 +514,8 @@ void cQuenExecutionScope::leave_try_scope(const cQuenStatement& statement) {
 const cQuenCatchClause* cQuenExecutionScope::choose_clause(const cQuenStatement& statement, bool scoped,
                                                            const std::string* own_kind) {
   if (scoped) leave_try_scope(statement);
-  for (const auto& clause : statement.catches) {
-    if (clause.type_name == "Exception" || (own_kind && clause.type_name == *own_kind)) return &clause;
-  }
+  const size_t index = quen_catch_clause(statement, own_kind);
+  if (index < statement.catches.size()) return &statement.catches[index];
   run_finally(statement, eFlow::normal);
   return nullptr;
 }
