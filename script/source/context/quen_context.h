@@ -268,6 +268,15 @@ class cQuenContextStated final : public cQuenContext {
       _temporary_immutables.pop_back();
     }
   }
+  // Takes `variable` off guard `id` when it is the newest value there: true then.
+  bool take_back_temporary(uint64_t id, const cQuenVar* variable) {
+    if (_temporary_immutables.empty() || _temporary_immutables.back().first != id ||
+        _temporary_immutables.back().second.get() != variable) {
+      return false;
+    }
+    _temporary_immutables.pop_back();
+    return true;
+  }
 
   // Type registry.
   const tTypeEntryPtr& get_type_entry(uint32_t type_id) const {

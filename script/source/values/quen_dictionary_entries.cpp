@@ -9,10 +9,18 @@ namespace {
 
 using tEntry = cQuenDictionaryEntries::value_type;
 
+constexpr std::size_t header = cQuenDictionaryEntries::kHeader;
+
+// Room for `capacity` entries after a header whose share count is 1.
 tEntry* allocate(uint32_t capacity) {
-  return static_cast<tEntry*>(::operator new(sizeof(tEntry) * capacity, std::align_val_t{alignof(tEntry)}));
+  char* block =
+      static_cast<char*>(::operator new(header + sizeof(tEntry) * capacity, std::align_val_t{alignof(tEntry)}));
+  new (block) uint32_t(1);
+  return reinterpret_cast<tEntry*>(block + header);
 }
-void deallocate(tEntry* entries) { ::operator delete(entries, std::align_val_t{alignof(tEntry)}); }
+void deallocate(tEntry* entries) {
+  if (entries) ::operator delete(reinterpret_cast<char*>(entries) - header, std::align_val_t{alignof(tEntry)});
+}
 
 // Moves `count` entries to uninitialised room at `to` (before or after `from`,
 // walking away from the overlap), leaving their old places unmade.
@@ -86,36 +94,61 @@ cQuenDictionaryEntries::size_type cQuenDictionaryEntries::erase(const cDovValue&
 
 cQuenDictionaryEntries::iterator cQuenDictionaryEntries::erase(const_iterator position) {
   if (_tree) return iterator(_tree->erase(position._node));
-  tEntry* place = const_cast<tEntry*>(position._flat);
-  const uint32_t at = static_cast<uint32_t>(place - _flat);
+  // The place may be in an array still shared: the same place in one of its own.
+  const uint32_t at = static_cast<uint32_t>(position._flat - _flat);
+  own();
+  tEntry* place = _flat + at;
   place->~tEntry();
   relocate(place + 1, place, _size - at - 1);
   --_size;
   return iterator(_flat + at);
 }
 
+// The last sharer of an array destroys its entries.
 void cQuenDictionaryEntries::clear() {
   _tree.reset();
-  for (uint32_t i = 0; i < _size; ++i) _flat[i].~tEntry();
-  deallocate(_flat);
+  if (_flat && --shares() == 0) {
+    for (uint32_t i = 0; i < _size; ++i) _flat[i].~tEntry();
+    deallocate(_flat);
+  }
   _flat = nullptr;
   _size = 0;
   _capacity = 0;
 }
 
-// A copy's entries come in order: each goes at the end of the array, or the tree
-// takes them at its end.
+// A copy shares the other's array; a tree takes the entries at its end, in order.
 void cQuenDictionaryEntries::assign(const cQuenDictionaryEntries& other) {
-  if (other.size() > kFlatLimit) {
+  if (other._tree) {
     _tree = std::make_unique<tTree>(other.begin(), other.end());
     return;
   }
-  if (other.empty()) return;
-  _flat = allocate(static_cast<uint32_t>(other.size()));
-  _capacity = static_cast<uint32_t>(other.size());
-  for (const value_type& entry : other) {
-    new (_flat + _size) tEntry(entry);
-    ++_size;
+  if (!other._flat) return;
+  ++other.shares();
+  _flat = other._flat;
+  _size = other._size;
+  _capacity = other._capacity;
+}
+
+// The shared array's entries copied into one of this copy's own, with room for
+// the entry a change most often adds.
+void cQuenDictionaryEntries::unshare() {
+  tEntry* const shared = _flat;
+  const uint32_t capacity = _size < kFlatLimit ? _size + 1 : _size;
+  tEntry* made = allocate(capacity);
+  uint32_t copied = 0;
+  try {
+    for (; copied < _size; ++copied) new (made + copied) tEntry(shared[copied]);
+  } catch (...) {
+    for (uint32_t i = 0; i < copied; ++i) made[i].~tEntry();
+    deallocate(made);
+    throw;
+  }
+  _flat = made;
+  _capacity = capacity;
+  if (--shares_of(shared) == 0) {
+    // The other sharers went meanwhile: this was the last.
+    for (uint32_t i = 0; i < _size; ++i) shared[i].~tEntry();
+    deallocate(shared);
   }
 }
 

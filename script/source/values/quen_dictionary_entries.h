@@ -3,10 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +23,10 @@ namespace Ivra {
 // streams and text forms do not depend on the layout. As with a vector, inserting
 // or erasing may move the entries of the array: element pointers are kept only
 // while nothing runs that could change the dictionary.
+// A copy of an array shares it until either side changes (copy on write): a
+// for-each variable or a declared copy of a record then costs no entry copies.
+// Every member that could change the entries, or hand out a place to change them,
+// first takes an array of its own (own); the const members read the shared one.
 class cQuenDictionaryEntries {
  public:
   static constexpr uint32_t kFlatLimit = 16;
@@ -30,6 +36,11 @@ class cQuenDictionaryEntries {
   using key_compare = cQuenDictionaryKeyLess;
   using size_type = std::size_t;
   using tTree = std::map<cQuenDictionaryKey, tQuenVarPtr, cQuenDictionaryKeyLess>;
+  // An array's share count lies in a header just before its first entry.
+  static constexpr std::size_t kHeader = alignof(value_type) > 8 ? alignof(value_type) : 8;
+  static uint32_t& shares_of(value_type* flat) {
+    return *std::launder(reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(flat) - kHeader));
+  }
 
   template <class tEntry, class tNode>
   class basic_iterator {
@@ -104,14 +115,21 @@ class cQuenDictionaryEntries {
 
   size_type size() const { return _tree ? _tree->size() : _size; }
   bool empty() const { return size() == 0; }
-  iterator begin() { return _tree ? iterator(_tree->begin()) : iterator(_flat); }
-  iterator end() { return _tree ? iterator(_tree->end()) : iterator(_flat + _size); }
+  iterator begin() {
+    own();
+    return _tree ? iterator(_tree->begin()) : iterator(_flat);
+  }
+  iterator end() {
+    own();
+    return _tree ? iterator(_tree->end()) : iterator(_flat + _size);
+  }
   const_iterator begin() const { return _tree ? const_iterator(_tree->cbegin()) : const_iterator(_flat); }
   const_iterator end() const { return _tree ? const_iterator(_tree->cend()) : const_iterator(_flat + _size); }
 
   // The first entry not ordered before `key` (a key, a data value or a TextsOf place).
   template <class tKey>
   iterator lower_bound(const tKey& key) {
+    own();
     return _tree ? iterator(_tree->lower_bound(key)) : iterator(flat_lower_bound(key));
   }
   template <class tKey>
@@ -148,6 +166,7 @@ class cQuenDictionaryEntries {
       auto [node, added] = _tree->emplace(std::forward<tKey>(key), std::forward<tValue>(value));
       return {iterator(node), added};
     }
+    own();
     cQuenDictionaryKey made(std::forward<tKey>(key));
     value_type* place = flat_lower_bound(made);
     if (place != _flat + _size && !key_compare()(made, place->first)) return {iterator(place), false};
@@ -177,6 +196,12 @@ class cQuenDictionaryEntries {
   void clear();
 
  private:
+  uint32_t& shares() const { return shares_of(_flat); }
+  // An array of its own before a change (a tree is never shared).
+  [[gnu::always_inline]] void own() {
+    if (_flat && shares() > 1) [[unlikely]] unshare();
+  }
+  void unshare();
   template <class tKey>
   value_type* flat_lower_bound(const tKey& key) const {
     value_type* low = _flat;

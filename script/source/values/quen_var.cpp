@@ -82,8 +82,15 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
 }
 
 bool quen_link_refused(const cQuenVar& from, const cQuenVar& to) {
-  // A value that is neither a container nor bound to an owner reaches only itself.
-  if (!to.is_container() && !to.get_owner()) return &to == &from;
+  // A value that is not a container reaches itself and what its owner reaches:
+  // along a chain of them, as reaches() walks it, without the visited set a
+  // container's walk needs (a reference's owner is most often a plain value).
+  const cQuenVar* at = &to;
+  while (!at->is_container()) {
+    if (at == &from) return true;
+    at = at->get_owner().get();
+    if (!at) return false;
+  }
   std::unordered_set<const cQuenVar*> visited;
   return to.reaches(&from, visited, 0);
 }

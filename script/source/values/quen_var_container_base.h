@@ -68,9 +68,10 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
       quen_check_link(context, *this, *rvalue->get_storage_owner());
     } else if (const T* entries = source.get_value_or_null(); entries && !quen_holds_numbers(*entries) &&
                                                               !entries->empty()) {
-      // quen_check_insert for each element, with the storage owner found once.
-      const tQuenVarPtr owner = this->get_storage_owner();
-      for (const auto& entry : *entries) quen_check_link(context, *owner, *quen_element_of(entry));
+      // quen_check_insert for each element, with the storage owner found once (and
+      // not counted: this value holds it).
+      const cQuenVar& owner = this->get_owner() ? *this->get_owner() : *this;
+      for (const auto& entry : *entries) quen_check_link(context, owner, *quen_element_of(entry));
     }
     cQuenVar_Basic<T>::set_from_variable(context, rvalue);
     _restriction = source._restriction;

@@ -1374,12 +1374,31 @@ class cRunner {
   // temporaries at once, as the declaration freezes it.
   bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
-    tQuenVarPtr made = local.declaration->make_unbound(_context, child, _record.depth_of(local));
+    const int32_t depth = _record.depth_of(local);
+    tQuenVarPtr made = remade_object(statement, immutables, child, depth);
+    if (!made) made = local.declaration->make_unbound(_context, child, depth);
     if (!made) return false;
     _record.declare(statement.local, cQuenScalar());
     if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
     _record.slot(statement.local).variable = std::move(made);
     return true;
+  }
+
+  // The last element's variable, given the next element in place of a new copy,
+  // when nothing but the slot (and, for an immutable one, the guard that would
+  // freeze it) holds it: nothing can tell it from a new one then.
+  tQuenVarPtr remade_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child,
+                            int32_t depth) {
+    const cLocal& local = _body.locals[statement.local];
+    tQuenVarPtr& last = _record.slot(statement.local).variable;
+    if (!last || child->is_null() || last.use_count() != (local.is_mutable ? 1 : 2) ||
+        !local.declaration->can_remake(_context, *last, child, depth) ||
+        (!local.is_mutable && !_context.take_back_temporary(immutables, last.get()))) {
+      return nullptr;
+    }
+    _read_object = nullptr;
+    local.declaration->remake(_context, last, child);
+    return std::move(last);
   }
 
   [[noreturn, gnu::cold]] void refuse_container(const cStatement& statement, const cQuenFrameOperand& container) {
