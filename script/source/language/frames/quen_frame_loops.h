@@ -409,6 +409,7 @@
     uint32_t type = 0;
     eQuenStep store = eQuenStep::target_store;
     if (statement.kind == eStatement::assign_element) return lower_element_store(statement, to);
+    if (statement.node < 0) return false;  // a declaration without a value: on the tree
     // A value that runs a call step: the tree reads the target after the value.
     const bool calls = _body.nodes[static_cast<size_t>(statement.node)].has_call;
     uint32_t target_index = 0;
