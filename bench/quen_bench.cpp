@@ -876,6 +876,31 @@ const std::vector<cWorkload>& workloads() {
      " for _, p in ipairs(live) do p.x = p.x + p.vx * dt p.life = p.life - dt if p.life <= 0.0 then p.alive = false end end"
      " if f % 8 == 0 then local nxt = {} for _, p in ipairs(live) do if p.alive then nxt[#nxt + 1] = p end end live = nxt end end"
      " return #live + parts[6].x"},
+    // Enemies seeking a target through an immutable for-each variable: locals
+    // declared in the body from its fields, an Integer field counted up, and the
+    // Reals moved in the other branch.
+    {"seek_targets_600x30",
+     "Function<Dictionary> enemy(Integer i) { mutable Dictionary e; mutable Real a = i * 1.5;"
+     " mutable Real b = (i % 40) * 2.0; mutable Real c = 50.0; mutable Real d = 25.0; mutable Integer h = 0;"
+     " e.insert(a, x); e.insert(b, y); e.insert(c, tx); e.insert(d, ty); e.insert(h, hits); return e; };"
+     " mutable Array enemies; for (mutable Integer i = 0; i < 600; i += 1) { enemies.add(enemy(i)); }",
+     "{ mutable Integer near = 0; for (mutable Integer f = 0; f < 30; f += 1) { for (Dictionary e : enemies) {"
+     " Real dx = e.tx - e.x; Real dy = e.ty - e.y; if (dx * dx + dy * dy < 4.0) { near += 1; e.hits += 1; }"
+     " else { e.x = e.x + dx * 0.2; e.y = e.y + dy * 0.2; } } } return near + enemies[3].hits; }",
+     "enemies = {} for i = 0, 599 do enemies[i + 1] = {x = i * 1.5, y = (i % 40) * 2.0, tx = 50.0, ty = 25.0, hits = 0} end",
+     "local near = 0 for f = 0, 29 do for _, e in ipairs(enemies) do local dx, dy = e.tx - e.x, e.ty - e.y"
+     " if dx * dx + dy * dy < 4.0 then near = near + 1 e.hits = e.hits + 1 else e.x = e.x + dx * 0.2"
+     " e.y = e.y + dy * 0.2 end end end return near + enemies[4].hits"},
+    // Rows of a grid visited as Arrays by a for-each, each summed by an inner for-each.
+    {"row_sums_300x300",
+     "mutable Array grid; for (mutable Integer y = 0; y < 300; y += 1) { mutable Array row;"
+     " for (mutable Integer x = 0; x < 300; x += 1) { row.add(((x * 7 + y * 13) % 100) * 0.01); } grid.add(row); }",
+     "{ mutable Real best = 0.0; mutable Integer over = 0; for (Array row : grid) { mutable Real s = 0.0;"
+     " for (Real v : row) { s += v; } if (s > best) { best = s; } if (s > 148.0) { over += 1; } } return best + over; }",
+     "grid = {} for y = 0, 299 do local row = {} for x = 0, 299 do row[x + 1] = ((x * 7 + y * 13) % 100) * 0.01 end"
+     " grid[y + 1] = row end",
+     "local best, over = 0.0, 0 for _, row in ipairs(grid) do local s = 0.0 for _, v in ipairs(row) do s = s + v end"
+     " if s > best then best = s end if s > 148.0 then over = over + 1 end end return best + over"},
     // Conditionals `c ? a : b` in a frame: nested clamps and a counted edge in a
     // function's loop, and a clamp function returning its parameters, called in a loop.
     {"clamp_conditionals_100000",

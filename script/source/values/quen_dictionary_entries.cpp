@@ -15,7 +15,7 @@ constexpr std::size_t header = cQuenDictionaryEntries::kHeader;
 tEntry* allocate(uint32_t capacity) {
   char* block =
       static_cast<char*>(::operator new(header + sizeof(tEntry) * capacity, std::align_val_t{alignof(tEntry)}));
-  new (block) uint32_t(1);
+  new (block) std::atomic<uint32_t>(1);
   return reinterpret_cast<tEntry*>(block + header);
 }
 void deallocate(tEntry* entries) {
@@ -107,7 +107,7 @@ cQuenDictionaryEntries::iterator cQuenDictionaryEntries::erase(const_iterator po
 // The last sharer of an array destroys its entries.
 void cQuenDictionaryEntries::clear() {
   _tree.reset();
-  if (_flat && --shares() == 0) {
+  if (_flat && shares().fetch_sub(1, std::memory_order_acq_rel) == 1) {
     for (uint32_t i = 0; i < _size; ++i) _flat[i].~tEntry();
     deallocate(_flat);
   }
@@ -123,7 +123,7 @@ void cQuenDictionaryEntries::assign(const cQuenDictionaryEntries& other) {
     return;
   }
   if (!other._flat) return;
-  ++other.shares();
+  other.shares().fetch_add(1, std::memory_order_relaxed);
   _flat = other._flat;
   _size = other._size;
   _capacity = other._capacity;
@@ -145,7 +145,7 @@ void cQuenDictionaryEntries::unshare() {
   }
   _flat = made;
   _capacity = capacity;
-  if (--shares_of(shared) == 0) {
+  if (shares_of(shared).fetch_sub(1, std::memory_order_acq_rel) == 1) {
     // The other sharers went meanwhile: this was the last.
     for (uint32_t i = 0; i < _size; ++i) shared[i].~tEntry();
     deallocate(shared);

@@ -38,8 +38,8 @@ class cQuenDictionaryEntries {
   using tTree = std::map<cQuenDictionaryKey, tQuenVarPtr, cQuenDictionaryKeyLess>;
   // An array's share count lies in a header just before its first entry.
   static constexpr std::size_t kHeader = alignof(value_type) > 8 ? alignof(value_type) : 8;
-  static uint32_t& shares_of(value_type* flat) {
-    return *std::launder(reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(flat) - kHeader));
+  static std::atomic<uint32_t>& shares_of(value_type* flat) {
+    return *std::launder(reinterpret_cast<std::atomic<uint32_t>*>(reinterpret_cast<char*>(flat) - kHeader));
   }
 
   template <class tEntry, class tNode>
@@ -196,10 +196,10 @@ class cQuenDictionaryEntries {
   void clear();
 
  private:
-  uint32_t& shares() const { return shares_of(_flat); }
+  std::atomic<uint32_t>& shares() const { return shares_of(_flat); }
   // An array of its own before a change (a tree is never shared).
   [[gnu::always_inline]] void own() {
-    if (_flat && shares() > 1) [[unlikely]] unshare();
+    if (_flat && shares().load(std::memory_order_acquire) > 1) [[unlikely]] unshare();
   }
   void unshare();
   template <class tKey>

@@ -1,9 +1,11 @@
 // cQuenDictionaryEntries against a plain ordered map of the same keys: order,
-// look-ups and erasure on both sides of the move from the array to the tree, copies,
-// and a site's remembered place going stale.
+// look-ups and erasure on both sides of the move from the array to the tree, copies
+// (which share the array until one side changes), and a site's remembered place
+// going stale.
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,59 @@ TEST(QuenDictionaryEntries, RememberedPlaceComparesWholeKey) {
     EXPECT_EQ(entries.find_text(differing, hint), nullptr) << other;
     EXPECT_EQ(hint, 0u);
   }
+}
+
+// A copy shares the array until one side changes: every kind of change, made on
+// the copy or on the original, leaves the other as it was, and the changed side
+// as the change makes it (in the array, and at 16 entries where a new key moves
+// it to the tree).
+TEST(QuenDictionaryEntries, CopiesShareUntilOneSideChanges) {
+  using tChange = void (*)(cQuenDictionaryEntries&, tModel&);
+  const tQuenVarPtr other = std::make_shared<cQuenVarNil>();
+  static tQuenVarPtr stored;
+  stored = other;
+  const std::pair<const char*, tChange> changes[] = {
+      {"store through []", [](cQuenDictionaryEntries& e, tModel& m) { e[cDovValue("k1")] = m[cDovValue("k1")] = stored; }},
+      {"new key through []", [](cQuenDictionaryEntries& e, tModel& m) { e[cDovValue("new")] = m[cDovValue("new")] = stored; }},
+      {"emplace", [](cQuenDictionaryEntries& e, tModel& m) { e.emplace(cDovValue(2.5), stored); m.emplace(cDovValue(2.5), stored); }},
+      {"insert_or_assign", [](cQuenDictionaryEntries& e, tModel& m) { e.insert_or_assign(cDovValue("k0"), stored); m[cDovValue("k0")] = stored; }},
+      {"erase a key", [](cQuenDictionaryEntries& e, tModel& m) { e.erase(cDovValue("k2")); m.erase(cDovValue("k2")); }},
+      {"erase a place found while shared", [](cQuenDictionaryEntries& e, tModel& m) {
+         e.erase(std::as_const(e).find(cDovValue("k1")));
+         m.erase(cDovValue("k1"));
+       }},
+      {"store through an iterator", [](cQuenDictionaryEntries& e, tModel& m) {
+         e.begin()->second = stored;
+         m.begin()->second = stored;
+       }},
+      {"store through find", [](cQuenDictionaryEntries& e, tModel& m) { e.find(cDovValue("k0"))->second = m[cDovValue("k0")] = stored; }},
+      {"clear", [](cQuenDictionaryEntries& e, tModel& m) { e.clear(); m.clear(); }},
+      {"assign another", [](cQuenDictionaryEntries& e, tModel& m) {
+         e = cQuenDictionaryEntries{{cDovValue("z"), stored}};
+         m = tModel{{cDovValue("z"), stored}};
+       }},
+  };
+  for (int count : {3, 16}) {
+    for (bool on_copy : {true, false}) {
+      for (const auto& [name, change] : changes) {
+        cQuenDictionaryEntries original;
+        tModel model;
+        for (int i = 0; i < count; ++i) {
+          const tQuenVarPtr element = std::make_shared<cQuenVarNil>();
+          original.emplace(cDovValue("k" + std::to_string(i)), element);
+          model.emplace(cDovValue("k" + std::to_string(i)), element);
+        }
+        cQuenDictionaryEntries copy = original;
+        EXPECT_EQ(&*std::as_const(copy).begin(), &*std::as_const(original).begin()) << "shared";
+        tModel changed = model;
+        change(on_copy ? copy : original, changed);
+        SCOPED_TRACE(std::string(name) + (on_copy ? ", on the copy, " : ", on the original, ") + std::to_string(count));
+        expect_same(on_copy ? copy : original, changed);
+        expect_same(on_copy ? original : copy, model);
+      }
+    }
+  }
+  stored.reset();
 }
 
 }  // namespace

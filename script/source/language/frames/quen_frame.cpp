@@ -1931,6 +1931,15 @@ class cRunner {
       out.object = _context.find_scoped_variable(*node.symbol);
       if (out.object) return;
     }
+    // A for-each variable of a record: its variable, as local() gives it.
+    if (node.kind == eNode::local && !_record.scope_real && _body.locals[node.first].object) {
+      const tQuenVarPtr& variable = _record.slot(node.first).variable;
+      if (variable) {
+        out.shared = &variable;
+        out.object = variable.get();
+        return;
+      }
+    }
     // `this`: the host, which reading runs nothing for.
     if (node.kind == eNode::host_name && !node.property && frame_host()) {
       out.shared = _host_holder;
