@@ -29,28 +29,77 @@
   // A statement's value with at most one call step, which comes first: a call whose
   // last run gave a scalar, under operators whose other operand runs no call (a
   // left one only constants, as the right runs first).
-  bool lower_value(uint32_t index, cQuenProgramBuilder& to) {
+  bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
-    if (!runs_call(node)) return lower(index, to);
+    if (!runs_call(node)) return lower(index, to.builder);
     switch (node.kind) {
-      case eNode::call: return node.result_type != 0 && to.call(index, node.result_type);
-      case eNode::unary: return lower_value(node.first, to) && unary_step(node, to);
+      case eNode::call: return lower_call(index, to);
+      case eNode::unary: return lower_value(node.first, to) && unary_step(node, to.builder);
       case eNode::binary: {
         const bool left = runs_call(_body.nodes[node.first]);
         const bool right = runs_call(_body.nodes[node.first + 1]);
         if (right && !left) {
-          return lower_value(node.first + 1, to) && lower(node.first, to) && to.swap() && binary_step(node, to);
+          return lower_value(node.first + 1, to) && lower(node.first, to.builder) && to.builder.swap() &&
+                 binary_step(node, to.builder);
         }
         return left && !right && constant_only(node.first + 1) && lower_value(node.first, to) &&
-               lower(node.first + 1, to) && binary_step(node, to);
+               lower(node.first + 1, to.builder) && binary_step(node, to.builder);
       }
       default: return false;
     }
   }
 
+  // The call step, with the arguments that are operators computed by the program
+  // (each a new temporary of its number, as the tree passes it) when no argument
+  // runs code; the tree gives the others at the call, as call_of does.
+  bool lower_call(uint32_t index, cLoopLowering& to) {
+    const cNode& node = _body.nodes[index];
+    static_assert(quen_program_call_arguments >= max_arguments);
+    if (node.result_type == 0 || node.count > max_arguments) return false;
+    cQuenCallStep made;
+    made.node = index;
+    uint32_t registers = 0;
+    const cNode* arguments = &_body.nodes[node.first];
+    const bool plain = std::none_of(arguments, arguments + node.count, [](const cNode& a) { return runs_code(a); });
+    for (uint32_t k = 0; plain && k < node.count; ++k) {
+      if (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary) continue;
+      const auto mark = to.builder.mark();
+      if (!lower(node.first + k, to.builder)) {
+        to.builder.rollback(mark);
+        continue;
+      }
+      made.computed |= 1u << k;
+      made.types[k] = to.builder.top_type();
+      ++registers;
+    }
+    to.made.calls.push_back(made);
+    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers);
+  }
+
+  // The call of a call step whose arguments the program computed some of: as call()
+  // runs it, those passed as scalars of their numbers.
+  [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                       cQuenFrameOperand& out) {
+    _record.publish();
+    cArguments arguments(node.count);
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < node.count; ++i) {
+      if (step.computed & (1u << i)) {
+        arguments[i].scalar.type = step.types[i];
+        arguments[i].scalar.integer = (computed++)->integer;
+      } else {
+        argument_of(node.first + i, arguments[i]);
+      }
+      types[i] = arguments[i].type_id();
+    }
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+    if (node.materialize) out.make_variable(_context);
+    node.result_type = out.object ? 0 : out.scalar.type;
+  }
+
   // A condition or returned value: its call step's statement ends with its number.
-  bool lower_condition(uint32_t index, cQuenProgramBuilder& to) {
-    return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to));
+  bool lower_condition(uint32_t index, cLoopLowering& to) {
+    return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to.builder));
   }
   static bool end_call(cQuenProgramBuilder& to) {
     to.plain(eQuenStep::drop_call);

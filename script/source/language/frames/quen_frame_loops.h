@@ -80,10 +80,15 @@
     }
     // An operator's result returned: as run_return has it, a scalar operand.
     // A call node run as the tree runs it; its result kept until the statement ends.
-    bool call(uint32_t index, uint32_t type, uQuenNumber& to) {
-      const cNode& node = runner._body.nodes[index];
+    bool call(uint32_t entry, uint32_t type, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      const cNode& node = runner._body.nodes[step.node];
       cQuenFrameOperand made;
-      runner.call(node, made);
+      if (step.computed) {
+        runner.call_computed(node, step, &to, made);
+      } else {
+        runner.call(node, made);
+      }
       runner._called = std::move(made);
       runner._called_node = &node;
       cQuenScalar read;
@@ -278,7 +283,7 @@
     if (!unit_at(to, eQuenPlace::loop_condition, 0, &loop)) return false;
     builder.plain(eQuenStep::deadline);
     uint32_t exit = UINT32_MAX;
-    if (loop.node >= 0 && !(lower_condition(static_cast<uint32_t>(loop.node), builder) && builder.jump_false(exit))) {
+    if (loop.node >= 0 && !(lower_condition(static_cast<uint32_t>(loop.node), to) && builder.jump_false(exit))) {
       return false;
     }
     ++to.computed;
@@ -357,7 +362,7 @@
       uint32_t next = UINT32_MAX;
       if (branch.condition >= 0) {
         if (!unit_at(to, eQuenPlace::if_condition, k, &statement) ||
-            !lower_condition(static_cast<uint32_t>(branch.condition), builder) || !builder.jump_false(next)) {
+            !lower_condition(static_cast<uint32_t>(branch.condition), to) || !builder.jump_false(next)) {
           return false;
         }
         ++to.computed;
@@ -382,7 +387,7 @@
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
-        lower_condition(static_cast<uint32_t>(statement.node), to.builder) &&
+        lower_condition(static_cast<uint32_t>(statement.node), to) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;
       return;
@@ -436,7 +441,7 @@
     } else {
       return false;
     }
-    if (!lower_value(static_cast<uint32_t>(statement.node), builder)) return false;
+    if (!lower_value(static_cast<uint32_t>(statement.node), to)) return false;
     if (calls && !lower_late_target(statement, target_index, type, builder)) return false;
     const uint32_t types[2] = {type, builder.top_type()};
     return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&

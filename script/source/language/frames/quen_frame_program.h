@@ -92,8 +92,10 @@ class cQuenProgramBuilder {
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
   bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
-  // A call node's result, of the type given, run by a statement program's step.
-  bool call(uint32_t node, uint32_t type) { return load(eQuenStep::call, node, type); }
+  // A call's result, of the type given, run by a statement program's step (the
+  // loop program's call `entry`) over the topmost `registers`, its arguments
+  // computed by the program.
+  bool call(uint32_t entry, uint32_t type, uint32_t registers);
   // The two topmost registers exchanged (a right operand lowered before the left).
   bool swap();
   // The types of the two topmost registers (left, right), for the kernel check.
@@ -311,8 +313,18 @@ struct cQuenPlace {
   const void* where = nullptr;
 };
 
+// A call step's call: its node, and the arguments the program computes (one bit
+// each, in order, from the step's register on) with their types.
+inline constexpr uint32_t quen_program_call_arguments = 8;
+struct cQuenCallStep {
+  uint32_t node = 0;
+  uint32_t computed = 0;
+  uint32_t types[quen_program_call_arguments] = {};
+};
+
 struct cQuenLoopProgram {
   std::shared_ptr<const cQuenNumberProgram> steps;
+  std::vector<cQuenCallStep> calls;  // of the call steps
   std::vector<std::vector<cQuenPlace>> units;
   std::vector<const void*> statements;  // of the tree steps and name targets
 };
