@@ -208,8 +208,9 @@ struct cList {
 }  // namespace
 
 // A local declared by the body: a Boolean, Integer or Real without constraints,
-// kept as its number while nothing can see it. `level` counts the blocks around
-// its declaration (0: the body's own scope, where the parameters are).
+// kept as its number while nothing can see it, or a local of another type
+// (`object`), whose variable the frame makes and binds later. `level` counts the
+// blocks around its declaration (0: the body's own scope, where the parameters are).
 struct cLocal {
   const cQuenContextStated::Symbol* symbol = nullptr;
   const cQuenExpressionSolverCreateVariable* declaration = nullptr;
@@ -219,9 +220,9 @@ struct cLocal {
   // A for-each variable: an immutable one is frozen with the for-each's temporaries,
   // not at once.
   bool each = false;
-  // A for-each variable of another type (or a Wildcard, `type`): never a number,
-  // its variable is made for each element as the general way makes it, and only
-  // its binding is deferred.
+  // A for-each variable or declared local of another type (or a Wildcard, `type`):
+  // never a number, its variable is made as the general way makes it, and only its
+  // binding is deferred.
   bool object = false;
 };
 

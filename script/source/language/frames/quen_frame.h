@@ -1,5 +1,6 @@
 // Frames: script function bodies made of blocks, if chains, loops, breaks, returns,
-// declarations of scalar locals, assignments to locals, parameters, names and
+// try-catch statements, declarations of locals (of any type without a _Dtor, with
+// or without a value), assignments to locals, parameters, names and
 // elements, and expressions over names, literals, operators, calls by name,
 // element reads and member calls, run straight off their parsed solvers; and loops
 // and for-each loops of general code of the same make that call script functions
