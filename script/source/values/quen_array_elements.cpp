@@ -131,14 +131,11 @@ void cQuenArrayElements::copy_numbers_from(const cQuenArrayElements& other) {
   _lineage = new_lineage();
 }
 
-tQuenVarList& cQuenArrayElements::boxed() const {
-  if (_type) {
-    _boxed.reserve(_words.size());
-    for (size_t i = 0; i < _words.size(); ++i) _boxed.push_back(box(i));
-    _words = {};
-    _type = 0;
-  }
-  return _boxed;
+void cQuenArrayElements::box_all() const {
+  _boxed.reserve(_words.size());
+  for (size_t i = 0; i < _words.size(); ++i) _boxed.push_back(box(i));
+  _words = {};
+  _type = 0;
 }
 
 bool cQuenArrayElements::operator==(const cQuenArrayElements& other) const {

@@ -72,7 +72,10 @@ class cQuenArrayElements {
 
   // The elements as value objects, kept from now on (for code that needs the
   // objects themselves: stable pointers, in-place changes).
-  tQuenVarList& boxed() const;
+  tQuenVarList& boxed() const {
+    if (_type) [[unlikely]] box_all();
+    return _boxed;
+  }
 
   // Elementwise identity, as for a list of shared values: two compact lists are
   // equal when one is a copy of the other with the same numbers.
@@ -80,6 +83,8 @@ class cQuenArrayElements {
 
  private:
   tQuenVarPtr box(size_t index) const;
+  // Makes the value objects of a compact list, which keeps them from then on.
+  void box_all() const;
   // The plain scalar type of `element` when it can be kept as a number, else 0.
   static uint32_t plain_type(const cQuenVar& element);
   static int64_t word_of(uint32_t type, const cQuenVar& element);
