@@ -291,9 +291,9 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
 }
 
 const cQuenGroupMatcher& cQuenExpressionParser::groups(tQuenTokenSpan tokens) {
-  if (!_groups) _groups.emplace(_run);
+  if (!_groups) _groups.emplace(_run, &_pool);
   // Every run a parse reaches lies within its own; any other gets a matcher of its own.
-  if (!_groups->covers(tokens)) _groups.emplace(tokens);
+  if (!_groups->covers(tokens)) _groups.emplace(tokens, &_pool);
   return *_groups;
 }
 
