@@ -77,6 +77,7 @@ void cQuenSolverCache::clear() {
   _slots.clear();
   _entries.clear();
   _count = 0;
+  _literals.clear();
 }
 
 }  // namespace Ivra

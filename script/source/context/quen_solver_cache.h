@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "language/reading/quen_syntax.h"
@@ -27,6 +28,11 @@ class cQuenSolverCache {
   // `run` lies within `held`, which the entry keeps.
   void insert(uint64_t hash, tQuenSharedTokens held, tQuenTokenSpan run,
               std::shared_ptr<cQuenExpressionSolver> solver);
+  // The solver of a number literal of `type` whose value has the word given, shared by
+  // every literal of that number the context parses (null until one is kept there).
+  std::shared_ptr<cQuenExpressionSolver>& literal(uint32_t type, uint64_t word) {
+    return _literals[literal_key{type, word}];
+  }
   void clear();
   size_t size() const { return _count; }
   bool empty() const { return _count == 0; }
@@ -50,9 +56,19 @@ class cQuenSolverCache {
   }
   void grow();
 
+  struct literal_key {
+    uint32_t type;
+    uint64_t word;
+    bool operator==(const literal_key&) const = default;
+  };
+  struct literal_hash {
+    size_t operator()(const literal_key& key) const { return std::hash<uint64_t>()(key.word * 31 + key.type); }
+  };
+
   std::vector<tSlot> _slots;
   std::vector<tEntry> _entries;
   size_t _count = 0;
+  std::unordered_map<literal_key, std::shared_ptr<cQuenExpressionSolver>, literal_hash> _literals;
 };
 
 }  // namespace Ivra
