@@ -30,7 +30,9 @@ uint64_t cQuenSolverCache::hash(std::string_view key) {
   return h;
 }
 
-const std::shared_ptr<cQuenExpressionSolver>* cQuenSolverCache::find(uint64_t hash, std::string_view key) const {
+uint64_t cQuenSolverCache::hash(tQuenTokenSpan run) { return quen_run_hash(run); }
+
+const std::shared_ptr<cQuenExpressionSolver>* cQuenSolverCache::find(uint64_t hash, tQuenTokenSpan key) const {
   if (_slots.empty()) return nullptr;
   const size_t mask = _slots.size() - 1;
   for (size_t i = index_of(hash);; i = (i + 1) & mask) {
@@ -40,7 +42,8 @@ const std::shared_ptr<cQuenExpressionSolver>* cQuenSolverCache::find(uint64_t ha
   }
 }
 
-void cQuenSolverCache::insert(uint64_t hash, std::string key, std::shared_ptr<cQuenExpressionSolver> solver) {
+void cQuenSolverCache::insert(uint64_t hash, tQuenSharedTokens held, tQuenTokenSpan key,
+                              std::shared_ptr<cQuenExpressionSolver> solver) {
   if ((_count + 1) * 2 > _slots.size()) grow();
   const size_t mask = _slots.size() - 1;
   for (size_t i = index_of(hash);; i = (i + 1) & mask) {
@@ -51,7 +54,7 @@ void cQuenSolverCache::insert(uint64_t hash, std::string key, std::shared_ptr<cQ
     }
     slot.hash = hash;
     slot.length = static_cast<uint32_t>(key.size());
-    _entries.push_back(tEntry{std::move(key), std::move(solver)});
+    _entries.push_back(tEntry{std::move(held), key, std::move(solver)});
     slot.entry = static_cast<uint32_t>(_entries.size());
     ++_count;
     return;
@@ -74,6 +77,7 @@ void cQuenSolverCache::clear() {
   _slots.clear();
   _entries.clear();
   _count = 0;
+  _literals.clear();
 }
 
 }  // namespace Ivra

@@ -1,13 +1,17 @@
-// The parse cache: parsed solvers by the key text of their tokens, in an open-addressing
-// table whose slots keep each key's hash and length, so a probe rejects other keys
-// without reading their text.
+// The parse cache: parsed solvers by their token runs, in an open-addressing table
+// whose slots keep each run's hash and length, so a probe rejects other runs without
+// reading their tokens. A run is kept as a view into a share of the tokens that hold
+// it (the running code's, whose solvers share them already): no key is written out.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "language/reading/quen_syntax.h"
 
 namespace Ivra {
 
@@ -16,10 +20,19 @@ class cQuenExpressionSolver;
 class cQuenSolverCache {
  public:
   static uint64_t hash(std::string_view key);
-  // The solver kept under the key, or null.
-  const std::shared_ptr<cQuenExpressionSolver>* find(uint64_t hash, std::string_view key) const;
-  // Keeps the solver unless the key has one already (the first parse of a text holds).
-  void insert(uint64_t hash, std::string key, std::shared_ptr<cQuenExpressionSolver> solver);
+  // The hash of a token run, from each token's kind and its text's hash or its number.
+  static uint64_t hash(tQuenTokenSpan run);
+  // The solver kept under the run, or null.
+  const std::shared_ptr<cQuenExpressionSolver>* find(uint64_t hash, tQuenTokenSpan run) const;
+  // Keeps the solver unless the run has one already (the first parse of a text holds);
+  // `run` lies within `held`, which the entry keeps.
+  void insert(uint64_t hash, tQuenSharedTokens held, tQuenTokenSpan run,
+              std::shared_ptr<cQuenExpressionSolver> solver);
+  // The solver of a number literal of `type` whose value has the word given, shared by
+  // every literal of that number the context parses (null until one is kept there).
+  std::shared_ptr<cQuenExpressionSolver>& literal(uint32_t type, uint64_t word) {
+    return _literals[literal_key{type, word}];
+  }
   void clear();
   size_t size() const { return _count; }
   bool empty() const { return _count == 0; }
@@ -33,18 +46,29 @@ class cQuenSolverCache {
     uint32_t entry = 0;  // one past the entry's index; 0 for an empty slot
   };
   struct tEntry {
-    std::string key;
+    tQuenSharedTokens held;
+    tQuenTokenSpan run;
     std::shared_ptr<cQuenExpressionSolver> solver;
   };
   size_t index_of(uint64_t hash) const { return static_cast<size_t>(hash) & (_slots.size() - 1); }
-  bool holds(const tSlot& slot, uint64_t hash, std::string_view key) const {
-    return slot.hash == hash && slot.length == key.size() && _entries[slot.entry - 1].key == key;
+  bool holds(const tSlot& slot, uint64_t hash, tQuenTokenSpan run) const {
+    return slot.hash == hash && slot.length == run.size() && quen_runs_alike(_entries[slot.entry - 1].run, run);
   }
   void grow();
+
+  struct literal_key {
+    uint32_t type;
+    uint64_t word;
+    bool operator==(const literal_key&) const = default;
+  };
+  struct literal_hash {
+    size_t operator()(const literal_key& key) const { return std::hash<uint64_t>()(key.word * 31 + key.type); }
+  };
 
   std::vector<tSlot> _slots;
   std::vector<tEntry> _entries;
   size_t _count = 0;
+  std::unordered_map<literal_key, std::shared_ptr<cQuenExpressionSolver>, literal_hash> _literals;
 };
 
 }  // namespace Ivra

@@ -1,9 +1,12 @@
-// The parse cache's table: keys told apart by their text when hashes meet, the first
-// solver kept under a key, and every key found again after the table grew.
+// The parse cache's table: runs told apart by their tokens when hashes meet, the first
+// solver kept under a run, and every run found again after the table grew.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "dov_value.h"
 
 #include "context/quen_solver_cache.h"
 #include "language/solvers/quen_expression_solver.h"
@@ -17,31 +20,51 @@ std::shared_ptr<cQuenExpressionSolver> marker(int n) {
                                                 [](cQuenExpressionSolver*) {});
 }
 
-TEST(QuenSolverCache, KeysAreFoundByTextThroughGrowthAndSharedHashes) {
+// A run of tokens: a word, a number and a string literal of `n`.
+tQuenTokens run_of(int n) {
+  return {cDovValue("key" + std::string(n / 4 % 7 * 5, 'x')), cDovValue(n), cDovValue::quoted(std::to_string(n % 5))};
+}
+
+TEST(QuenSolverCache, RunsAreFoundByTheirTokensThroughGrowthAndSharedHashes) {
   cQuenSolverCache cache;
-  // Every fourth key shares its hash and length with the one before: only the text
-  // tells them apart.
+  // Every fourth run shares its hash and length with the one before: only the tokens
+  // tell them apart.
   const int count = 3000;
-  auto key = [](int n) { return "key " + std::string(n / 4 % 7 * 5, 'x') + std::to_string(n); };
-  auto hash = [&](int n) { return n % 4 == 3 ? cQuenSolverCache::hash(key(n - 1)) : cQuenSolverCache::hash(key(n)); };
-  for (int n = 0; n < count; ++n) cache.insert(hash(n), key(n), marker(n));
+  std::vector<tQuenSharedTokens> runs;
+  for (int n = 0; n < count; ++n) runs.push_back(std::make_shared<const tQuenTokens>(run_of(n)));
+  auto hash = [&](int n) { return cQuenSolverCache::hash(*runs[n % 4 == 3 ? n - 1 : n]); };
+  for (int n = 0; n < count; ++n) cache.insert(hash(n), runs[n], *runs[n], marker(n));
   EXPECT_EQ(cache.size(), static_cast<size_t>(count));
   for (int n = 0; n < count; ++n) {
-    const auto* found = cache.find(hash(n), key(n));
+    // A run of equal tokens made apart (texts not shared) finds the same entry.
+    const tQuenTokens again = run_of(n);
+    const auto* found = cache.find(hash(n), again);
     ASSERT_NE(found, nullptr) << n;
     EXPECT_EQ(found->get(), marker(n).get()) << n;
   }
-  // The first solver under a key holds; a key of another length or hash is missed.
-  cache.insert(hash(5), key(5), marker(count));
-  EXPECT_EQ(cache.find(hash(5), key(5))->get(), marker(5).get());
+  // The first solver under a run holds; a run of another length or hash is missed, and
+  // so is one whose only difference is a word spelled as a string literal, or a number
+  // of the other kind.
+  cache.insert(hash(5), runs[5], *runs[5], marker(count));
+  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), marker(5).get());
   EXPECT_EQ(cache.size(), static_cast<size_t>(count));
-  EXPECT_EQ(cache.find(hash(5), key(5) + "y"), nullptr);
-  EXPECT_EQ(cache.find(hash(5) + 1, key(5)), nullptr);
+  tQuenTokens longer = run_of(5);
+  longer.push_back(cDovValue("y"));
+  EXPECT_EQ(cache.find(hash(5), longer), nullptr);
+  EXPECT_EQ(cache.find(hash(5) + 1, *runs[5]), nullptr);
+  tQuenTokens quoted = run_of(5);
+  quoted[0] = cDovValue::quoted(quoted[0].as_string());
+  EXPECT_EQ(cache.find(hash(5), quoted), nullptr);
+  tQuenTokens real = run_of(5);
+  real[1] = cDovValue(5.0);
+  EXPECT_EQ(cache.find(hash(5), real), nullptr);
+  EXPECT_NE(cQuenSolverCache::hash(quoted), hash(5));
+  EXPECT_NE(cQuenSolverCache::hash(real), hash(5));
   cache.clear();
   EXPECT_TRUE(cache.empty());
-  EXPECT_EQ(cache.find(hash(5), key(5)), nullptr);
-  cache.insert(hash(5), key(5), marker(1));
-  EXPECT_EQ(cache.find(hash(5), key(5))->get(), marker(1).get());
+  EXPECT_EQ(cache.find(hash(5), *runs[5]), nullptr);
+  cache.insert(hash(5), runs[5], *runs[5], marker(1));
+  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), marker(1).get());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "language/reading/quen_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <sstream>
 #include <utility>
 
@@ -265,11 +266,22 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
   nodes.push_back(std::move(node));
 }
 
+// A number's literal is one immutable value that every run of it gives: with the
+// caches on, all literals of a number share one solver and value.
 void cQuenExpressionParser::parse_number(const cDovValue& token, tNodes& nodes) {
-  tQuenVarPtr value;
-  if (token.get_type() == cDovValue::INTEGER) value = cQuenVarInteger::init_from_value(_context, token.to_integer());
-  else value = cQuenVarReal::init_from_value(_context, token.to_double());
-  nodes.push_back(literal_node(std::move(value)));
+  const bool integer = token.get_type() == cDovValue::INTEGER;
+  auto make = [&]() -> tQuenVarPtr {
+    if (integer) return cQuenVarInteger::init_from_value(_context, token.to_integer());
+    return cQuenVarReal::init_from_value(_context, token.to_double());
+  };
+  if (!quen_caches_enabled()) {
+    nodes.push_back(literal_node(make()));
+    return;
+  }
+  const uint64_t word = integer ? static_cast<uint64_t>(token.to_integer()) : std::bit_cast<uint64_t>(token.to_double());
+  auto& shared = _context.get_solver_cache().literal(integer ? quen_type_integer : quen_type_real, word);
+  if (!shared) shared = std::make_shared<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
+  nodes.push_back(solver_node({shared, 1}));
 }
 
 // A backquoted run of inline data (scan rule 1); returns the index of the closing
@@ -291,9 +303,9 @@ size_t cQuenExpressionParser::parse_inline_data(tQuenTokenSpan tokens, size_t i,
 }
 
 const cQuenGroupMatcher& cQuenExpressionParser::groups(tQuenTokenSpan tokens) {
-  if (!_groups) _groups.emplace(_run);
+  if (!_groups) _groups.emplace(_run, &_pool);
   // Every run a parse reaches lies within its own; any other gets a matcher of its own.
-  if (!_groups->covers(tokens)) _groups.emplace(tokens);
+  if (!_groups->covers(tokens)) _groups.emplace(tokens, &_pool);
   return *_groups;
 }
 

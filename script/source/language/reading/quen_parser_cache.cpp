@@ -1,6 +1,5 @@
-// The parser's entry points and the parse cache. The cache keys a token run by its
-// key text: each token's kind and spelling, then the spellings' lengths, so that no
-// two runs share a key.
+// The parser's entry points and the parse cache, which keeps each solver under the
+// token run it was parsed from.
 #include <stdexcept>
 
 #include "dov_value.h"
@@ -25,22 +24,23 @@ bool is_token_list(const cDovValue& value) {
 }  // namespace
 
 tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens) {
-  // The key is built in a buffer kept from the last probe: a hit allocates nothing.
-  thread_local std::string key;
-  thread_local std::string lengths;
-  key.clear();
-  lengths.clear();
-  quen_key_text(tokens, key, &lengths);
-  key += '\0';
-  key += lengths;
-  const uint64_t hash = cQuenSolverCache::hash(key);
+  const uint64_t hash = cQuenSolverCache::hash(tokens);
   auto& cache = context.get_solver_cache();
-  if (const auto* found = cache.find(hash, key)) return *found;
-  // The parse reads further token runs through this buffer.
-  std::string held = key;
+  if (const auto* found = cache.find(hash, tokens)) return *found;
   tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
+  // The entry views the tokens where the running code holds them, else a copy.
+  tQuenSharedTokens held;
+  tQuenTokenSpan run = tokens;
+  const tQuenSharedTokens* owner = cQuenParseOwner::current();
+  if (owner && *owner && tokens.data() >= (*owner)->data() &&
+      tokens.data() + tokens.size() <= (*owner)->data() + (*owner)->size()) {
+    held = *owner;
+  } else {
+    held = std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end());
+    run = tQuenTokenSpan(*held);
+  }
   // The parse may have run code that reset the context or added keys: the insert looks again.
-  cache.insert(hash, std::move(held), std::const_pointer_cast<cQuenExpressionSolver>(solver));
+  cache.insert(hash, std::move(held), run, std::const_pointer_cast<cQuenExpressionSolver>(solver));
   return solver;
 }
 

@@ -5,14 +5,6 @@
 
 namespace Ivra {
 
-namespace {
-
-// A scan sees the tokens of its own quote parity (the count of backquotes before
-// them, odd or even); each parity has, for each kind, the levels from the lowest
-// the count has reached to the present one.
-using tOpenLevels = std::array<std::vector<uint32_t>, 3>;
-
-}  // namespace
 
 char cQuenGroupMatcher::mark_of(const cDovValue& token) {
   const char c = quen_char_of(token);
@@ -32,32 +24,49 @@ uint32_t cQuenGroupMatcher::index_of(const cDovValue* token) const {
   return static_cast<uint32_t>(token - _tokens.data());
 }
 
-cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens) : _tokens(tokens), _levels(tokens.size() + 1) {
+cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens, std::pmr::memory_resource* memory) : _tokens(tokens) {
   const auto size = static_cast<uint32_t>(tokens.size());
+  // A level begins at the start of each stack and at each opener, and again at a
+  // closer below the lowest one reached: at most six and one per token. A stack is
+  // never deeper than the tokens before it plus one.
+  _levels = static_cast<std::array<uint32_t, 3>*>(memory->allocate((size + 1) * sizeof(*_levels), alignof(uint32_t)));
+  _drops = static_cast<uint32_t*>(memory->allocate((size + 6) * sizeof(uint32_t), alignof(uint32_t)));
+  uint32_t* const stacks = static_cast<uint32_t*>(memory->allocate(6 * (size + 1) * sizeof(uint32_t), alignof(uint32_t)));
+  uint32_t levels = 0;
   const auto new_level = [&] {
-    _drops.push_back(size);
-    return static_cast<uint32_t>(_drops.size() - 1);
+    _drops[levels] = size;
+    return levels++;
   };
-  std::array<tOpenLevels, 2> parities;
-  for (auto& open : parities) {
-    for (auto& levels : open) levels.push_back(new_level());
+  // A scan sees the tokens of its own quote parity (the count of backquotes before
+  // them, odd or even); each parity has, for each kind, the levels from the lowest
+  // the count has reached to the present one: stack 3 * parity + kind, with its
+  // top at `tops`.
+  std::array<uint32_t*, 6> bottoms;
+  std::array<uint32_t*, 6> tops;
+  for (int stack = 0; stack < 6; ++stack) {
+    bottoms[stack] = tops[stack] = stacks + stack * (size + 1);
+    *tops[stack] = new_level();
   }
   uint32_t quoted = 0;
   for (uint32_t j = 0;; ++j) {
-    tOpenLevels& open = parities[quoted];
-    for (int kind = 0; kind < 3; ++kind) _levels[j][kind] = open[kind].back();
+    uint32_t* const* const top = &tops[3 * quoted];
+    for (int kind = 0; kind < 3; ++kind) _levels[j][kind] = *top[kind];
     if (j == size) break;
     const char mark = mark_of(tokens[j]);
-    const int kind = mark == '(' || mark == ')' ? paren : mark == '{' || mark == '}' ? brace : bracket;
+    if (mark == 0) continue;
     if (mark == '`') {
       quoted ^= 1;
-    } else if (mark == '(' || mark == '{' || mark == '[') {
-      open[kind].push_back(new_level());
-    } else if (mark != 0) {
+      continue;
+    }
+    const int kind = mark == '(' || mark == ')' ? paren : mark == '{' || mark == '}' ? brace : bracket;
+    const int stack = 3 * static_cast<int>(quoted) + kind;
+    if (mark == '(' || mark == '{' || mark == '[') {
+      *++tops[stack] = new_level();
+    } else {
       // The present level drops here; below the lowest one reached, a new one begins.
-      _drops[open[kind].back()] = j;
-      open[kind].pop_back();
-      if (open[kind].empty()) open[kind].push_back(new_level());
+      _drops[*tops[stack]] = j;
+      if (tops[stack] == bottoms[stack]) *tops[stack] = new_level();
+      else --tops[stack];
     }
   }
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory_resource>
 
 #include "dov_value.h"
 #include "language/reading/quen_syntax.h"
@@ -28,7 +28,8 @@ class cQuenGroupMatcher {
  public:
   enum eKind : uint8_t { paren, brace, bracket };
 
-  explicit cQuenGroupMatcher(tQuenTokenSpan tokens);
+  // Its tables come from `memory` (a parse's pool): a matcher lives no longer than its parse.
+  cQuenGroupMatcher(tQuenTokenSpan tokens, std::pmr::memory_resource* memory);
 
   // True when `run` lies within the matched tokens.
   bool covers(tQuenTokenSpan run) const;
@@ -52,8 +53,8 @@ class cQuenGroupMatcher {
   // For each position (and the end), the level of each kind a scan from there
   // stays on until its drop: levels of one kind are alike between two positions
   // when the count is the same and never went below it in between.
-  std::vector<std::array<uint32_t, 3>> _levels;
-  std::vector<uint32_t> _drops;  // by level
+  std::array<uint32_t, 3>* _levels;
+  uint32_t* _drops;  // by level
 };
 
 }  // namespace Ivra

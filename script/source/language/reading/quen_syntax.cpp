@@ -2,6 +2,7 @@
 #include "language/reading/quen_syntax.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -155,6 +156,83 @@ void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* length
     }
     *lengths += ',';
   }
+}
+
+}  // namespace Ivra
+
+namespace Ivra {
+
+namespace {
+
+// A token's kind and its payload: a text's hash and length, or a number's word.
+uint64_t token_word(const cDovValue& token) {
+  const auto type = token.get_type();
+  const uint64_t kind = static_cast<uint64_t>(type) | (token.is_quoted() ? 0x10 : 0);
+  uint64_t payload = 0;
+  switch (type) {
+    case cDovValue::STRING:
+    case cDovValue::TOKEN:
+      payload = static_cast<uint32_t>(token.get_hash()) ^ (static_cast<uint64_t>(token.as_string().size()) << 32);
+      break;
+    case cDovValue::INTEGER:
+      payload = static_cast<uint64_t>(token.to_integer());
+      break;
+    case cDovValue::FLOAT:
+      payload = std::bit_cast<uint64_t>(token.to_double());
+      break;
+    case cDovValue::NIL:
+      break;
+    default:
+      payload = static_cast<uint32_t>(cDovValue::hash_text(quen_text_of(token)));
+      break;
+  }
+  return payload * 0x9E3779B97F4A7C15ull + kind;
+}
+
+bool tokens_alike(const cDovValue& a, const cDovValue& b) {
+  const auto type = a.get_type();
+  if (type != b.get_type() || a.is_quoted() != b.is_quoted()) return false;
+  switch (type) {
+    case cDovValue::STRING:
+    case cDovValue::TOKEN: {
+      // Texts of one read are kept once: the same text is mostly the same string.
+      const std::string& text = a.as_string();
+      const std::string& other = b.as_string();
+      return &text == &other || text == other;
+    }
+    case cDovValue::INTEGER:
+      return a.to_integer() == b.to_integer();
+    case cDovValue::FLOAT:
+      // Equal words are equal texts; two words of one text (NaNs) only miss a share.
+      return std::bit_cast<uint64_t>(a.to_double()) == std::bit_cast<uint64_t>(b.to_double());
+    case cDovValue::NIL:
+      return true;
+    default:
+      return quen_text_of(a) == quen_text_of(b);
+  }
+}
+
+}  // namespace
+
+uint64_t quen_run_hash(tQuenTokenSpan run) {
+  constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+  uint64_t h = run.size() * k;
+  for (const auto& token : run) {
+    h = (h ^ token_word(token)) * k;
+    h ^= h >> 29;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+bool quen_runs_alike(tQuenTokenSpan a, tQuenTokenSpan b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!tokens_alike(a[i], b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace Ivra

@@ -56,4 +56,10 @@ std::string quen_key_text(tQuenTokenSpan tokens, std::string* lengths = nullptr)
 // The same, appended to a text.
 void quen_key_text(tQuenTokenSpan tokens, std::string& text, std::string* lengths);
 
+// Token runs as the parse cache tells them apart: alike when their tokens are alike
+// in kind (a string literal is a kind of its own) and spelling, as their key texts
+// are; the hash mixes each token's kind with its text's hash or its number's word.
+uint64_t quen_run_hash(tQuenTokenSpan run);
+bool quen_runs_alike(tQuenTokenSpan a, tQuenTokenSpan b);
+
 }  // namespace Ivra

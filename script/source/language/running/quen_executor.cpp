@@ -565,9 +565,14 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
   return result;
 }
 
-std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens) {
-  return quen_compile_statements(std::move(tokens), quen_execution_settings().max_nesting);
+std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens, uint16_t loop_frame_pass = 1) {
+  return quen_compile_statements(std::move(tokens), quen_execution_settings().max_nesting, loop_frame_pass);
 }
+
+// A function body becomes a frame, its loops within it, from its second run: a loop
+// of a body's first runs is built a frame of its own only once it has run passes
+// enough to pay for the build.
+constexpr uint16_t body_loop_frame_pass = 8;
 
 }  // namespace
 
@@ -621,7 +626,7 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
     const auto& code = *static_cast<const cQuenCompiledCode*>(cache.get());
     return run_code(context, code, host, quen_type_wildcard, unquoted_body());
   }
-  const auto code = compile(body.get_shared_body());
+  const auto code = compile(body.get_shared_body(), body_loop_frame_pass);
   if (quen_caches_enabled()) cache = code;
   return run_code(context, *code, host, quen_type_wildcard, unquoted_body());
 }

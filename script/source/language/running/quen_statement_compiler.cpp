@@ -1,6 +1,7 @@
 // Cuts a token list into compiled statements: keywords, clauses by bracket
 // matching, and deferred error nodes for statements that do not parse.
 #include <algorithm>
+#include <memory_resource>
 #include <optional>
 #include <sstream>
 
@@ -36,7 +37,8 @@ struct tRange {
 
 class cStatementCompiler {
  public:
-  cStatementCompiler(const tQuenTokens& tokens, uint32_t max_depth) : _tokens(tokens), _max_depth(max_depth) {}
+  cStatementCompiler(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass)
+      : _tokens(tokens), _max_depth(max_depth), _loop_frame_pass(loop_frame_pass) {}
 
   std::unique_ptr<cQuenStatementList> compile(tRange list, uint32_t depth) {
     auto result = std::make_unique<cQuenStatementList>();
@@ -93,11 +95,9 @@ class cStatementCompiler {
     if (i >= size()) throw tCutError{message, i};
   }
 
-  bool is_terminator(const cDovValue& token, uint8_t terminators) const {
-    if (!token.is_type(cDovValue::STRING) || token.is_quoted()) return false;
-    const std::string& text = token.as_string();
-    if (text.size() != 1) return false;
-    switch (text[0]) {
+  // Whether the character of a one-character token (quen_char_of) ends a clause.
+  static bool is_terminator(char mark, uint8_t terminators) {
+    switch (mark) {
       case ';': return (terminators & until_semicolon) != 0;
       case '}': return (terminators & until_brace) != 0;
       case ')': return (terminators & until_paren) != 0;
@@ -129,9 +129,10 @@ class cStatementCompiler {
     bool quoting = false;
     uint32_t j = i;
     for (; j < size(); ++j) {
-      const cDovValue& token = at(j);
-      if (!quoting && braces == 0 && parens == 0 && is_terminator(token, terminators)) break;
-      const char c = cQuenGroupMatcher::mark_of(token);
+      // Each token is looked at once, as the one character it may be.
+      const char c = quen_char_of(at(j));
+      if (c == 0) continue;
+      if (!quoting && braces == 0 && parens == 0 && is_terminator(c, terminators)) break;
       if (!quoting) {
         if (c == '{') ++braces;
         else if (c == '(') ++parens;
@@ -146,7 +147,7 @@ class cStatementCompiler {
   // A body or a condition ends at the first closer that meets the level it starts
   // at: looked up, so that each level of a deep nesting is not scanned again.
   uint32_t group_end(uint32_t i, uint8_t terminators) const {
-    if (!_groups) _groups.emplace(_tokens);
+    if (!_groups) _groups.emplace(_tokens, &_group_memory);
     const uint32_t start = _list.begin + i;
     const uint32_t parens = _groups->drop(start, cQuenGroupMatcher::paren);
     const uint32_t braces = _groups->drop(start, cQuenGroupMatcher::brace);
@@ -177,13 +178,16 @@ class cStatementCompiler {
   // Compiles the statement at i; false when nothing after it can run.
   bool compile_statement(cQuenStatementList& list, uint32_t& i) {
     const cDovValue& token = at(i);
-    if (quen_text_is(token, "break")) {
+    // The keywords are words: a string literal or a number is none of them.
+    const std::string_view word =
+        token.is_type(cDovValue::STRING) && !token.is_quoted() ? std::string_view(token.as_string()) : std::string_view();
+    if (word == "break") {
       if (!is(i + 1, ";")) throw tCutError{"Expected ; token following \"break\" keyword while parsing execution scope", i + 1};
       list.statements.emplace_back().kind = eQuenStatement::break_loop;
       i += 2;
       return false;
     }
-    if (quen_text_is(token, "return")) {
+    if (word == "return") {
       ++i;
       const tRange value = collect(i, until_semicolon);
       auto& node = list.statements.emplace_back();
@@ -191,7 +195,7 @@ class cStatementCompiler {
       node.first = slot(value);
       return false;
     }
-    if (quen_text_is(token, "{")) {
+    if (word == "{") {
       ++i;
       const tRange body = collect(i, until_brace);
       if (body.begin != body.end) {
@@ -202,11 +206,11 @@ class cStatementCompiler {
       }
       return true;
     }
-    if (quen_text_is(token, "try")) return compile_try(list, i);
-    if (quen_text_is(token, "if")) return compile_if(list, i);
-    if (quen_text_is(token, "do")) return compile_do(list, i);
-    if (quen_text_is(token, "while")) return compile_while(list, i);
-    if (quen_text_is(token, "for")) return compile_for(list, i);
+    if (word == "try") return compile_try(list, i);
+    if (word == "if") return compile_if(list, i);
+    if (word == "do") return compile_do(list, i);
+    if (word == "while") return compile_while(list, i);
+    if (word == "for") return compile_for(list, i);
     const tRange expression = collect(i, until_semicolon);
     if (expression.begin != expression.end) {
       auto& node = list.statements.emplace_back();
@@ -223,6 +227,7 @@ class cStatementCompiler {
     const tRange body = collect(i, until_brace);
     cQuenStatement node;
     node.kind = eQuenStatement::loop;
+    node.frame.tries = loop_tries();
     node.body = nested(body);
     list.statements.push_back(std::move(node));
     return true;
@@ -238,6 +243,7 @@ class cStatementCompiler {
     const tRange body = collect(i, until_brace);
     cQuenStatement node;
     node.kind = eQuenStatement::loop;
+    node.frame.tries = loop_tries();
     node.second = slot(condition);
     node.body = nested(body);
     list.statements.push_back(std::move(node));
@@ -253,6 +259,7 @@ class cStatementCompiler {
     const bool plain = passed.get_type() == cDovValue::STRING && !passed.is_quoted();
     cQuenStatement node;
     node.first = slot(first);
+    node.frame.tries = loop_tries();
     if (plain && passed.as_string() == ":") {
       require_more(i, "Expected token following : in \"for\" conditional while parsing execution scope");
       node.kind = eQuenStatement::for_each;
@@ -279,6 +286,9 @@ class cStatementCompiler {
     list.statements.push_back(std::move(node));
     return true;
   }
+
+  // A loop's frame is first tried after the pass given, counted over all its runs.
+  cQuenFrameTries loop_tries() const { return cQuenFrameTries(1, _loop_frame_pass); }
 
   tRange for_body(uint32_t& i) const {
     expect(i, "{", "Expected { token following \"for\" postCode scope while parsing execution scope");
@@ -344,18 +354,21 @@ class cStatementCompiler {
   }
 
   const tQuenTokens& _tokens;
+  mutable std::pmr::monotonic_buffer_resource _group_memory;  // the matcher's tables
   mutable std::optional<cQuenGroupMatcher> _groups;  // made on the first body
   uint32_t _max_depth;
+  uint16_t _loop_frame_pass;
   tRange _list{0, 0};
   uint32_t _depth = 0;
 };
 
 }  // namespace
 
-std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth) {
+std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,
+                                                                 uint16_t loop_frame_pass) {
   auto code = std::make_shared<cQuenCompiledCode>();
   code->tokens = std::move(tokens);
-  cStatementCompiler compiler(*code->tokens, max_depth);
+  cStatementCompiler compiler(*code->tokens, max_depth, loop_frame_pass);
   auto root = compiler.compile(tRange{0, static_cast<uint32_t>(code->tokens->size())}, 0);
   code->root = std::move(*root);
   return code;

@@ -106,8 +106,8 @@ struct cQuenCompiledCode {
 };
 
 // Cuts the statements of a token list; nested lists deeper than `max_depth` become
-// error nodes.
-std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens,
-                                                                 uint32_t max_depth);
+// error nodes. Its loops are first tried as frames after pass `loop_frame_pass`.
+std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,
+                                                                 uint16_t loop_frame_pass = 1);
 
 }  // namespace Ivra

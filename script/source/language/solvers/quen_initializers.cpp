@@ -13,6 +13,7 @@
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
 #include "language/reading/quen_parser.h"
+#include "language/reading/quen_parser_groups.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"
@@ -84,18 +85,17 @@ tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpa
   int parens = 0;
   int braces = 0;
   for (; inside(tokens, position); ++position) {
-    const cDovValue& token = tokens[position];
-    if (parens == 0 && braces == 0 &&
-        (quen_text_is(token, ",") || quen_text_is(token, ":") || quen_text_is(token, "}"))) {
-      break;
-    }
-    if (quen_text_is(token, "(")) {
+    // Each token is looked at once, as the one character it may be.
+    const char mark = quen_char_of(tokens[position]);
+    if (mark == 0) continue;
+    if (parens == 0 && braces == 0 && (mark == ',' || mark == ':' || mark == '}')) break;
+    if (mark == '(') {
       ++parens;
-    } else if (quen_text_is(token, ")") && --parens < 0) {
+    } else if (mark == ')' && --parens < 0) {
       refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    } else if (quen_text_is(token, "{")) {
+    } else if (mark == '{') {
       ++braces;
-    } else if (quen_text_is(token, "}") && --braces < 0) {
+    } else if (mark == '}' && --braces < 0) {
       refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
     }
   }
@@ -262,9 +262,19 @@ std::string function_name(tTokenSpan tokens, int opening) {
     while (at > 0 && !text_at(tokens, at + 1, "<")) --at;
   }
   if (at <= 0 || !inside(tokens, at)) return "LAMBDA";
-  std::ostringstream text;
-  text << tokens[at];
-  const std::string name = text.str();
+  std::string name;
+  if (tokens[at].get_type() == cDovValue::STRING) {
+    // As the value prints: a word between quotes (no stream made per function).
+    const std::string& word = tokens[at].as_string();
+    name.reserve(word.size() + 2);
+    name += '"';
+    name += word;
+    name += '"';
+  } else {
+    std::ostringstream text;
+    text << tokens[at];
+    name = text.str();
+  }
   return name == "Function" || name == "\"Function\"" ? std::string() : name;
 }
 
