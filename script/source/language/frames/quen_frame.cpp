@@ -2598,12 +2598,13 @@ class cRunner {
 
   // A deferred parameter's number: a pending clone's as read at the call while
   // nothing could have changed its variable since.
+  // A scalar operand (the commonest argument) is told first.
   [[gnu::always_inline]] static bool argument_number(const cQuenFrameOperand& operand, cQuenScalar& out) {
-    if (operand.number_held) {
+    if (!operand.object || operand.number_held) {
       out = operand.scalar;
       return true;
     }
-    return read(operand, out);
+    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
   [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
