@@ -2598,13 +2598,12 @@ class cRunner {
 
   // A deferred parameter's number: a pending clone's as read at the call while
   // nothing could have changed its variable since.
-  // A scalar operand (the commonest argument) is told first.
   [[gnu::always_inline]] static bool argument_number(const cQuenFrameOperand& operand, cQuenScalar& out) {
-    if (!operand.object || operand.number_held) {
+    if (operand.number_held) {
       out = operand.scalar;
       return true;
     }
-    return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
+    return read(operand, out);
   }
 
   [[gnu::always_inline]] static bool read(const cQuenFrameOperand& operand, cQuenScalar& out) {
