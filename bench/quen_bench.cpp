@@ -296,6 +296,28 @@ const std::vector<cWorkload>& workloads() {
      "local function drive(n) local k, acc = 0, 0 while k < n do acc = pick(k % 2 == 1, acc, k) % 1000 k = k + 1 end "
      "return acc end",
      "return drive(100000)"},
+    // A Real function with an if chain over a mutable local, called from a function's
+    // while loop inside an operator; an Integer function whose result another's
+    // return passes on, fed back into its own argument.
+    {"damped_calls_100000",
+     "Function<Real> damp(Real v, Real k) { mutable Real out = v * k; if (out > 1.0) { out = 1.0 + (out - 1.0) * 0.1; }"
+     " else if (out < -1.0) { out = -1.0; } return out; };"
+     " Function<Real> settle(Integer n) { mutable Real acc = 0.0; mutable Integer i = 0;"
+     " while (i < n) { acc = (acc * 0.9) + damp((i % 50) * 0.05 - 1.0, 1.5); i += 1; } return acc; };",
+     "return settle(100000);",
+     "local function damp(v, k) local out = v * k if out > 1.0 then out = 1.0 + (out - 1.0) * 0.1"
+     " elseif out < -1.0 then out = -1.0 end return out end"
+     " local function settle(n) local acc, i = 0.0, 0 while i < n do acc = acc * 0.9 + damp((i % 50) * 0.05 - 1.0, 1.5)"
+     " i = i + 1 end return acc end",
+     "return settle(100000)"},
+    {"passed_on_calls_100000",
+     "Function<Integer> wrap_at(Integer v, Integer m) { if (v >= m) { return v - m; } return v; };"
+     " Function<Integer> advance(Integer s) { return wrap_at(s * 7 + 3, 1009); };",
+     "{ mutable Integer s = 1; mutable Integer sum = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " s = advance(s) % 1009; sum += s; } return sum; }",
+     "local function wrap_at(v, m) if v >= m then return v - m end return v end"
+     " local function advance(s) return wrap_at(s * 7 + 3, 1009) end",
+     "local s, sum = 1, 0 for i = 0, 99999 do s = advance(s) % 1009 sum = sum + s end return sum"},
     {"element_reads_100000",
      "mutable Array values; for (mutable Integer i = 0; i < 100000; i += 1) { values.add(i * 3); }",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",

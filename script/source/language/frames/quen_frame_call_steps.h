@@ -33,7 +33,7 @@
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
     switch (node.kind) {
-      case eNode::call: return lower_call(index, to);
+      case eNode::call: return lower_call(index, to, false);
       case eNode::unary: return lower_value(node.first, to) && unary_step(node, to.builder);
       case eNode::binary: {
         const bool left = runs_call(_body.nodes[node.first]);
@@ -52,7 +52,7 @@
   // The call step, with the arguments that are operators computed by the program
   // (each a new temporary of its number, as the tree passes it) when no argument
   // runs code; the tree gives the others at the call, as call_of does.
-  bool lower_call(uint32_t index, cLoopLowering& to) {
+  bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
     if (node.result_type == 0 || node.count > max_arguments) return false;
@@ -60,8 +60,8 @@
     made.node = index;
     uint32_t registers = 0;
     const cNode* arguments = &_body.nodes[node.first];
-    const bool plain = std::none_of(arguments, arguments + node.count, [](const cNode& a) { return runs_code(a); });
-    for (uint32_t k = 0; plain && k < node.count; ++k) {
+    const bool computes = std::none_of(arguments, arguments + node.count, [](const cNode& a) { return runs_code(a); });
+    for (uint32_t k = 0; computes && k < node.count; ++k) {
       if (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary) continue;
       const auto mark = to.builder.mark();
       if (!lower(node.first + k, to.builder)) {
@@ -73,7 +73,7 @@
       ++registers;
     }
     to.made.calls.push_back(made);
-    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers);
+    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
   }
 
   // The call of a call step whose arguments the program computed some of: as call()

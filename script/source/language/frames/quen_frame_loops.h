@@ -80,7 +80,7 @@
     }
     // An operator's result returned: as run_return has it, a scalar operand.
     // A call node run as the tree runs it; its result kept until the statement ends.
-    bool call(uint32_t entry, uint32_t type, uQuenNumber& to) {
+    bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {
       const cQuenCallStep& step = loop.calls[entry];
       const cNode& node = runner._body.nodes[step.node];
       cQuenFrameOperand made;
@@ -92,7 +92,10 @@
       runner._called = std::move(made);
       runner._called_node = &node;
       cQuenScalar read;
-      if (runner._record.scope_real || !cRunner::read(runner._called, read) || read.type != type) return false;
+      if (runner._record.scope_real || (plain && (runner._called.object || runner._called.is_unmade())) ||
+          !cRunner::read(runner._called, read) || read.type != type) {
+        return false;
+      }
       to.integer = read.integer;
       return true;
     }
@@ -386,8 +389,10 @@
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
-        lower_condition(static_cast<uint32_t>(statement.node), to) &&
+    const bool call = value && value->kind == eNode::call;
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call) &&
+        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
+              : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;
       return;
@@ -421,7 +426,7 @@
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
       if (statement.parameter >= 0 || statement.host_property ||
-          (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
+          (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary && value.kind != eNode::call)) {
         return false;
       }
       cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
@@ -441,7 +446,13 @@
     } else {
       return false;
     }
-    if (!lower_value(static_cast<uint32_t>(statement.node), to)) return false;
+    // "=" into a name takes a call's result as the number only where it is a plain scalar.
+    const bool plain = statement.kind == eStatement::assign_name && op == DBO_ASSIGN &&
+                       _body.nodes[static_cast<size_t>(statement.node)].kind == eNode::call;
+    if (!(plain ? lower_call(static_cast<uint32_t>(statement.node), to, true)
+                : lower_value(static_cast<uint32_t>(statement.node), to))) {
+      return false;
+    }
     if (calls && !lower_late_target(statement, target_index, type, builder)) return false;
     const uint32_t types[2] = {type, builder.top_type()};
     return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&

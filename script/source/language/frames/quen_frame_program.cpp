@@ -164,13 +164,15 @@ bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
   return true;
 }
 
-bool cQuenProgramBuilder::call(uint32_t entry, uint32_t type, uint32_t registers) {
+bool cQuenProgramBuilder::call(uint32_t entry, uint32_t type, uint32_t registers, bool plain) {
   if (_types.size() < registers) return false;
   const size_t base = _types.size() - registers;
   for (size_t at = base; at < _types.size(); ++at) materialize(at);
   _types.resize(base);
   _at.resize(base);
-  return load(eQuenStep::call, entry, type);
+  if (!load(eQuenStep::call, entry, type)) return false;
+  _program.steps.back().b = plain ? 1 : 0;
+  return true;
 }
 
 bool cQuenProgramBuilder::swap() {

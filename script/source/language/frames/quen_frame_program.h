@@ -95,7 +95,8 @@ class cQuenProgramBuilder {
   // A call's result, of the type given, run by a statement program's step (the
   // loop program's call `entry`) over the topmost `registers`, its arguments
   // computed by the program.
-  bool call(uint32_t entry, uint32_t type, uint32_t registers);
+  // `plain`: only a scalar result does (no value object, no unmade local).
+  bool call(uint32_t entry, uint32_t type, uint32_t registers, bool plain);
   // The two topmost registers exchanged (a right operand lowered before the left).
   bool swap();
   // The types of the two topmost registers (left, right), for the kernel check.
@@ -280,7 +281,7 @@ deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
 give: QUEN_STATEMENT(leaves.give(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
-call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to)) return s)
+call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
