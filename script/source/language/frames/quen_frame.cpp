@@ -259,6 +259,10 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   if (local_pending) make_local_variable(context);
   clone_pending = false;
   number_held = false;
+  if (same_variable) {  // the caller's immutable local itself, as the general call passes it
+    same_variable = false;
+    return;
+  }
   held = object->clone(context, false, true);
   object = held.get();
   shared = nullptr;
@@ -1784,7 +1788,7 @@ class cRunner {
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
     if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending &&
+        _record.arguments[returned.first].clone_pending && !_record.arguments[returned.first].same_variable &&
         argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
@@ -2669,16 +2673,30 @@ class cRunner {
 
   // A call's argument; a mutable local whose variable is not made yet is passed as
   // its number, the variable made only where the callee needs it (local_of).
+  // An immutable local is passed the same way: the general call passes its variable
+  // itself, made only where the callee needs it; a parameter still holding such a
+  // local is passed on as it came.
   [[gnu::always_inline]] void argument_of(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::local && !_record.scope_real) {
       const cLocal& local = _body.locals[node.first];
       const cQuenFrameSlot& slot = _record.slot(node.first);
-      if (local.is_mutable && !local.each && !slot.variable) {
+      if (!local.each && !slot.variable) {
         out.scalar = slot.value;
         out.shared = &slot.variable;
         out.local_pending = true;
+        out.same_variable = !local.is_mutable;
         out.local_index = static_cast<uint8_t>(node.first);
+        return;
+      }
+    } else if (node.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      if (value.same_variable && value.local_pending) {
+        out.scalar = value.scalar;
+        out.shared = value.shared;
+        out.local_pending = true;
+        out.same_variable = true;
+        out.local_index = value.local_index;
         return;
       }
     }

@@ -70,6 +70,9 @@ struct cQuenFrameOperand {
   // callee's frame reads it there until it runs anything that could change the
   // caller's variable (a call, a store into a name or a container, going real).
   bool number_held = false;
+  // A passed local that is immutable: its pending "clone" is the variable itself,
+  // which the general call passes as it is (make_clone makes it and clones nothing).
+  bool same_variable = false;
   uint8_t local_index = 0;
   int32_t unmade_depth = -1;  // -1: no unmade variable
 
