@@ -93,7 +93,17 @@ class cQuenDictionaryEntries {
   cQuenDictionaryEntries(tIterator first, tIterator last) { insert(first, last); }
   cQuenDictionaryEntries(std::initializer_list<value_type> entries) { insert(entries.begin(), entries.end()); }
   cQuenDictionaryEntries& operator=(const cQuenDictionaryEntries& other) {
-    if (this != &other) {
+    if (this != &other && !other._tree) {
+      // The other's array shared, before this one's is let go (it may hold the other).
+      if (other._flat) other.shares().fetch_add(1, std::memory_order_relaxed);
+      value_type* const flat = other._flat;
+      const uint32_t size = other._size;
+      const uint32_t capacity = other._capacity;
+      clear();
+      _flat = flat;
+      _size = size;
+      _capacity = capacity;
+    } else if (this != &other) {
       cQuenDictionaryEntries copy(other);
       clear();
       take(copy);
