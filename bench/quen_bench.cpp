@@ -193,6 +193,31 @@ std::string scene_definitions(int count, bool lua) {
   return lua ? "[[" + text + "return " + last + " ]]" : text + "return " + last + ";";
 }
 
+// Interface panels laid out at load: per panel a record with a text built in it and a
+// comparison, a list of numbers, a function with a while loop over that list, and a
+// global set from one call of it; in Lua, tables and globals in a long string.
+std::string ui_layout(int count, bool lua) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string row = std::to_string(k % 10);
+    if (lua) {
+      text += "panel_" + n + " = { id = \"panel\" .. tostring(" + n + "), x = " + n + " * 4, y = " + row +
+              " * 12, visible = " + n + " % 2 == 0 }\norder_" + n + " = { " + n + ", " + n + " + 1, " + n + " + 2, " + n +
+              " + 3 }\nfunction width_" + n + "(scale) local w = 0 local i = 0 while i < scale do w = w + order_" + n +
+              "[i % 4 + 1] i = i + 1 end return w end\nlayout_" + n + " = width_" + n + "(3)\n";
+    } else {
+      text += "Dictionary panel_" + n + " { \"id\" : \"panel\" + to_string(" + n + "), \"x\" : " + n + " * 4, \"y\" : " +
+              row + " * 12, \"visible\" : (" + n + " % 2) == 0 };\nArray<Integer> order_" + n + " { " + n + ", " + n +
+              " + 1, " + n + " + 2, " + n + " + 3 };\nFunction<Integer> width_" + n +
+              "(Integer scale) { mutable Integer w = 0; mutable Integer i = 0; while (i < scale) { w += order_" + n +
+              "[i % 4]; i += 1; } return w; };\nmutable Integer layout_" + n + " = width_" + n + "(3);\n";
+    }
+  }
+  const std::string last = "layout_" + std::to_string(count - 1);
+  return lua ? "[[" + text + "return " + last + " ]]" : text + "return " + last + ";";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -581,6 +606,9 @@ const std::vector<cWorkload>& workloads() {
     // statements mixed in each.
     {"load_scene_definitions_600", "", scene_definitions(600, false), "",
      "local chunk = load(" + scene_definitions(600, true) + ") return chunk()", true},
+    // Interface panels: records, lists and a small function per panel, each called once.
+    {"load_ui_layout_500", "", ui_layout(500, false), "", "local chunk = load(" + ui_layout(500, true) + ") return chunk()",
+     true},
     {"insert_middle_20000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 20000; i += 1) { a.insert(i * 2, a.size() / 2); }"
      " return a.size(); }",

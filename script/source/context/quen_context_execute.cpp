@@ -17,7 +17,8 @@ namespace {
 // The code as a token list: the text is wrapped as the document "x (" code ")".
 // The closing parenthesis goes on a line of its own so that a comment on the last
 // line cannot swallow it.
-cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
+// A quiet read logs nothing when the text does not read.
+cDovValue code_tokens(cQuenContextStated& context, const std::string& code, bool quiet = false) {
   size_t length = code.size();
   while (length > 0 && (code[length - 1] == ' ' || code[length - 1] == '\t' || code[length - 1] == '\r' ||
                         code[length - 1] == '\n')) {
@@ -29,7 +30,8 @@ cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
   wrapped += "x (";
   wrapped.append(code, 0, length);
   wrapped += "\n)";
-  const cDovValue document = dov_parse_string(wrapped, "anonymous-string");
+  const cDovValue document =
+      quiet ? dov_parse_string_quietly(wrapped, "anonymous-string") : dov_parse_string(wrapped, "anonymous-string");
   const cDovValue tokens = document.at(cDovValue("x"));
   if (document.size() != 1) {
     throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()),
@@ -39,12 +41,12 @@ cDovValue code_tokens(cQuenContextStated& context, const std::string& code) {
 }
 
 // The tokens of a cut text, or null when reading it fails: the full text then
-// gives its own error.
+// gives (and logs) its own error, so the cut read logs nothing.
 std::optional<cDovValue> excised_tokens(cQuenContextStated& context, const std::string& code, eQuenRunAs run_as) {
   const auto cut = quen_excise_too_deep(context, code, run_as);
   if (!cut) return std::nullopt;
   try {
-    return code_tokens(context, *cut);
+    return code_tokens(context, *cut, true);
   } catch (const std::exception&) {
     return std::nullopt;
   }

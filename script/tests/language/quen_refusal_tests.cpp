@@ -1,9 +1,11 @@
 // The early refusal of text nested past the depth limit: the error that comes first
 // is the one the full reading gives, for the tricky cases and for generated texts.
+#include <glog/logging.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -419,6 +421,51 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
 
 // Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
 // (a long offline run takes 150000, split by QUEN_DEEP_SEED).
+// The glog lines written while it lives.
+class cLogLines : public google::LogSink {
+ public:
+  cLogLines() { google::AddLogSink(this); }
+  ~cLogLines() override { google::RemoveLogSink(this); }
+  using google::LogSink::send;
+  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+            size_t length) override {
+    const std::lock_guard<std::mutex> held(_lock);
+    _lines.emplace_back(message, length);
+  }
+  std::vector<std::string> with(const std::string& text) const {
+    const std::lock_guard<std::mutex> held(_lock);
+    std::vector<std::string> found;
+    for (const auto& line : _lines) {
+      if (line.find(text) != std::string::npos) found.push_back(line);
+    }
+    return found;
+  }
+
+ private:
+  mutable std::mutex _lock;
+  std::vector<std::string> _lines;
+};
+
+// A deep text whose cut version does not read either: only the full text's reading
+// logs its error, at the full text's position (the cut one is shorter).
+TEST(QuenParser, DeepTextsLogTheReadingErrorOnce) {
+  const std::string code = "x = 1 ;\nreturn " + repeat("( ", 300) + "1" + repeat(" )", 300) + " + \"open ;";
+  cQuenContextStated reading;
+  cQuenContextStated running;
+  ASSERT_TRUE(quen_excise_too_deep(running, code, eQuenRunAs::statements));
+  std::string read;
+  std::vector<std::string> read_lines;
+  {
+    const cLogLines lines;
+    read = as_read(reading, code, eQuenRunAs::statements);
+    read_lines = lines.with("Unterminated dov data");
+  }
+  ASSERT_EQ(read_lines.size(), 1u);
+  const cLogLines lines;
+  EXPECT_EQ(as_run(running, code, eQuenRunAs::statements), read);
+  EXPECT_EQ(lines.with("Unterminated dov data"), read_lines);
+}
+
 TEST(QuenParser, GeneratedDeepTextsGiveTheFirstErrorTheFullReadingGives) {
   const char* count_setting = std::getenv("QUEN_DEEP_TEXTS");
   const int count = count_setting ? std::atoi(count_setting) : 300;

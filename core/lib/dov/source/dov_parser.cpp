@@ -73,8 +73,8 @@ const uint8_t* _cDovParser::_classes_of(const std::ctype<char>& ctype) {
     return classes;
 }
 
-_cDovParser::_cDovParser(std::string_view text, const std::string& source_name)
-    : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()),
+_cDovParser::_cDovParser(std::string_view text, const std::string& source_name, bool quiet)
+    : _p(text.data()), _end(text.data() + text.size()), _line_start(text.data()), _quiet(quiet),
       _arena(new detail::_cDovArena(source_name, text.size())), _locale(),
       _ctype(std::use_facet<std::ctype<char>>(_locale)), _class(_classes_of(_ctype)),
       // Room for a token every two characters, taken once: growing by doubling would touch
@@ -130,7 +130,8 @@ _cDovEntryStack::~_cDovEntryStack() {
 }
 
 void _cDovParser::_unterminated(const tPos& start) const {
-    LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
+    if (!_quiet)
+        LOG(ERROR) << "Unterminated dov data at `" << _name() << "`:" << start.line << ":" << start.column;
     throw exDovUnterminatedValue(start.line, start.column);
 }
 
@@ -509,6 +510,14 @@ _cDovParser::tRead _cDovParser::_read_quoted(const char* first) {
 
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name) {
     return _cDovParser(text, source_name).parse_document();
+}
+
+} // namespace Ivra
+
+namespace Ivra {
+
+cDovValue dov_parse_string_quietly(std::string_view text, const std::string& source_name) {
+    return _cDovParser(text, source_name, true).parse_document();
 }
 
 } // namespace Ivra

@@ -63,7 +63,8 @@ private:
 // Hidden: no other module can replace its members, so the compiler may inline them.
 class [[gnu::visibility("hidden")]] _cDovParser {
 public:
-    _cDovParser(std::string_view text, const std::string& source_name);
+    // A quiet read logs nothing of the error it throws.
+    _cDovParser(std::string_view text, const std::string& source_name, bool quiet = false);
     cDovValue parse_document();
 
 private:
@@ -170,6 +171,7 @@ private:
     int64_t _line = 1;
     int64_t _tab_extra = 0; // 3 per tab since the start of the line: a tab is 4 columns
     int _depth = 0;
+    bool _quiet;
     detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;

@@ -116,7 +116,8 @@ _cDovParser::tRead _cDovParser::_read_apostrophe_token(const tPos& list_start) {
     tPos at = _position();
     const tRead word = _read_word(_p);
     if (_kind(word) != cDovValue::STRING) {
-        LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
+        if (!_quiet)
+            LOG(ERROR) << "tokens must be string typed: `" << _name() << "`:" << at.line << ":" << at.column;
         throw exDovUnknownToken(at.line, at.column);
     }
     // The word's text, record and source, as a token.

@@ -14,6 +14,9 @@ namespace Ivra {
 // std::out_of_range for integers beyond 64 bits and std::invalid_argument for reals
 // without digits.
 cDovValue dov_parse_string(std::string_view text, const std::string& source_name = "anonymous-string");
+// The same, logging nothing of an error: for a read whose failure the caller answers
+// with a read of other text, which gives the error that counts.
+cDovValue dov_parse_string_quietly(std::string_view text, const std::string& source_name = "anonymous-string");
 cDovValue dov_parse_stream(std::istream& in, const std::string& source_name);
 // Carriage-return and line-feed pairs read as one newline; a file that cannot be opened
 // reads as an empty object.
