@@ -1015,6 +1015,28 @@ const std::vector<cWorkload>& workloads() {
      "local function idiv(a, b) return a // b end"
      " local function ratio(a, b) local ok, r = pcall(idiv, a, b) if ok then return r end return -1 end",
      "local total = 0 for i = 0, 99999 do total = total + ratio(i, i % 50) end return total"},
+    // Native functions called by name from function bodies run in a loop: a distance
+    // with `sqrt` over Arrays of coordinates, and a label built with `floor` and
+    // `to_string`.
+    {"point_reach_calls_100000",
+     "mutable Array xs; mutable Array ys;"
+     " for (mutable Integer i = 0; i < 500; i += 1) { xs.add((i % 37) * 1.5); ys.add((i % 23) * 2.5); }"
+     " Function<Real> reach(Integer i, Integer j) { Real dx = xs[i] - xs[j]; Real dy = ys[i] - ys[j];"
+     " return sqrt((dx * dx) + (dy * dy)); };",
+     "{ mutable Real total = 0.0; for (mutable Integer k = 0; k < 100000; k += 1) {"
+     " total += reach(k % 500, (k * 7) % 500); } return total; }",
+     "xs, ys = {}, {} for i = 0, 499 do xs[i + 1] = (i % 37) * 1.5 ys[i + 1] = (i % 23) * 2.5 end"
+     " function reach(i, j) local dx = xs[i + 1] - xs[j + 1] local dy = ys[i + 1] - ys[j + 1]"
+     " return math.sqrt(dx * dx + dy * dy) end",
+     "local total = 0.0 for k = 0, 99999 do total = total + reach(k % 500, (k * 7) % 500) end return total"},
+    {"health_label_calls_30000",
+     "Function<String> label(Integer hp, Integer most) { Real share = (hp * 100.0) / most;"
+     " return \"hp \" + to_string(hp) + \" (\" + to_string(floor(share)) + \"%)\"; };",
+     "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 30000; i += 1) {"
+     " length += label(i % 250, 250).size(); } return length; }",
+     "function label(hp, most) local share = (hp * 100.0) / most"
+     " return \"hp \" .. tostring(hp) .. \" (\" .. tostring(math.floor(share)) .. \"%)\" end",
+     "local length = 0 for i = 0, 29999 do length = length + #label(i % 250, 250) end return length"},
   };
   return all;
 }

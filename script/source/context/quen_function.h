@@ -166,6 +166,24 @@ class cQuenFunction : public cQuenVar::FunctionParent {
                   std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
                   const tQuenVarPtr* host = nullptr);
 
+  // A native body marked at registration as pure: it reads no variable, call state
+  // or host, runs no script, and changes nothing before it throws, so a frame may
+  // call it without being made real (and call it again the general way, to throw
+  // with the call stack, when it throws). False by default.
+  void mark_frame_pure() { _frame_pure = true; }
+  bool is_frame_pure() const { return _frame_pure; }
+  // A pure body over numbers of the parameter types, giving a number: set by the
+  // binding for bodies that take and give only Boolean, Integer and Real.
+  using tPureScalar = cQuenScalar (*)(std::span<const cQuenScalar> arguments);
+  void set_pure_scalar(tPureScalar body) { _pure_scalar = body; }
+  tPureScalar get_pure_scalar() const { return _pure_scalar; }
+  // ... and over numbers, giving a value of the return type (a text).
+  using tPureNumbers = tQuenVarPtr (*)(cQuenContextStated& context, std::span<const cQuenScalar> arguments);
+  void set_pure_numbers(tPureNumbers body) { _pure_numbers = body; }
+  tPureNumbers get_pure_numbers() const { return _pure_numbers; }
+  // Bit i set: parameter i is read as a copy of its value (see InternalFunctor).
+  uint64_t get_copied_parameters() const { return _copied_parameters; }
+
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,
                                      const exDovScriptFunctionInvalidParamTypeInternal& error) const;
@@ -220,6 +238,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tDirectBody _direct = nullptr;
   tScalarBody _scalar_body = nullptr;
   tKeyedRead _keyed_read = nullptr;
+  bool _frame_pure = false;
+  tPureScalar _pure_scalar = nullptr;
+  tPureNumbers _pure_numbers = nullptr;
 
   // The state a body runs in, when the caller names it; none: a copy of the current one.
   struct cCallerState {

@@ -4,6 +4,7 @@
 
 #include "values/quen_core_math.h"
 #include "library/quen_core_parts.h"
+#include "binding/quen_binding_pure.h"
 
 namespace Ivra {
 namespace {
@@ -29,13 +30,13 @@ void register_integers(cQuenContextStated& context) {
   const tQuenDescriptors source = {{"Source"}};
   bind_unary_operator(context, DUO_NEGATIVE, "operator.negative", quen_params_x(),
                       [](long long x) { return quen_wrapping_negate(x); });
-  bind_function(context, "to_integer", [](long long v) { return v; }, source);
-  bind_function(context, "to_integer", [](bool v) -> long long { return v ? 1 : 0; }, source);
-  bind_function(context, "to_integer", [](double v) { return quen_saturate_to_integer(v); }, source);
-  bind_function(context, "floor", [](double x) { return quen_saturate_to_integer(std::floor(x)); }, quen_params_x());
-  bind_function(context, "ceil", [](double x) { return quen_saturate_to_integer(std::ceil(x)); }, quen_params_x());
-  bind_function(context, "round", [](double x) { return quen_saturate_to_integer(std::round(x)); }, quen_params_x());
-  bind_function(context, "trunc", [](double x) { return quen_saturate_to_integer(std::trunc(x)); }, quen_params_x());
+  bind_pure_function(context, "to_integer", [](long long v) { return v; }, source);
+  bind_pure_function(context, "to_integer", [](bool v) -> long long { return v ? 1 : 0; }, source);
+  bind_pure_function(context, "to_integer", [](double v) { return quen_saturate_to_integer(v); }, source);
+  bind_pure_function(context, "floor", [](double x) { return quen_saturate_to_integer(std::floor(x)); }, quen_params_x());
+  bind_pure_function(context, "ceil", [](double x) { return quen_saturate_to_integer(std::ceil(x)); }, quen_params_x());
+  bind_pure_function(context, "round", [](double x) { return quen_saturate_to_integer(std::round(x)); }, quen_params_x());
+  bind_pure_function(context, "trunc", [](double x) { return quen_saturate_to_integer(std::trunc(x)); }, quen_params_x());
 
   bind_binary_operator(context, DBO_POWER, "power", ab,
                        [](long long a, long long b) { return quen_integer_power(a, b); });

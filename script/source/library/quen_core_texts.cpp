@@ -4,6 +4,7 @@
 #include "values/quen_core_math.h"
 #include "library/quen_core_direct.h"
 #include "library/quen_core_parts.h"
+#include "binding/quen_binding_pure.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"
@@ -29,19 +30,19 @@ std::string join(const Range& range, F text) {
 
 void register_to_string(cQuenContextStated& context) {
   const tQuenDescriptors source = {{"Source"}};
-  bind_function(context, "to_string", [](const std::string& v) { return v; }, source);
-  bind_function(context, "to_string", [](long long v) { return quen_integer_text(v); }, source);
-  bind_function(context, "to_string", [](double v) { return quen_real_text(v); }, source);
-  bind_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarType& v) {
+  bind_pure_function(context, "to_string", [](const std::string& v) { return v; }, source);
+  bind_pure_function(context, "to_string", [](long long v) { return quen_integer_text(v); }, source);
+  bind_pure_function(context, "to_string", [](double v) { return quen_real_text(v); }, source);
+  bind_pure_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarType& v) {
     return c->get_type_name(v.get_value());
   }, source);
-  bind_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarArray& v) {
+  bind_pure_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarArray& v) {
     return join(*v.get_value(*c), [](const tQuenVarPtr& e) { return e->to_string(); });
   }, source);
-  bind_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarDictionary& v) {
+  bind_pure_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarDictionary& v) {
     return join(*v.get_value(*c), [](const auto& entry) { return entry.first.to_string() + " : " + entry.second->to_string(); });
   }, source);
-  bind_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarSet& v) {
+  bind_pure_function(context, "to_string", [](cQuenContextStated* c, const cQuenVarSet& v) {
     return join(*v.get_value(*c), [](const tQuenVarPtr& e) { return e->to_string(); });
   }, source);
   bind_function(context, "character_wrap", [](cQuenContextStated* c, cQuenVarRef<cString> x, long long width) {

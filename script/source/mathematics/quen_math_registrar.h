@@ -6,6 +6,7 @@
 #include <string>
 
 #include "binding/quen_binding.h"
+#include "binding/quen_binding_pure.h"
 #include "mathematics/quen_math_library.h"
 
 namespace Ivra {
@@ -23,6 +24,14 @@ class cQuenMathRegistrar {
   template <class tCallable>
   void function(const std::string& name, const tQuenDescriptors& descriptors, tCallable callable) {
     bind_function(_context, name, callable, descriptors);
+    note<tCallable>(cQuenMathRegistration::function, name, -1);
+  }
+
+  // A row whose body reads nothing of the context and changes nothing before it
+  // throws (see bind_pure_function).
+  template <class tCallable>
+  void pure(const std::string& name, const tQuenDescriptors& descriptors, tCallable callable) {
+    bind_pure_function(_context, name, callable, descriptors);
     note<tCallable>(cQuenMathRegistration::function, name, -1);
   }
 

@@ -30,13 +30,13 @@ void register_equality(cQuenMathRegistrar& r) {
 void register_integers(cQuenMathRegistrar& r) {
   const auto& x = quen_math_params_x();
   const auto& ab = quen_math_params_ab();
-  r.function("abs", x, [](long long v) { return absolute(v); });
-  r.function("sign", x, [](long long v) -> long long { return sign(v); });
-  r.function("sqrt", x, [](long long v) { return quen_math_integer_sqrt(v); });
-  r.function("average", ab, [](long long a, long long b) { return quen_wrapping_add(a, b) / 2; });
-  r.function("max", ab, [](long long a, long long b) { return maximum(a, b); });
-  r.function("min", ab, [](long long a, long long b) { return minimum(a, b); });
-  r.function("clamp", quen_math_params_clamp(),
+  r.pure("abs", x, [](long long v) { return absolute(v); });
+  r.pure("sign", x, [](long long v) -> long long { return sign(v); });
+  r.pure("sqrt", x, [](long long v) { return quen_math_integer_sqrt(v); });
+  r.pure("average", ab, [](long long a, long long b) { return quen_wrapping_add(a, b) / 2; });
+  r.pure("max", ab, [](long long a, long long b) { return maximum(a, b); });
+  r.pure("min", ab, [](long long a, long long b) { return minimum(a, b); });
+  r.pure("clamp", quen_math_params_clamp(),
              [](long long v, long long low, long long high) { return clamp(v, low, high); });
 }
 
@@ -46,12 +46,12 @@ void register_trigonometry(cQuenMathRegistrar& r) {
   const auto& angle = quen_math_params_angle();
   const auto& x = quen_math_params_x();
   constexpr double to_degrees = 180.0;
-  r.function("math.cos", angle, [](T a) { return cos_degrees(real(a)); });
-  r.function("math.sin", angle, [](T a) { return sin_degrees(real(a)); });
-  r.function("math.tan", angle, [](T a) { return tan_degrees(real(a)); });
-  r.function("math.arccos", x, [](T v) { return cTrigTables::acos_lookup(real(v)) * to_degrees / quen_math_pi; });
-  r.function("math.arcsin", x, [](T v) { return cTrigTables::asin_lookup(real(v)) * to_degrees / quen_math_pi; });
-  r.function("math.arctan", x, [](T v) { return cTrigTables::atan_lookup(real(v)) * to_degrees / quen_math_pi; });
+  r.pure("math.cos", angle, [](T a) { return cos_degrees(real(a)); });
+  r.pure("math.sin", angle, [](T a) { return sin_degrees(real(a)); });
+  r.pure("math.tan", angle, [](T a) { return tan_degrees(real(a)); });
+  r.pure("math.arccos", x, [](T v) { return cTrigTables::acos_lookup(real(v)) * to_degrees / quen_math_pi; });
+  r.pure("math.arcsin", x, [](T v) { return cTrigTables::asin_lookup(real(v)) * to_degrees / quen_math_pi; });
+  r.pure("math.arctan", x, [](T v) { return cTrigTables::atan_lookup(real(v)) * to_degrees / quen_math_pi; });
 }
 
 struct cAverage {
@@ -69,14 +69,14 @@ struct cMinimum {
 template <class F>
 void register_real_pairs(cQuenMathRegistrar& r, const char* name) {
   const auto& ab = quen_math_params_ab();
-  r.function(name, ab, [](double a, double b) { return F{}(a, b); });
-  r.function(name, ab, [](long long a, double b) { return F{}(real(a), b); });
-  r.function(name, ab, [](double a, long long b) { return F{}(a, real(b)); });
+  r.pure(name, ab, [](double a, double b) { return F{}(a, b); });
+  r.pure(name, ab, [](long long a, double b) { return F{}(real(a), b); });
+  r.pure(name, ab, [](double a, long long b) { return F{}(a, real(b)); });
 }
 
 template <class X, class L, class H>
 void register_real_clamp(cQuenMathRegistrar& r) {
-  r.function("clamp", quen_math_params_clamp(),
+  r.pure("clamp", quen_math_params_clamp(),
              [](X v, L low, H high) { return clamp(real(v), real(low), real(high)); });
 }
 
@@ -84,14 +84,14 @@ void register_reals(cQuenMathRegistrar& r) {
   using I = long long;
   using R = double;
   const auto& x = quen_math_params_x();
-  r.function("abs", x, [](R v) { return absolute(v); });
-  r.function("sign", x, [](R v) -> R { return sign(v); });
-  r.function("ln", x, [](R v) { return std::log(v); });
-  r.function("sqrt", x, [](R v) { return std::sqrt(v); });
+  r.pure("abs", x, [](R v) { return absolute(v); });
+  r.pure("sign", x, [](R v) -> R { return sign(v); });
+  r.pure("ln", x, [](R v) { return std::log(v); });
+  r.pure("sqrt", x, [](R v) { return std::sqrt(v); });
   register_trigonometry<R>(r);
   register_trigonometry<I>(r);
-  r.function("math.degrees_to_radians", quen_math_params_angle(), [](R a) { return a * quen_math_pi / 180; });
-  r.function("math.radians_to_degrees", quen_math_params_angle(), [](R a) { return a * 180 / quen_math_pi; });
+  r.pure("math.degrees_to_radians", quen_math_params_angle(), [](R a) { return a * quen_math_pi / 180; });
+  r.pure("math.radians_to_degrees", quen_math_params_angle(), [](R a) { return a * 180 / quen_math_pi; });
   register_real_pairs<cAverage>(r, "average");
   register_real_pairs<cMaximum>(r, "max");
   register_real_pairs<cMinimum>(r, "min");
@@ -116,10 +116,10 @@ void register_math_scalars(cQuenMathRegistrar& r) {
 
 void register_math_texts(cQuenMathRegistrar& r) {
   using tText = const std::string&;
-  r.function("lower", quen_math_params_x(), [](tText v) { return to_lower(v); });
-  r.function("upper", quen_math_params_x(), [](tText v) { return to_upper(v); });
-  r.function("to_integer", quen_math_params_source(), [](tText v) -> long long { return to_integer(v); });
-  r.function("to_real", quen_math_params_source(), [](tText v) { return to_real(v); });
+  r.pure("lower", quen_math_params_x(), [](tText v) { return to_lower(v); });
+  r.pure("upper", quen_math_params_x(), [](tText v) { return to_upper(v); });
+  r.pure("to_integer", quen_math_params_source(), [](tText v) -> long long { return to_integer(v); });
+  r.pure("to_real", quen_math_params_source(), [](tText v) { return to_real(v); });
   r.function("console_clear", quen_math_params_none(), [] { quen_math_console_clear(); });
 }
 

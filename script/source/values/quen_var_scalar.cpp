@@ -130,6 +130,8 @@ cQuenFunctionTable cQuenVarString::register_members(cQuenContextStated& context)
   quen_add_native(members, context, "size", quen_type_integer, {}, {}, &string_size);
   // From a member-call site, straight on the text, as the containers' size.
   quen_set_direct_body(members, context, "size", {}, &quen_direct_size<cQuenVarString>);
+  // ... and as a number where a frame reads it as one.
+  quen_set_scalar_body(members, context, "size", {}, &quen_scalar_size<cQuenVarString>, true);
   return members;
 }
 

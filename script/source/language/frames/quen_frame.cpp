@@ -26,6 +26,7 @@
 #include "language/frames/quen_frame_elements.h"
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
+#include "language/frames/quen_frame_natives.h"
 #include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
 #include "language/solvers/quen_solvers_fields.h"
@@ -2748,6 +2749,11 @@ class cRunner {
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
     if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
+    // A pure native (a group's overload, never a Function variable) runs with the frame deferred.
+    if (!function && !host &&
+        quen_frame_call_pure(_context, _context.find_scoped_variable(*node.symbol), arguments, argument_types, out)) {
+      return;
+    }
     realize();
     for (auto& argument : arguments) {
       if (argument.local_pending) argument.make_local_variable(_context);  // bound now: passed as the variable
@@ -2966,6 +2972,10 @@ class cRunner {
       if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
         const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
+      } else if (keyed_at(node, type, argument_types) &&
+                 quen_frame_call_pure(_context, call.key_element(_context, *object.object), arguments.all(),
+                                      argument_types, out)) {
+        return;  // a pure native of a group in the key (`math.sin`), which reads no host
       }
     }
     tQuenVarPtr values[max_arguments];

@@ -1,0 +1,106 @@
+// Frames: calls by name to pure native functions, with numbers passed straight to
+// a body that takes and gives numbers.
+#include "language/frames/quen_frame_natives.h"
+
+#include "context/quen_function.h"
+#include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_numbers.h"
+#include "values/quen_var_function.h"
+
+namespace Ivra {
+namespace {
+
+// The pure overload a call of the value found runs for these types, or null.
+const cQuenFunction* pure_callee(cQuenContextStated& context, const cQuenVar* variable,
+                                 std::span<const uint32_t> types) {
+  if (!variable || variable->get_type_id() != quen_type_function_group || variable->is_null()) return nullptr;
+  // The first fitting entry, as the general lookup takes it.
+  for (const auto& entry : *static_cast<const cQuenVarFunctionGroup&>(*variable).get_value(context)) {
+    if (entry.second && entry.second->fits(types)) return entry.second->is_frame_pure() ? entry.second.get() : nullptr;
+  }
+  return nullptr;
+}
+
+bool is_number_type(uint32_t type) {
+  return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean;
+}
+
+// The argument's number as the body would read it; false for anything else.
+bool number_of(const cQuenFrameOperand& operand, cQuenScalar& out) {
+  if (operand.is_unmade()) return false;
+  if (!operand.object || operand.number_held) {
+    out = operand.scalar;
+    return is_number_type(out.type);
+  }
+  const uint32_t type = operand.object->get_type_id();
+  return is_number_type(type) && quen_frame_read_number(*operand.object, type, out);
+}
+
+// The argument as the general call passes it to a by-value parameter, where that
+// needs no clone and no null check; false otherwise.
+bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t i, const cQuenFrameOperand& operand,
+              tQuenVarPtr& out) {
+  if (function.get_parameter(i).descriptor.mode != QUEN_MODE_VALUE || operand.is_unmade()) return false;
+  if (!operand.object || operand.number_held) {
+    // A scalar temporary, or the clone of a variable read at the call: a new
+    // immutable value of that number is what the body reads either way.
+    out = quen_make_scalar_value(context, operand.scalar);
+    return true;
+  }
+  if (operand.object->is_null()) return false;
+  const bool copied = i < 64 && (function.get_copied_parameters() >> i) & 1;
+  if ((operand.object->is_mutable() || operand.clone_pending) && !copied) return false;
+  out = operand.share();
+  return true;
+}
+
+// Through the body's number form, where it has one and every argument is a number.
+bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                  cQuenFrameOperand& out) {
+  cQuenScalar numbers[quen_frame_max_parameters];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (!number_of(arguments[i], numbers[i]) || numbers[i].type != function.get_parameter(i).type_id) return false;
+  }
+  const std::span<const cQuenScalar> passed(numbers, arguments.size());
+  if (const auto scalar = function.get_pure_scalar()) {
+    out.scalar = scalar(passed);
+    return true;
+  }
+  out.held = function.get_pure_numbers()(context, passed);
+  out.object = out.held.get();
+  return true;
+}
+
+bool call_values(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                 cQuenFrameOperand& out) {
+  tQuenVarPtr values[quen_frame_max_parameters];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (!value_of(context, function, i, arguments[i], values[i])) return false;
+  }
+  tQuenVarPtr result = function.get_functor()->call(context, tQuenArgs(values, arguments.size()));
+  const uint32_t type = function.get_return_type();
+  if (!result || (result->get_type_id() != type && type != quen_type_wildcard)) return false;
+  out.held = std::move(result);
+  out.object = out.held.get();
+  return true;
+}
+
+}  // namespace
+
+bool quen_frame_call_pure(cQuenContextStated& context, const cQuenVar* callee, std::span<cQuenFrameOperand> arguments,
+                          std::span<const uint32_t> types, cQuenFrameOperand& out) {
+  if (arguments.size() > quen_frame_max_parameters) return false;
+  const cQuenFunction* function = pure_callee(context, callee, types);
+  if (!function || !function->get_functor()) return false;
+  try {
+    if ((function->get_pure_scalar() || function->get_pure_numbers()) && call_numbers(context, *function, arguments, out)) {
+      return true;
+    }
+    return call_values(context, *function, arguments, out);
+  } catch (...) {
+    // A pure body changed nothing: the general call runs it again and throws as it would.
+    return false;
+  }
+}
+
+}  // namespace Ivra

@@ -1,0 +1,26 @@
+// Frames: calls by name to pure native functions (marked so at registration),
+// run with the frame still deferred.
+#pragma once
+
+#include <span>
+
+#include <cstdint>
+
+#include "values/quen_var.h"
+
+namespace Ivra {
+
+class cQuenContextStated;
+struct cQuenFrameOperand;
+
+// A call of `callee` (what the general lookup finds: the variable bound to the
+// name in a scope, which no frame defers, or a Dictionary's key; no host reads it)
+// run as the general way would run it, when it is a function group whose overload
+// for these types is a pure native and the arguments need no clone: true, with
+// `out` its result. False, with nothing done that anything could see, where the
+// general way must run it, also when the body threw (it then throws again there,
+// with the call stack the frames make real).
+bool quen_frame_call_pure(cQuenContextStated& context, const cQuenVar* callee, std::span<cQuenFrameOperand> arguments,
+                          std::span<const uint32_t> types, cQuenFrameOperand& out);
+
+}  // namespace Ivra

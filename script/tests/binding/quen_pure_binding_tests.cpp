@@ -1,0 +1,82 @@
+// Pure native functions called from frames: a body that throws reports the call
+// stack the general call gives, and a native not marked pure sees the frame's names.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "binding/quen_binding_pure.h"
+#include "context/quen_execution.h"
+#include "values/quen_exception.h"
+
+namespace Ivra {
+namespace {
+
+// What the script gives (or the exception's text), with the caches on or off.
+std::string run_with_caches(bool caches, const std::string& code) {
+  const bool saved = quen_execution_settings().caches;
+  quen_execution_settings().caches = caches;
+  std::string text;
+  {
+    cQuenContextStated context;
+    bind_pure_function(context, "checked", [](cQuenContextStated* c, long long v) -> long long {
+      if (v < 0) throw exQuenOutOfBounds(*c, "below zero");
+      return v * 2;
+    }, {{"X"}});
+    bind_pure_function(context, "geo.checked", [](cQuenContextStated* c, long long v) -> long long {
+      if (v < 0) throw exQuenOutOfBounds(*c, "below zero");
+      return v * 3;
+    }, {{"X"}});
+    bind_pure_function(context, "halved", [](long long v) -> long long {
+      if (v < 0) throw std::out_of_range("negative half");
+      return v / 2;
+    }, {{"X"}});
+    bind_function(context, "peek", [](cQuenContextStated* c) -> long long {
+      const tQuenVarPtr found = c->find_variable("secret");
+      return found && found->get_type_id() == quen_type_integer ? 1 : 0;
+    }, {});
+    try {
+      text = context.execute_string(code, nullptr, quen_type_wildcard)->to_string();
+    } catch (const std::exception& error) {
+      text = std::string("threw ") + error.what();
+    }
+  }
+  quen_execution_settings().caches = saved;
+  return text;
+}
+
+TEST(QuenPureNatives, ThrowingBodiesReportTheGeneralCallStack) {
+  const std::string code =
+      "Function<Integer> twice(Integer v) { mutable Integer k = v - 30; return checked(k) + halved(v); };"
+      " mutable Integer t = 0; mutable String seen = \"\";"
+      " for (mutable Integer i = 0; i < 40; i += 1) {"
+      " try { t += twice(40 - i); } catch (Exception e) { seen = e.reason + \" / \" + e.callStack; } }"
+      " return seen + \" \" + to_string(t);";
+  const std::string general = run_with_caches(false, code);
+  EXPECT_NE(general.find("twice -> checked"), std::string::npos) << general;
+  EXPECT_EQ(run_with_caches(true, code), general);
+  const std::string dotted =
+      "Function<Integer> thrice(Integer v) { mutable Integer k = v - 30; return geo.checked(k) + geo.checked(v); };"
+      " mutable Integer t = 0; mutable String seen = \"\";"
+      " for (mutable Integer i = 0; i < 40; i += 1) {"
+      " try { t += thrice(40 - i); } catch (Exception e) { seen = e.reason + \" / \" + e.callStack; } }"
+      " return seen + \" \" + to_string(t);";
+  const std::string dotted_general = run_with_caches(false, dotted);
+  EXPECT_NE(dotted_general.find("thrice -> checked"), std::string::npos) << dotted_general;
+  EXPECT_EQ(run_with_caches(true, dotted), dotted_general);
+  const std::string foreign =
+      "Function<Integer> part(Integer v) { return halved(v - 35); };"
+      " mutable Integer t = 0; for (mutable Integer i = 0; i < 40; i += 1) { t += part(70 - i); } return t;";
+  EXPECT_EQ(run_with_caches(false, foreign), "threw negative half");
+  EXPECT_EQ(run_with_caches(true, foreign), "threw negative half");
+}
+
+TEST(QuenPureNatives, UnmarkedNativesSeeTheFramesNames) {
+  const std::string code =
+      "Function<Integer> look(Integer secret) { return peek() + secret; };"
+      " mutable Integer t = 0; for (mutable Integer i = 0; i < 40; i += 1) { t += look(i); } return t;";
+  EXPECT_EQ(run_with_caches(false, code), "820");
+  EXPECT_EQ(run_with_caches(true, code), "820");
+}
+
+}  // namespace
+}  // namespace Ivra
