@@ -619,6 +619,14 @@ const std::vector<cWorkload>& workloads() {
      "local pass = 0 while pass < 2 do local i = 2 while i < 100000 do "
      "level[i] = (level[i - 1] + level[i] * 2 + level[i + 1]) // 4 i = i + 1 end pass = pass + 1 end "
      "return level[50001]"},
+    // Reals returned as a function's mutable locals kept in an Array made and dropped
+    // by each run, then summed by for-each: every element is a variable made and destroyed.
+    {"returned_reals_50000", "Function<Real> weight(Integer k) { mutable Real w = k * 0.5; return w; };",
+     "{ mutable Array ws; for (mutable Integer k = 0; k < 50000; k += 1) { ws.add(weight(k % 100)); }"
+     " mutable Real total = 0.0; for (Real w : ws) { total += w; } return total; }",
+     "local function weight(k) local w = k * 0.5 return w end",
+     "local ws = {} for k = 0, 49999 do ws[#ws + 1] = weight(k % 100) end local total = 0.0 "
+     "for _, w in ipairs(ws) do total = total + w end return total"},
     // Code that frames do not take: loop bodies and functions holding a try, a String
     // local with member calls.
     {"try_in_loop_100000", "",
