@@ -697,6 +697,14 @@ const std::vector<cWorkload>& workloads() {
      "local counts, sums = {}, {} for k = 0, 49999 do counts[k + 1] = (k * 7) % 13 sums[k + 1] = 0 end "
      "local function prefix(c, p) p[1] = c[1] for i = 2, #c do p[i] = p[i - 1] + c[i] end return p[#c] end",
      "local total = 0 for r = 1, 4 do total = total + prefix(counts, sums) % 1000 end return total"},
+    // Reals returned as a function's mutable locals kept in an Array made and dropped
+    // by each run, then summed by for-each: every element is a variable made and destroyed.
+    {"returned_reals_50000", "Function<Real> weight(Integer k) { mutable Real w = k * 0.5; return w; };",
+     "{ mutable Array ws; for (mutable Integer k = 0; k < 50000; k += 1) { ws.add(weight(k % 100)); }"
+     " mutable Real total = 0.0; for (Real w : ws) { total += w; } return total; }",
+     "local function weight(k) local w = k * 0.5 return w end",
+     "local ws = {} for k = 0, 49999 do ws[#ws + 1] = weight(k % 100) end local total = 0.0 "
+     "for _, w in ipairs(ws) do total = total + w end return total"},
     // Code that frames do not take: loop bodies and functions holding a try, a String
     // local with member calls.
     {"try_in_loop_100000", "",
