@@ -2972,10 +2972,6 @@ class cRunner {
       if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
         const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
-      } else if (keyed_at(node, type, argument_types) &&
-                 quen_frame_call_pure(_context, call.key_element(_context, *object.object), arguments.all(),
-                                      argument_types, out)) {
-        return;  // a pure native of a group in the key (`math.sin`), which reads no host
       }
     }
     tQuenVarPtr values[max_arguments];

@@ -44,6 +44,7 @@ bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t
   if (!operand.object || operand.number_held) {
     // A scalar temporary, or the clone of a variable read at the call: a new
     // immutable value of that number is what the body reads either way.
+    if (!is_number_type(operand.scalar.type)) return false;
     out = quen_make_scalar_value(context, operand.scalar);
     return true;
   }

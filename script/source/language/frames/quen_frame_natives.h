@@ -14,7 +14,7 @@ class cQuenContextStated;
 struct cQuenFrameOperand;
 
 // A call of `callee` (what the general lookup finds: the variable bound to the
-// name in a scope, which no frame defers, or a Dictionary's key; no host reads it)
+// name in a scope, which no frame defers; no host reads it)
 // run as the general way would run it, when it is a function group whose overload
 // for these types is a pure native and the arguments need no clone: true, with
 // `out` its result. False, with nothing done that anything could see, where the

@@ -499,8 +499,6 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   bool keyed_site(cQuenContextStated& context, const cQuenVar& object, std::span<const uint32_t> types) const;
   // key_function past those checks: the Function the key holds now, or null.
   cQuenFunction* key_held(cQuenContextStated& context, const cQuenVar& dictionary) const;
-  // The value the key holds, whatever it is, or null.
-  const cQuenVar* key_element(cQuenContextStated& context, const cQuenVar& dictionary) const;
   // solve_member's steps past the object's read and the arguments' solve (done by
   // the caller in the state solve_member solves them in): the cached member with the
   // object as host, or the general call with what was solved.

@@ -457,13 +457,6 @@ cQuenFunction* cQuenExpressionSolverFunction::key_held(cQuenContextStated& conte
   return static_cast<const cQuenVarFunction&>(**element).get_pointer_ref().get();
 }
 
-const cQuenVar* cQuenExpressionSolverFunction::key_element(cQuenContextStated& context,
-                                                           const cQuenVar& dictionary) const {
-  const tQuenVarPtr* element =
-      static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, dictionary);
-  return element ? element->get() : nullptr;
-}
-
 tQuenVarPtr cQuenExpressionSolverFunction::call_cached_member(cQuenContextStated& context, const tQuenVarPtr& object,
                                                               tQuenArgs arguments,
                                                               std::span<const uint32_t> types) const {
