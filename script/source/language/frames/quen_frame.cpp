@@ -257,13 +257,11 @@ void cQuenFrameOperand::hold_object() {
 
 void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
   if (!clone_pending) return;
+  const bool same = local_pending == local_same;
   if (local_pending) make_local_variable(context);
   clone_pending = false;
   number_held = false;
-  if (same_variable) {  // the caller's immutable local itself, as the general call passes it
-    same_variable = false;
-    return;
-  }
+  if (same) return;  // the caller's immutable local itself, as the general call passes it
   held = object->clone(context, false, true);
   object = held.get();
   shared = nullptr;
@@ -1133,7 +1131,7 @@ void realize_chain(cQuenFrameRecord* record) {
 
 // The running frame whose slot holds the variable (the passed local's caller).
 void cQuenFrameOperand::make_local_variable(cQuenContextStated& context) {
-  local_pending = false;
+  local_pending = 0;
   cQuenFrameRecord* record = context.get_frame_chain();
   while (!record->slots || !record->slots->holds(local_index, shared)) record = record->parent;
   object = record->variable_of(local_index).get();
@@ -1789,7 +1787,8 @@ class cRunner {
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
     if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending && !_record.arguments[returned.first].same_variable &&
+        _record.arguments[returned.first].clone_pending &&
+        _record.arguments[returned.first].local_pending != cQuenFrameOperand::local_same &&
         argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
@@ -2685,18 +2684,16 @@ class cRunner {
       if (!local.each && !slot.variable) {
         out.scalar = slot.value;
         out.shared = &slot.variable;
-        out.local_pending = true;
-        out.same_variable = !local.is_mutable;
+        out.local_pending = local.is_mutable ? cQuenFrameOperand::local_mutable : cQuenFrameOperand::local_same;
         out.local_index = static_cast<uint8_t>(node.first);
         return;
       }
     } else if (node.kind == eNode::parameter && !_record.scope_real) {
       const cQuenFrameOperand& value = _record.arguments[node.first];
-      if (value.same_variable && value.local_pending) {
+      if (value.local_pending == cQuenFrameOperand::local_same) {
         out.scalar = value.scalar;
         out.shared = value.shared;
-        out.local_pending = true;
-        out.same_variable = true;
+        out.local_pending = cQuenFrameOperand::local_same;
         out.local_index = value.local_index;
         return;
       }

@@ -65,14 +65,14 @@ struct cQuenFrameOperand {
   // variable is made only when the callee needs more than the number
   // (make_local_variable). With clone_pending, the by-value clone of that
   // variable, made as late as the one above.
-  bool local_pending = false;
+  // An immutable local passed so (local_same): its pending "clone" is the variable
+  // itself, which the general call passes as it is (make_clone makes it, clones nothing).
+  uint8_t local_pending = 0;
+  static constexpr uint8_t local_mutable = 1, local_same = 2;
   // A pending clone whose number `scalar` holds as it was when the call began: the
   // callee's frame reads it there until it runs anything that could change the
   // caller's variable (a call, a store into a name or a container, going real).
   bool number_held = false;
-  // A passed local that is immutable: its pending "clone" is the variable itself,
-  // which the general call passes as it is (make_clone makes it and clones nothing).
-  bool same_variable = false;
   uint8_t local_index = 0;
   int32_t unmade_depth = -1;  // -1: no unmade variable
 
