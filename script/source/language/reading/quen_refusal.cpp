@@ -232,7 +232,7 @@ class cDepthScan {
       const uint8_t k = table[static_cast<uint8_t>(*p)];
       run = k == alpha || k == digit ? run + 1 : 0;
       // A long run may be a number the reader cannot take or a name too long: left to it.
-      if (run > longest_digits && (run > longest_word || (run == longest_digits + 1 && is_digit(p[1 - run])))) {
+      if (run > longest_digits && (run > longest_word || (run == longest_digits + 1 && is_digit(*(p - (run - 1)))))) {
         return nullptr;
       }
       if (k != rejected && k < open) {
