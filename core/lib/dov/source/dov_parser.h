@@ -162,6 +162,8 @@ private:
     tRead _read_quoted(const char* first); // first: the character after the opening quote
     tRead _read_token_list(const tPos& start);
     tRead _read_direct_token_list(const tPos& start);
+    template <class tPlace>
+    void _read_tokens(const tPos& start, tPlace&& place);
     tRead _read_token(const tPos& list_start);
     tRead _read_identifier();
     tRead _read_number_token();
