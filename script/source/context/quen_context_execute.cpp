@@ -1,4 +1,5 @@
 // Code execution: evaluate and execute token lists, and the same from text.
+#include "dov_aggregate.h"
 #include "dov_reader.h"
 #include "dov_value.h"
 #include "context/quen_context.h"
@@ -9,6 +10,7 @@
 #include "language/solvers/quen_expression_solver.h"
 #include "language/reading/quen_refusal.h"
 #include "language/reading/quen_refusal_excise.h"
+#include "language/running/quen_statements.h"
 
 namespace Ivra {
 
@@ -18,7 +20,7 @@ namespace {
 // The closing parenthesis goes on a line of its own so that a comment on the last
 // line cannot swallow it.
 // A quiet read logs nothing when the text does not read.
-cDovValue code_tokens(cQuenContextStated& context, const std::string& code, bool quiet = false) {
+std::string wrapped_code(const std::string& code) {
   size_t length = code.size();
   while (length > 0 && (code[length - 1] == ' ' || code[length - 1] == '\t' || code[length - 1] == '\r' ||
                         code[length - 1] == '\n')) {
@@ -30,14 +32,30 @@ cDovValue code_tokens(cQuenContextStated& context, const std::string& code, bool
   wrapped += "x (";
   wrapped.append(code, 0, length);
   wrapped += "\n)";
+  return wrapped;
+}
+
+[[noreturn]] void throw_unbalanced(cQuenContextStated& context, const cDovValue& tokens) {
+  throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()), tokens);
+}
+
+cDovValue code_tokens(cQuenContextStated& context, const std::string& code, bool quiet = false) {
+  const std::string wrapped = wrapped_code(code);
   const cDovValue document =
       quiet ? dov_parse_string_quietly(wrapped, "anonymous-string") : dov_parse_string(wrapped, "anonymous-string");
   const cDovValue tokens = document.at(cDovValue("x"));
-  if (document.size() != 1) {
-    throw exQuenExecuteParse(context, "Unbalanced \")\" in script code", static_cast<int64_t>(tokens.size()),
-                             tokens);
-  }
+  if (document.size() != 1) throw_unbalanced(context, tokens);
   return tokens;
+}
+
+// The same tokens read straight into the vector the statements are compiled from,
+// with no list laid out to copy them from.
+tQuenSharedTokens code_token_vector(cQuenContextStated& context, const std::string& code) {
+  auto read = std::make_shared<tDovTokenRead>(dov_parse_string_tokens(wrapped_code(code), "anonymous-string"));
+  if (read->document.size() != 1) {
+    throw_unbalanced(context, cDovAggregate::list_of(read->tokens, cDovValue::TOKEN_LIST));
+  }
+  return tQuenSharedTokens(read, &read->tokens);
 }
 
 // The tokens of a cut text, or null when reading it fails: the full text then
@@ -78,7 +96,12 @@ tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQ
   if (const auto cut = excised_tokens(*this, code, eQuenRunAs::statements)) {
     if (auto result = quen_execute_excised(*this, *cut, host, expected_type)) return *result;
   }
-  return execute(code_tokens(*this, code), host, expected_type);
+  const auto tokens = code_token_vector(*this, code);
+  // The text a result of the wrong type quotes is made only where a type is expected.
+  const bool typed = expected_type != quen_type_wildcard && expected_type != quen_type_nil;
+  const cDovValue body = typed ? cDovAggregate::list_of(*tokens, cDovValue::TOKEN_LIST) : cDovValue();
+  const auto compiled = quen_compile_statements(tokens, quen_execution_settings().max_nesting, 1);
+  return quen_run_compiled(*this, *compiled, host, expected_type, body);
 }
 
 tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,

@@ -1,5 +1,6 @@
 // The Dov reader: blanks, values, objects, lists, bare words and quoted strings.
 #include "dov_parser.h"
+#include "dov_reader.h"
 
 #include "dov_scan.h"
 
@@ -518,6 +519,14 @@ namespace Ivra {
 
 cDovValue dov_parse_string_quietly(std::string_view text, const std::string& source_name) {
     return _cDovParser(text, source_name, true).parse_document();
+}
+
+tDovTokenRead dov_parse_string_tokens(std::string_view text, const std::string& source_name, bool quiet) {
+    tDovTokenRead read;
+    _cDovParser parser(text, source_name, quiet);
+    parser.read_tokens_into(&read.tokens);
+    read.document = parser.parse_document();
+    return read;
 }
 
 } // namespace Ivra

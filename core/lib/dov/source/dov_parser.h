@@ -66,6 +66,9 @@ public:
     // A quiet read logs nothing of the error it throws.
     _cDovParser(std::string_view text, const std::string& source_name, bool quiet = false);
     cDovValue parse_document();
+    // The elements of the next token list read go straight into `tokens`, borrowing the
+    // read, and that list is left empty in the document.
+    void read_tokens_into(std::vector<cDovValue>* tokens) { _direct = tokens; }
 
 private:
     using tRead = _tDovRead;
@@ -158,6 +161,9 @@ private:
     [[gnu::noinline]] tRead _read_odd_word(std::string_view word, const tPos& start);
     tRead _read_quoted(const char* first); // first: the character after the opening quote
     tRead _read_token_list(const tPos& start);
+    tRead _read_direct_token_list(const tPos& start);
+    template <class tPlace>
+    void _read_tokens(const tPos& start, tPlace&& place);
     tRead _read_token(const tPos& list_start);
     tRead _read_identifier();
     tRead _read_number_token();
@@ -172,6 +178,7 @@ private:
     int64_t _tab_extra = 0; // 3 per tab since the start of the line: a tab is 4 columns
     int _depth = 0;
     bool _quiet;
+    std::vector<cDovValue>* _direct = nullptr; // see read_tokens_into
     detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;

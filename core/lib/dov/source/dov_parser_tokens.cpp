@@ -2,6 +2,7 @@
 #include "dov_parser.h"
 
 #include <glog/logging.h>
+#include <utility>
 
 namespace Ivra {
 
@@ -9,9 +10,9 @@ namespace {
 constexpr std::size_t max_identifier_length = 32768;
 }
 
-_cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
-    const std::size_t first = _pending.size();
-    long long index = 0;
+// The tokens up to the list's closing parenthesis, each handed to `place` in turn.
+template <class tPlace>
+void _cDovParser::_read_tokens(const tPos& start, tPlace&& place) {
     int64_t depth = 0; // inner parentheses are tokens, counted so the right one closes the list
     for (;;) {
         _skip_blanks();
@@ -25,10 +26,28 @@ _cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
             ++depth;
         else if (*_p == ')')
             --depth;
-        const tRead token = _read_token(start);
-        _pending.push(_index(index++), token, _arena.get());
+        place(_read_token(start));
     }
+}
+
+_cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
+    if (_direct) [[unlikely]]
+        return _read_direct_token_list(start);
+    const std::size_t first = _pending.size();
+    long long index = 0;
+    _read_tokens(start, [&](tRead token) { _pending.push(_index(index++), token, _arena.get()); });
     return _aggregate(cDovValue::TOKEN_LIST, first, start);
+}
+
+// As _read_token_list, with the tokens placed in the caller's vector as values_borrowed
+// would copy them out of the list; the list itself is left empty.
+_cDovParser::tRead _cDovParser::_read_direct_token_list(const tPos& start) {
+    std::vector<cDovValue>& tokens = *std::exchange(_direct, nullptr);
+    tokens.reserve(static_cast<std::size_t>(_end - _p) / 4 + 16);
+    _read_tokens(start, [&](tRead token) {
+        cDovValue::_place_read(&tokens.emplace_back(), token.payload, token.meta, _arena.get());
+    });
+    return _aggregate(cDovValue::TOKEN_LIST, _pending.size(), start);
 }
 
 // One token at the current character, which is no blank.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -430,6 +431,100 @@ TEST(DovReader, TokenListErrors) {
         EXPECT_TRUE(fails_at<exDovUnknownToken>(std::string("x (a '") + word + ")", 1, 7)) << word;
         EXPECT_TRUE(log.contains("tokens must be string typed")) << word;
     }
+}
+
+// What a read gives, or the error it ends in: kind, text and position.
+std::string outcome_of(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const cDovException& e) {
+        return std::string(typeid(e).name()) + " " + e.what() + " " + std::to_string(e.line()) + ":" +
+               std::to_string(e.column());
+    } catch (const std::exception& e) {
+        return std::string(typeid(e).name()) + " " + e.what();
+    }
+    return "read";
+}
+
+TEST(DovReader, TokensReadStraightIntoAVectorAreTheListsTokens) {
+    const std::string long_code = [] {
+        std::string code;
+        for (int i = 0; i < 400; ++i)
+            code += "v" + std::to_string(i) + " = f(" + std::to_string(i) + ", 2.5e3, \"s " + std::to_string(i) +
+                    "\", 'w, nil)\n\t# note\n";
+        return code;
+    }();
+    const std::vector<std::string> texts = {
+        "x ()",
+        "x (a+=1 1..2 f(1,2) x.5)",
+        "x (NIL True _x9 \"a b\" 'tok '\"q t\" -3 (= 1.5 ) == # comment\n y)",
+        "x (\n\t\ta <= (b - 0.25) ? \"\\\"esc\\n\" : 'k\n)",
+        "x (a) y 2 z (b c)", // an early close: the rest reads as further entries
+        "a 1 x (p q) b <1 2>", // the first token list after other entries
+        "x (" + long_code + "\n)",
+        "x (abc", "x (a (b)", "x (1.2.3)", "x (a @ b)", "x (' a)", "x (a '5)",
+        "x (99999999999999999999)", "x (a) (", "x (a) y",
+    };
+    for (const auto& text : texts) {
+        cDovValue document;
+        std::vector<cDovValue> laid_out;
+        const std::string expected = outcome_of([&] {
+            document = dov_parse_string(text);
+            laid_out = document.entry(document.size() > 1 && document.entry(0).first != cDovValue("x") ? 1 : 0)
+                           .second.values_borrowed();
+        });
+        tDovTokenRead direct;
+        EXPECT_EQ(outcome_of([&] { direct = dov_parse_string_tokens(text, "anonymous-string", true); }), expected)
+            << text;
+        if (expected != "read")
+            continue;
+        ASSERT_EQ(direct.tokens.size(), laid_out.size()) << text;
+        for (std::size_t i = 0; i < laid_out.size(); ++i) {
+            const cDovValue& a = direct.tokens[i];
+            const cDovValue& b = laid_out[i];
+            EXPECT_EQ(a.get_type(), b.get_type()) << text << " #" << i;
+            EXPECT_EQ(a.is_quoted(), b.is_quoted()) << text << " #" << i;
+            const bool text_kind = a.get_type() == cDovValue::STRING || a.get_type() == cDovValue::TOKEN;
+            EXPECT_EQ(text_kind ? a.as_string() : a.to_string(), text_kind ? b.as_string() : b.to_string())
+                << text << " #" << i;
+            EXPECT_EQ(a.source_info(), b.source_info()) << text << " #" << i;
+            EXPECT_EQ(a.get_hash(), b.get_hash()) << text << " #" << i;
+            if (a.get_type() == cDovValue::FLOAT) {
+                EXPECT_EQ(std::bit_cast<uint64_t>(a.to_double()), std::bit_cast<uint64_t>(b.to_double()));
+            }
+        }
+        // The rest of the document is read as before; the token list is left empty.
+        ASSERT_EQ(direct.document.size(), document.size()) << text;
+        for (std::size_t i = 0; i < document.size(); ++i) {
+            const cDovValue& value = direct.document.entry(i).second;
+            const cDovValue& before = document.entry(i).second;
+            EXPECT_EQ(direct.document.entry(i).first, document.entry(i).first) << text;
+            EXPECT_EQ(value.get_type(), before.get_type()) << text;
+            EXPECT_EQ(value.source_info(), before.source_info()) << text;
+        }
+        const cDovValue& emptied = direct.document.at("x");
+        EXPECT_EQ(emptied.size(), 0u) << text;
+        std::ostringstream written, written_before;
+        cDovFormatter().write(written, direct.document);
+        cDovFormatter().write(written_before, document);
+        const std::string listed = written_before.str();
+        if (laid_out.empty()) {
+            EXPECT_EQ(written.str(), listed) << text;
+        }
+        EXPECT_EQ(written.str().size() < listed.size(), !laid_out.empty()) << text;
+    }
+}
+
+// The direct tokens borrow the document: they stay readable while it is kept.
+TEST(DovReader, DirectTokensLiveWithTheirDocument) {
+    tDovTokenRead read = [] { return dov_parse_string_tokens("x (alpha \"beta\" 3)"); }();
+    tDovTokenRead moved = std::move(read);
+    ASSERT_EQ(moved.tokens.size(), 3u);
+    EXPECT_EQ(moved.tokens[0].as_string(), "alpha");
+    EXPECT_EQ(moved.tokens[1].as_string(), "beta");
+    const cDovValue copy = moved.tokens[0];
+    moved = tDovTokenRead();
+    EXPECT_EQ(copy.as_string(), "alpha"); // a copy is a value of its own
 }
 
 TEST(DovReader, FilesAndStreams) {
