@@ -132,6 +132,7 @@ class cProgramWriter {
         [&] { return scope.containers ? "total(a0)" : sub(); },
         [&] { return scope.containers ? "scan()" : sub(); },
         [&] { return scope.calls > 1 ? "work(" + sub() + ", " + sub() + ")" : sub(); },
+        [&] { return scope.containers ? "work(i2, d0.n)" : sub(); },
     };
     return _dice.of(forms)();
   }
@@ -187,6 +188,8 @@ class cProgramWriter {
         [&] { return "if (" + boolean(scope) + ") { mutable String s; s = \"x\"; return t + q.size(); }"; },
         [&] { return "try { t = a / b; } catch (Exception e) { t = 0 - 2; }"; },
         [&] { return "while (q.size() < 3) { q.add(a); }"; },
+        // The caller's names written by name while a parameter of them is read.
+        [&] { return "for (mutable Integer k = 0; k < 3; k += 1) { i2 += k + 1; t += a * 10 + b; q.add(a); }"; },
     };
     return _dice.of(forms)();
   }
