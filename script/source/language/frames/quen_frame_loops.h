@@ -390,7 +390,7 @@
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     const bool call = value && value->kind == eNode::call;
-    const bool chooses = value && value->kind == eNode::conditional && !value->materialize;
+    const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
     if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
         (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
               : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
