@@ -1045,6 +1045,15 @@ const std::vector<cWorkload>& workloads() {
      "function label(hp, most) local share = (hp * 100.0) / most"
      " return \"hp \" .. tostring(hp) .. \" (\" .. tostring(math.floor(share)) .. \"%)\" end",
      "local length = 0 for i = 0, 29999 do length = length + #label(i % 250, 250) end return length"},
+    // A chain of conditionals returned as a bucket, and one in the caller's sum.
+    {"bucket_conditionals_100000",
+     "Function<Integer> bucket(Integer v) { return v < 10 ? 0 : (v < 100 ? 1 : (v < 1000 ? 2 : 3)); };",
+     "{ mutable Integer hits = 0; for (mutable Integer i = 0; i < 100000; i += 1) { Integer v = (i * 37) % 2000;"
+     " hits += bucket(v) * 2 + (v % 2 == 0 ? 1 : 0); } return hits; }",
+     "local function bucket(v) if v < 10 then return 0 elseif v < 100 then return 1 elseif v < 1000 then return 2 end"
+     " return 3 end",
+     "local hits = 0 for i = 0, 99999 do local v = (i * 37) % 2000 local e = 0 if v % 2 == 0 then e = 1 end"
+     " hits = hits + bucket(v) * 2 + e end return hits"},
   };
   return all;
 }

@@ -2459,6 +2459,7 @@ class cRunner {
       case eNode::parameter: return to.parameter(node.first, _record.arguments[node.first].type_id());
       case eNode::binary: return lower(node.first, to) && lower(node.first + 1, to) && binary_step(node, to);
       case eNode::unary: return lower(node.first, to) && unary_step(node, to);
+      case eNode::conditional: return !node.materialize && lower_conditional(index, to);
       case eNode::name: {
         cQuenScalar computed;
         return number(index, computed) && to.name(index, computed.type);
@@ -2485,6 +2486,7 @@ class cRunner {
     return to.leaf(index, computed.type);
   }
 
+#include "language/frames/quen_frame_choices.h"
 #include "language/frames/quen_frame_loops.h"
 #include "language/frames/quen_frame_bodies.h"
 #include "language/frames/quen_frame_call_steps.h"

@@ -385,12 +385,13 @@
     return true;
   }
 
-  // A return of an operator's number computed by the program, else run on the tree.
+  // A return of an operator's (or a conditional's) number computed by the program, else run on the tree.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     const bool call = value && value->kind == eNode::call;
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call) &&
+    const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
         (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
               : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {

@@ -274,6 +274,35 @@ uint32_t cQuenProgramBuilder::jump() {
   return at;
 }
 
+bool cQuenProgramBuilder::choose(cChoice& choice) {
+  if (_types.empty() || _types.back() != quen_type_boolean) return false;
+  choice.when_false = here();
+  step(eQuenStep::jump_false, _at.back(), 0);
+  _types.pop_back();
+  _at.pop_back();
+  return true;
+}
+
+// Each branch leaves its number in the same register: the one the condition had.
+bool cQuenProgramBuilder::chosen_first(cChoice& choice) {
+  if (_types.empty()) return false;
+  materialize(_types.size() - 1);
+  choice.type = _types.back();
+  choice.over = jump();
+  _types.pop_back();
+  _at.pop_back();
+  patch(choice.when_false, here());
+  return true;
+}
+
+bool cQuenProgramBuilder::chosen(const cChoice& choice) {
+  if (_types.empty() || _types.back() != choice.type) return false;
+  materialize(_types.size() - 1);
+  patch(choice.over, here());
+  ++_operators;
+  return true;
+}
+
 bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number) {
   if (number) return load(eQuenStep::target_load, index, type);
   step(eQuenStep::target_load, 0, 1, type, index);

@@ -113,6 +113,16 @@ class cQuenProgramBuilder {
   // The topmost register as a target of the type given stores it: a Real target
   // takes an Integer as Real; any other mismatch is false.
   bool coerce(uint32_t type);
+  // `c ? a : b`: choose() after the condition (a Boolean) jumps past the first
+  // branch when false; chosen_first() after the first branch jumps past the second
+  // and hands its register to the second; chosen() after the second joins them,
+  // false when the branches' types differ. Only the taken branch's steps run.
+  struct cChoice {
+    uint32_t when_false = 0, over = 0, type = 0;
+  };
+  bool choose(cChoice& choice);
+  bool chosen_first(cChoice& choice);
+  bool chosen(const cChoice& choice);
   // The program of the one register left; null when the subtree left none.
   std::shared_ptr<const cQuenNumberProgram> finish();
   // Operators lowered (see quen_program_least_operators).
