@@ -79,9 +79,9 @@ struct cNode {
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
   mutable tQuenScalarKernel kernel = nullptr;
-  // Binary, unary, element: the operators a program of its subtree could hold (an
-  // element read by a computed index is one), counted up to
-  // quen_program_least_operators; a subtree of fewer is never lowered.
+  // Binary, unary, element, conditional: the operators a program of its subtree
+  // could hold (an element read by a computed index is one, and so is a choice),
+  // counted up to quen_program_least_operators; a subtree of fewer is never lowered.
   uint8_t operators = 0;
   // Call: the Function variable the callee's name read last, the binding count of
   // the name then, the function it held and the argument types it fit.
@@ -876,7 +876,7 @@ class cBuilder {
     made.has_call = has_call;
     made.may_run = may_run;
     made.queries_only = has_call && queries;
-    if (kind == eNode::binary || kind == eNode::unary || kind == eNode::element) {
+    if (kind == eNode::binary || kind == eNode::unary || kind == eNode::element || kind == eNode::conditional) {
       uint32_t operators = 1;
       for (size_t i = 0; i < children.size(); ++i) operators += _body.nodes[first + i].operators;
       made.operators = static_cast<uint8_t>(std::min(operators, quen_program_least_operators));
