@@ -413,16 +413,14 @@ std::string cQuenFunction::get_html_signature(const cQuenContextStated& context)
   return text;
 }
 
-namespace {
-
-void write_descriptor(std::ostream& stream, const cQuenFunctionParameterDescriptor& descriptor) {
+void quen_write_descriptor(std::ostream& stream, const cQuenFunctionParameterDescriptor& descriptor) {
   write_string(stream, descriptor.name);
   write_binary<int32_t>(stream, descriptor.mode);
   write_binary<uint32_t>(stream, descriptor.reserved);
   write_string(stream, descriptor.description);
 }
 
-cQuenFunctionParameterDescriptor read_descriptor(cQuenContextStated& context, std::istream& stream) {
+cQuenFunctionParameterDescriptor quen_read_descriptor(cQuenContextStated& context, std::istream& stream) {
   cQuenFunctionParameterDescriptor descriptor;
   quen_read_string(context, stream, descriptor.name);
   quen_read(context, stream, descriptor.mode);
@@ -430,8 +428,6 @@ cQuenFunctionParameterDescriptor read_descriptor(cQuenContextStated& context, st
   quen_read_string(context, stream, descriptor.description);
   return descriptor;
 }
-
-}  // namespace
 
 void cQuenFunction::serialize(cQuenContextStated& context, std::ostream& stream) const {
   if (!_functor) {
@@ -443,7 +439,7 @@ void cQuenFunction::serialize(cQuenContextStated& context, std::ostream& stream)
   quen_write_count(context, stream, _parameters.size());
   for (const auto& parameter : _parameters) {
     write_binary<uint32_t>(stream, parameter.type_id);
-    write_descriptor(stream, parameter.descriptor);
+    quen_write_descriptor(stream, parameter.descriptor);
   }
   _functor->serialize(context, stream);
 }
@@ -461,7 +457,7 @@ void cQuenFunction::deserialize(cQuenContextStated& context, std::istream& strea
   for (uint32_t i = 0; i < count; ++i) {
     cQuenFunctionParameter parameter;
     quen_read(context, stream, parameter.type_id);
-    parameter.descriptor = read_descriptor(context, stream);
+    parameter.descriptor = quen_read_descriptor(context, stream);
     _parameters.push_back(std::move(parameter));
   }
   auto body = std::make_unique<_cQuenFunctionInternalFunctorScript>();

@@ -43,6 +43,10 @@ struct cQuenFunctionParameterDescriptor {
   std::string description;
 };
 
+// A descriptor's stream form, shared by a function and its script body.
+void quen_write_descriptor(std::ostream& stream, const cQuenFunctionParameterDescriptor& descriptor);
+cQuenFunctionParameterDescriptor quen_read_descriptor(cQuenContextStated& context, std::istream& stream);
+
 struct cQuenFunctionParameter {
   cQuenFunctionParameter() = default;
   cQuenFunctionParameter(uint32_t type_id, cQuenFunctionParameterDescriptor descriptor)

@@ -183,12 +183,7 @@ constexpr int32_t quoted_token_kind = cDovValue::TOKEN + 1;
 void _cQuenFunctionInternalFunctorScript::serialize(cQuenContextStated& context, std::ostream& stream) {
   write_binary<uint32_t>(stream, _return_type);
   quen_write_count(context, stream, _descriptors.size());
-  for (const auto& descriptor : _descriptors) {
-    write_string(stream, descriptor.name);
-    write_binary<int32_t>(stream, descriptor.mode);
-    write_binary<uint32_t>(stream, descriptor.reserved);
-    write_string(stream, descriptor.description);
-  }
+  for (const auto& descriptor : _descriptors) quen_write_descriptor(stream, descriptor);
   quen_write_count(context, stream, _body->size());
   for (const auto& token : *_body) {
     const auto kind = token.get_type();
@@ -214,14 +209,7 @@ void _cQuenFunctionInternalFunctorScript::deserialize(cQuenContextStated& contex
   quen_read(context, stream, _return_type);
   const uint32_t descriptor_count = quen_read_count(context, stream);
   _descriptors.clear();
-  for (uint32_t i = 0; i < descriptor_count; ++i) {
-    cQuenFunctionParameterDescriptor descriptor;
-    quen_read_string(context, stream, descriptor.name);
-    quen_read(context, stream, descriptor.mode);
-    quen_read(context, stream, descriptor.reserved);
-    quen_read_string(context, stream, descriptor.description);
-    _descriptors.push_back(std::move(descriptor));
-  }
+  for (uint32_t i = 0; i < descriptor_count; ++i) _descriptors.push_back(quen_read_descriptor(context, stream));
   const uint32_t token_count = quen_read_count(context, stream);
   auto body = std::make_shared<std::vector<cDovValue>>();
   for (uint32_t i = 0; i < token_count; ++i) {
