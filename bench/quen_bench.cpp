@@ -4,8 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -218,6 +221,50 @@ std::string ui_layout(int count, bool lua) {
   return lua ? "[[" + text + "return " + last + " ]]" : text + "return " + last + ";";
 }
 
+// `count` easing functions written as a developer lays them out, a comment and one
+// statement a line, each a Real blend of its parameters with a branch.
+std::string tween_definitions(int count, bool lua) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    if (lua) {
+      text += "-- ease " + n + "\nfunction tween_" + n + "(from, to, t)\n  local span = to - from\n  local eased = t * t\n" +
+              "  if t > 0.5 then\n    eased = 1.0 - (1.0 - t) * (1.0 - t)\n  end\n  return from + span * eased + " + n +
+              " * 0.001\nend\n";
+    } else {
+      text += "# ease " + n + "\nFunction<Real> tween_" + n + "(Real from, Real to, Real t) {\n  Real span = to - from;\n" +
+              "  mutable Real eased = t * t;\n  if (t > 0.5) {\n    eased = 1.0 - (1.0 - t) * (1.0 - t);\n  }\n" +
+              "  return from + span * eased + " + n + " * 0.001;\n};\n";
+    }
+  }
+  const std::string last = std::to_string(count - 1);
+  return lua ? "[[" + text + "return tween_" + last + "(0.0, 10.0, 0.75) ]]"
+             : text + "return tween_" + last + "(0.0, 10.0, 0.75);";
+}
+
+// `count` hit handlers over a record parameter, each with a loop and a field write;
+// the script ends by making a record and calling the last handler on it.
+std::string handler_definitions(int count, bool lua) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string cut = std::to_string(k % 7);
+    if (lua) {
+      text += "function on_hit_" + n + "(target, damage)\n  local left = damage - " + cut +
+              "\n  for k = 0, 2 do\n    if left > 10 then left = left - 2 end\n  end\n" +
+              "  target.hp = target.hp - left\n  return target.hp\nend\n";
+    } else {
+      text += "Function<Integer> on_hit_" + n + "(mutable Dictionary target, Integer damage) {\n  mutable Integer left = damage - " +
+              cut + ";\n  for (mutable Integer k = 0; k < 3; k += 1) {\n    if (left > 10) { left = left - 2; }\n  }\n" +
+              "  target.hp = target.hp - left;\n  return target.hp;\n};\n";
+    }
+  }
+  const std::string last = std::to_string(count - 1);
+  return lua ? "[[" + text + "local dummy = { hp = 500 }\nreturn on_hit_" + last + "(dummy, 40) ]]"
+             : text + "Function<Integer> full() { mutable Integer h = 500; return h; };\nmutable Dictionary dummy;\n" +
+                   "dummy.insert(full(), hp);\nreturn on_hit_" + last + "(dummy, 40);";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -255,6 +302,30 @@ const std::vector<cWorkload>& workloads() {
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += step(i); } }",
      "local function step(n) local half = n // 2 local r = half + 1 r = r + n % 3 return r end",
      "local total = 0 for i = 0, 99999 do total = total + step(i) end"},
+    // Functions with locals written otherwise: Real locals and a clamp in a function
+    // called from a while loop; a Boolean argument, a nested helper call and two
+    // returns in a function called from a for loop counting by `=`.
+    {"absorb_calls_100000",
+     "Function<Real> absorb(Real damage, Integer armor) { Real blocked = armor * 0.75;"
+     " mutable Real left = damage - blocked; if (left < 0.0) { left = 0.0; } return left; };",
+     "{ mutable Real taken = 0.0; mutable Integer n = 0; while (n < 100000) {"
+     " taken = taken + absorb((n % 40) * 1.0, n % 9); n = n + 1; } return taken; }",
+     "local function absorb(damage, armor) local blocked = armor * 0.75 local left = damage - blocked"
+     " if left < 0.0 then left = 0.0 end return left end",
+     "local taken, n = 0.0, 0 while n < 100000 do taken = taken + absorb((n % 40) * 1.0, n % 9) n = n + 1 end"
+     " return taken"},
+    {"combo_points_calls_100000",
+     "Function<Integer> squared(Integer v) { return v * v; };"
+     " Function<Integer> points(Integer combo, Boolean critical) { Integer base = combo * 10; mutable Integer bonus = 0;"
+     " if (combo > 5) { bonus = squared(combo - 5); } if (critical) { return (base + bonus) * 2; } return base + bonus; };",
+     "{ mutable Integer score = 0; for (mutable Integer hit = 0; hit < 100000; hit = hit + 1) {"
+     " Boolean crit = (hit % 16) == 0; score = score + points(hit % 12, crit); } return score; }",
+     "local function squared(v) return v * v end"
+     " local function points(combo, critical) local base = combo * 10 local bonus = 0"
+     " if combo > 5 then bonus = squared(combo - 5) end if critical then return (base + bonus) * 2 end"
+     " return base + bonus end",
+     "local score = 0 for hit = 0, 99999 do local crit = hit % 16 == 0 score = score + points(hit % 12, crit) end"
+     " return score"},
     // A mutable parameter updated in place by a function with a local, its caller's loop
     // counter passed by value.
     {"mutable_parameter_calls_100000",
@@ -348,6 +419,28 @@ const std::vector<cWorkload>& workloads() {
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += values[i]; } }",
      "local values = {} for i = 0, 99999 do values[i + 1] = i * 3 end",
      "local total = 0 for i = 1, 100000 do total = total + values[i] end"},
+    // Element reads written otherwise: a while loop over `size()` keeping a maximum
+    // and its index from a local, and a function reading each element beside the one
+    // before it into an Integer and a Real total.
+    {"tallest_reads_100000",
+     "mutable Array heights; for (mutable Integer i = 0; i < 100000; i += 1) { heights.add((i * 7919) % 100003); }",
+     "{ mutable Integer best = -1; mutable Integer at = 0; mutable Integer above = 0; mutable Integer i = 0;"
+     " while (i < heights.size()) { Integer h = heights[i]; if (h > best) { best = h; at = i; }"
+     " if (h > 50000) { above += 1; } i += 1; } return best + at + above; }",
+     "local heights = {} for i = 0, 99999 do heights[i + 1] = (i * 7919) % 100003 end",
+     "local best, at, above, i = -1, 0, 0, 0 while i < #heights do local h = heights[i + 1]"
+     " if h > best then best = h at = i end if h > 50000 then above = above + 1 end i = i + 1 end"
+     " return best + at + above"},
+    {"climb_reads_100000",
+     "mutable Array track; for (mutable Integer i = 0; i < 100000; i += 1) { track.add((i * 37) % 101); }"
+     " Function<Real> climb(Array v) { mutable Integer up = 0; mutable Real weighted = 0.0;"
+     " for (mutable Integer i = 1; i < v.size(); i += 1) { Integer step = v[i] - v[i - 1];"
+     " if (step > 0) { up += step; weighted += step * 0.5; } } return up + weighted; };",
+     "return climb(track);",
+     "local track = {} for i = 0, 99999 do track[i + 1] = (i * 37) % 101 end"
+     " local function climb(v) local up, weighted = 0, 0.0 for i = 2, #v do local step = v[i] - v[i - 1]"
+     " if step > 0 then up = up + step weighted = weighted + step * 0.5 end end return up + weighted end",
+     "return climb(track)"},
     // Elements are mutable when the value added is: a function's mutable result is.
     {"sieve_100000", "Function<Boolean> flag(Boolean v) { mutable Boolean b = v; return b; };",
      "{ mutable Array flags; for (mutable Integer i = 0; i <= 100000; i += 1) { flags.add(flag(true)); }"
@@ -358,6 +451,30 @@ const std::vector<cWorkload>& workloads() {
      "local flags = {} for i = 0, 100000 do flags[i + 1] = flag(true) end local found = 0 "
      "for i = 2, 100000 do if flags[i + 1] then found = found + 1 "
      "for j = i * i, 100000, i do flags[j + 1] = false end end end return found"},
+    // Sieves written otherwise: Integer marks made by a function from a loop body's
+    // mutable local and struck by while loops; a smallest-factor table of mutable
+    // Integers reset, filled by nested for loops and summed at the top level.
+    {"sieve_while_100000",
+     "Function<Integer> count_primes(Integer limit) { mutable Array composite; mutable Integer k = 0;"
+     " while (k <= limit) { mutable Integer mark = 0; composite.add(mark); k += 1; }"
+     " mutable Integer primes = 0; mutable Integer p = 2; while (p <= limit) { if (composite[p] == 0) { primes += 1;"
+     " mutable Integer m = p * p; while (m <= limit) { composite[m] = 1; m += p; } } p += 1; } return primes; };",
+     "return count_primes(100000);",
+     "local function count_primes(limit) local composite = {} local k = 0"
+     " while k <= limit do composite[k + 1] = 0 k = k + 1 end local primes, p = 0, 2"
+     " while p <= limit do if composite[p + 1] == 0 then primes = primes + 1 local m = p * p"
+     " while m <= limit do composite[m + 1] = 1 m = m + p end end p = p + 1 end return primes end",
+     "return count_primes(100000)"},
+    {"factor_sieve_100000",
+     "mutable Array spf; for (mutable Integer i = 0; i <= 100000; i += 1) { mutable Integer slot = 0; spf.add(slot); }",
+     "{ for (mutable Integer i = 0; i <= 100000; i += 1) { spf[i] = 0; }"
+     " for (mutable Integer i = 2; i <= 100000; i += 1) { if (spf[i] == 0) {"
+     " for (mutable Integer j = i; j <= 100000; j += i) { if (spf[j] == 0) { spf[j] = i; } } } }"
+     " mutable Integer sum = 0; for (mutable Integer i = 2; i <= 100000; i += 1) { sum += spf[i]; } return sum; }",
+     "local spf = {} for i = 0, 100000 do spf[i + 1] = 0 end",
+     "for i = 0, 100000 do spf[i + 1] = 0 end for i = 2, 100000 do if spf[i + 1] == 0 then"
+     " for j = i, 100000, i do if spf[j + 1] == 0 then spf[j + 1] = i end end end end"
+     " local sum = 0 for i = 2, 100000 do sum = sum + spf[i + 1] end return sum"},
     {"stack_add_pop_100000", "",
      "{ mutable Array stack; for (mutable Integer i = 0; i < 100000; i += 1) { stack.add(i + 0); }"
      " mutable Integer total = 0;"
@@ -365,6 +482,27 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local stack = {} for i = 0, 99999 do stack[#stack + 1] = i end local total = 0 "
      "while #stack > 0 do total = total + stack[#stack] table.remove(stack) end return total"},
+    // Stacks written otherwise: Reals emptied through a size kept in a loop-body
+    // local; Integers pushed and drained by two functions, ten rounds, with a branch
+    // on the top element.
+    {"undo_stack_100000", "",
+     "{ mutable Array undo; for (mutable Integer step = 0; step < 100000; step += 1) { undo.add(step * 0.5); }"
+     " mutable Real restored = 0.0; while (undo.size() > 0) { Integer n = undo.size();"
+     " restored = restored + undo[n - 1]; undo.pop(); } return restored; }",
+     "",
+     "local undo = {} for step = 0, 99999 do undo[#undo + 1] = step * 0.5 end local restored = 0.0"
+     " while #undo > 0 do local n = #undo restored = restored + undo[n] table.remove(undo) end return restored"},
+    {"path_stack_calls_10x10000",
+     "Function push_all(mutable Array s, Integer count) { for (mutable Integer k = 0; k < count; k += 1) { s.add(k % 97); } };"
+     " Function<Integer> drain(mutable Array s) { mutable Integer odd = 0; mutable Integer even = 0;"
+     " while (s.size() > 0) { Integer top = s[s.size() - 1]; s.pop(); if (top % 2 == 1) { odd += top; }"
+     " else { even += 1; } } return odd * 10 + even; };",
+     "{ mutable Array path; mutable Integer total = 0; for (mutable Integer round = 0; round < 10; round += 1) {"
+     " push_all(path, 10000); total += drain(path); } return total; }",
+     "local function push_all(s, count) for k = 0, count - 1 do s[#s + 1] = k % 97 end end"
+     " local function drain(s) local odd, even = 0, 0 while #s > 0 do local top = s[#s] table.remove(s)"
+     " if top % 2 == 1 then odd = odd + top else even = even + 1 end end return odd * 10 + even end",
+     "local path, total = {}, 0 for round = 0, 9 do push_all(path, 10000) total = total + drain(path) end return total"},
     {"entity_fields_1000x20",
      "Function<Real> num(Real v) { mutable Real r = v; return r; };"
      " mutable Array entities; for (mutable Integer i = 0; i < 1000; i += 1) {"
@@ -377,6 +515,47 @@ const std::vector<cWorkload>& workloads() {
      "local entities = {} for i = 0, 999 do entities[i + 1] = {x = num(i * 1.0), y = num(0.0), vx = 1.5, vy = -0.5} end "
      "local function move(e, dt) e.x = e.x + e.vx * dt e.y = e.y + e.vy * dt end",
      "for f = 1, 20 do for i = 1, 1000 do move(entities[i], 0.016) end end"},
+    // Field updates written otherwise: records of loop-body locals chasing a
+    // moving target through a function with Real locals and an Integer field in the
+    // other branch; records made by a function, updated through a for-each by a
+    // function that calls a clamp helper and wraps a position.
+    {"enemy_chase_1000x20",
+     "mutable Array enemies; for (mutable Integer i = 0; i < 1000; i += 1) { mutable Dictionary foe;"
+     " mutable Real fx = i * 2.0; mutable Real fy = (i % 30) * 1.0; mutable Integer life = 100;"
+     " foe.insert(fx, x); foe.insert(fy, y); foe.insert(1.0 + (i % 4) * 0.5, speed); foe.insert(life, hp);"
+     " enemies.add(foe); }"
+     " Function chase(mutable Dictionary foe, Real tx, Real ty, Real dt) { Real dx = tx - foe.x; Real dy = ty - foe.y;"
+     " if (dx * dx + dy * dy < 1.0) { foe.hp -= 1; } else { foe.x += dx * foe.speed * dt; foe.y += dy * foe.speed * dt; } };",
+     "{ for (mutable Integer frame = 0; frame < 20; frame += 1) { Real tx = 500.0 + frame;"
+     " for (mutable Integer i = 0; i < enemies.size(); i += 1) { chase(enemies[i], tx, 15.0, 0.016); } }"
+     " return enemies[10].x + enemies[500].hp; }",
+     "local enemies = {} for i = 0, 999 do enemies[i + 1] = {x = i * 2.0, y = (i % 30) * 1.0,"
+     " speed = 1.0 + (i % 4) * 0.5, hp = 100} end"
+     " local function chase(foe, tx, ty, dt) local dx = tx - foe.x local dy = ty - foe.y"
+     " if dx * dx + dy * dy < 1.0 then foe.hp = foe.hp - 1 else foe.x = foe.x + dx * foe.speed * dt"
+     " foe.y = foe.y + dy * foe.speed * dt end end",
+     "for frame = 0, 19 do local tx = 500.0 + frame for i = 1, #enemies do chase(enemies[i], tx, 15.0, 0.016) end end"
+     " return enemies[11].x + enemies[501].hp"},
+    {"ship_thrust_1000x20",
+     "Function<Real> clampf(Real v, Real lo, Real hi) { if (v < lo) { return lo; } if (v > hi) { return hi; } return v; };"
+     " Function<Dictionary> make_ship(Integer id) { mutable Dictionary s; mutable Real at = id * 1.0;"
+     " mutable Real speed = 0.0; mutable Real push = 1.0 + (id % 5) * 0.5; mutable Integer count = 0;"
+     " s.insert(at, position); s.insert(speed, velocity); s.insert(push, accel); s.insert(count, laps);"
+     " return s; };"
+     " mutable Array ships; mutable Integer n = 0; while (n < 1000) { ships.add(make_ship(n)); n += 1; }"
+     " Function thrust(mutable Dictionary s, Real dt) { Real wanted = s.velocity + s.accel * dt;"
+     " s.velocity = clampf(wanted, -5.0, 5.0); s.position = s.position + s.velocity * dt;"
+     " if (s.position > 1000.0) { s.position = s.position - 1000.0; s.laps = s.laps + 1; s.accel = 0.0 - s.accel; } };",
+     "{ mutable Integer frame = 0; while (frame < 20) { for (mutable Dictionary ship : ships) { thrust(ship, 0.02); }"
+     " frame += 1; } return ships[3].velocity + ships[999].laps; }",
+     "local function clampf(v, lo, hi) if v < lo then return lo end if v > hi then return hi end return v end"
+     " local ships = {} for n = 0, 999 do ships[n + 1] = {position = n * 1.0, velocity = 0.0,"
+     " accel = 1.0 + (n % 5) * 0.5, laps = 0} end"
+     " local function thrust(s, dt) local wanted = s.velocity + s.accel * dt s.velocity = clampf(wanted, -5.0, 5.0)"
+     " s.position = s.position + s.velocity * dt if s.position > 1000.0 then s.position = s.position - 1000.0"
+     " s.laps = s.laps + 1 s.accel = 0.0 - s.accel end end",
+     "local frame = 0 while frame < 20 do for _, ship in ipairs(ships) do thrust(ship, 0.02) end frame = frame + 1 end"
+     " return ships[4].velocity + ships[1000].laps"},
     // Fields updated by "+=" and "-=" through a function, six per record, one read
     // by a condition; and a loop (no call) that accumulates into fields of one record.
     {"particle_fields_500x40",
@@ -509,8 +688,31 @@ const std::vector<cWorkload>& workloads() {
      "",
      "local length = 0 for i = 0, 19999 do local label = \"item \" .. tostring(i) .. \" of \" .. tostring(i * 2) .. \" done\" "
      "length = length + 1 end return length"},
+    // Texts built otherwise: a mutable String grown by `+=` and `=` in the loop body,
+    // and a function returning a text of two numbers, its result kept in a local.
+    {"score_lines_20000", "",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 20000; i += 1) {"
+     " mutable String line = \"P\" + to_string(i % 4) + \": \"; line += to_string(i * 10);"
+     " line = line + \" pts, combo x\" + to_string(i % 7); total += line.size(); } return total; }",
+     "",
+     "local total = 0 for i = 0, 19999 do local line = \"P\" .. tostring(i % 4) .. \": \" line = line .. tostring(i * 10)"
+     " line = line .. \" pts, combo x\" .. tostring(i % 7) total = total + #line end return total"},
+    {"hud_text_calls_20000",
+     "Function<String> hud(Integer hp, Integer ammo) { return \"HP \" + to_string(hp) + \" | AMMO \" + to_string(ammo); };",
+     "{ mutable Integer chars = 0; mutable Integer i = 0; while (i < 20000) { String text = hud(100 - (i % 100), i % 30);"
+     " chars += text.size(); i += 1; } return chars; }",
+     "local function hud(hp, ammo) return \"HP \" .. tostring(hp) .. \" | AMMO \" .. tostring(ammo) end",
+     "local chars, i = 0, 0 while i < 20000 do local text = hud(100 - i % 100, i % 30) chars = chars + #text i = i + 1 end"
+     " return chars"},
     {"load_3000_functions", "", quen_definitions(3000) + "return fn_2999(1, 2);", lua_definitions,
      "local chunk = load(source) chunk() return fn_2999(1, 2)", true},
+    // Definitions laid out otherwise, each loaded until the last can be called: Real
+    // easing functions a line per statement with comments, and handlers of a record
+    // parameter with a loop.
+    {"load_2000_tweens", "", tween_definitions(2000, false), "",
+     "local chunk = load(" + tween_definitions(2000, true) + ") return chunk()", true},
+    {"load_1500_handlers", "", handler_definitions(1500, false), "",
+     "local chunk = load(" + handler_definitions(1500, true) + ") return chunk()", true},
     {"refuse_nesting_30000", "", "return " + std::string(30000, '(') + "1" + std::string(30000, ')') + ";", "",
      "local nested = string.rep('(', 30000) .. '1' .. string.rep(')', 30000) assert(not load('return ' .. nested))",
      false, true},
@@ -616,6 +818,18 @@ const std::vector<cWorkload>& workloads() {
     {"array_fill_1000000", "",
      "{ mutable Array a; for (mutable Integer i = 0; i < 1000000; i += 1) { a.add(i + 0); } }", "",
      "local a = {} for i = 0, 999999 do a[#a + 1] = i + 0 end"},
+    // Filling written otherwise: a while loop adding computed values, and a function
+    // adding a loop-body local to its mutable parameter.
+    {"array_fill_while_1000000", "",
+     "{ mutable Array ids; mutable Integer n = 0; while (n < 1000000) { ids.add(n * 2); n = n + 1; } return ids.size(); }",
+     "", "local ids, n = {}, 0 while n < 1000000 do ids[#ids + 1] = n * 2 n = n + 1 end return #ids"},
+    {"array_fill_calls_1000000",
+     "Function<Integer> fill(mutable Array into, Integer count) { for (mutable Integer k = 0; k < count; k += 1) {"
+     " Integer v = (k * 3) % 1000; into.add(v); } return into.size(); };",
+     "{ mutable Array cells; return fill(cells, 1000000); }",
+     "local function fill(into, count) for k = 0, count - 1 do local v = (k * 3) % 1000 into[#into + 1] = v end"
+     " return #into end",
+     "local cells = {} return fill(cells, 1000000)"},
     // Counting into the mutable elements of an Array (each from a function's mutable
     // local): a compound element write whose index is an expression.
     {"histogram_100000",
@@ -1214,6 +1428,64 @@ void run_memory(benchmark::State& state, const cMemoryWorkload* workload) {
   }
 }
 
+// The whole output of a Lua script, trimmed; empty when lua5.4 is missing.
+std::string lua_output(const std::string& path, const std::string& text) {
+  {
+    std::ofstream script(path);
+    script << text;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("lua5.4 " + path + " 2>&1").c_str(), "r"), pclose);
+  std::string output;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back()))) output.pop_back();
+  return output;
+}
+
+// Two results agree as numbers (to print precision) or as the same text; no result on
+// either side is an empty text.
+bool same_result(const std::string& quen, const std::string& lua) {
+  char* quen_end = nullptr;
+  char* lua_end = nullptr;
+  const double a = std::strtod(quen.c_str(), &quen_end);
+  const double b = std::strtod(lua.c_str(), &lua_end);
+  if (!quen.empty() && !lua.empty() && *quen_end == 0 && *lua_end == 0)
+    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+  return quen == lua || ((quen == "Nil" || quen.empty()) && lua.empty());
+}
+
+// QUEN_BENCH_CHECK=TEXT: runs each workload whose name holds TEXT once on each side
+// from a fresh start and prints both results, so a workload and its Lua twin can be
+// seen to do the same work. Host bodies and refusals are left out.
+int check_results(const std::string& filter) {
+  int differ = 0;
+  for (const auto& workload : workloads()) {
+    if (workload.name.find(filter) == std::string::npos || workload.refused || workload.host_calls > 0) continue;
+    std::string quen;
+    try {
+      cBenchContext made;
+      if (!workload.setup.empty()) made.context.execute_string(workload.setup, nullptr, Ivra::quen_type_wildcard);
+      const Ivra::tQuenVarPtr result = made.context.execute_string(workload.code, nullptr, Ivra::quen_type_wildcard);
+      char number[32];
+      if (result && result->get_type_id() == Ivra::cQuenVarReal::VarTypeId) {
+        std::snprintf(number, sizeof number, "%.14g", *std::static_pointer_cast<Ivra::cQuenVarReal>(result)->get_value(made.context));
+        quen = number;
+      } else {
+        quen = result ? result->to_string() : "";
+      }
+    } catch (const std::exception& error) {
+      quen = std::string("error: ") + error.what();
+    }
+    const std::string lua = lua_output("/tmp/quen_bench_check_" + workload.name + ".lua",
+                                       workload.lua_setup + "\nlocal function work() " + workload.lua_code +
+                                           " end\nprint(work())\n");
+    const bool same = same_result(quen, lua);
+    if (!same) ++differ;
+    std::cout << (same ? "same   " : "DIFFER ") << workload.name << ": quen " << quen << " | lua " << lua << "\n";
+  }
+  return differ == 0 ? 0 : 1;
+}
+
 void register_all() {
   for (const auto& workload : workloads()) {
     benchmark::RegisterBenchmark(("Quen/" + workload.name).c_str(), run_quen, &workload)
@@ -1233,6 +1505,7 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* filter = std::getenv("QUEN_BENCH_CHECK")) return check_results(filter);
   register_all();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
