@@ -255,8 +255,11 @@ void BM_DovReadLayout(benchmark::State& state) {
         state.ResumeTiming();
     }
     rates()["dov"] = text.size() / best / 1e6;
+    // What the document alone holds: the blocks reads keep for later reads are freed first.
+    dov_release_spare_memory();
     const size_t before = allocated_bytes();
     cDovValue kept = dov_parse_string(text, "layout.dov");
+    dov_release_spare_memory();
     const double held = static_cast<double>(allocated_bytes() - before);
     rates()["memory"] = held / text.size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
