@@ -204,10 +204,10 @@ const char* _cDovParser::_quoted_stop(const char* p) const {
 }
 
 bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
-    if (word.size() < 3 || word.size() > 5)
-        return false;
-    char first = _lower(word[0]);
-    if (first != 'n' && first != 't' && first != 'f')
+    // One branch on a test made without branches: words of every length and first letter
+    // pass here in an order no predictor learns.
+    const char first = _lower(word[0]); // words are never empty
+    if (!((word.size() - 3 <= 2) & ((first == 'n') | (first == 't') | (first == 'f'))))
         return false;
     // The word in lower case as one number, compared with the three spellings at once.
     uint64_t lower = 0;
