@@ -1,6 +1,6 @@
 // Speed of the Dov reader and formatter on generated engine-like documents: a few MB of
-// sprite entries, and an object-heavy layout document read beside RapidJSON (when found)
-// on its JSON twin in the same run.
+// sprite entries, and object-heavy documents (interface layouts, asset manifests, scene
+// entities) read beside RapidJSON (when found) on their JSON twins in the same run.
 #include "dov_aggregate.h"
 #include "dov_formatter.h"
 #include "dov_reader.h"
@@ -153,10 +153,71 @@ cDovValue make_widget(int i) {
     return widget.to_value();
 }
 
-cDovValue layout_value() {
+// Asset manifests of the same build: paths, sizes, flags and import settings.
+cDovValue make_asset(int i) {
+    cDovAggregate asset;
+    asset.insert("path", "assets/sprites/hero_" + std::to_string(i) + ".png");
+    asset.insert("kind", i % 5 == 0 ? "atlas" : "texture");
+    asset.insert("size", number_list({32 << (i % 4), 16 << (i % 3), 1, 1}));
+    asset.insert("preload", i % 7 < 3);
+    cDovAggregate mips;
+    mips.insert("levels", 1 + i % 6);
+    mips.insert("sharpen", i % 2 == 1);
+    mips.insert("bias", -0.125 * (i % 5));
+    cDovAggregate filter;
+    filter.insert("mode", i % 4 == 0 ? "nearest" : "linear");
+    filter.insert("wrap", number_list({0, 1, i % 2, 0}));
+    filter.insert("mips", mips.to_value());
+    cDovAggregate import;
+    import.insert("filter", filter.to_value());
+    import.insert("premultiply", i % 3 != 1);
+    asset.insert("import", import.to_value());
+    asset.insert("bytes", 4096 + i * 37);
+    if (i % 4 == 1)
+        asset.insert("group", "level_" + std::to_string(i % 12));
+    return asset.to_value();
+}
+
+// Scene entities: transforms, physics and script references.
+cDovValue make_entity(int i) {
+    cDovAggregate entity;
+    entity.insert("name", "Crate " + std::to_string(i));
+    entity.insert("active", i % 5 != 2);
+    entity.insert("position", number_list({0.5 * (i % 200), 1.25 * (i % 7), -2.0 * (i % 31), 1.0}));
+    entity.insert("rotation", number_list({0.0, 0.0, 0.7071, 0.7071}));
+    cDovAggregate material;
+    material.insert("friction", 0.1 * (i % 9));
+    material.insert("bounce", i % 3 == 0 ? 0.5 : 0.0);
+    material.insert("sticky", i % 11 == 0);
+    cDovAggregate shape;
+    shape.insert("type", i % 2 == 0 ? "box" : "sphere");
+    shape.insert("extent", number_list({1 + i % 3, 1, 1 + i % 2, 0}));
+    shape.insert("material", material.to_value());
+    cDovAggregate physics;
+    physics.insert("mass", 1.5 + i % 10);
+    physics.insert("shape", shape.to_value());
+    physics.insert("layer", "props");
+    entity.insert("physics", physics.to_value());
+    entity.insert("script", "scripts/crate_" + std::to_string(i % 9) + ".q");
+    if (i % 3 == 2)
+        entity.insert("parent", "room_" + std::to_string(i % 40));
+    return entity.to_value();
+}
+
+// The documents of the kind: interface layouts, asset manifests and scene entities.
+enum eDocument { layout_document, manifest_document, entity_document };
+constexpr const char* document_names[] = {"layout", "manifest", "entity"};
+
+cDovValue layout_value(eDocument kind) {
     cDovAggregate root;
-    for (int i = 0; i < 1200; ++i)
-        root.insert("widget_" + std::to_string(i), make_widget(i));
+    for (int i = 0; i < 1200; ++i) {
+        if (kind == layout_document)
+            root.insert("widget_" + std::to_string(i), make_widget(i));
+        else if (kind == manifest_document)
+            root.insert("asset_" + std::to_string(i), make_asset(i));
+        else
+            root.insert("entity_" + std::to_string(i), make_entity(i));
+    }
     return root.to_value();
 }
 
@@ -222,15 +283,17 @@ void write_text(std::string& out, const cDovValue& value, bool json, int depth) 
     }
 }
 
-const std::string& layout_text(bool json) {
-    static const std::array<std::string, 2> texts = [] {
-        const cDovValue value = layout_value();
-        std::string dov, json;
-        write_text(dov, value, false, 0);
-        write_text(json, value, true, 0);
-        return std::array<std::string, 2>{dov, json};
+const std::string& layout_text(eDocument kind, bool json) {
+    static const std::array<std::array<std::string, 2>, 3> texts = [] {
+        std::array<std::array<std::string, 2>, 3> made;
+        for (int k = 0; k < 3; ++k) {
+            const cDovValue value = layout_value(static_cast<eDocument>(k));
+            write_text(made[k][0], value, false, 0);
+            write_text(made[k][1], value, true, 0);
+        }
+        return made;
     }();
-    return texts[json];
+    return texts[kind][json];
 }
 
 std::map<std::string, double>& rates() {
@@ -243,8 +306,10 @@ size_t allocated_bytes() {
     return info.uordblks + info.hblkhd;
 }
 
-void BM_DovReadLayout(benchmark::State& state) {
-    const std::string& text = layout_text(false);
+// The best run's rate, in the rates under "<document>/dov", and what a read document holds
+// beside its text under "<document>/memory".
+void dov_read(benchmark::State& state, eDocument kind) {
+    const std::string& text = layout_text(kind, false);
     double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -254,20 +319,31 @@ void BM_DovReadLayout(benchmark::State& state) {
         value = cDovValue();
         state.ResumeTiming();
     }
-    rates()["dov"] = text.size() / best / 1e6;
+    const std::string name = document_names[kind];
+    rates()[name + "/dov"] = text.size() / best / 1e6;
+    // What the document alone holds: the blocks reads keep for later reads are freed first.
+    dov_release_spare_memory();
     const size_t before = allocated_bytes();
     cDovValue kept = dov_parse_string(text, "layout.dov");
+    benchmark::DoNotOptimize(kept);
+    dov_release_spare_memory();
     const double held = static_cast<double>(allocated_bytes() - before);
-    rates()["memory"] = held / text.size();
+    rates()[name + "/memory"] = held / text.size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["document_bytes"] = static_cast<double>(text.size());
     state.counters["memory_per_text_byte"] = held / text.size();
 }
+
+void BM_DovReadLayout(benchmark::State& state) { dov_read(state, layout_document); }
+void BM_DovReadManifest(benchmark::State& state) { dov_read(state, manifest_document); }
+void BM_DovReadEntities(benchmark::State& state) { dov_read(state, entity_document); }
 BENCHMARK(BM_DovReadLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DovReadManifest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DovReadEntities)->Unit(benchmark::kMillisecond);
 
 #ifdef IVRA_HAVE_RAPIDJSON
-void BM_RapidJsonReadLayout(benchmark::State& state) {
-    const std::string& text = layout_text(true);
+void rapidjson_read(benchmark::State& state, eDocument kind) {
+    const std::string& text = layout_text(kind, true);
     double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -279,11 +355,17 @@ void BM_RapidJsonReadLayout(benchmark::State& state) {
         document = rapidjson::Document();
         state.ResumeTiming();
     }
-    rates()["rapidjson"] = text.size() / best / 1e6;
+    rates()[std::string(document_names[kind]) + "/rapidjson"] = text.size() / best / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["document_bytes"] = static_cast<double>(text.size());
 }
+
+void BM_RapidJsonReadLayout(benchmark::State& state) { rapidjson_read(state, layout_document); }
+void BM_RapidJsonReadManifest(benchmark::State& state) { rapidjson_read(state, manifest_document); }
+void BM_RapidJsonReadEntities(benchmark::State& state) { rapidjson_read(state, entity_document); }
 BENCHMARK(BM_RapidJsonReadLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJsonReadManifest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJsonReadEntities)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
@@ -292,13 +374,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto dov = rates().find("dov");
-    if (dov == rates().end())
-        return 0;
-    std::printf("\nlayout document, best run: dov %.1f MB/s", dov->second);
-    const auto json = rates().find("rapidjson");
-    if (json != rates().end())
-        std::printf(", rapidjson %.1f MB/s, dov / rapidjson %.2f", json->second, dov->second / json->second);
-    std::printf("; memory %.2f x text\n", rates()["memory"]);
+    for (const char* name : document_names) {
+        const auto dov = rates().find(std::string(name) + "/dov");
+        if (dov == rates().end())
+            continue;
+        std::printf("\n%s document, best run: dov %.1f MB/s", name, dov->second);
+        const auto json = rates().find(std::string(name) + "/rapidjson");
+        if (json != rates().end())
+            std::printf(", rapidjson %.1f MB/s, dov / rapidjson %.2f", json->second, dov->second / json->second);
+        std::printf("; memory %.2f x text", rates()[std::string(name) + "/memory"]);
+    }
+    std::printf("\n");
     return 0;
 }

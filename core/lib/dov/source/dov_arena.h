@@ -3,6 +3,7 @@
 // whole when the last value that refers to it goes.
 #pragma once
 
+#include "dov_spare_blocks.h"
 #include "dov_value.h"
 
 #include <atomic>
@@ -32,6 +33,8 @@ public:
     ~_cDovArena() {
         for (DovText* text : _long_texts)
             std::destroy_at(text);
+        for (const tBlock& block : _blocks)
+            free_block(block.at, block.bytes);
     }
 
     void add_ref(int64_t count = 1) noexcept { _refs.fetch_add(count, std::memory_order_relaxed); }
@@ -49,7 +52,7 @@ public:
             // A large run (the entries of a big aggregate) gets a block of its own, so
             // the room left in the current one is not given up.
             if (bytes > largest_block / 4 && alignment <= alignof(std::max_align_t))
-                return _blocks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
+                return _new_block(bytes).at;
             _grow(bytes + alignment);
             at = (_used + alignment - 1) & ~(alignment - 1);
         }
@@ -67,14 +70,37 @@ public:
     }
 
 private:
+    // Blocks from this size on come from the spares and go back to them; smaller ones
+    // (of small reads) cost no lock.
+    static constexpr std::size_t spare_size = 64 * 1024;
+    static void* new_block(std::size_t& bytes) {
+        return bytes >= spare_size ? dov_spare_blocks().take(bytes) : ::operator new(bytes);
+    }
+    static void free_block(void* block, std::size_t bytes) noexcept {
+        if (bytes >= spare_size)
+            dov_spare_blocks().give(block, bytes);
+        else
+            ::operator delete(block);
+    }
+
+    struct tBlock {
+        std::byte* at;
+        std::size_t bytes;
+    };
+    // A spare may be larger than asked for: the block records its whole size.
+    const tBlock& _new_block(std::size_t bytes) {
+        _blocks.reserve(_blocks.size() + 1); // so that a failed push leaks no block
+        void* at = new_block(bytes);
+        return _blocks.emplace_back(tBlock{static_cast<std::byte*>(at), bytes});
+    }
     void _grow(std::size_t at_least) {
         std::size_t size = _next_block;
         _next_block = size * 2 > largest_block ? largest_block : size * 2;
         if (size < at_least)
             size = at_least;
-        _blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        _block = _blocks.back().get();
-        _capacity = size;
+        const tBlock& block = _new_block(size);
+        _block = block.at;
+        _capacity = block.bytes;
         _used = 0;
     }
 
@@ -85,7 +111,7 @@ private:
     static constexpr std::size_t largest_block = 256 * 1024;
     std::atomic<int64_t> _refs{0};
     std::string _name;
-    std::vector<std::unique_ptr<std::byte[]>> _blocks;
+    std::vector<tBlock> _blocks;
     std::byte* _block = nullptr;
     std::size_t _capacity = 0;
     std::size_t _used = 0;

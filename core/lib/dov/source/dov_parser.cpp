@@ -3,6 +3,7 @@
 #include "dov_reader.h"
 
 #include "dov_scan.h"
+#include "dov_spare_blocks.h"
 
 #include <glog/logging.h>
 
@@ -10,7 +11,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -84,51 +84,14 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name, 
       _pending(std::min<std::size_t>(text.size() / 2 + 16, std::size_t{1} << 20)), _texts(text.size()) {
 }
 
-namespace {
-
-// The stack of the last read, kept for the next one: a fresh stack touches new pages,
-// and faulting them in cost more than the read's own work on documents of many
-// tokens. Stacks past the cap go back to the system. One spare for all threads under
-// a lock, not one per thread: a thread_local with a destructor in a library that
-// plug-ins link and unload breaks the next load of the plug-in.
-struct tSpareEntries {
-    std::mutex lock;
-    cDovValue::tEntry* entries = nullptr;
-    std::size_t capacity = 0;
-    ~tSpareEntries() {
-        ::operator delete(entries);
-        entries = nullptr;
-        capacity = 0;
-    }
-};
-tSpareEntries spare_entries;
-constexpr std::size_t kept_entries_cap = std::size_t{1} << 18;
-
-} // namespace
-
+// The stack of the last read is kept for the next one: a fresh stack touches new pages.
 _cDovEntryStack::_cDovEntryStack(std::size_t capacity) {
-    {
-        const std::lock_guard<std::mutex> held(spare_entries.lock);
-        if (spare_entries.entries && spare_entries.capacity >= capacity) {
-            _entries = std::exchange(spare_entries.entries, nullptr);
-            _capacity = std::exchange(spare_entries.capacity, 0);
-            return;
-        }
-    }
-    _entries = static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)));
-    _capacity = capacity;
+    std::size_t bytes = capacity * sizeof(tEntry);
+    _entries = static_cast<tEntry*>(detail::dov_spare_stacks().take(bytes));
+    _capacity = bytes / sizeof(tEntry);
 }
 
-_cDovEntryStack::~_cDovEntryStack() {
-    if (_capacity <= kept_entries_cap) {
-        const std::lock_guard<std::mutex> held(spare_entries.lock);
-        if (_capacity > spare_entries.capacity) {
-            std::swap(spare_entries.entries, _entries);
-            spare_entries.capacity = _capacity;
-        }
-    }
-    ::operator delete(_entries);
-}
+_cDovEntryStack::~_cDovEntryStack() { detail::dov_spare_stacks().give(_entries, _capacity * sizeof(tEntry)); }
 
 void _cDovParser::_unterminated(const tPos& start) const {
     if (!_quiet)
@@ -241,10 +204,10 @@ const char* _cDovParser::_quoted_stop(const char* p) const {
 }
 
 bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
-    if (word.size() < 3 || word.size() > 5)
-        return false;
-    char first = _lower(word[0]);
-    if (first != 'n' && first != 't' && first != 'f')
+    // One branch on a test made without branches: words of every length and first letter
+    // pass here in an order no predictor learns.
+    const char first = _lower(word[0]); // words are never empty
+    if (!((word.size() - 3 <= 2) & ((first == 'n') | (first == 't') | (first == 'f'))))
         return false;
     // The word in lower case as one number, compared with the three spellings at once.
     uint64_t lower = 0;

@@ -8,6 +8,7 @@
 #include "dov_text_table.h"
 #include "dov_value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <locale>
 #include <memory>
@@ -103,7 +104,11 @@ private:
     static unsigned _kind(tRead value) { return static_cast<unsigned>(value.meta & cDovValue::kind_bits); }
     // Values of the document borrow the arena: the document keeps it alive.
     static uint64_t _placed(uint64_t bits, const tPos& at) {
-        return bits | cDovValue::borrowed_bit | cDovValue::_position_bits(at.line, at.column);
+        // Lines and columns of a read start at 1: only the upper bound needs a look.
+        constexpr uint64_t max = cDovValue::max_position;
+        const uint64_t line = std::min(static_cast<uint64_t>(at.line), max);
+        const uint64_t column = std::min(static_cast<uint64_t>(at.column), max);
+        return bits | cDovValue::borrowed_bit | line << cDovValue::line_shift | column << cDovValue::column_shift;
     }
     // The INTEGER keys of list elements, tokens and anonymous members carry no source.
     static tRead _index(long long n) { return {static_cast<uint64_t>(n), cDovValue::INTEGER}; }

@@ -1,6 +1,8 @@
 // Entry points of the Dov reader: strings, streams and files.
 #include "dov_reader.h"
 
+#include "dov_spare_blocks.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,6 +30,11 @@ cDovValue dov_read_file(const std::string& path) {
     }
     text.resize(out);
     return dov_parse_string(text, path);
+}
+
+void dov_release_spare_memory() {
+    detail::dov_spare_stacks().release();
+    detail::dov_spare_blocks().release();
 }
 
 } // namespace Ivra

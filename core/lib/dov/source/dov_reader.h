@@ -32,5 +32,8 @@ cDovValue dov_parse_stream(std::istream& in, const std::string& source_name);
 // Carriage-return and line-feed pairs read as one newline; a file that cannot be opened
 // reads as an empty object.
 cDovValue dov_read_file(const std::string& path);
+// Reads keep the large blocks of the documents released before them for reuse (a few MB
+// at most); this frees them, as for a measure of what a document alone holds.
+void dov_release_spare_memory();
 
 } // namespace Ivra

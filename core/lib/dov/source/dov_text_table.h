@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace Ivra::detail {
 
@@ -18,6 +17,9 @@ class [[gnu::visibility("hidden")]] _cDovTextTable {
 public:
     // Sized for a text of text_size bytes, so that a document seldom regrows it.
     explicit _cDovTextTable(std::size_t text_size);
+    ~_cDovTextTable();
+    _cDovTextTable(const _cDovTextTable&) = delete;
+    _cDovTextTable& operator=(const _cDovTextTable&) = delete;
 
     // The record of `text`, made in `arena` when the text is new. The bytes up to
     // readable_end may be read: whole words are loaded past the text's end. Inline, as
@@ -81,9 +83,13 @@ private:
     static uint64_t _hash_rest(uint64_t h, std::string_view text);
     const DovText* _probe(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick, _cDovArena* arena);
     void _grow();
+    // Free slots for `count`, a power of two; large tables reuse the spare blocks of reads.
+    static tSlot* _new_slots(std::size_t count);
+    static void _free_slots(tSlot* slots, std::size_t count) noexcept;
 
-    std::vector<tSlot> _slots; // open addressing, a power of two long
-    int _shift;                // 32 less the bits of a slot number
+    tSlot* _slots;     // open addressing, a power of two long
+    std::size_t _size; // slots
+    int _shift;        // 32 less the bits of a slot number
     std::size_t _count = 0;
 };
 

@@ -114,6 +114,40 @@ TEST(DovReader, ReadsInTurnEachGiveTheirWholeDocument) {
     EXPECT_EQ(parse("a 1 b ( 2 3 ) c { d 4 }").at("b").size(), 2u);
 }
 
+// Large reads reuse the blocks and intern tables of documents released before them: a
+// reused table must start empty, and a document still held must keep its own blocks.
+TEST(DovReader, LargeReadsReuseOnlyReleasedMemory) {
+    auto text_of = [](const std::string& tag) {
+        std::string text;
+        for (int k = 0; k < 3000; ++k) {
+            const std::string n = std::to_string(k);
+            text += tag + n + " { name \"" + tag + " text " + n + "\" n " + n + " l < " + n + " " + n + ".5 > }\n";
+        }
+        return text;
+    };
+    auto whole = [](const cDovValue& document, const std::string& tag) {
+        if (document.size() != 3000u)
+            return ::testing::AssertionFailure() << tag << ": " << document.size() << " entries";
+        for (int k = 0; k < 3000; ++k) {
+            const std::string n = std::to_string(k);
+            const cDovValue& entry = document.at(tag + n);
+            if (entry.at("name").as_string() != tag + " text " + n || entry.at("n").as_integer() != k ||
+                entry.at("l").at(1).as_float() != k + 0.5)
+                return ::testing::AssertionFailure() << tag << ": entry " << k;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const cDovValue held = parse(text_of("a"));
+    for (const char* tag : {"b", "c", "a"}) {
+        const cDovValue read = parse(text_of(tag));
+        EXPECT_TRUE(whole(read, tag));
+    }
+    EXPECT_TRUE(whole(held, "a"));
+    dov_release_spare_memory();
+    EXPECT_TRUE(whole(parse(text_of("d")), "d"));
+    EXPECT_TRUE(whole(held, "a"));
+}
+
 TEST(DovReader, DuplicateKeysKeepBothEntries) {
     cDovValue doc = parse("a 1 a 2");
     EXPECT_EQ(doc.size(), 2u);
