@@ -853,7 +853,7 @@ const std::vector<cWorkload>& workloads() {
     // A short queue: each value enters at the front and leaves from the back.
     {"queue_insert_pop_100000", "",
      "{ mutable Array q; mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
-     " q.insert(i, 0); if (q.size() > 16) { total += q[q.size() - 1]; q.pop(); } } return total; }",
+     " q.insert(i + 0, 0); if (q.size() > 16) { total += q[q.size() - 1]; q.pop(); } } return total; }",
      "",
      "local q = {} local total = 0 for i = 0, 99999 do table.insert(q, 1, i) "
      "if #q > 16 then total = total + q[#q] table.remove(q) end end return total"},
@@ -1188,7 +1188,7 @@ const std::vector<cWorkload>& workloads() {
     {"clamp_calls_100000",
      "Function<Integer> limit(Integer v, Integer lo, Integer hi) { return v < lo ? lo : (v > hi ? hi : v); };",
      "{ mutable Integer sum = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
-     " sum += limit(i % 300 - 100, 0, 100); } return sum; }",
+     " sum += limit((i % 300) - 100, 0, 100); } return sum; }",
      "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end",
      "local sum = 0 for i = 0, 99999 do sum = sum + clamp(i % 300 - 100, 0, 100) end return sum"},
     // Recursion whose arguments are calls: Takeuchi's function, 63,609 calls, shallow.
