@@ -25,10 +25,11 @@
     try {
       failed = quen_run_steps(*program.steps, leaves, first);
     } catch (...) {
-      _called_node = nullptr;
+      _kept.clear();
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
+    if (program.provisional && &program == site.program.get()) [[unlikely]] site.settle();
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
     const bool after = failed->op == eQuenStep::tree;
     if (!after && &program == site.program.get()) site.missed();
@@ -49,6 +50,7 @@
       return false;
     }
     if (!(to.made.steps = finish_lowering(to))) return false;
+    to.made.provisional = to.unrun_call;
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     return true;
   }
