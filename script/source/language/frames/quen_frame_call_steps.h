@@ -65,7 +65,7 @@
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
     if (node.result_type == 0 || node.count > max_arguments) {
-      to.unrun_call |= node.result_type == 0;
+      if (node.result_type == 0) to.unrun_calls.push_back(index);
       return false;
     }
     cQuenCallStep made;

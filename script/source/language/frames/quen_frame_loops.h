@@ -302,9 +302,9 @@
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
-    // A call met that had given no scalar yet (none may have returned so far): it
-    // stays on the tree, which a later lowering may change.
-    bool unrun_call = false;
+    // The calls met that had given no scalar yet (none may have returned so far):
+    // they stay on the tree, which a later lowering may change.
+    std::vector<uint32_t> unrun_calls;
   };
 
   // The program made from what `to` lowered: returns jump to its end.

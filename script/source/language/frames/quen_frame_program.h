@@ -338,9 +338,9 @@ struct cQuenLoopProgram {
   std::vector<cQuenCallStep> calls;  // of the call steps
   std::vector<std::vector<cQuenPlace>> units;
   std::vector<const void*> statements;  // of the tree steps and name targets
-  // A body's program lowered before one of its calls had given a result (see
-  // cQuenBodySite::settle).
-  bool provisional = false;
+  // A body's program: the call nodes that had given no result when it was lowered
+  // (see cQuenBodySite::settle).
+  std::vector<uint32_t> unrun_calls;
 };
 
 // A loop's program once lowered, the tries, and how often it handed over.
@@ -372,11 +372,12 @@ struct cQuenBodySite {
   }
   // A recursive body is lowered while its first runs are still inside their calls,
   // before any call has given a result: its statements that call run on the tree.
-  // Once a run of such a program has ended, it is lowered again with the results
-  // met by then (a few times at most: a call may never give a scalar).
+  // Once a run of such a program has ended after one of those calls gave a result,
+  // it is lowered again (a few times at most: a call's result may turn from a
+  // scalar to a value and back).
   uint32_t settled = 0;
   void settle() {
-    if (settled >= 3) return;
+    if (settled >= 8) return;
     ++settled;
     retired.push_back(std::move(program));
     tries.reset();
