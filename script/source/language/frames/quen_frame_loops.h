@@ -27,14 +27,16 @@
     bool any() const { return _count != 0; }
     // True when `made` is a plain scalar, kept as its number.
     bool keep(const cNode& node, cQuenFrameOperand& made) {
-      cEntry& entry = _entries[_count++];
+      cEntry& entry = _entries[_count];
       entry.node = &node;
       entry.whole = made.object || made.is_unmade();
       if (!entry.whole) {
         entry.number = made.scalar;
+        ++_count;
         return true;
       }
       new (&entry.room) cQuenFrameOperand(std::move(made));
+      _wholes |= 1u << _count++;
       return false;
     }
     // The result kept for the node, moved out once; false when there is none. The
@@ -58,9 +60,7 @@
     // The result last kept, as it is kept.
     const cQuenFrameOperand* last_whole() { return _entries[_count - 1].whole ? &_entries[_count - 1].result() : nullptr; }
     void clear() {
-      for (uint32_t i = 0; i < _count; ++i) {
-        if (_entries[i].whole) _entries[i].result().~cQuenFrameOperand();
-      }
+      for (; _wholes; _wholes &= _wholes - 1) _entries[__builtin_ctz(_wholes)].result().~cQuenFrameOperand();
       _count = 0;
     }
 
@@ -74,6 +74,7 @@
     };
     cEntry _entries[most];
     uint32_t _count = 0;
+    uint32_t _wholes = 0;  // the entries kept whole, one bit each
   };
 
   struct cLoopLeaves : cProgramLeaves {
@@ -444,13 +445,16 @@
   }
 
   // A return of an operator's (or a conditional's) number computed by the program, else run on the tree.
+  // A call returned is a step where the program computes some argument: over plain
+  // arguments the tree's return runs it as fast, with no result to keep.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     const bool call = value && value->kind == eNode::call;
     const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
     if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
-        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
+        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && to.made.calls.back().computed != 0 &&
+                    end_call(to.builder)
               : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;
