@@ -364,6 +364,30 @@ const std::vector<cWorkload>& workloads() {
      "local function walk(n, acc) if n == 0 then return acc end local nxt = acc + n % 7 "
      "if nxt > 1000 then nxt = nxt - 1000 end return 1 + walk(n - 1, nxt) end",
      "local total = 0 for k = 0, 249 do total = total + walk(400, k) end return total"},
+    // A small helper with two locals and two parameters, called from a loop.
+    {"helper_locals_calls_100000",
+     "Function<Integer> mix(Integer a, Integer b) { Integer s = a + b; mutable Integer d = a + b * 3; d *= 2;"
+     " return s + d % 5; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += mix(i, 7); }"
+     " return total; }",
+     "local function mix(a, b) local s = a + b local d = a + b * 3 d = d * 2 return s + d % 5 end",
+     "local total = 0 for i = 0, 99999 do total = total + mix(i, 7) end return total"},
+    // Recursion over two parameters whose result adds two calls: the lattice paths
+    // of a 10 by 9 grid, 184,755 calls, 19 deep.
+    {"grid_paths_10_9",
+     "Function<Integer> paths(Integer r, Integer c) { if ((r == 0) | (c == 0)) { return 1; }"
+     " return paths(r - 1, c) + paths(r, c - 1); };",
+     "return paths(10, 9);",
+     "local function paths(r, c) if r == 0 or c == 0 then return 1 end return paths(r - 1, c) + paths(r, c - 1) end",
+     "return paths(10, 9)"},
+    // A call returned with its arguments computed: a running sum 400 deep, 250 times.
+    {"sum_down_calls_100000",
+     "Function<Integer> sum_down(Integer n, Integer acc) { if (n == 0) { return acc; }"
+     " return sum_down(n - 1, acc + n); };",
+     "{ mutable Integer total = 0; for (mutable Integer k = 0; k < 250; k += 1) { total += sum_down(400, k); }"
+     " return total; }",
+     "local function sum_down(n, acc) if n == 0 then return acc end return (sum_down(n - 1, acc + n)) end",
+     "local total = 0 for k = 0, 249 do total = total + sum_down(400, k) end return total"},
     // A Real and an Integer parameter mixed, the result chosen by an Integer test.
     {"mixed_parameter_calls_100000",
      "Function<Real> scale(Real x, Integer k) { Real f = x * k; if ((k % 2) == 0) { return f + 0.5; }"

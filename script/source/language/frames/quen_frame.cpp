@@ -938,19 +938,23 @@ struct cQuenFrameRecord {
         state_real(call.function == nullptr), slots(slots) {
     context.set_frame_chain(this);
   }
-  // Reached only while an error leaves the frame.
   ~cQuenFrameRecord() {
-    if (left) return;
-    // Reached only while an error leaves the frame.
-    unlink();
-    if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
-    if (state_owned) context.pop_call_state_now();
+    if (!left) [[unlikely]] unwind();
   }
   cQuenFrameRecord(const cQuenFrameRecord&) = delete;
   cQuenFrameRecord& operator=(const cQuenFrameRecord&) = delete;
 
-  // The normal end, as the general call ends: the scope first, then the state.
-  void leave() {
+  // The normal end, as the general call ends: the scope first, then the state. Most
+  // frames end as they began, with nothing made real or marked.
+  [[gnu::always_inline]] void leave() {
+    if (!scope_real && !state_owned && !published) {
+      context.set_frame_chain(parent);
+      left = true;
+      return;
+    }
+    leave_made();
+  }
+  [[gnu::noinline]] void leave_made() {
     unlink();
     left = true;
     if (scope_real && !call.frame->outer_scope) {
@@ -995,6 +999,13 @@ struct cQuenFrameRecord {
   }
 
   bool is_real() const { return state_real && scope_real; }
+
+  // Reached only while an error leaves the frame.
+  [[gnu::noinline]] void unwind() {
+    unlink();
+    if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
+    if (state_owned) context.pop_call_state_now();
+  }
 
   // The arguments' numbers read at the call no longer stand for their variables:
   // what runs next may change them.
@@ -2644,17 +2655,19 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
-    if (&node == _called_node) [[unlikely]] return take_called(out);
+    if (_kept.any() && take_called(node, out)) [[unlikely]] return;
     _record.publish();
-    call_of(node, out);
+    call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) { argument_of(node.first + i, argument); });
     if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
     node.result_type = out.object ? 0 : out.scalar.type;
   }
 
-  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out) {
+  // `fill(i, argument)` gives argument `i`, in order.
+  template <class tFill>
+  [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out, tFill&& fill) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
-      argument_of(node.first, argument);
+      fill(0u, argument);
       const uint32_t type = argument.type_id();
       return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out);
     }
@@ -2667,7 +2680,7 @@ class cRunner {
           arguments[j].hold();
         }
       }
-      argument_of(node.first + i, arguments[i]);
+      fill(i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
     call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
@@ -3107,10 +3120,8 @@ class cRunner {
   const cQuenVar* _read_object = nullptr;
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
-  // What a statement program's call step gave, and its node, until the statement
-  // ends; the tree running the statement again takes it there (take_called).
-  const cNode* _called_node = nullptr;
-  cQuenFrameOperand _called;
+  // The results of the call steps of the statement a program runs (see cKeptCalls).
+  cKeptCalls _kept;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run

@@ -25,15 +25,24 @@
     try {
       failed = quen_run_steps(*program.steps, leaves, first);
     } catch (...) {
-      _called_node = nullptr;
+      _kept.clear();
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
+    if (!program.unrun_calls.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
     const bool after = failed->op == eQuenStep::tree;
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
     return resume(path, 0, after, result);
+  }
+
+  // Lowered again once a call that had given no result when the program was lowered has given one.
+  [[gnu::noinline]] void settle(cQuenBodySite& site, const cQuenLoopProgram& program) {
+    const auto& calls = program.unrun_calls;
+    if (std::any_of(calls.begin(), calls.end(), [&](uint32_t node) { return _body.nodes[node].result_type != 0; })) {
+      site.settle();
+    }
   }
 
   // The body's list from its first statement, with the types met now; none where
@@ -49,6 +58,7 @@
       return false;
     }
     if (!(to.made.steps = finish_lowering(to))) return false;
+    to.made.unrun_calls = std::move(to.unrun_calls);
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     return true;
   }

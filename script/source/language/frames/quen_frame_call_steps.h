@@ -1,20 +1,18 @@
 // Frames: call steps, the runner's part (included in the frame runner's class body,
 // after the loop and body programs that lower them). A statement of such a program
-// whose value runs one call before anything but constants, in the order the tree
-// runs it (a binary operator's right operand first), lowers that call as a step
+// whose value runs its calls before anything but constants, in the order the tree
+// runs them (a binary operator's right operand first), lowers each call (at most
+// two, the second a binary operator's left operand that is a call itself) as a step
 // that runs it on the tree into a number register; what the statement reads besides
-// is read after the call, as the tree reads it. When the result is of another type,
-// the call made the frame real, or a later step of the statement cannot run, the
-// tree runs the statement again and takes the call's result where it would run the
-// call (take_called): only constants came before the call, so the statement runs
+// is read after the calls, as the tree reads it. When a result is of another type, a
+// call made the frame real, or a later step of the statement cannot run, the tree
+// runs the statement again and takes each call's result where it would run the call
+// (take_called): only constants and the calls came before, so the statement runs
 // exactly as it would have.
 
-  // The result a call step kept, in place of running its call again.
-  [[gnu::noinline]] void take_called(cQuenFrameOperand& out) {
-    _called_node = nullptr;
-    out = std::move(_called);
-    _called = cQuenFrameOperand();
-  }
+  // The result a call step kept for the node, in place of running its call again;
+  // false when none was kept for it.
+  [[gnu::noinline]] bool take_called(const cNode& node, cQuenFrameOperand& out) { return _kept.take(node, out); }
 
   static bool runs_call(const cNode& node) { return node.has_call && !node.queries_only; }
 
@@ -26,9 +24,11 @@
     return node.kind == eNode::binary && constant_only(node.first) && constant_only(node.first + 1);
   }
 
-  // A statement's value with at most one call step, which comes first: a call whose
-  // last run gave a scalar, under operators whose other operand runs no call (a
-  // left one only constants, as the right runs first).
+  // A statement's value whose call steps come first: a call whose last run gave a
+  // scalar, under operators whose other operand runs no call (a left one only
+  // constants, as the right runs first), or whose left operand is a second call
+  // over a right one that lowers to one call step: the left call's arguments are
+  // read after the right call, as the tree reads them.
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
@@ -40,6 +40,15 @@
         const bool right = runs_call(_body.nodes[node.first + 1]);
         if (right && !left) {
           return lower_value(node.first + 1, to) && lower(node.first, to.builder) && to.builder.swap() &&
+                 binary_step(node, to.builder);
+        }
+        if (right && left) {
+          // Over calls of plain arguments the tree runs as fast: the program pays where
+          // it computes some argument.
+          const size_t before = to.made.calls.size();
+          return _body.nodes[node.first].kind == eNode::call && lower_value(node.first + 1, to) &&
+                 to.made.calls.size() == before + 1 && lower_call(node.first, to, false) &&
+                 (to.made.calls[before].computed | to.made.calls.back().computed) != 0 && to.builder.swap() &&
                  binary_step(node, to.builder);
         }
         return left && !right && constant_only(node.first + 1) && lower_value(node.first, to) &&
@@ -55,7 +64,10 @@
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
-    if (node.result_type == 0 || node.count > max_arguments) return false;
+    if (node.result_type == 0 || node.count > max_arguments) {
+      if (node.result_type == 0) to.unrun_calls.push_back(index);
+      return false;
+    }
     cQuenCallStep made;
     made.node = index;
     uint32_t registers = 0;
@@ -76,23 +88,16 @@
     return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
   }
 
-  // The call of a call step whose arguments the program computed some of: as call()
-  // runs it, those passed as scalars of their numbers.
+  // The call of a call step, whose arguments the program computed some of: as call()
+  // runs it (a step's call is never one kept), those passed as scalars of their numbers.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cQuenFrameOperand& out) {
     _record.publish();
-    cArguments arguments(node.count);
-    uint32_t types[max_arguments];
-    for (uint32_t i = 0; i < node.count; ++i) {
-      if (step.computed & (1u << i)) {
-        arguments[i].scalar.type = step.types[i];
-        arguments[i].scalar.integer = (computed++)->integer;
-      } else {
-        argument_of(node.first + i, arguments[i]);
-      }
-      types[i] = arguments[i].type_id();
-    }
-    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+    call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
+      if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
+      argument.scalar.type = step.types[i];
+      argument.scalar.integer = (computed++)->integer;
+    });
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
   }

@@ -12,6 +12,71 @@
   // How the program of a loop ended the pass it began with.
   enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
 
+  // What a statement's call steps gave, and their nodes, until the statement ends;
+  // the tree running the statement again takes them there (take_called). A plain
+  // scalar is kept as its number; only another result is kept whole.
+  class cKeptCalls {
+   public:
+    static constexpr uint32_t most = 2;
+    cKeptCalls() {}
+    ~cKeptCalls() {
+      if (_count) clear();
+    }
+    cKeptCalls(const cKeptCalls&) = delete;
+    cKeptCalls& operator=(const cKeptCalls&) = delete;
+    bool any() const { return _count != 0; }
+    // True when `made` is a plain scalar, kept as its number.
+    bool keep(const cNode& node, cQuenFrameOperand& made) {
+      cEntry& entry = _entries[_count];
+      entry.node = &node;
+      entry.whole = made.object || made.is_unmade();
+      if (!entry.whole) {
+        entry.number = made.scalar;
+        ++_count;
+        return true;
+      }
+      new (&entry.room) cQuenFrameOperand(std::move(made));
+      _wholes |= 1u << _count++;
+      return false;
+    }
+    // The result kept for the node, moved out once; false when there is none. The
+    // tree takes them all before it runs anything else: then none is kept.
+    bool take(const cNode& node, cQuenFrameOperand& out) {
+      for (uint32_t i = 0; i < _count; ++i) {
+        cEntry& entry = _entries[i];
+        if (entry.node != &node) continue;
+        entry.node = nullptr;
+        if (entry.whole) {
+          out = std::move(entry.result());
+        } else {
+          out = cQuenFrameOperand();
+          out.scalar = entry.number;
+        }
+        if (std::none_of(_entries, _entries + _count, [](const cEntry& kept) { return kept.node; })) clear();
+        return true;
+      }
+      return false;
+    }
+    // The result last kept, as it is kept.
+    const cQuenFrameOperand* last_whole() { return _entries[_count - 1].whole ? &_entries[_count - 1].result() : nullptr; }
+    void clear() {
+      for (; _wholes; _wholes &= _wholes - 1) _entries[__builtin_ctz(_wholes)].result().~cQuenFrameOperand();
+      _count = 0;
+    }
+
+   private:
+    struct cEntry {
+      const cNode* node;
+      bool whole;
+      cQuenScalar number;
+      alignas(cQuenFrameOperand) unsigned char room[sizeof(cQuenFrameOperand)];
+      cQuenFrameOperand& result() { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&room)); }
+    };
+    cEntry _entries[most];
+    uint32_t _count = 0;
+    uint32_t _wholes = 0;  // the entries kept whole, one bit each
+  };
+
   struct cLoopLeaves : cProgramLeaves {
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
@@ -84,25 +149,16 @@
       const cQuenCallStep& step = loop.calls[entry];
       const cNode& node = runner._body.nodes[step.node];
       cQuenFrameOperand made;
-      if (step.computed) {
-        runner.call_computed(node, step, &to, made);
-      } else {
-        runner.call(node, made);
+      runner.call_computed(node, step, &to, made);
+      cQuenScalar read = made.scalar;
+      if (!runner._kept.keep(node, made)) {
+        if (plain || !cRunner::read(*runner._kept.last_whole(), read)) return false;
       }
-      runner._called = std::move(made);
-      runner._called_node = &node;
-      cQuenScalar read;
-      if (runner._record.scope_real || (plain && (runner._called.object || runner._called.is_unmade())) ||
-          !cRunner::read(runner._called, read) || read.type != type) {
-        return false;
-      }
+      if (runner._record.scope_real || read.type != type) return false;
       to.integer = read.integer;
       return true;
     }
-    void drop_call() {
-      runner._called_node = nullptr;
-      runner._called.held.reset();
-    }
+    void drop_call() { runner._kept.clear(); }
     void give_number(uint32_t type, const uQuenNumber& value) {
       *result = cQuenFrameOperand();
       result->scalar = scalar(type, value);
@@ -144,7 +200,7 @@
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
     } catch (...) {
-      _called_node = nullptr;
+      _kept.clear();
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
@@ -247,6 +303,9 @@
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
+    // The calls met that had given no scalar yet (none may have returned so far):
+    // they stay on the tree, which a later lowering may change.
+    std::vector<uint32_t> unrun_calls;
   };
 
   // The program made from what `to` lowered: returns jump to its end.
@@ -386,13 +445,16 @@
   }
 
   // A return of an operator's (or a conditional's) number computed by the program, else run on the tree.
+  // A call returned is a step where the program computes some argument: over plain
+  // arguments the tree's return runs it as fast, with no result to keep.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     const bool call = value && value->kind == eNode::call;
     const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
     if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
-        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
+        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && to.made.calls.back().computed != 0 &&
+                    end_call(to.builder)
               : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;

@@ -235,11 +235,17 @@ bool cQuenProgramBuilder::coerce(uint32_t type) {
   return true;
 }
 
+// A run copies the constants' registers whole, with no count to test.
+void cQuenProgramBuilder::pad_constants() {
+  if (_program.constants.size() < quen_program_constants) _program.constants.resize(quen_program_constants);
+}
+
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish() {
   if (_types.size() != 1) return nullptr;
   materialize(0);
   _program.type = _types.back();
   step(eQuenStep::end, 0, 0);
+  pad_constants();
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));
 }
 
@@ -321,6 +327,7 @@ void cQuenProgramBuilder::rollback(const cMark& mark) {
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
   if (!_types.empty()) return nullptr;
   step(eQuenStep::end, 0, 0);
+  pad_constants();
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));
 }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -72,7 +73,7 @@ struct cQuenStep {
 
 struct cQuenNumberProgram {
   std::vector<cQuenStep> steps;
-  std::vector<uQuenNumber> constants;
+  std::vector<uQuenNumber> constants;  // padded to quen_program_constants at the least
   uint32_t type = 0;  // of the result, in register 0
   // A loop program: the unit (a statement or condition of the tree) of each step.
   std::vector<uint16_t> units;
@@ -157,6 +158,7 @@ class cQuenProgramBuilder {
 
  private:
   bool load(eQuenStep op, uint32_t index, uint32_t type);
+  void pad_constants();
   void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
   // Loads the constant entry `at` refers to into its own register.
   void materialize(size_t at);
@@ -216,10 +218,8 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
-  const uQuenNumber* constants = program.constants.data();
-  const size_t kept = program.constants.size() < quen_program_constants ? program.constants.size()
-                                                                          : quen_program_constants;
-  for (size_t k = 0; k < kept; ++k) r[quen_program_registers + k] = constants[k];
+  const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
+  std::memcpy(&r[quen_program_registers], constants, sizeof(uQuenNumber) * quen_program_constants);
   const cQuenStep* const steps = program.steps.data();
   const cQuenStep* s = steps;
 #define QUEN_STEP(body)     \
@@ -338,6 +338,9 @@ struct cQuenLoopProgram {
   std::vector<cQuenCallStep> calls;  // of the call steps
   std::vector<std::vector<cQuenPlace>> units;
   std::vector<const void*> statements;  // of the tree steps and name targets
+  // A body's program: the call nodes that had given no result when it was lowered
+  // (see cQuenBodySite::settle).
+  std::vector<uint32_t> unrun_calls;
 };
 
 // A loop's program once lowered, the tries, and how often it handed over.
@@ -364,6 +367,18 @@ struct cQuenBodySite {
   void missed() {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
+    retired.push_back(std::move(program));
+    tries.reset();
+  }
+  // A recursive body is lowered while its first runs are still inside their calls,
+  // before any call has given a result: its statements that call run on the tree.
+  // Once a run of such a program has ended after one of those calls gave a result,
+  // it is lowered again (a few times at most: a call's result may turn from a
+  // scalar to a value and back).
+  uint32_t settled = 0;
+  void settle() {
+    if (settled >= 8) return;
+    ++settled;
     retired.push_back(std::move(program));
     tries.reset();
   }
