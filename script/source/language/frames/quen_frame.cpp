@@ -391,8 +391,7 @@ class cBuilder {
         if (!solver) return (to.node = late(from.first, false)) >= 0;
         if ((to.node = expression(*solver)) < 0) return false;
         // A local returned is its variable; a call's result is passed on as it comes.
-        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
-        returned.materialize = returned.kind != eNode::call;
+        if (_body.nodes[static_cast<size_t>(to.node)].kind != eNode::call) wants_variable(static_cast<uint32_t>(to.node));
         return true;
       }
       case eQuenStatement::for_each:
@@ -742,7 +741,7 @@ class cBuilder {
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
         for (uint32_t i = 0; i < elements.size(); ++i) {
-          _body.nodes[first + i].materialize = true;
+          wants_variable(first + i);
           read_late(first + i);
         }
         return true;
@@ -762,7 +761,7 @@ class cBuilder {
     if (!children_of(index, eNode::element, children, 1)) return false;
     _body.nodes[index].may_run = true;
     // The object is what the general way reads: a pending clone is made first.
-    _body.nodes[_body.nodes[index].first].materialize = true;
+    wants_variable(_body.nodes[index].first);
     _body.reads_elements = quen_frame_reads_elements(_context);
     return true;
   }
@@ -791,10 +790,10 @@ class cBuilder {
     cNode& made = _body.nodes[index];
     made.queries_only = !made.has_call;
     made.has_call = made.may_run = true;
-    _body.nodes[made.first].materialize = true;  // a pending clone is made first
+    wants_variable(made.first);  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
     for (uint32_t i = 1; i < made.count; ++i) {
-      _body.nodes[made.first + i].materialize = true;
+      wants_variable(made.first + i);
       read_late(made.first + i);
     }
     return true;
@@ -838,6 +837,17 @@ class cBuilder {
   bool host_has_method(std::string_view name) const {
     return std::any_of(_host->methods.begin(), _host->methods.end(),
                        [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
+  }
+
+  // A node wanted as its variable (passed, returned, read off): so is a conditional's
+  // branch down nested conditionals, as the general way hands on the branch's value.
+  void wants_variable(uint32_t index) {
+    cNode& node = _body.nodes[index];
+    node.materialize = true;
+    if (node.kind != eNode::conditional) return;
+    for (uint32_t i = 1; i < 3; ++i) {
+      if (_body.nodes[node.first + i].kind == eNode::conditional) wants_variable(node.first + i);
+    }
   }
 
   // A mutable local read where what the general way reads is the variable itself,
@@ -1782,7 +1792,13 @@ class cRunner {
       result.object = result.shared->get();
       return;
     }
-    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    return_node(static_cast<uint32_t>(statement.node), result);
+  }
+
+  // The value of a returned node: also a branch of a returned conditional, which the
+  // tree returns as it would that branch returned alone.
+  [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
+    const cNode& returned = _body.nodes[index];
     if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
@@ -1792,7 +1808,7 @@ class cRunner {
         argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
-    eval(static_cast<uint32_t>(statement.node), result);
+    eval(index, result);
     if (result.object && result.object->is_reference()) {
       // A scalar reference leaves as a new temporary of its number, which is that number.
       cQuenScalar number;

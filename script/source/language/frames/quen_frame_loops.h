@@ -78,6 +78,10 @@
       runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
       returned = true;
     }
+    void give_node(uint32_t index) {
+      runner.return_node(index, *result);
+      returned = true;
+    }
     // An operator's result returned: as run_return has it, a scalar operand.
     // A call node run as the tree runs it; its result kept until the statement ends.
     bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {
@@ -321,8 +325,7 @@
       if (statement.kind == eStatement::return_value) {
         if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
         lower_return(statement, to);
-        for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
-        to.returns.push_back(to.builder.jump());
+        end_return(to);
         return true;  // nothing after it runs
       }
       if (statement.kind == eStatement::break_loop) {
@@ -385,13 +388,19 @@
     return true;
   }
 
-  // A return of an operator's (or a conditional's) number computed by the program, else run on the tree.
+  // The steps after a return: the levels the program opened closed, a jump to its end.
+  static void end_return(cLoopLowering& to) {
+    for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
+    to.returns.push_back(to.builder.jump());
+  }
+
+  // A return of an operator's number or a call's computed by the program, of a
+  // conditional by its branches, else run on the tree.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
     const bool call = value && value->kind == eNode::call;
-    const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call) &&
         (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
               : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
@@ -399,7 +408,39 @@
       return;
     }
     to.builder.rollback(mark);
+    if (value && value->kind == eNode::conditional && lower_returned_choice(static_cast<uint32_t>(statement.node), to)) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
     to.builder.plain(eQuenStep::give, program_statement(to, statement));
+  }
+
+  // A conditional returned as `if (c) return a; else return b;`: the tree solves its
+  // condition (which runs no call, so computing it again at a miss is the same) and
+  // returns the branch taken as that branch returned alone. A branch the program
+  // computes as a number gives it; any other is returned on the tree (give_node).
+  bool lower_returned_choice(uint32_t index, cLoopLowering& to) {
+    const uint32_t first = _body.nodes[index].first;
+    cQuenProgramBuilder::cChoice choice;
+    if (!lower(first, to.builder) || !to.builder.choose(choice)) return false;
+    lower_returned_branch(first + 1, to);
+    end_return(to);
+    to.builder.patch(choice.when_false, to.builder.here());
+    lower_returned_branch(first + 2, to);
+    return true;
+  }
+  void lower_returned_branch(uint32_t index, cLoopLowering& to) {
+    const cNode& branch = _body.nodes[index];
+    const auto mark = to.builder.mark();
+    if (branch.kind == eNode::conditional && lower_returned_choice(index, to)) return;
+    to.builder.rollback(mark);
+    if ((branch.kind == eNode::binary || branch.kind == eNode::unary || branch.kind == eNode::literal) &&
+        lower(index, to.builder) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      return;
+    }
+    to.builder.rollback(mark);
+    to.builder.plain(eQuenStep::give_node, index);
   }
 
   // A simple statement as store steps, or as a step that runs it on the tree.

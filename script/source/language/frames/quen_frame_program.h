@@ -44,8 +44,9 @@ enum class eQuenStep : uint8_t {
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
-  // the tree; give_number returns the register `to`, a new temporary of its number.
-  give, give_number,
+  // the tree, give_node returns the node `index` there (a returned conditional's
+  // branch); give_number returns the register `to`, a new temporary of its number.
+  give, give_node, give_number,
   // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
   // `index` on the tree into a register of `type`; swap exchanges the registers `to`
   // and `b`; drop_call ends the statement that ran a call step.
@@ -213,7 +214,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
+      &&give, &&give_node, &&give_number, &&call, &&swap, &&drop_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
@@ -290,6 +291,7 @@ close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
 give: QUEN_STATEMENT(leaves.give(s->index))
+give_node: QUEN_STATEMENT(leaves.give_node(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
 call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
