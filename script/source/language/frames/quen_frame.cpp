@@ -24,6 +24,7 @@
 #include "context/quen_function.h"
 #include "language/frames/quen_frame_containers.h"
 #include "language/frames/quen_frame_elements.h"
+#include "language/frames/quen_frame_kept.h"
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/frames/quen_frame_natives.h"
@@ -44,6 +45,9 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 // The most locals and nested blocks a frame keeps (bodies with more run the general way).
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
+// The most call results a statement's program keeps at once: its call steps', and
+// pass steps' not yet passed on.
+constexpr uint32_t kept_calls = 6;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name. host_name: `this` or a name of a
@@ -131,6 +135,8 @@ struct cNode {
   // statement program's call step is lowered for (quen_frame_call_steps.h).
   mutable uint32_t result_type = 0;
 };
+
+using cKeptCalls = cQuenFrameKept<cNode, kept_calls>;
 
 struct cList;
 
@@ -1809,6 +1815,10 @@ class cRunner {
       return;
     }
     eval(index, result);
+    returned_value(result);
+  }
+  // A value returned leaves the frame: a reference as a copy, anything else held.
+  [[gnu::always_inline]] void returned_value(cQuenFrameOperand& result) {
     if (result.object && result.object->is_reference()) {
       // A scalar reference leaves as a new temporary of its number, which is that number.
       cQuenScalar number;
@@ -2660,7 +2670,9 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
-    if (&node == _called_node) [[unlikely]] return take_called(out);
+    if (_taking) [[unlikely]] {
+      if (take_kept(node, out)) return;
+    }
     _record.publish();
     call_of(node, out);
     if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
@@ -3123,10 +3135,9 @@ class cRunner {
   const cQuenVar* _read_object = nullptr;
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
-  // What a statement program's call step gave, and its node, until the statement
-  // ends; the tree running the statement again takes it there (take_called).
-  const cNode* _called_node = nullptr;
-  cQuenFrameOperand _called;
+  // While the tree runs again a statement whose program's step could not run, the
+  // results its call steps kept, which it takes where it would run those calls.
+  cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run

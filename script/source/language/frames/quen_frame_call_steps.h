@@ -9,12 +9,27 @@
 // call (take_called): only constants came before the call, so the statement runs
 // exactly as it would have.
 
-  // The result a call step kept, in place of running its call again.
-  [[gnu::noinline]] void take_called(cQuenFrameOperand& out) {
-    _called_node = nullptr;
-    out = std::move(_called);
-    _called = cQuenFrameOperand();
+  // The result a call step kept, in place of running its call again; once all are
+  // taken, none is looked for.
+  [[gnu::noinline]] bool take_kept(const cNode& node, cQuenFrameOperand& out) {
+    const bool taken = _taking->take(&node, out);
+    if (_taking->all_taken()) _taking = nullptr;
+    return taken;
   }
+
+  // Sets what the tree takes while it runs a statement again, for the guard's life.
+  class cTaking {
+   public:
+    cTaking(cKeptCalls*& slot, cKeptCalls& kept) : _slot(slot) {
+      if (kept.size() > 0 && !kept.all_taken()) slot = &kept;
+    }
+    ~cTaking() { _slot = nullptr; }
+    cTaking(const cTaking&) = delete;
+    cTaking& operator=(const cTaking&) = delete;
+
+   private:
+    cKeptCalls*& _slot;
+  };
 
   static bool runs_call(const cNode& node) { return node.has_call && !node.queries_only; }
 
@@ -26,9 +41,22 @@
     return node.kind == eNode::binary && constant_only(node.first) && constant_only(node.first + 1);
   }
 
-  // A statement's value with at most one call step, which comes first: a call whose
-  // last run gave a scalar, under operators whose other operand runs no call (a
-  // left one only constants, as the right runs first).
+  // A subtree the tree computes again the same after its calls ran: calls (taken
+  // then), literals and operators over them.
+  bool replayable(uint32_t index) const {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::call) return true;
+    if (node.kind == eNode::literal) return node.literal_scalar.type != 0;
+    if (node.kind == eNode::unary) return replayable(node.first);
+    return node.kind == eNode::binary && replayable(node.first) && replayable(node.first + 1);
+  }
+
+  // A statement's value with call steps in the order the tree runs them (a binary
+  // operator's right operand first): a call whose last run gave a scalar, under
+  // operators. What the tree computes before a call, it computes again after it when
+  // a later step cannot run: only calls (kept and taken then) and constants may come
+  // before one, so a left operand with calls over a right one takes only a right
+  // one the tree computes again the same.
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
@@ -38,48 +66,118 @@
       case eNode::binary: {
         const bool left = runs_call(_body.nodes[node.first]);
         const bool right = runs_call(_body.nodes[node.first + 1]);
-        if (right && !left) {
-          return lower_value(node.first + 1, to) && lower(node.first, to.builder) && to.builder.swap() &&
-                 binary_step(node, to.builder);
+        if (right) {
+          if (left && !replayable(node.first + 1)) return false;
+          return lower_value(node.first + 1, to) && (left ? lower_value(node.first, to) : lower(node.first, to.builder)) &&
+                 to.builder.swap() && binary_step(node, to.builder);
         }
-        return left && !right && constant_only(node.first + 1) && lower_value(node.first, to) &&
-               lower(node.first + 1, to.builder) && binary_step(node, to.builder);
+        return constant_only(node.first + 1) && lower_value(node.first, to) && lower(node.first + 1, to.builder) &&
+               binary_step(node, to.builder);
       }
       default: return false;
     }
   }
 
-  // The call step, with the arguments that are operators computed by the program
-  // (each a new temporary of its number, as the tree passes it) when no argument
-  // runs code; the tree gives the others at the call, as call_of does.
+  // The call step, its result kept for the statement.
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
-    static_assert(quen_program_call_arguments >= max_arguments);
-    if (node.result_type == 0 || node.count > max_arguments) return false;
+    if (node.result_type == 0) return false;
     cQuenCallStep made;
-    made.node = index;
     uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls) return false;
+    ++to.kept;
+    to.made.calls.push_back(made);
+    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
+  }
+
+  // A call returned, of any result: its arguments, then a step that returns it.
+  bool lower_give_call(uint32_t index, cLoopLowering& to) {
+    cQuenCallStep made;
+    uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(index, made, registers, passed, to)) return false;
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::give_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
+  }
+
+
+  // A call's arguments, in order, when none runs code but calls: those that are calls
+  // are pass steps, those that are operators computed by the program (each a new
+  // temporary of its number, as the tree passes it), the rest given by the tree at
+  // the call, as call_of gives them (names, locals and parameters as their variables,
+  // which a call before reads the same). A step that cannot run hands over to the
+  // tree, which takes the calls run (kept) and computes the rest again: once a pass
+  // step is lowered (`passed`), an argument is computed only while no register
+  // computed before holds a number the tree would compute again after that call.
+  bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to) {
+    const cNode& node = _body.nodes[index];
+    static_assert(quen_program_call_arguments >= max_arguments);
+    if (node.count > max_arguments) return false;
+    made.node = index;
     const cNode* arguments = &_body.nodes[node.first];
-    const bool computes = std::none_of(arguments, arguments + node.count, [](const cNode& a) { return runs_code(a); });
-    for (uint32_t k = 0; computes && k < node.count; ++k) {
-      if (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary) continue;
-      const auto mark = to.builder.mark();
+    if (!std::all_of(arguments, arguments + node.count,
+                     [](const cNode& a) { return !runs_code(a) || a.kind == eNode::call; })) {
+      return true;
+    }
+    const auto mark = to.builder.mark();
+    const size_t calls = to.made.calls.size();
+    const uint32_t kept = to.kept;
+    const bool was_passed = passed;
+    for (uint32_t k = 0; k < node.count; ++k) {
+      if (arguments[k].kind == eNode::call) {
+        if (!lower_pass(node.first + k, to, passed)) {
+          // All given by the tree at the call, in order, as before any was lowered.
+          to.builder.rollback(mark);
+          to.made.calls.resize(calls);
+          to.kept = kept;
+          passed = was_passed;
+          made.computed = made.passed = 0;
+          registers = 0;
+          return true;
+        }
+        made.passed |= 1u << k;
+        made.passed_at[k] = static_cast<uint8_t>(to.kept - 1);
+        passed = true;
+        continue;
+      }
+      if ((passed && to.builder.depth() != 0) ||
+          (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary)) {
+        continue;
+      }
+      const auto argument = to.builder.mark();
       if (!lower(node.first + k, to.builder)) {
-        to.builder.rollback(mark);
+        to.builder.rollback(argument);
         continue;
       }
       made.computed |= 1u << k;
       made.types[k] = to.builder.top_type();
       ++registers;
     }
-    to.made.calls.push_back(made);
-    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
+    return true;
+  }
+
+  // A call among another's arguments as a pass step (its entry reserved first, the
+  // pass steps of its own arguments after it); false when it cannot be.
+  bool lower_pass(uint32_t index, cLoopLowering& to, bool& passed) {
+    const auto entry = static_cast<uint32_t>(to.made.calls.size());
+    to.made.calls.emplace_back();
+    cQuenCallStep made;
+    uint32_t registers = 0;
+    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls ||
+        !to.builder.pass(eQuenStep::pass, entry, registers)) {
+      return false;
+    }
+    ++to.kept;
+    to.made.calls[entry] = made;
+    return true;
   }
 
   // The call of a call step whose arguments the program computed some of: as call()
   // runs it, those passed as scalars of their numbers.
+  // Those that pass steps' results are taken from where the statement keeps them.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                       cQuenFrameOperand& out) {
+                                       cKeptCalls* kept, cQuenFrameOperand& out) {
     _record.publish();
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
@@ -87,6 +185,8 @@
       if (step.computed & (1u << i)) {
         arguments[i].scalar.type = step.types[i];
         arguments[i].scalar.integer = (computed++)->integer;
+      } else if (step.passed & (1u << i)) {
+        arguments[i] = std::move(kept->take_at(step.passed_at[i]));
       } else {
         argument_of(node.first + i, arguments[i]);
       }
@@ -99,6 +199,7 @@
 
   // A condition or returned value: its call step's statement ends with its number.
   bool lower_condition(uint32_t index, cLoopLowering& to) {
+    to.kept = 0;
     return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to.builder));
   }
   static bool end_call(cQuenProgramBuilder& to) {

@@ -13,11 +13,13 @@
   enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
 
   struct cLoopLeaves : cProgramLeaves {
+    cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program) : cProgramLeaves{runner, {}}, loop(program) {}
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
+    cKeptCalls kept;  // call results, until their statement ends or a call takes them
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;
       made.type = type;
@@ -87,25 +89,39 @@
     bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {
       const cQuenCallStep& step = loop.calls[entry];
       const cNode& node = runner._body.nodes[step.node];
-      cQuenFrameOperand made;
-      if (step.computed) {
-        runner.call_computed(node, step, &to, made);
-      } else {
-        runner.call(node, made);
-      }
-      runner._called = std::move(made);
-      runner._called_node = &node;
+      cQuenFrameOperand& made = keep(step, node, &to);
       cQuenScalar read;
-      if (runner._record.scope_real || (plain && (runner._called.object || runner._called.is_unmade())) ||
-          !cRunner::read(runner._called, read) || read.type != type) {
+      if (runner._record.scope_real || (plain && (made.object || made.is_unmade())) || !cRunner::read(made, read) ||
+          read.type != type) {
         return false;
       }
       to.integer = read.integer;
       return true;
     }
-    void drop_call() {
-      runner._called_node = nullptr;
-      runner._called.held.reset();
+    // A call whose result an argument of a later call step is: kept whole (held, as
+    // the tree holds an argument while a later one runs a call), until that call.
+    void pass(uint32_t entry, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      keep(step, runner._body.nodes[step.node], &to).hold();
+    }
+    // The call run into a result kept for the statement.
+    cQuenFrameOperand& keep(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed) {
+      cQuenFrameOperand& made = kept.push(&node);
+      run_call(step, node, computed, made);
+      return made;
+    }
+    void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed, cQuenFrameOperand& out) {
+      if (!step.computed && !step.passed) return runner.call(node, out);
+      runner.call_computed(node, step, computed, &kept, out);
+    }
+    void drop_call() { kept.clear(); }
+    // A call returned: run into the result as the tree runs it, which then leaves.
+    void give_call(uint32_t entry, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      const cNode& node = runner._body.nodes[step.node];
+      run_call(step, node, &to, *result);
+      runner.returned_value(*result);
+      returned = true;
     }
     void give_number(uint32_t type, const uQuenNumber& value) {
       *result = cQuenFrameOperand();
@@ -141,14 +157,13 @@
     cQuenLoopSite& site = _body.loop_sites[loop.loop_site - 1];
     if (!site.program && !(site.tries.due() && lower_loop_program(loop, site))) return eLoopRun::tree_pass;
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
-    cLoopLeaves leaves{{*this, {}}, *held};
+    cLoopLeaves leaves(*this, *held);
     leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
     } catch (...) {
-      _called_node = nullptr;
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
@@ -157,6 +172,7 @@
     const bool after = failed->op == eQuenStep::tree;
     if (!after) site.missed();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
+    const cTaking taking(_taking, leaves.kept);
     return hand_over(loop, path, after, result, flow);
   }
 
@@ -248,6 +264,8 @@
     };
     std::vector<cOpen> loops;
     std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
+    // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep).
+    uint32_t kept = 0;
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
@@ -398,11 +416,15 @@
   // conditional by its branches, else run on the tree.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
+    to.kept = 0;
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
-    const bool call = value && value->kind == eNode::call;
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call) &&
-        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && end_call(to.builder)
-              : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
+    if (value && value->kind == eNode::call && lower_give_call(static_cast<uint32_t>(statement.node), to)) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
+        lower_condition(static_cast<uint32_t>(statement.node), to) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       ++to.computed;
       return;
@@ -446,6 +468,7 @@
   // A simple statement as store steps, or as a step that runs it on the tree.
   void lower_simple(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
+    to.kept = 0;
     if (lower_store(statement, to)) {
       ++to.computed;
       return;
