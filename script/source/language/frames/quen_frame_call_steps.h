@@ -103,8 +103,8 @@
 
 
   // A call's arguments, in order, when none runs code but calls: those that are calls
-  // are pass steps, those that are operators computed by the program (each a new
-  // temporary of its number, as the tree passes it), the rest given by the tree at
+  // are pass steps, those that are operators or number literals computed by the
+  // program (each a new temporary of its number, as the tree passes it), the rest given by the tree at
   // the call, as call_of gives them (names, locals and parameters as their variables,
   // which a call before reads the same). A step that cannot run hands over to the
   // tree, which takes the calls run (kept) and computes the rest again: once a pass
@@ -141,8 +141,11 @@
         passed = true;
         continue;
       }
-      if ((passed && to.builder.depth() != 0) ||
-          (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary)) {
+      // A number literal is passed as its number, as eval gives it; a constant is
+      // the same whenever it is computed.
+      const bool constant = arguments[k].kind == eNode::literal && arguments[k].literal_scalar.type != 0;
+      if (!constant && ((passed && to.builder.depth() != 0) ||
+                        (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary))) {
         continue;
       }
       const auto argument = to.builder.mark();
