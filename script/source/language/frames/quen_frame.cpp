@@ -249,11 +249,18 @@ class cQuenFrameBody {
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
 cQuenFrameCode::~cQuenFrameCode() = default;
 
-void cQuenFrameOperand::hold_object() {
-  const uint32_t type = object->get_type_id();
+namespace {
+// An immutable scalar temporary, whose identity nothing can tell: its number.
+bool temporary_number(const cQuenVar& value, cQuenScalar& out) {
+  const uint32_t type = value.get_type_id();
   const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
-  if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
-      quen_read_scalar(*object, this->scalar)) {
+  return scalar && value.get_flags() == VF_NONE && value.get_scope_depth() == -1 && !value.get_owner() &&
+         quen_read_scalar(value, out);
+}
+}  // namespace
+
+void cQuenFrameOperand::hold_object() {
+  if (temporary_number(*object, this->scalar)) {
     object = nullptr;
     shared = nullptr;
     return;

@@ -103,13 +103,15 @@
 
 
   // A call's arguments, in order, when none runs code but calls: those that are calls
-  // are pass steps, those that are operators or number literals computed by the
-  // program (each a new temporary of its number, as the tree passes it), the rest given by the tree at
+  // are pass steps, those that are operators, number literals or parameters that
+  // hold a number alone computed by the program (each a new temporary of its
+  // number, as the tree passes it), the rest given by the tree at
   // the call, as call_of gives them (names, locals and parameters as their variables,
   // which a call before reads the same). A step that cannot run hands over to the
-  // tree, which takes the calls run (kept) and computes the rest again: once a pass
-  // step is lowered (`passed`), an argument is computed only while no register
-  // computed before holds a number the tree would compute again after that call.
+  // tree, which takes the calls run (kept) and computes the rest again: after a pass
+  // step, an argument is computed only while no register computed before it is live
+  // (`crossed`, counted from the bottom): the tree would compute that one again after
+  // the call.
   bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
@@ -123,6 +125,7 @@
     const auto mark = to.builder.mark();
     const size_t calls = to.made.calls.size();
     const uint32_t kept = to.kept;
+    const uint32_t crossed = to.crossed;
     const bool was_passed = passed;
     for (uint32_t k = 0; k < node.count; ++k) {
       if (arguments[k].kind == eNode::call) {
@@ -131,6 +134,7 @@
           to.builder.rollback(mark);
           to.made.calls.resize(calls);
           to.kept = kept;
+          to.crossed = crossed;
           passed = was_passed;
           made.computed = made.passed = 0;
           registers = 0;
@@ -144,12 +148,14 @@
       // A number literal is passed as its number, as eval gives it; a constant is
       // the same whenever it is computed.
       const bool constant = arguments[k].kind == eNode::literal && arguments[k].literal_scalar.type != 0;
-      if (!constant && ((passed && to.builder.depth() != 0) ||
-                        (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary))) {
+      const bool parameter = arguments[k].kind == eNode::parameter;
+      to.crossed = std::min(to.crossed, to.builder.depth());
+      if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
+                                             !parameter))) {
         continue;
       }
       const auto argument = to.builder.mark();
-      if (!lower(node.first + k, to.builder)) {
+      if (parameter ? !lower_scalar_parameter(arguments[k].first, to.builder) : !lower(node.first + k, to.builder)) {
         to.builder.rollback(argument);
         continue;
       }
@@ -158,6 +164,22 @@
       ++registers;
     }
     return true;
+  }
+
+  // A parameter argument whose value is a number alone now, loaded as that number:
+  // eval gives {number, no variable} for it, or an immutable scalar temporary, which
+  // holding makes its number.
+  bool lower_scalar_parameter(uint32_t index, cQuenProgramBuilder& to) {
+    cQuenScalar number;
+    return number_alone(_record.arguments[index], number) && to.scalar_parameter(index, number.type);
+  }
+  static bool number_alone(const cQuenFrameOperand& value, cQuenScalar& out) {
+    if (value.clone_pending || value.local_pending) return false;
+    if (!value.object) {
+      out = value.scalar;
+      return true;
+    }
+    return temporary_number(*value.object, out);
   }
 
   // A call among another's arguments as a pass step (its entry reserved first, the
@@ -172,6 +194,7 @@
       return false;
     }
     ++to.kept;
+    to.crossed = to.builder.depth();  // what is live now was computed before the call
     to.made.calls[entry] = made;
     return true;
   }
@@ -202,7 +225,7 @@
 
   // A condition or returned value: its call step's statement ends with its number.
   bool lower_condition(uint32_t index, cLoopLowering& to) {
-    to.kept = 0;
+    to.kept = to.crossed = 0;
     return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to.builder));
   }
   static bool end_call(cQuenProgramBuilder& to) {

@@ -115,6 +115,12 @@
       runner.call_computed(node, step, computed, &kept, out);
     }
     void drop_call() { kept.clear(); }
+    // A parameter as eval reads it for a call's argument, while that is its number.
+    bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar number;
+      return !runner._record.scope_real && cRunner::number_alone(runner._record.arguments[index], number) &&
+             take(number, type, to);
+    }
     // A call returned: run into the result as the tree runs it, which then leaves.
     void give_call(uint32_t entry, uQuenNumber& to) {
       const cQuenCallStep& step = loop.calls[entry];
@@ -123,9 +129,11 @@
       runner.returned_value(*result);
       returned = true;
     }
+    // The result is still as the frame's run began (nothing returned yet), as eval's
+    // writes into it on the tree take it to be: the number alone is set.
     void give_number(uint32_t type, const uQuenNumber& value) {
-      *result = cQuenFrameOperand();
       result->scalar = scalar(type, value);
+      result->object = nullptr;
       returned = true;
     }
   };
@@ -264,8 +272,10 @@
     };
     std::vector<cOpen> loops;
     std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
-    // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep).
+    // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep),
+    // and the registers live across a pass step (lower_arguments).
     uint32_t kept = 0;
+    uint32_t crossed = 0;
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
@@ -416,8 +426,15 @@
   // conditional by its branches, else run on the tree.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
-    to.kept = 0;
+    to.kept = to.crossed = 0;
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
+    // A parameter holding a number alone leaves as that number (run_return's eval gives it).
+    if (value && value->kind == eNode::parameter && lower_scalar_parameter(value->first, to.builder) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
     if (value && value->kind == eNode::call && lower_give_call(static_cast<uint32_t>(statement.node), to)) {
       ++to.computed;
       return;
@@ -468,7 +485,7 @@
   // A simple statement as store steps, or as a step that runs it on the tree.
   void lower_simple(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
-    to.kept = 0;
+    to.kept = to.crossed = 0;
     if (lower_store(statement, to)) {
       ++to.computed;
       return;

@@ -51,8 +51,10 @@ enum class eQuenStep : uint8_t {
   // `index` on the tree into a register of `type`; pass runs one whose result another
   // call's step passes on as an argument (kept whole, any type); swap exchanges the
   // registers `to` and `b`; drop_call ends the statement that ran a call step;
-  // give_call returns what the call `index` gives, as a return of it does.
-  call, pass, swap, drop_call, give_call,
+  // give_call returns what the call `index` gives, as a return of it does;
+  // scalar_parameter loads a parameter whose value is a number alone (no variable),
+  // as a call's argument passes it on.
+  call, pass, swap, drop_call, give_call, scalar_parameter,
   end,  // the last step of each program
 };
 
@@ -91,6 +93,7 @@ class cQuenProgramBuilder {
   bool input(uint32_t type) { return load(eQuenStep::input, 0, type); }
   bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
+  bool scalar_parameter(uint32_t index, uint32_t type) { return load(eQuenStep::scalar_parameter, index, type); }
   bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
@@ -219,7 +222,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&end};
+      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();
@@ -301,6 +304,7 @@ give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
 call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
 pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
+scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
