@@ -1,14 +1,14 @@
 // Frames: call steps, the runner's part (included in the frame runner's class body,
-// after the loop and body programs that lower them). A statement of such a program
-// whose value runs one call before anything but constants, in the order the tree
-// runs it (a binary operator's right operand first), lowers that call as a step
-// that runs it on the tree into a number register; what the statement reads besides
-// is read after the call, as the tree reads it. When the result is of another type,
-// the call made the frame real, or a later step of the statement cannot run, the
-// tree runs the statement again and takes the call's result where it would run the
-// call (take_called): only constants came before the call, so the statement runs
-// exactly as it would have.
-
+// after the loop and body programs that lower them). A statement's value lowers its
+// calls, in the order the tree runs them (a binary operator's right operand first,
+// a call's arguments in order), as steps that run them on the tree: a call whose
+// result an operator takes into a number register (call), one among another call's
+// arguments kept whole for that call (pass), a returned one into the result
+// (give_call). Every call run is kept until the statement ends. When a result is of
+// another type, a call made the frame real, or a later step cannot run, the tree runs
+// the statement again and takes each kept result where it would run that call
+// (take_kept); what the tree computes besides it computes again, so the lowering lets
+// only calls and constants be computed before a call whose result is read later.
   // The result a call step kept, in place of running its call again; once all are
   // taken, none is looked for.
   [[gnu::noinline]] bool take_kept(const cNode& node, cQuenFrameOperand& out) {
