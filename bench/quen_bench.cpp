@@ -354,6 +354,12 @@ const std::vector<cWorkload>& workloads() {
      "local function lerp(a, b, t) local d = b - a return a + d * t end",
      "local acc = 0.0 local t = 0.0 for i = 0, 99999 do t = t + 0.00001 acc = lerp(acc, lerp(0.0, 2.0, t), 0.5) end "
      "return acc"},
+    // Calls on both sides of an operator, under another with a local.
+    {"paired_real_calls_100000", "Function<Real> sq(Real v) { return v * v; };",
+     "{ mutable Real acc = 0.0; for (mutable Integer i = 0; i < 100000; i += 1) { Real x = i * 0.001;"
+     " acc = acc * 0.5 + (sq(x) + sq(x + 1.0)); } return acc; }",
+     "local function sq(v) return v * v end",
+     "local acc = 0.0 for i = 0, 99999 do local x = i * 0.001 acc = acc * 0.5 + (sq(x) + sq(x + 1.0)) end return acc"},
     // Recursion with two parameters and a mutable local passed on, 400 levels deep
     // (the call limit is 512), 250 times.
     {"recursive_pair_calls_100000",
@@ -1215,6 +1221,19 @@ const std::vector<cWorkload>& workloads() {
      " sum += limit((i % 300) - 100, 0, 100); } return sum; }",
      "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end return v end",
      "local sum = 0 for i = 0, 99999 do sum = sum + clamp(i % 300 - 100, 0, 100) end return sum"},
+    // A conditional returned that chooses a mutable local or a parameter.
+    {"pick_calls_100000",
+     "Function<Integer> pick(Integer a, Integer b) { mutable Integer m = a * 2; return a > b ? m : (b > 50 ? b : a); };",
+     "{ mutable Integer sum = 0; for (mutable Integer i = 0; i < 100000; i += 1) { sum += pick(i % 97, i % 61); }"
+     " return sum; }",
+     "local function pick(a, b) local m = a * 2 if a > b then return m elseif b > 50 then return b end return a end",
+     "local sum = 0 for i = 0, 99999 do sum = sum + pick(i % 97, i % 61) end return sum"},
+    // Calls as arguments of a call, each returning a conditional of its parameters.
+    {"nested_max_calls_100000", "Function<Integer> most(Integer a, Integer b) { return a > b ? a : b; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " total += most(most(i % 7, i % 11), most(i % 13, 5)); } return total; }",
+     "local function most(a, b) if a > b then return a end return b end",
+     "local total = 0 for i = 0, 99999 do total = total + most(most(i % 7, i % 11), most(i % 13, 5)) end return total"},
     // Recursion whose arguments are calls: Takeuchi's function, 63,609 calls, shallow.
     {"tak_calls_18_12_6",
      "Function<Integer> tak(Integer x, Integer y, Integer z) { if (y < x) {"

@@ -24,6 +24,7 @@
 #include "context/quen_function.h"
 #include "language/frames/quen_frame_containers.h"
 #include "language/frames/quen_frame_elements.h"
+#include "language/frames/quen_frame_kept.h"
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/frames/quen_frame_natives.h"
@@ -44,6 +45,9 @@ constexpr uint32_t max_arguments = quen_frame_max_parameters;
 // The most locals and nested blocks a frame keeps (bodies with more run the general way).
 constexpr uint32_t max_locals = 16;
 constexpr uint32_t max_levels = 16;
+// The most call results a statement's program keeps at once: its call steps', and
+// pass steps' not yet passed on.
+constexpr uint32_t kept_calls = 6;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name. host_name: `this` or a name of a
@@ -131,6 +135,8 @@ struct cNode {
   // statement program's call step is lowered for (quen_frame_call_steps.h).
   mutable uint32_t result_type = 0;
 };
+
+using cKeptCalls = cQuenFrameKept<cNode, kept_calls>;
 
 struct cList;
 
@@ -243,11 +249,18 @@ class cQuenFrameBody {
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
 cQuenFrameCode::~cQuenFrameCode() = default;
 
-void cQuenFrameOperand::hold_object() {
-  const uint32_t type = object->get_type_id();
+namespace {
+// An immutable scalar temporary, whose identity nothing can tell: its number.
+bool temporary_number(const cQuenVar& value, cQuenScalar& out) {
+  const uint32_t type = value.get_type_id();
   const bool scalar = type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
-  if (scalar && object->get_flags() == VF_NONE && object->get_scope_depth() == -1 && !object->get_owner() &&
-      quen_read_scalar(*object, this->scalar)) {
+  return scalar && value.get_flags() == VF_NONE && value.get_scope_depth() == -1 && !value.get_owner() &&
+         quen_read_scalar(value, out);
+}
+}  // namespace
+
+void cQuenFrameOperand::hold_object() {
+  if (temporary_number(*object, this->scalar)) {
     object = nullptr;
     shared = nullptr;
     return;
@@ -391,8 +404,7 @@ class cBuilder {
         if (!solver) return (to.node = late(from.first, false)) >= 0;
         if ((to.node = expression(*solver)) < 0) return false;
         // A local returned is its variable; a call's result is passed on as it comes.
-        cNode& returned = _body.nodes[static_cast<size_t>(to.node)];
-        returned.materialize = returned.kind != eNode::call;
+        if (_body.nodes[static_cast<size_t>(to.node)].kind != eNode::call) wants_variable(static_cast<uint32_t>(to.node));
         return true;
       }
       case eQuenStatement::for_each:
@@ -742,7 +754,7 @@ class cBuilder {
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
         for (uint32_t i = 0; i < elements.size(); ++i) {
-          _body.nodes[first + i].materialize = true;
+          wants_variable(first + i);
           read_late(first + i);
         }
         return true;
@@ -762,7 +774,7 @@ class cBuilder {
     if (!children_of(index, eNode::element, children, 1)) return false;
     _body.nodes[index].may_run = true;
     // The object is what the general way reads: a pending clone is made first.
-    _body.nodes[_body.nodes[index].first].materialize = true;
+    wants_variable(_body.nodes[index].first);
     _body.reads_elements = quen_frame_reads_elements(_context);
     return true;
   }
@@ -791,10 +803,10 @@ class cBuilder {
     cNode& made = _body.nodes[index];
     made.queries_only = !made.has_call;
     made.has_call = made.may_run = true;
-    _body.nodes[made.first].materialize = true;  // a pending clone is made first
+    wants_variable(made.first);  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
     for (uint32_t i = 1; i < made.count; ++i) {
-      _body.nodes[made.first + i].materialize = true;
+      wants_variable(made.first + i);
       read_late(made.first + i);
     }
     return true;
@@ -838,6 +850,17 @@ class cBuilder {
   bool host_has_method(std::string_view name) const {
     return std::any_of(_host->methods.begin(), _host->methods.end(),
                        [&](const auto& entry) { return entry.second && entry.second->get_name() == name; });
+  }
+
+  // A node wanted as its variable (passed, returned, read off): so is a conditional's
+  // branch down nested conditionals, as the general way hands on the branch's value.
+  void wants_variable(uint32_t index) {
+    cNode& node = _body.nodes[index];
+    node.materialize = true;
+    if (node.kind != eNode::conditional) return;
+    for (uint32_t i = 1; i < 3; ++i) {
+      if (_body.nodes[node.first + i].kind == eNode::conditional) wants_variable(node.first + i);
+    }
   }
 
   // A mutable local read where what the general way reads is the variable itself,
@@ -1793,7 +1816,13 @@ class cRunner {
       result.object = result.shared->get();
       return;
     }
-    const cNode& returned = _body.nodes[static_cast<size_t>(statement.node)];
+    return_node(static_cast<uint32_t>(statement.node), result);
+  }
+
+  // The value of a returned node: also a branch of a returned conditional, which the
+  // tree returns as it would that branch returned alone.
+  [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
+    const cNode& returned = _body.nodes[index];
     if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
     // A pending clone is a reference to its argument's storage, which leaves as a
     // copy: a new temporary of the number.
@@ -1803,7 +1832,11 @@ class cRunner {
         argument_number(_record.arguments[returned.first], result.scalar)) {
       return;
     }
-    eval(static_cast<uint32_t>(statement.node), result);
+    eval(index, result);
+    returned_value(result);
+  }
+  // A value returned leaves the frame: a reference as a copy, anything else held.
+  [[gnu::always_inline]] void returned_value(cQuenFrameOperand& result) {
     if (result.object && result.object->is_reference()) {
       // A scalar reference leaves as a new temporary of its number, which is that number.
       cQuenScalar number;
@@ -2655,7 +2688,9 @@ class cRunner {
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
-    if (_kept.any() && take_called(node, out)) [[unlikely]] return;
+    if (_taking) [[unlikely]] {
+      if (take_kept(node, out)) return;
+    }
     _record.publish();
     call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) { argument_of(node.first + i, argument); });
     if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
@@ -3120,8 +3155,9 @@ class cRunner {
   const cQuenVar* _read_object = nullptr;
   const cQuenContextStated::Symbol* _read_key = nullptr;
   const tQuenVarPtr* _read_element = nullptr;
-  // The results of the call steps of the statement a program runs (see cKeptCalls).
-  cKeptCalls _kept;
+  // While the tree runs again a statement whose program's step could not run, the
+  // results its call steps kept, which it takes where it would run those calls.
+  cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run

@@ -18,14 +18,13 @@
     if (!site.program && !(site.tries.due() && lower_body_program(site))) return run_list(_body.root, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
-    cLoopLeaves leaves{{*this, {}}, program};
+    cLoopLeaves leaves(*this, program);
     leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
       failed = quen_run_steps(*program.steps, leaves, first);
     } catch (...) {
-      _kept.clear();
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
@@ -34,6 +33,7 @@
     const bool after = failed->op == eQuenStep::tree;
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
+    const cTaking taking(_taking, leaves.kept);
     return resume(path, 0, after, result);
   }
 

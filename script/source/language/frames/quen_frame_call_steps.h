@@ -1,18 +1,35 @@
 // Frames: call steps, the runner's part (included in the frame runner's class body,
-// after the loop and body programs that lower them). A statement of such a program
-// whose value runs its calls before anything but constants, in the order the tree
-// runs them (a binary operator's right operand first), lowers each call (at most
-// two, the second a binary operator's left operand that is a call itself) as a step
-// that runs it on the tree into a number register; what the statement reads besides
-// is read after the calls, as the tree reads it. When a result is of another type, a
-// call made the frame real, or a later step of the statement cannot run, the tree
-// runs the statement again and takes each call's result where it would run the call
-// (take_called): only constants and the calls came before, so the statement runs
-// exactly as it would have.
+// after the loop and body programs that lower them). A statement's value lowers its
+// calls, in the order the tree runs them (a binary operator's right operand first,
+// a call's arguments in order), as steps that run them on the tree: a call whose
+// result an operator takes into a number register (call), one among another call's
+// arguments kept whole for that call (pass), a returned one into the result
+// (give_call). Every call run is kept until the statement ends. When a result is of
+// another type, a call made the frame real, or a later step cannot run, the tree runs
+// the statement again and takes each kept result where it would run that call
+// (take_kept); what the tree computes besides it computes again, so the lowering lets
+// only calls and constants be computed before a call whose result is read later.
+  // The result a call step kept, in place of running its call again; once all are
+  // taken, none is looked for.
+  [[gnu::noinline]] bool take_kept(const cNode& node, cQuenFrameOperand& out) {
+    const bool taken = _taking->take(&node, out);
+    if (_taking->all_taken()) _taking = nullptr;
+    return taken;
+  }
 
-  // The result a call step kept for the node, in place of running its call again;
-  // false when none was kept for it.
-  [[gnu::noinline]] bool take_called(const cNode& node, cQuenFrameOperand& out) { return _kept.take(node, out); }
+  // Sets what the tree takes while it runs a statement again, for the guard's life.
+  class cTaking {
+   public:
+    cTaking(cKeptCalls*& slot, cKeptCalls& kept) : _slot(slot) {
+      if (kept.size() > 0 && !kept.all_taken()) slot = &kept;
+    }
+    ~cTaking() { _slot = nullptr; }
+    cTaking(const cTaking&) = delete;
+    cTaking& operator=(const cTaking&) = delete;
+
+   private:
+    cKeptCalls*& _slot;
+  };
 
   static bool runs_call(const cNode& node) { return node.has_call && !node.queries_only; }
 
@@ -24,11 +41,22 @@
     return node.kind == eNode::binary && constant_only(node.first) && constant_only(node.first + 1);
   }
 
-  // A statement's value whose call steps come first: a call whose last run gave a
-  // scalar, under operators whose other operand runs no call (a left one only
-  // constants, as the right runs first), or whose left operand is a second call
-  // over a right one that lowers to one call step: the left call's arguments are
-  // read after the right call, as the tree reads them.
+  // A subtree the tree computes again the same after its calls ran: calls (taken
+  // then), literals and operators over them.
+  bool replayable(uint32_t index) const {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::call) return true;
+    if (node.kind == eNode::literal) return node.literal_scalar.type != 0;
+    if (node.kind == eNode::unary) return replayable(node.first);
+    return node.kind == eNode::binary && replayable(node.first) && replayable(node.first + 1);
+  }
+
+  // A statement's value with call steps in the order the tree runs them (a binary
+  // operator's right operand first): a call whose last run gave a scalar, under
+  // operators. What the tree computes before a call, it computes again after it when
+  // a later step cannot run: only calls (kept and taken then) and constants may come
+  // before one, so a left operand with calls over a right one takes only a right
+  // one the tree computes again the same.
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
@@ -38,72 +66,182 @@
       case eNode::binary: {
         const bool left = runs_call(_body.nodes[node.first]);
         const bool right = runs_call(_body.nodes[node.first + 1]);
-        if (right && !left) {
-          return lower_value(node.first + 1, to) && lower(node.first, to.builder) && to.builder.swap() &&
-                 binary_step(node, to.builder);
+        if (right) {
+          if (left && !replayable(node.first + 1)) return false;
+          return lower_value(node.first + 1, to) && (left ? lower_value(node.first, to) : lower(node.first, to.builder)) &&
+                 to.builder.swap() && binary_step(node, to.builder);
         }
-        if (right && left) {
-          // Over calls of plain arguments the tree runs as fast: the program pays where
-          // it computes some argument.
-          const size_t before = to.made.calls.size();
-          return _body.nodes[node.first].kind == eNode::call && lower_value(node.first + 1, to) &&
-                 to.made.calls.size() == before + 1 && lower_call(node.first, to, false) &&
-                 (to.made.calls[before].computed | to.made.calls.back().computed) != 0 && to.builder.swap() &&
-                 binary_step(node, to.builder);
-        }
-        return left && !right && constant_only(node.first + 1) && lower_value(node.first, to) &&
-               lower(node.first + 1, to.builder) && binary_step(node, to.builder);
+        return constant_only(node.first + 1) && lower_value(node.first, to) && lower(node.first + 1, to.builder) &&
+               binary_step(node, to.builder);
       }
       default: return false;
     }
   }
 
-  // The call step, with the arguments that are operators computed by the program
-  // (each a new temporary of its number, as the tree passes it) when no argument
-  // runs code; the tree gives the others at the call, as call_of does.
+  // The call step, its result kept for the statement.
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
-    static_assert(quen_program_call_arguments >= max_arguments);
-    if (node.result_type == 0 || node.count > max_arguments) {
-      if (node.result_type == 0) to.unrun_calls.push_back(index);
+    if (node.result_type == 0) {
+      to.unrun_calls.push_back(index);
       return false;
     }
     cQuenCallStep made;
-    made.node = index;
     uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls) return false;
+    ++to.kept;
+    to.made.calls.push_back(made);
+    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
+  }
+
+  // A call returned, of any result: its arguments, then a step that returns it.
+  bool lower_give_call(uint32_t index, cLoopLowering& to) {
+    cQuenCallStep made;
+    uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(index, made, registers, passed, to)) return false;
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::give_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
+  }
+
+
+  // A call's arguments, in order, when none runs code but calls: those that are calls
+  // are pass steps, those that are operators, number literals or parameters that
+  // hold a number alone computed by the program (each a new temporary of its
+  // number, as the tree passes it), the rest given by the tree at
+  // the call, as call_of gives them (names, locals and parameters as their variables,
+  // which a call before reads the same). A step that cannot run hands over to the
+  // tree, which takes the calls run (kept) and computes the rest again: after a pass
+  // step, an argument is computed only while no register computed before it is live
+  // (`crossed`, counted from the bottom): the tree would compute that one again after
+  // the call.
+  bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to) {
+    const cNode& node = _body.nodes[index];
+    static_assert(quen_program_call_arguments >= max_arguments);
+    if (node.count > max_arguments) return false;
+    made.node = index;
     const cNode* arguments = &_body.nodes[node.first];
-    const bool computes = std::none_of(arguments, arguments + node.count, [](const cNode& a) { return runs_code(a); });
-    for (uint32_t k = 0; computes && k < node.count; ++k) {
-      if (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary) continue;
-      const auto mark = to.builder.mark();
-      if (!lower(node.first + k, to.builder)) {
-        to.builder.rollback(mark);
+    if (!std::all_of(arguments, arguments + node.count,
+                     [](const cNode& a) { return !runs_code(a) || a.kind == eNode::call; })) {
+      return true;
+    }
+    const auto mark = to.builder.mark();
+    const size_t calls = to.made.calls.size();
+    const uint32_t kept = to.kept;
+    const uint32_t crossed = to.crossed;
+    const bool was_passed = passed;
+    for (uint32_t k = 0; k < node.count; ++k) {
+      if (arguments[k].kind == eNode::call) {
+        if (!lower_pass(node.first + k, to, passed)) {
+          // All given by the tree at the call, in order, as before any was lowered.
+          to.builder.rollback(mark);
+          to.made.calls.resize(calls);
+          to.kept = kept;
+          to.crossed = crossed;
+          passed = was_passed;
+          made.computed = made.passed = 0;
+          registers = 0;
+          return true;
+        }
+        made.passed |= 1u << k;
+        made.passed_at[k] = static_cast<uint8_t>(to.kept - 1);
+        passed = true;
+        continue;
+      }
+      // A number literal is passed as its number, as eval gives it; a constant is
+      // the same whenever it is computed.
+      const bool constant = arguments[k].kind == eNode::literal && arguments[k].literal_scalar.type != 0;
+      const bool parameter = arguments[k].kind == eNode::parameter;
+      to.crossed = std::min(to.crossed, to.builder.depth());
+      if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
+                                             !parameter))) {
+        continue;
+      }
+      const auto argument = to.builder.mark();
+      if (parameter ? !lower_scalar_parameter(arguments[k].first, to.builder) : !lower(node.first + k, to.builder)) {
+        to.builder.rollback(argument);
         continue;
       }
       made.computed |= 1u << k;
       made.types[k] = to.builder.top_type();
       ++registers;
     }
-    to.made.calls.push_back(made);
-    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
+    return true;
   }
 
-  // The call of a call step, whose arguments the program computed some of: as call()
-  // runs it (a step's call is never one kept), those passed as scalars of their numbers.
+  // A parameter argument whose value is a number alone now, loaded as that number:
+  // eval gives {number, no variable} for it, or an immutable scalar temporary, which
+  // holding makes its number.
+  bool lower_scalar_parameter(uint32_t index, cQuenProgramBuilder& to) {
+    cQuenScalar number;
+    return number_alone(_record.arguments[index], number) && to.scalar_parameter(index, number.type);
+  }
+  static bool number_alone(const cQuenFrameOperand& value, cQuenScalar& out) {
+    if (value.clone_pending || value.local_pending) return false;
+    if (!value.object) {
+      out = value.scalar;
+      return true;
+    }
+    return temporary_number(*value.object, out);
+  }
+
+  // A call among another's arguments as a pass step (its entry reserved first, the
+  // pass steps of its own arguments after it); false when it cannot be.
+  bool lower_pass(uint32_t index, cLoopLowering& to, bool& passed) {
+    const auto entry = static_cast<uint32_t>(to.made.calls.size());
+    to.made.calls.emplace_back();
+    cQuenCallStep made;
+    uint32_t registers = 0;
+    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls ||
+        !to.builder.pass(eQuenStep::pass, entry, registers)) {
+      return false;
+    }
+    ++to.kept;
+    to.crossed = to.builder.depth();  // what is live now was computed before the call
+    to.made.calls[entry] = made;
+    return true;
+  }
+
+  // The call of a call step whose arguments the program computed some of: as call()
+  // runs it (a step's call is never one kept), those passed as scalars of their
+  // numbers. Those that pass steps' results are taken from where the statement keeps
+  // them; with none, no argument runs code and call_of gives the rest.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                       cQuenFrameOperand& out) {
+                                       cKeptCalls* kept, cQuenFrameOperand& out) {
     _record.publish();
-    call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
-      if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
-      argument.scalar.type = step.types[i];
-      argument.scalar.integer = (computed++)->integer;
-    });
+    if (!step.passed) {
+      call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
+        if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
+        argument.scalar.type = step.types[i];
+        argument.scalar.integer = (computed++)->integer;
+      });
+    } else {
+      call_passed(node, step, computed, *kept, out);
+    }
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
+  }
+  void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
+                   cQuenFrameOperand& out) {
+    cArguments arguments(node.count);
+    uint32_t types[max_arguments];
+    for (uint32_t i = 0; i < node.count; ++i) {
+      if (step.computed & (1u << i)) {
+        arguments[i].scalar.type = step.types[i];
+        arguments[i].scalar.integer = (computed++)->integer;
+      } else if (step.passed & (1u << i)) {
+        arguments[i] = std::move(kept.take_at(step.passed_at[i]));
+      } else {
+        argument_of(node.first + i, arguments[i]);
+      }
+      types[i] = arguments[i].type_id();
+    }
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
   }
 
   // A condition or returned value: its call step's statement ends with its number.
   bool lower_condition(uint32_t index, cLoopLowering& to) {
+    to.kept = to.crossed = 0;
     return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to.builder));
   }
   static bool end_call(cQuenProgramBuilder& to) {

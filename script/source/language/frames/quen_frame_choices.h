@@ -20,15 +20,3 @@
     if (branch.kind == eNode::local) return to.local(branch.first, _body.locals[branch.first].type);
     return lower(index, to);
   }
-  // A conditional returned, whose branches the tree gives as new temporaries of
-  // their numbers: literals, operators and conditionals (a local or parameter is
-  // returned as its variable, and goes on the tree).
-  bool gives_number(const cNode& node) const {
-    for (uint32_t i = 1; i < 3; ++i) {
-      const eNode kind = _body.nodes[node.first + i].kind;
-      if (kind != eNode::literal && kind != eNode::binary && kind != eNode::unary && kind != eNode::conditional) {
-        return false;
-      }
-    }
-    return true;
-  }

@@ -12,77 +12,14 @@
   // How the program of a loop ended the pass it began with.
   enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
 
-  // What a statement's call steps gave, and their nodes, until the statement ends;
-  // the tree running the statement again takes them there (take_called). A plain
-  // scalar is kept as its number; only another result is kept whole.
-  class cKeptCalls {
-   public:
-    static constexpr uint32_t most = 2;
-    cKeptCalls() {}
-    ~cKeptCalls() {
-      if (_count) clear();
-    }
-    cKeptCalls(const cKeptCalls&) = delete;
-    cKeptCalls& operator=(const cKeptCalls&) = delete;
-    bool any() const { return _count != 0; }
-    // True when `made` is a plain scalar, kept as its number.
-    bool keep(const cNode& node, cQuenFrameOperand& made) {
-      cEntry& entry = _entries[_count];
-      entry.node = &node;
-      entry.whole = made.object || made.is_unmade();
-      if (!entry.whole) {
-        entry.number = made.scalar;
-        ++_count;
-        return true;
-      }
-      new (&entry.room) cQuenFrameOperand(std::move(made));
-      _wholes |= 1u << _count++;
-      return false;
-    }
-    // The result kept for the node, moved out once; false when there is none. The
-    // tree takes them all before it runs anything else: then none is kept.
-    bool take(const cNode& node, cQuenFrameOperand& out) {
-      for (uint32_t i = 0; i < _count; ++i) {
-        cEntry& entry = _entries[i];
-        if (entry.node != &node) continue;
-        entry.node = nullptr;
-        if (entry.whole) {
-          out = std::move(entry.result());
-        } else {
-          out = cQuenFrameOperand();
-          out.scalar = entry.number;
-        }
-        if (std::none_of(_entries, _entries + _count, [](const cEntry& kept) { return kept.node; })) clear();
-        return true;
-      }
-      return false;
-    }
-    // The result last kept, as it is kept.
-    const cQuenFrameOperand* last_whole() { return _entries[_count - 1].whole ? &_entries[_count - 1].result() : nullptr; }
-    void clear() {
-      for (; _wholes; _wholes &= _wholes - 1) _entries[__builtin_ctz(_wholes)].result().~cQuenFrameOperand();
-      _count = 0;
-    }
-
-   private:
-    struct cEntry {
-      const cNode* node;
-      bool whole;
-      cQuenScalar number;
-      alignas(cQuenFrameOperand) unsigned char room[sizeof(cQuenFrameOperand)];
-      cQuenFrameOperand& result() { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&room)); }
-    };
-    cEntry _entries[most];
-    uint32_t _count = 0;
-    uint32_t _wholes = 0;  // the entries kept whole, one bit each
-  };
-
   struct cLoopLeaves : cProgramLeaves {
+    cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program) : cProgramLeaves{runner, {}}, loop(program) {}
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
+    cKeptCalls kept;  // call results, until their statement ends or a call takes them
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;
       made.type = type;
@@ -143,25 +80,60 @@
       runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
       returned = true;
     }
-    // An operator's result returned: as run_return has it, a scalar operand.
+    void give_node(uint32_t index) {
+      runner.return_node(index, *result);
+      returned = true;
+    }
     // A call node run as the tree runs it; its result kept until the statement ends.
     bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {
       const cQuenCallStep& step = loop.calls[entry];
       const cNode& node = runner._body.nodes[step.node];
-      cQuenFrameOperand made;
-      runner.call_computed(node, step, &to, made);
-      cQuenScalar read = made.scalar;
-      if (!runner._kept.keep(node, made)) {
-        if (plain || !cRunner::read(*runner._kept.last_whole(), read)) return false;
+      cQuenFrameOperand& made = keep(step, node, &to);
+      cQuenScalar read;
+      if (runner._record.scope_real || (plain && (made.object || made.is_unmade())) || !cRunner::read(made, read) ||
+          read.type != type) {
+        return false;
       }
-      if (runner._record.scope_real || read.type != type) return false;
       to.integer = read.integer;
       return true;
     }
-    void drop_call() { runner._kept.clear(); }
+    // A call whose result an argument of a later call step is: kept whole (held, as
+    // the tree holds an argument while a later one runs a call), until that call.
+    void pass(uint32_t entry, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      keep(step, runner._body.nodes[step.node], &to).hold();
+    }
+    // The call run into a result kept for the statement.
+    cQuenFrameOperand& keep(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed) {
+      cQuenFrameOperand& made = kept.push(&node);
+      run_call(step, node, computed, made);
+      return made;
+    }
+    void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed, cQuenFrameOperand& out) {
+      if (!step.computed && !step.passed) return runner.call(node, out);
+      runner.call_computed(node, step, computed, &kept, out);
+    }
+    void drop_call() { kept.clear(); }
+    // A parameter as eval reads it for a call's argument, while that is its number.
+    bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar number;
+      return !runner._record.scope_real && cRunner::number_alone(runner._record.arguments[index], number) &&
+             take(number, type, to);
+    }
+    // A call returned: run into the result as the tree runs it, which then leaves.
+    void give_call(uint32_t entry, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      const cNode& node = runner._body.nodes[step.node];
+      run_call(step, node, &to, *result);
+      runner.returned_value(*result);
+      returned = true;
+    }
+    // An operator's result returned: as run_return has it, a scalar operand.
+    // The result is still as the frame's run began (nothing returned yet), as eval's
+    // writes into it on the tree take it to be: the number alone is set.
     void give_number(uint32_t type, const uQuenNumber& value) {
-      *result = cQuenFrameOperand();
       result->scalar = scalar(type, value);
+      result->object = nullptr;
       returned = true;
     }
   };
@@ -193,14 +165,13 @@
     cQuenLoopSite& site = _body.loop_sites[loop.loop_site - 1];
     if (!site.program && !(site.tries.due() && lower_loop_program(loop, site))) return eLoopRun::tree_pass;
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
-    cLoopLeaves leaves{{*this, {}}, *held};
+    cLoopLeaves leaves(*this, *held);
     leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
     } catch (...) {
-      _kept.clear();
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
@@ -209,6 +180,7 @@
     const bool after = failed->op == eQuenStep::tree;
     if (!after) site.missed();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
+    const cTaking taking(_taking, leaves.kept);
     return hand_over(loop, path, after, result, flow);
   }
 
@@ -300,6 +272,10 @@
     };
     std::vector<cOpen> loops;
     std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
+    // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep),
+    // and the registers live across a pass step (lower_arguments).
+    uint32_t kept = 0;
+    uint32_t crossed = 0;
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
@@ -380,8 +356,7 @@
       if (statement.kind == eStatement::return_value) {
         if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
         lower_return(statement, to);
-        for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
-        to.returns.push_back(to.builder.jump());
+        end_return(to);
         return true;  // nothing after it runs
       }
       if (statement.kind == eStatement::break_loop) {
@@ -444,19 +419,38 @@
     return true;
   }
 
-  // A return of an operator's (or a conditional's) number computed by the program, else run on the tree.
-  // A call returned is a step where the program computes some argument: over plain
-  // arguments the tree's return runs it as fast, with no result to keep.
+  // The steps after a return: the levels the program opened closed, a jump to its end.
+  static void end_return(cLoopLowering& to) {
+    for (uint32_t level = 0; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
+    to.returns.push_back(to.builder.jump());
+  }
+
+  // A return of an operator's number or a call's computed by the program, of a
+  // conditional by its branches, else run on the tree.
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
+    to.kept = to.crossed = 0;
     const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
-    const bool call = value && value->kind == eNode::call;
-    const bool chooses = value && value->kind == eNode::conditional && gives_number(*value);
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary || call || chooses) &&
-        (call ? lower_call(static_cast<uint32_t>(statement.node), to, true) && to.made.calls.back().computed != 0 &&
-                    end_call(to.builder)
-              : lower_condition(static_cast<uint32_t>(statement.node), to)) &&
+    // A parameter holding a number alone leaves as that number (run_return's eval gives it).
+    if (value && value->kind == eNode::parameter && lower_scalar_parameter(value->first, to.builder) &&
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    if (value && value->kind == eNode::call && lower_give_call(static_cast<uint32_t>(statement.node), to)) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
+        lower_condition(static_cast<uint32_t>(statement.node), to) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
+    if (value && value->kind == eNode::conditional && lower_returned_choice(static_cast<uint32_t>(statement.node), to)) {
       ++to.computed;
       return;
     }
@@ -464,9 +458,37 @@
     to.builder.plain(eQuenStep::give, program_statement(to, statement));
   }
 
+  // A conditional returned as `if (c) return a; else return b;`: the tree solves its
+  // condition (which runs no call, so computing it again at a miss is the same) and
+  // returns the branch taken as that branch returned alone. A branch the program
+  // computes as a number gives it; any other is returned on the tree (give_node).
+  bool lower_returned_choice(uint32_t index, cLoopLowering& to) {
+    const uint32_t first = _body.nodes[index].first;
+    cQuenProgramBuilder::cChoice choice;
+    if (!lower(first, to.builder) || !to.builder.choose(choice)) return false;
+    lower_returned_branch(first + 1, to);
+    end_return(to);
+    to.builder.patch(choice.when_false, to.builder.here());
+    lower_returned_branch(first + 2, to);
+    return true;
+  }
+  void lower_returned_branch(uint32_t index, cLoopLowering& to) {
+    const cNode& branch = _body.nodes[index];
+    const auto mark = to.builder.mark();
+    if (branch.kind == eNode::conditional && lower_returned_choice(index, to)) return;
+    to.builder.rollback(mark);
+    if ((branch.kind == eNode::binary || branch.kind == eNode::unary || branch.kind == eNode::literal) &&
+        lower(index, to.builder) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      return;
+    }
+    to.builder.rollback(mark);
+    to.builder.plain(eQuenStep::give_node, index);
+  }
+
   // A simple statement as store steps, or as a step that runs it on the tree.
   void lower_simple(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
+    to.kept = to.crossed = 0;
     if (lower_store(statement, to)) {
       ++to.computed;
       return;

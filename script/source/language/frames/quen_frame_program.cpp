@@ -175,6 +175,16 @@ bool cQuenProgramBuilder::call(uint32_t entry, uint32_t type, uint32_t registers
   return true;
 }
 
+bool cQuenProgramBuilder::pass(eQuenStep op, uint32_t entry, uint32_t registers) {
+  if (_types.size() < registers) return false;
+  const size_t base = _types.size() - registers;
+  for (size_t at = base; at < _types.size(); ++at) materialize(at);
+  _types.resize(base);
+  _at.resize(base);
+  step(op, static_cast<uint8_t>(base), 0, 0, entry);
+  return true;
+}
+
 bool cQuenProgramBuilder::swap() {
   if (_types.size() < 2) return false;
   const size_t left = _types.size() - 2;

@@ -45,12 +45,17 @@ enum class eQuenStep : uint8_t {
   // the local, the jump's target step or the loop program's statement.
   store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
-  // the tree; give_number returns the register `to`, a new temporary of its number.
-  give, give_number,
+  // the tree, give_node returns the node `index` there (a returned conditional's
+  // branch); give_number returns the register `to`, a new temporary of its number.
+  give, give_node, give_number,
   // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
-  // `index` on the tree into a register of `type`; swap exchanges the registers `to`
-  // and `b`; drop_call ends the statement that ran a call step.
-  call, swap, drop_call,
+  // `index` on the tree into a register of `type`; pass runs one whose result another
+  // call's step passes on as an argument (kept whole, any type); swap exchanges the
+  // registers `to` and `b`; drop_call ends the statement that ran a call step;
+  // give_call returns what the call `index` gives, as a return of it does;
+  // scalar_parameter loads a parameter whose value is a number alone (no variable),
+  // as a call's argument passes it on.
+  call, pass, swap, drop_call, give_call, scalar_parameter,
   end,  // the last step of each program
 };
 
@@ -89,6 +94,7 @@ class cQuenProgramBuilder {
   bool input(uint32_t type) { return load(eQuenStep::input, 0, type); }
   bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
+  bool scalar_parameter(uint32_t index, uint32_t type) { return load(eQuenStep::scalar_parameter, index, type); }
   bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
@@ -98,6 +104,9 @@ class cQuenProgramBuilder {
   // computed by the program.
   // `plain`: only a scalar result does (no value object, no unmade local).
   bool call(uint32_t entry, uint32_t type, uint32_t registers, bool plain);
+  // The same for a pass or give_call step, whose result takes no register.
+  bool pass(eQuenStep op, uint32_t entry, uint32_t registers);
+  uint32_t depth() const { return static_cast<uint32_t>(_types.size()); }
   // The two topmost registers exchanged (a right operand lowered before the left).
   bool swap();
   // The types of the two topmost registers (left, right), for the kernel check.
@@ -215,7 +224,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
+      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -290,8 +299,12 @@ close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
 give: QUEN_STATEMENT(leaves.give(s->index))
+give_node: QUEN_STATEMENT(leaves.give_node(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
 call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
+pass: QUEN_STATEMENT(leaves.pass(s->index, to))
+give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
+scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
@@ -325,11 +338,14 @@ struct cQuenPlace {
 };
 
 // A call step's call: its node, and the arguments the program computes (one bit
-// each, in order, from the step's register on) with their types.
+// each, in order, from the step's register on) with their types, and those that
+// pass steps' results are (one bit each, with where the statement keeps each).
 inline constexpr uint32_t quen_program_call_arguments = 8;
 struct cQuenCallStep {
   uint32_t node = 0;
   uint32_t computed = 0;
+  uint32_t passed = 0;
+  uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
 };
 
