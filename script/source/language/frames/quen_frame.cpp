@@ -1194,6 +1194,7 @@ class cRunner {
         }
       }
       quen_check_deadline();
+      count_passes(1);
       if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
       const eFlow flow = run_scoped(*statement.body, result);
       if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
@@ -1210,6 +1211,7 @@ class cRunner {
                                   uint64_t immutables, cQuenFrameOperand& result) {
     for (bool first = true; next < children.size(); first = false) {
       if (!first) quen_check_deadline();
+      count_passes(1);
       const size_t i = next++;
       tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
       const eFlow flow =
@@ -1224,6 +1226,13 @@ class cRunner {
 
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
+
+  // A loop of general code counts its passes among its runs: a run that meets
+  // general code after many passes has paid for itself, and is no reason to decline.
+  void count_passes(uint64_t passes) const {
+    const cQuenFrameCode& frame = *_record.call.frame;
+    if (frame.outer_scope) frame.calls += passes;
+  }
 
   void run_simple(const cStatement& statement) {
     if (statement.kind == eStatement::declare) return run_declare(statement);

@@ -294,9 +294,10 @@ class cQuenExecutionScope {
     tQuenVarPtr returned;
     const eQuenLoopFrameEnd end = run(*frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
-    // Finished, or yielded to the general way for the rest of this run; a frame that
-    // met a branch not parsed when it was built is built again at the next pass.
-    framed = end == eQuenLoopFrameEnd::yielded && frame->stale && !built.tries.given_up();
+    // Finished, or yielded to the general way after a pass that made it real: the
+    // frame takes the passes on from the next one, unless that made it decline; a
+    // frame that met a branch not parsed when it was built is built again first.
+    framed = end == eQuenLoopFrameEnd::yielded && (frame->stale || !frame->declined) && !built.tries.given_up();
     return end;
   }
 
