@@ -2162,15 +2162,18 @@ class cRunner {
     return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
   }
 
-  // The value object a name or a parameter holds, read with nothing run; null for
-  // another node, a scalar, or one that must be read the general way.
+  // The value object a name, a parameter or an object local holds, read with nothing
+  // run; null for another node, a scalar, or one that must be read the general way.
   [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
     if (node.kind == eNode::name) {
       if (node.symbol->deferred) return nullptr;
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
       return bound ? bound->get() : nullptr;
     }
-    if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
+    if (_record.scope_real) return nullptr;
+    // An object local's variable, made at its declaration (a scalar local has no members here).
+    if (node.kind == eNode::local) return _record.slot(node.first).variable.get();
+    if (node.kind != eNode::parameter) return nullptr;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     return value.clone_pending ? nullptr : value.object;
   }
@@ -2537,7 +2540,7 @@ class cRunner {
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    if (!node.has_call && binary_number_of(node, out.scalar)) return;
+    if ((!node.has_call || node.queries_only) && binary_number_of(node, out.scalar)) return;
     operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
@@ -3273,7 +3276,7 @@ namespace {
 template <class tRun>
 eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenVarPtr& returned,
                                  tRun&& run) {
-  ++frame.calls;
+  // Its passes count as its calls (count_passes).
   const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
   cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
   cQuenFrameRecord record(context, call, {}, &slots);

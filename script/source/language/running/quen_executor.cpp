@@ -292,12 +292,14 @@ class cQuenExecutionScope {
       return eQuenLoopFrameEnd::yielded;
     }
     tQuenVarPtr returned;
+    const uint64_t passes = frame->calls;
     const eQuenLoopFrameEnd end = run(*frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
-    // Finished, or yielded to the general way after a pass that made it real: the
-    // frame takes the passes on from the next one, unless that made it decline; a
-    // frame that met a branch not parsed when it was built is built again first.
-    framed = end == eQuenLoopFrameEnd::yielded && (frame->stale || !frame->declined) && !built.tries.given_up();
+    // Finished, or yielded to the general way after a pass that made it real: a frame
+    // that ran more passes than that one takes the passes on from the next, unless it
+    // declined now; one that met a branch not parsed when it was built is built again.
+    const bool paid = frame->calls - passes > 1 && !frame->declined;
+    framed = end == eQuenLoopFrameEnd::yielded && (frame->stale || paid) && !built.tries.given_up();
     return end;
   }
 
