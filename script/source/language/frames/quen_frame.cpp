@@ -2605,6 +2605,7 @@ class cRunner {
 
   [[gnu::noinline]] void general_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
+    if (!_record.scope_real && pure_binary(solver, operands, out)) return;
     realize();
     rebind(node.first, operands[0]);
     rebind(node.first + 1, operands[1]);
@@ -2612,6 +2613,15 @@ class cRunner {
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // An operator the site has found pure (String joining), run on the operands as the
+  // general call passes them, with nothing made real; false where the general way must.
+  bool pure_binary(const cQuenExpressionSolverBinaryOperation& solver, cQuenFrameOperand (&operands)[2],
+                   cQuenFrameOperand& out) {
+    const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
+    const cQuenFunction* function = solver.pure_cached(_context, types);
+    return function && quen_frame_call_pure_function(_context, *function, operands, out);
   }
 
   // A deferred parameter's number: a pending clone's as read at the call while
