@@ -2540,7 +2540,7 @@ class cRunner {
 
   // Right operand first; what it read stays valid while the left runs a call.
   [[gnu::noinline]] void binary(const cNode& node, cQuenFrameOperand& out) {
-    if ((!node.has_call || node.queries_only) && binary_number_of(node, out.scalar)) return;
+    if (!node.has_call && binary_number_of(node, out.scalar)) return;
     operand_binary(node, static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver), out);
   }
 
@@ -2559,6 +2559,8 @@ class cRunner {
 
   [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand& out) {
+    // Calls that are only member queries (a String local's size) computed as numbers.
+    if (node.queries_only && binary_number_of(node, out.scalar)) return;
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
