@@ -1271,6 +1271,17 @@ const std::vector<cWorkload>& workloads() {
      "names = {\"ogre\", \"bat\", \"knight\", \"slime\"}"
      " function weigh(i) local name = names[i % 4 + 1] if #name > 3 then return #name * 2 end return 1 end",
      "local total = 0 for i = 0, 99999 do total = total + weigh(i) end return total"},
+    // Two String locals taken from a list, compared by their sizes.
+    {"tag_locals_calls_100000",
+     "Array tags = (\"fire\", \"ice\", \"storm\", \"stone\", \"void\");"
+     " Function<Integer> mark(Integer i) { String tag = tags[i % 5]; String other = tags[(i + 2) % 5];"
+     " if (tag.size() > other.size()) { return tag.size() - other.size(); } return other.size() + 1; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += mark(i); }"
+     " return total; }",
+     "tags = {\"fire\", \"ice\", \"storm\", \"stone\", \"void\"}"
+     " function mark(i) local tag = tags[i % 5 + 1] local other = tags[(i + 2) % 5 + 1]"
+     " if #tag > #other then return #tag - #other end return #other + 1 end",
+     "local total = 0 for i = 0, 99999 do total = total + mark(i) end return total"},
     // A `try` around an Integer division in a function body, failing once in 50 calls.
     {"guarded_divide_calls_100000",
      "Function<Integer> ratio(Integer a, Integer b) { mutable Integer r = 0;"
@@ -1280,6 +1291,17 @@ const std::vector<cWorkload>& workloads() {
      "local function idiv(a, b) return a // b end"
      " local function ratio(a, b) local ok, r = pcall(idiv, a, b) if ok then return r end return -1 end",
      "local total = 0 for i = 0, 99999 do total = total + ratio(i, i % 50) end return total"},
+    // A `try` around an element read in a function body, out of range once in six calls.
+    {"guarded_lookup_calls_100000",
+     "mutable Array values; for (mutable Integer k = 0; k < 50; k += 1) { values.add(k * 3); }"
+     " Function<Integer> pick(Integer i) { mutable Integer v = 0;"
+     " try { v = values[i % 60]; } catch (Exception e) { v = -1; } return v; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += pick(i); }"
+     " return total; }",
+     "values = {} for k = 0, 49 do values[k + 1] = k * 3 end"
+     " local function at(i) local v = values[i % 60 + 1] if v == nil then error(\"out of range\") end return v end"
+     " function pick(i) local ok, v = pcall(at, i) if ok then return v end return -1 end",
+     "local total = 0 for i = 0, 99999 do total = total + pick(i) end return total"},
     // Native functions called by name from function bodies run in a loop: a distance
     // with `sqrt` over Arrays of coordinates, and a label built with `floor` and
     // `to_string`.
@@ -1302,6 +1324,15 @@ const std::vector<cWorkload>& workloads() {
      "function label(hp, most) local share = (hp * 100.0) / most"
      " return \"hp \" .. tostring(hp) .. \" (\" .. tostring(math.floor(share)) .. \"%)\" end",
      "local length = 0 for i = 0, 29999 do length = length + #label(i % 250, 250) end return length"},
+    // Text joined with + from an Integer, a Real and a String local, with no to_string.
+    {"score_text_calls_30000",
+     "Function<String> score(Integer n, Real t) { String head = \"n=\" + n; String tail = \" t=\" + t;"
+     " return head + tail + \";\"; };",
+     "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 30000; i += 1) {"
+     " String text = score(i % 300, i * 0.25); length += text.size(); } return length; }",
+     "function score(n, t) local head = \"n=\" .. n local tail = \" t=\" .. t return head .. tail .. \";\" end",
+     "local length = 0 for i = 0, 29999 do local text = score(i % 300, i * 0.25) length = length + #text end"
+     " return length"},
     // A chain of conditionals returned as a bucket, and one in the caller's sum.
     {"bucket_conditionals_100000",
      "Function<Integer> bucket(Integer v) { return v < 10 ? 0 : (v < 100 ? 1 : (v < 1000 ? 2 : 3)); };",

@@ -91,4 +91,14 @@ void bind_pure_function(cQuenContextStated& context, const std::string& path, tC
   quen_add_to_function_group(context, *group, path, function);
 }
 
+// bind_binary_operator for such a body.
+template <class tCallable>
+void bind_pure_binary_operator(cQuenContextStated& context, DOV_BINARY_OPERATION op, const std::string& name,
+                               const tQuenDescriptors& descriptors, tCallable callable) {
+  bind_function(context, name, callable, descriptors);
+  auto function = _create_function(context, name, std::move(callable), descriptors);
+  function->mark_frame_pure();
+  context.add_binary_operator(op, function);
+}
+
 }  // namespace Ivra

@@ -55,15 +55,15 @@ void register_to_string(cQuenContextStated& context) {
 void register_joining(cQuenContextStated& context) {
   const auto ab = quen_params_ab();
   using tText = const std::string&;
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, tText b) { return a + b; });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab,
-                       [](long long a, tText b) { return quen_integer_text(a) + b; });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab, [](double a, tText b) { return quen_real_text(a) + b; });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab, [](bool a, tText b) { return quen_boolean_text(a) + b; });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab,
-                       [](tText a, long long b) { return a + quen_integer_text(b); });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, double b) { return a + quen_real_text(b); });
-  bind_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, bool b) { return a + quen_boolean_text(b); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, tText b) { return a + b; });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](long long a, tText b) { return quen_integer_text(a) + b; });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](double a, tText b) { return quen_real_text(a) + b; });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](bool a, tText b) { return quen_boolean_text(a) + b; });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](tText a, long long b) { return a + quen_integer_text(b); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, double b) { return a + quen_real_text(b); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, bool b) { return a + quen_boolean_text(b); });
 }
 
 // =, | and |= of one container class: merging runs the container's own "merge".

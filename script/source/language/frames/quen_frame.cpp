@@ -1228,6 +1228,7 @@ class cRunner {
         }
       }
       quen_check_deadline();
+      count_passes(1);
       if (statement.node >= 0 && !condition(statement.node, *statement.condition)) return eQuenLoopFrameEnd::finished;
       const eFlow flow = run_scoped(*statement.body, result);
       if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
@@ -1244,6 +1245,7 @@ class cRunner {
                                   uint64_t immutables, cQuenFrameOperand& result) {
     for (bool first = true; next < children.size(); first = false) {
       if (!first) quen_check_deadline();
+      count_passes(1);
       const size_t i = next++;
       tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
       const eFlow flow =
@@ -1258,6 +1260,13 @@ class cRunner {
 
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
+
+  // A loop of general code counts its passes among its runs: a run that meets
+  // general code after many passes has paid for itself, and is no reason to decline.
+  void count_passes(uint64_t passes) const {
+    const cQuenFrameCode& frame = *_record.call.frame;
+    if (frame.outer_scope) frame.calls += passes;
+  }
 
   void run_simple(const cStatement& statement) {
     if (statement.kind == eStatement::declare) return run_declare(statement);
@@ -2197,15 +2206,18 @@ class cRunner {
     return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
   }
 
-  // The value object a name or a parameter holds, read with nothing run; null for
-  // another node, a scalar, or one that must be read the general way.
+  // The value object a name, a parameter or an object local holds, read with nothing
+  // run; null for another node, a scalar, or one that must be read the general way.
   [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
     if (node.kind == eNode::name) {
       if (node.symbol->deferred) return nullptr;
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
       return bound ? bound->get() : nullptr;
     }
-    if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
+    if (_record.scope_real) return nullptr;
+    // An object local's variable, made at its declaration (a scalar local has no members here).
+    if (node.kind == eNode::local) return _record.slot(node.first).variable.get();
+    if (node.kind != eNode::parameter) return nullptr;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     return value.clone_pending ? nullptr : value.object;
   }
@@ -2591,6 +2603,8 @@ class cRunner {
 
   [[gnu::noinline]] void operand_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand& out) {
+    // Calls that are only member queries (a String local's size) computed as numbers.
+    if (node.queries_only && binary_number_of(node, out.scalar)) return;
     cQuenFrameOperand operands[2];
     eval(node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
@@ -2637,6 +2651,7 @@ class cRunner {
 
   [[gnu::noinline]] void general_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
+    if (!_record.scope_real && pure_binary(solver, operands, out)) return;
     realize();
     rebind(node.first, operands[0]);
     rebind(node.first + 1, operands[1]);
@@ -2644,6 +2659,15 @@ class cRunner {
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // An operator the site has found pure (String joining), run on the operands as the
+  // general call passes them, with nothing made real; false where the general way must.
+  bool pure_binary(const cQuenExpressionSolverBinaryOperation& solver, cQuenFrameOperand (&operands)[2],
+                   cQuenFrameOperand& out) {
+    const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
+    const cQuenFunction* function = solver.pure_cached(_context, types);
+    return function && quen_frame_call_pure_function(_context, *function, operands, out);
   }
 
   // A deferred parameter's number: a pending clone's as read at the call while
@@ -3311,7 +3335,7 @@ namespace {
 template <class tRun>
 eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenVarPtr& returned,
                                  tRun&& run) {
-  ++frame.calls;
+  // Its passes count as its calls (count_passes).
   const cQuenFrameCall call{&frame, nullptr, quen_type_wildcard, nullptr};
   cQuenFrameSlots slots(static_cast<uint32_t>(frame.body->locals.size()));
   cQuenFrameRecord record(context, call, {}, &slots);

@@ -128,9 +128,9 @@ struct cQuenFrameCode {
   bool hosted = false;
   uint32_t host_type = 0;
   std::unique_ptr<cQuenFrameBody> body;
-  // Calls and how many of them had to be realized. A body that mostly is (its
-  // calls reach general code each time) runs faster the general way, and is
-  // declined from then on.
+  // Calls (for a loop, the passes it ran) and how many of them had to be realized.
+  // A body that mostly is (its calls reach general code each time) runs faster the
+  // general way, and is declined from then on.
   mutable uint64_t calls = 0;
   mutable uint64_t realized = 0;
   mutable bool declined = false;

@@ -16,6 +16,7 @@
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program) : cProgramLeaves{runner, {}}, loop(program) {}
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
+    uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
@@ -69,7 +70,10 @@
       --open_levels;
       runner._record.close_level(false);
     }
-    static void deadline() { quen_check_deadline(); }
+    void deadline() {
+      quen_check_deadline();
+      ++passes;
+    }
     bool tree(uint32_t index) {
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       return !runner._record.scope_real;
@@ -171,7 +175,9 @@
     const cQuenStep* failed = nullptr;
     try {
       failed = quen_run_steps(*held->steps, leaves, first);
+      count_passes(leaves.passes);
     } catch (...) {
+      count_passes(leaves.passes);
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }

@@ -92,12 +92,17 @@ bool quen_frame_call_pure(cQuenContextStated& context, const cQuenVar* callee, s
                           std::span<const uint32_t> types, cQuenFrameOperand& out) {
   if (arguments.size() > quen_frame_max_parameters) return false;
   const cQuenFunction* function = pure_callee(context, callee, types);
-  if (!function || !function->get_functor()) return false;
+  return function && quen_frame_call_pure_function(context, *function, arguments, out);
+}
+
+bool quen_frame_call_pure_function(cQuenContextStated& context, const cQuenFunction& function,
+                                   std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& out) {
+  if (!function.get_functor() || arguments.size() > quen_frame_max_parameters) return false;
   try {
-    if ((function->get_pure_scalar() || function->get_pure_numbers()) && call_numbers(context, *function, arguments, out)) {
+    if ((function.get_pure_scalar() || function.get_pure_numbers()) && call_numbers(context, function, arguments, out)) {
       return true;
     }
-    return call_values(context, *function, arguments, out);
+    return call_values(context, function, arguments, out);
   } catch (...) {
     // A pure body changed nothing: the general call runs it again and throws as it would.
     return false;

@@ -11,6 +11,7 @@
 namespace Ivra {
 
 class cQuenContextStated;
+class cQuenFunction;
 struct cQuenFrameOperand;
 
 // A call of `callee` (what the general lookup finds: the variable bound to the
@@ -22,5 +23,10 @@ struct cQuenFrameOperand;
 // with the call stack the frames make real).
 bool quen_frame_call_pure(cQuenContextStated& context, const cQuenVar* callee, std::span<cQuenFrameOperand> arguments,
                           std::span<const uint32_t> types, cQuenFrameOperand& out);
+
+// The same for a pure function already found (an operator's body); the arguments
+// fit its parameters.
+bool quen_frame_call_pure_function(cQuenContextStated& context, const cQuenFunction& function,
+                                   std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& out);
 
 }  // namespace Ivra

@@ -229,7 +229,7 @@ class cQuenExecutionScope {
       // Cleared when a pass shows that some part is no operator over names and literals,
       // or when plans still do not hold after the passes that find the operators.
       bool leafy = true;
-      bool framed = true;  // cleared when the loop cannot run as a frame (now)
+      cFramed framed;
       int unplanned = 0;
       for (;;) {
         quen_check_deadline();
@@ -262,17 +262,26 @@ class cQuenExecutionScope {
     });
   }
 
+  // Whether a loop's passes may run as its frame (now), and how many more times in
+  // this run it is taken again after a run that went real on its first pass (the
+  // callees it met may be frames by then); past that the general way keeps the run.
+  struct cFramed {
+    bool on = true;
+    uint8_t first_pass_yields = 2;
+    explicit operator bool() const { return on; }
+  };
+
   // The rest of a loop's passes as a frame, once its expressions are parsed, in a
   // call state with the run's host (or none) and no lvalue or hunter; `framed` is
   // cleared when that will not do for this run of the loop (yielded also when it
   // did not run). A frame built for another host (or none) is built again.
   // `run(frame, returned)` runs the frame.
   template <class tRun>
-  eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, bool& framed, tRun&& run) {
+  eQuenLoopFrameEnd run_framed(const cQuenStatement& statement, cFramed& framed, tRun&& run) {
     const auto& state = _context.get_call_state();
     if (!quen_caches_enabled() || state.get_host() != _host || state.get_lvalue() || state.get_function_hunter() ||
         state.get_property_mode()) {
-      framed = false;
+      framed.on = false;
       return eQuenLoopFrameEnd::yielded;
     }
     const uint64_t epoch = _context.get_reset_epoch();
@@ -288,15 +297,20 @@ class cQuenExecutionScope {
     });
     const std::shared_ptr<const cQuenFrameCode> frame = built.frame;  // alive while it runs
     if (!frame || (frame->declined && !quen_frame_retries(*frame))) {
-      framed = !frame && !built.tries.given_up();
+      framed.on = !frame && !built.tries.given_up();
       return eQuenLoopFrameEnd::yielded;
     }
     tQuenVarPtr returned;
+    const uint64_t passes = frame->calls;
     const eQuenLoopFrameEnd end = run(*frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
-    // Finished, or yielded to the general way for the rest of this run; a frame that
-    // met a branch not parsed when it was built is built again at the next pass.
-    framed = end == eQuenLoopFrameEnd::yielded && frame->stale && !built.tries.given_up();
+    // Finished, or yielded to the general way after a pass that made it real: a frame
+    // that ran more passes than that one takes the passes on from the next, unless it
+    // declined now, and so does one that went real on its first pass, a few times a
+    // run; one that met a branch not parsed when it was built is built again.
+    const bool again = frame->calls - passes > 1 || (framed.first_pass_yields > 0 && framed.first_pass_yields--);
+    framed.on = end == eQuenLoopFrameEnd::yielded && (frame->stale || (again && !frame->declined)) &&
+                !built.tries.given_up();
     return end;
   }
 
@@ -324,7 +338,7 @@ class cQuenExecutionScope {
     const cQuenEachElements children(_context, container);
     eFlow flow = eFlow::normal;
     bool leafy = true;  // cleared when the first pass shows a body that is not plain
-    bool framed = true;  // cleared when the rest cannot run as a frame (now)
+    cFramed framed;
     for (size_t i = 0; i < children.size(); ++i) {
       quen_check_deadline();
       if (i > 0 && leafy && (leafy = plain_each(statement, definition))) {
@@ -353,7 +367,7 @@ class cQuenExecutionScope {
   // break or a return, in `flow`), or after a pass that made it real, with `i` at
   // the last element it ran.
   eEach run_each_framed(const cQuenStatement& statement, const cQuenEachElements& children, uint64_t immutables, size_t& i,
-                        bool& framed, eFlow& flow) {
+                        cFramed& framed, eFlow& flow) {
     size_t next = i;
     const eQuenLoopFrameEnd end = run_framed(statement, framed, [&](const cQuenFrameCode& frame, tQuenVarPtr& out) {
       return quen_run_each_frame(_context, frame, children, next, immutables, out);

@@ -258,6 +258,12 @@ bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& con
   return _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel();
 }
 
+const cQuenFunction* cQuenExpressionSolverBinaryOperation::pure_cached(cQuenContextStated& context,
+                                                                    const uint32_t (&types)[2]) const {
+  if (!_cache.hit(context.get_reset_epoch(), types) || !_cache.function->is_frame_pure()) return nullptr;
+  return _cache.function.get();
+}
+
 // apply_to_leaves without a plan that holds: reads the leaves and renews the plan
 // (a name bound anew, as a parameter at each call, mostly keeps its type).
 bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& context, cQuenOperand& result) const {

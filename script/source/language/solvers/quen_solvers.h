@@ -314,6 +314,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // True when the operator this site found for these operand types is a built-in
   // scalar one, whose effect the kernels compute.
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
+  // The operator this site found for these operand types when it is one frames may
+  // run as it is (cQuenFunction::is_frame_pure), else null.
+  const cQuenFunction* pure_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
   // apply_to_leaves for a name or literal on the left only, once the right is solved.
