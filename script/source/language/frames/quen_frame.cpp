@@ -196,7 +196,8 @@ struct cStatement {
   // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
   // in the body's program_sites.
   mutable cQuenProgramSite* program = nullptr;
-  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
+  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h);
+  // for-each: in the body's each_sites (quen_frame_bodies.h).
   mutable uint32_t loop_site = 0;
   // Declare an object, assign to one: the operator the frame runs on its variable.
   mutable cQuenFrameAssignSite object_site;
@@ -238,6 +239,7 @@ class cQuenFrameBody {
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
+  mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::loop_site
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1213,7 +1215,8 @@ class cRunner {
       const size_t i = next++;
       tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
       const eFlow flow =
-          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); });
+          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); },
+                          &statement);
       _context.drop_unshared_temporaries(immutables);
       if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
       if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
@@ -1297,7 +1300,8 @@ class cRunner {
         const tQuenVarList children = container.object->get_elements(_context);
         for (const auto& child : children) {
           quen_check_deadline();
-          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+          flow = run_scoped_with(
+              *statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, &statement);
           _context.drop_unshared_temporaries(guard.get_id());
           if (flow != eFlow::normal) break;
         }
@@ -1333,7 +1337,7 @@ class cRunner {
           return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
         }
         declare_each(statement, immutables, value);
-      });
+      }, &statement);
       _context.drop_unshared_temporaries(immutables);
       if (flow != eFlow::normal) break;
     }
@@ -1418,13 +1422,14 @@ class cRunner {
 
   // A block's scope, deferred with the frame's, its first binding made by `bind`
   // (a for-each's variable).
+  // A for-each's body (`each`) runs in its program while it has one.
   template <class tBind>
-  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
+  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind, const cStatement* each = nullptr) {
     _record.open_level();
     eFlow flow;
     try {
       bind();
-      flow = run_list(list, result);
+      flow = each ? run_each_body(*each, result) : run_list(list, result);
     } catch (...) {
       _record.close_level(true);
       throw;
@@ -1741,6 +1746,16 @@ class cRunner {
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
     const tQuenVarPtr* element = field_element(field, object, statement.reads_only);
     return element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
+  }
+  // A program's field store: the element found in place as field_scalar finds it
+  // (no code runs), and no field read before taken as still found: a tree step of
+  // the program since may have changed the Dictionary.
+  bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
+    _record.forget_numbers();
+    cQuenFrameOperand object;
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    const tQuenVarPtr* element = field_in_place(field, object);
+    return element && *element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these
@@ -2496,19 +2511,21 @@ class cRunner {
   // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
   // read so when the element is read in place as element_number reads one.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    const tQuenVarPtr* element = nullptr;
-    if (node.plain_object) {
-      cQuenFrameOperand object;
-      element = field_element(node, object, false);
-    } else if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+    cQuenFrameOperand object;
+    const tQuenVarPtr* element = field_in_place(node, object);
+    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+  }
+  // The element of a field node found with no code run, valid while `object` is and
+  // nothing runs; null where that does not apply or the key is missing.
+  [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, cQuenFrameOperand& object) {
+    if (node.plain_object) return field_element(node, object, false);
+    if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
-      if (!record || !*record) return false;
-      element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
-    } else {
-      element = field_off_element(node);
+      if (!record || !*record) return nullptr;
+      return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
     }
-    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+    return field_off_element(node);
   }
   // The element of a field whose object is an element read in place or such a field
   // read (no code runs in either); null where that does not apply.

@@ -3,19 +3,33 @@
 // program computes some of them, are lowered as a loop's passes are into one
 // program run from the body's first statement: a return is a step that runs it on
 // the tree, then closes the levels the program opened and ends it. A step that
-// cannot run hands over to the tree at its statement, as in a loop program.
+// cannot run hands over to the tree at its statement, as in a loop program. A
+// for-each's body, run once per element in the level the for-each opens for it,
+// is lowered and run the same way.
  public:
   // The body's statements, in its program while it has one (or one is due).
   [[gnu::always_inline]] eFlow run_body(cQuenFrameOperand& result) {
-    const cQuenBodySite& site = _body.body_site;
-    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_body_program(result);
-    return run_list(_body.root, result);
+    return run_list_program(_body.body_site, _body.root, result);
   }
 
  private:
-  [[gnu::noinline]] eFlow run_body_program(cQuenFrameOperand& result) {
-    cQuenBodySite& site = _body.body_site;
-    if (!site.program && !(site.tries.due() && lower_body_program(site))) return run_list(_body.root, result);
+  // A for-each's body for one element, in its level, in a program of its own run
+  // as a function body's is (the site kept in the body's each_sites).
+  eFlow run_each_body(const cStatement& each, cQuenFrameOperand& result) {
+    if (!each.loop_site) [[unlikely]] {
+      _body.each_sites.emplace_back();
+      each.loop_site = static_cast<uint32_t>(_body.each_sites.size());
+    }
+    return run_list_program(_body.each_sites[each.loop_site - 1], *each.body, result);
+  }
+
+  [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_body_program(site, list, result);
+    return run_list(list, result);
+  }
+
+  [[gnu::noinline]] eFlow run_body_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
+    if (!site.program && !(site.tries.due() && lower_body_program(site, list))) return run_list(list, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
     cLoopLeaves leaves{{*this, {}}, program};
@@ -36,11 +50,11 @@
     return resume(path, 0, after, result);
   }
 
-  // The body's list from its first statement, with the types met now; none where
-  // the program would compute nothing itself (every statement a tree step).
-  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site) {
+  // The list from its first statement, with the types met now; none where the
+  // program would compute nothing itself (every statement a tree step).
+  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list) {
     cLoopLowering to;
-    if (!lower_list(_body.root, to)) {
+    if (!lower_list(list, to)) {
       if (to.never) site.tries.give_up();
       return false;
     }

@@ -41,8 +41,9 @@ enum class eQuenStep : uint8_t {
   // number; `index` the element node, whose Array the leaves read.
   element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
-  // the local, the jump's target step or the loop program's statement.
-  store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
+  // the local, the jump's target step or the loop program's statement (field_store:
+  // the assignment to a field, whose element is found when the step runs).
+  store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree; give_number returns the register `to`, a new temporary of its number.
   give, give_number,
@@ -132,7 +133,8 @@ class cQuenProgramBuilder {
   void unit(uint16_t unit) { _unit = unit; }
   uint32_t here() const { return static_cast<uint32_t>(_program.steps.size()); }
   // Stores the one register left, of the type given, into the local (declare or
-  // store) or the name's target (target_store): false for another type.
+  // store), the name's target (target_store) or the field the statement `index`
+  // assigns to (field_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
   // Stores the topmost register into the element of an Array the one below indexes
   // (an Integer), by the statement given: element_store.
@@ -212,7 +214,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&element,
-      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&give, &&give_number, &&call, &&swap, &&drop_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -283,6 +285,7 @@ declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
 target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b)) return s)
+field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
 open: QUEN_STATEMENT(leaves.open())
