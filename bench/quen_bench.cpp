@@ -988,9 +988,10 @@ const std::vector<cWorkload>& workloads() {
     // Boids over an immutable for-each variable: immutable locals from fields, a
     // loop in the body over the velocity's two parts, a Boolean field from a test.
     {"steer_boids_700x30",
-     "Function<Dictionary> boid(Integer i) { mutable Real x = (i % 31) * 2.0; mutable Real y = (i % 17) * 3.0;"
-     " mutable Real vx = 0.0; mutable Real vy = 0.0; mutable Boolean c = false; mutable Integer t = 0; mutable Dictionary b; b.insert(x, x); b.insert(y, y);"
-     " b.insert(vx, vx); b.insert(vy, vy); b.insert(c, close); b.insert(t, turns); return b; };"
+     "Function<Dictionary> boid(Integer i) { mutable Real px = (i % 31) * 2.0; mutable Real py = (i % 17) * 3.0;"
+     " mutable Real pv = 0.0; mutable Real qv = 0.0; mutable Boolean c = false; mutable Integer t = 0;"
+     " mutable Dictionary b; b.insert(px, x); b.insert(py, y); b.insert(pv, vx); b.insert(qv, vy);"
+     " b.insert(c, close); b.insert(t, turns); return b; };"
      " mutable Array boids; for (mutable Integer i = 0; i < 700; i += 1) { boids.add(boid(i)); }",
      "{ Real cx = 30.0; Real cy = 24.0; for (mutable Integer f = 0; f < 30; f += 1) { for (Dictionary b : boids) {"
      " Real dx = cx - b.x; Real dy = cy - b.y; b.vx = b.vx * 0.9 + dx * 0.01; b.vy = b.vy * 0.9 + dy * 0.01;"
