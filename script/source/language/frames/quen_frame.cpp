@@ -1937,6 +1937,17 @@ class cRunner {
     _read_element = element;
     return element;
   }
+  // What eval_object gives for a parameter, an object local or a name, with no
+  // operand made; null for another object (eval_object then reads it).
+  [[gnu::always_inline]] const cQuenVar* record_in_place(const cNode& node) {
+    if (_record.scope_real) return nullptr;
+    switch (node.kind) {
+      case eNode::parameter: return node.materialize ? nullptr : _record.arguments[node.first].object;
+      case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
+      case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      default: return nullptr;
+    }
+  }
   // eval for the object of a field, the reads of a parameter and of a scoped name
   // inline (records are most often passed in or named).
   [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
@@ -2518,7 +2529,18 @@ class cRunner {
   // The element of a field node found with no code run, valid while `object` is and
   // nothing runs; null where that does not apply or the key is missing.
   [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, cQuenFrameOperand& object) {
-    if (node.plain_object) return field_element(node, object, false);
+    if (node.plain_object) {
+      const cQuenVar* record = node.symbol->deferred ? nullptr : record_in_place(_body.nodes[node.first]);
+      if (!record) return field_element(node, object, false);
+      const tQuenVarPtr* element =
+          static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
+      if (!element) return nullptr;
+      if (!*element) element = &get_shared_nil();
+      _read_object = record;  // as field_element leaves it for the tree's next read
+      _read_key = node.symbol;
+      _read_element = element;
+      return element;
+    }
     if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
