@@ -9,7 +9,9 @@
  public:
   // The body's statements, in its program while it has one (or one is due).
   [[gnu::always_inline]] eFlow run_body(cQuenFrameOperand& result) {
-    return run_list_program(_body.body_site, _body.root, result);
+    const cQuenBodySite& site = _body.body_site;
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_body_program(result);
+    return run_list(_body.root, result);
   }
 
  private:
@@ -20,15 +22,21 @@
       _body.each_sites.emplace_back();
       each.loop_site = static_cast<uint32_t>(_body.each_sites.size());
     }
-    return run_list_program(_body.each_sites[each.loop_site - 1], *each.body, result);
+    cQuenBodySite& site = _body.each_sites[each.loop_site - 1];
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_each_program(site, *each.body, result);
+    return run_list(*each.body, result);
+  }
+
+  // One copy of the run for each kind of list, the function body's with its site
+  // and list known (the call's fixed cost).
+  [[gnu::noinline]] eFlow run_body_program(cQuenFrameOperand& result) {
+    return run_list_program(_body.body_site, _body.root, result);
+  }
+  [[gnu::noinline]] eFlow run_each_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
+    return run_list_program(site, list, result);
   }
 
   [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
-    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_body_program(site, list, result);
-    return run_list(list, result);
-  }
-
-  [[gnu::noinline]] eFlow run_body_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
     if (!site.program && !(site.tries.due() && lower_body_program(site, list))) return run_list(list, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
