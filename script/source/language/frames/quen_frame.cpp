@@ -1749,13 +1749,17 @@ class cRunner {
   }
   // A program's field store: the element found in place as field_scalar finds it
   // (no code runs), and no field read before taken as still found: a tree step of
-  // the program since may have changed the Dictionary.
+  // the program since may have changed the Dictionary. "=" into a reference goes
+  // to the tree, which knows the value's variable (its storage may be taken).
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
     _record.forget_numbers();
     cQuenFrameOperand object;
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
     const tQuenVarPtr* element = field_in_place(field, object);
-    return element && *element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
+    if (!element || !*element) return false;
+    cQuenVar& target = **element;
+    if (statement.binary->get_op() == DBO_ASSIGN && target.is_reference() && !target.is_external()) return false;
+    return assigns_number(statement, target, field.element_seen.of(target), right, nullptr);
   }
 
   // True when the site's assigning operator is the built-in scalar one for these

@@ -492,7 +492,13 @@
 
   // The value computed by the program, then stored into the field's element as the
   // tree stores a computed number (the step finds the element, after the value).
+  // "=" of a variable's number (a field, a parameter, a name) too: the step leaves
+  // a reference target, which could take that variable's storage, to the tree.
   bool lower_field_store(const cStatement& statement, cLoopLowering& to) {
-    return computes_element_store(statement, eNode::field) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
+    const bool plain = statement.binary->get_op() == DBO_ASSIGN &&
+                       !_body.nodes[static_cast<size_t>(statement.node)].has_call &&
+                       _body.nodes[static_cast<size_t>(statement.target)].kind == eNode::field;
+    return (plain || computes_element_store(statement, eNode::field)) &&
+           lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type());
   }
