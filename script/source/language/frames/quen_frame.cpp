@@ -196,9 +196,10 @@ struct cStatement {
   // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
   // in the body's program_sites.
   mutable cQuenProgramSite* program = nullptr;
-  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h);
-  // for-each: in the body's each_sites (quen_frame_bodies.h).
+  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
   mutable uint32_t loop_site = 0;
+  // For-each: its body's program site in the body's each_sites (quen_frame_bodies.h).
+  mutable cQuenBodySite* each_site = nullptr;
   // Declare an object, assign to one: the operator the frame runs on its variable.
   mutable cQuenFrameAssignSite object_site;
 };
@@ -239,7 +240,7 @@ class cQuenFrameBody {
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
-  mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::loop_site
+  mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1210,13 +1211,14 @@ class cRunner {
   // ends past the last element run.
   eQuenLoopFrameEnd run_each_rest(const cStatement& statement, const cQuenEachElements& children, size_t& next,
                                   uint64_t immutables, cQuenFrameOperand& result) {
+    const cStatement* each = each_program(statement);
     for (bool first = true; next < children.size(); first = false) {
       if (!first) quen_check_deadline();
       const size_t i = next++;
       tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
       const eFlow flow =
           run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); },
-                          &statement);
+                          each);
       _context.drop_unshared_temporaries(immutables);
       if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
       if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
@@ -1298,10 +1300,10 @@ class cRunner {
         flow = each_number(statement, result, guard.get_id(), *numbers);
       } else {
         const tQuenVarList children = container.object->get_elements(_context);
+        const cStatement* each = each_program(statement);
         for (const auto& child : children) {
           quen_check_deadline();
-          flow = run_scoped_with(
-              *statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, &statement);
+          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, each);
           _context.drop_unshared_temporaries(guard.get_id());
           if (flow != eFlow::normal) break;
         }
@@ -1329,6 +1331,7 @@ class cRunner {
     std::vector<int64_t> words(list.size());
     for (size_t i = 0; i < words.size(); ++i) words[i] = list.word(i);
     eFlow flow = eFlow::normal;
+    const cStatement* each = each_program(statement);
     for (const int64_t word : words) {
       quen_check_deadline();
       const cQuenScalar value = quen_word_scalar(type, word);
@@ -1337,7 +1340,7 @@ class cRunner {
           return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
         }
         declare_each(statement, immutables, value);
-      }, &statement);
+      }, each);
       _context.drop_unshared_temporaries(immutables);
       if (flow != eFlow::normal) break;
     }
