@@ -2366,6 +2366,11 @@ class cRunner {
       if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
+    // Straight to the field's read, as leaf() reaches it.
+    [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
+    }
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar read;
@@ -2498,6 +2503,10 @@ class cRunner {
         return number(index, computed) && to.name(index, computed.type);
       }
       case eNode::element: return lower_element(index, to);
+      case eNode::field: {
+        cQuenScalar computed;
+        return number(index, computed) && (node.has_call ? to.leaf(index, computed.type) : to.field(index, computed.type));
+      }
       case eNode::member: {
         cQuenScalar computed;
         return number(index, computed) && to.query(index, computed.type);

@@ -30,7 +30,7 @@ inline constexpr uint32_t quen_program_least_operators = 2;
 // Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
 // to_real converts an Integer register in place.
 enum class eQuenStep : uint8_t {
-  constant, input, local, parameter, name, leaf, query, to_real,
+  constant, input, local, parameter, name, leaf, query, field, to_real,
   add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
   less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
   add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
@@ -93,6 +93,8 @@ class cQuenProgramBuilder {
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
   bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
+  // A plain name key's number read off a record in place (the leaves' field).
+  bool field(uint32_t node, uint32_t type) { return load(eQuenStep::field, node, type); }
   // A call's result, of the type given, run by a statement program's step (the
   // loop program's call `entry`) over the topmost `registers`, its arguments
   // computed by the program.
@@ -196,7 +198,7 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // `given` (a number the caller read, of the type lowered), local(index, type, to),
 // parameter(index, type, to), name(node, type, to) (a variable of that type a name
 // node reads), leaf(node, type, to), query(node, type, to) (a member call's
-// number) and element(node, type, to) (`to` the index first), each false when it
+// number), field(node, type, to) (a field's) and element(node, type, to) (`to` the index first), each false when it
 // gives no number of the type; a loop program's statement steps call the others
 // of the same names (see quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
 // step that could not run (or the tree step after which the tree goes on). Each
@@ -206,7 +208,7 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 template <class tLeaves>
 const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
   static const void* const code[] = {
-      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&to_real,
+      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&field, &&to_real,
       &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
       &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
       &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
@@ -246,6 +248,7 @@ parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
 query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
+field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
 subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
