@@ -628,6 +628,26 @@ const std::vector<cWorkload>& workloads() {
      " vel = {x = num(0.5), y = num(i * 0.001)}, mass = num(2.0)} end "
      "local function drift(b, dt) b.pos.x = b.pos.x + b.vel.x * dt b.pos.y = b.pos.y + b.vel.y * dt / b.mass end",
      "for f = 1, 20 do for i = 1, 1000 do drift(bodies[i], 0.016) end end"},
+    // Records of a grid, each a Dictionary with a nested one, updated through a
+    // function: neighbours' fields read off element reads, an Integer field counted
+    // by a branch, a Boolean field stored from a comparison.
+    {"heat_cells_1200x20",
+     "Function<Real> num(Real v) { mutable Real r = v; return r; };"
+     " Function<Integer> whole(Integer v) { mutable Integer r = v; return r; };"
+     " mutable Array cells; for (mutable Integer i = 0; i < 1200; i += 1) { mutable Dictionary m;"
+     " m.insert(num(0.0), peak); m.insert(whole(0), over); mutable Boolean h = false; mutable Dictionary c; c.insert(num((i % 23) * 1.0), heat);"
+     " c.insert(num(0.9 + (i % 3) * 0.02), keep); c.insert(m, mark); c.insert(h, hot); cells.add(c); }"
+     " Function spread(mutable Array cs, Integer i) { cs[i].heat = (cs[i].heat + cs[i + 1].heat * 0.5) * cs[i].keep;"
+     " cs[i].hot = cs[i].heat > 12.0; if (cs[i].hot) { cs[i].mark.over += 1; cs[i].mark.peak += cs[i].heat; } };",
+     "{ for (mutable Integer f = 0; f < 20; f += 1) { for (mutable Integer i = 0; i < 1199; i += 1) { spread(cells, i); } }"
+     " return cells[5].mark.over + cells[7].heat; }",
+     "local function num(v) local r = v return r end "
+     "cells = {} for i = 0, 1199 do cells[i + 1] = {heat = num((i % 23) * 1.0), keep = num(0.9 + (i % 3) * 0.02),"
+     " mark = {peak = 0.0, over = 0}, hot = false} end "
+     "function spread(cs, i) cs[i].heat = (cs[i].heat + cs[i + 1].heat * 0.5) * cs[i].keep"
+     " cs[i].hot = cs[i].heat > 12.0 if cs[i].hot then cs[i].mark.over = cs[i].mark.over + 1"
+     " cs[i].mark.peak = cs[i].mark.peak + cs[i].heat end end",
+     "for f = 0, 19 do for i = 1, 1199 do spread(cells, i) end end return cells[6].mark.over + cells[8].heat"},
     // Keys longer than 8 bytes read and written off element reads in a loop, with a branch.
     {"long_key_records_2000x10",
      "Function<Real> num(Real v) { mutable Real r = v; return r; };"
@@ -1193,6 +1213,42 @@ const std::vector<cWorkload>& workloads() {
      "local near = 0 for f = 0, 29 do for _, e in ipairs(enemies) do local dx, dy = e.tx - e.x, e.ty - e.y"
      " if dx * dx + dy * dy < 4.0 then near = near + 1 e.hits = e.hits + 1 else e.x = e.x + dx * 0.2"
      " e.y = e.y + dy * 0.2 end end end return near + enemies[4].hits"},
+    // Accounts visited by a mutable for-each variable: interest by "*=", a fee by
+    // "-=" in a branch on an Integer field, counts in a nested record by "+=".
+    {"ledger_accounts_1000x25",
+     "Function<Dictionary> account(Integer i) { mutable Real b = 100.0 + (i % 37) * 3.0; mutable Integer t = i % 5;"
+     " mutable Integer n = 0; mutable Real p = 0.0; mutable Dictionary s; s.insert(n, fees); s.insert(p, paid); mutable Dictionary a; a.insert(b, balance);"
+     " a.insert(t, tier); a.insert(s, stats); return a; };"
+     " mutable Array accounts; for (mutable Integer i = 0; i < 1000; i += 1) { accounts.add(account(i)); }",
+     "{ for (mutable Integer m = 0; m < 25; m += 1) { for (mutable Dictionary a : accounts) {"
+     " a.balance *= 1.001 + a.tier * 0.0005; if (a.tier < 2) { a.balance -= 0.75; a.stats.fees += 1;"
+     " a.stats.paid += 0.75; } a.tier = (a.tier + 1) % 5; } } return accounts[3].balance + accounts[8].stats.fees; }",
+     "accounts = {} for i = 0, 999 do accounts[i + 1] = {balance = 100.0 + (i % 37) * 3.0, tier = i % 5,"
+     " stats = {fees = 0, paid = 0.0}} end",
+     "for m = 0, 24 do for _, a in ipairs(accounts) do a.balance = a.balance * (1.001 + a.tier * 0.0005)"
+     " if a.tier < 2 then a.balance = a.balance - 0.75 a.stats.fees = a.stats.fees + 1"
+     " a.stats.paid = a.stats.paid + 0.75 end a.tier = (a.tier + 1) % 5 end end"
+     " return accounts[4].balance + accounts[9].stats.fees"},
+    // Boids over an immutable for-each variable: immutable locals from fields, a
+    // loop in the body over the velocity's two parts, a Boolean field from a test.
+    {"steer_boids_700x30",
+     "Function<Dictionary> boid(Integer i) { mutable Real px = (i % 31) * 2.0; mutable Real py = (i % 17) * 3.0;"
+     " mutable Real pv = 0.0; mutable Real qv = 0.0; mutable Boolean c = false; mutable Integer t = 0;"
+     " mutable Dictionary b; b.insert(px, x); b.insert(py, y); b.insert(pv, vx); b.insert(qv, vy);"
+     " b.insert(c, close); b.insert(t, turns); return b; };"
+     " mutable Array boids; for (mutable Integer i = 0; i < 700; i += 1) { boids.add(boid(i)); }",
+     "{ Real cx = 30.0; Real cy = 24.0; for (mutable Integer f = 0; f < 30; f += 1) { for (Dictionary b : boids) {"
+     " Real dx = cx - b.x; Real dy = cy - b.y; b.vx = b.vx * 0.9 + dx * 0.01; b.vy = b.vy * 0.9 + dy * 0.01;"
+     " for (mutable Integer k = 0; k < 2; k += 1) { b.x += b.vx * 0.5; b.y += b.vy * 0.5; }"
+     " b.close = dx * dx + dy * dy < 25.0; if (b.close) { b.turns += 1; } } }"
+     " return boids[4].x + boids[9].turns; }",
+     "boids = {} for i = 0, 699 do boids[i + 1] = {x = (i % 31) * 2.0, y = (i % 17) * 3.0, vx = 0.0, vy = 0.0,"
+     " close = false, turns = 0} end",
+     "local cx, cy = 30.0, 24.0 for f = 0, 29 do for _, b in ipairs(boids) do local dx, dy = cx - b.x, cy - b.y"
+     " b.vx = b.vx * 0.9 + dx * 0.01 b.vy = b.vy * 0.9 + dy * 0.01"
+     " for k = 0, 1 do b.x = b.x + b.vx * 0.5 b.y = b.y + b.vy * 0.5 end"
+     " b.close = dx * dx + dy * dy < 25.0 if b.close then b.turns = b.turns + 1 end end end"
+     " return boids[5].x + boids[10].turns"},
     // Rows of a grid visited as Arrays by a for-each, each summed by an inner for-each.
     {"row_sums_300x300",
      "mutable Array grid; for (mutable Integer y = 0; y < 300; y += 1) { mutable Array row;"

@@ -204,6 +204,8 @@ struct cStatement {
   mutable cQuenProgramSite* program = nullptr;
   // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
   mutable uint32_t loop_site = 0;
+  // For-each: its body's program site in the body's each_sites (quen_frame_bodies.h).
+  mutable cQuenBodySite* each_site = nullptr;
   // Declare an object, assign to one: the operator the frame runs on its variable.
   mutable cQuenFrameAssignSite object_site;
 };
@@ -244,6 +246,7 @@ class cQuenFrameBody {
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
+  mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -1243,13 +1246,15 @@ class cRunner {
   // ends past the last element run.
   eQuenLoopFrameEnd run_each_rest(const cStatement& statement, const cQuenEachElements& children, size_t& next,
                                   uint64_t immutables, cQuenFrameOperand& result) {
+    const cStatement* each = each_program(statement);
     for (bool first = true; next < children.size(); first = false) {
       if (!first) quen_check_deadline();
       count_passes(1);
       const size_t i = next++;
       tQuenVarPtr room;  // the element's temporary, alive for its pass as the executor keeps it
       const eFlow flow =
-          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); });
+          run_scoped_with(*statement.body, result, [&] { bind_element(statement, immutables, children, i, room); },
+                          each);
       _context.drop_unshared_temporaries(immutables);
       if (flow == eFlow::returned) return eQuenLoopFrameEnd::returned;
       if (flow == eFlow::broke) return eQuenLoopFrameEnd::finished;
@@ -1338,9 +1343,10 @@ class cRunner {
         flow = each_number(statement, result, guard.get_id(), *numbers);
       } else {
         const tQuenVarList children = container.object->get_elements(_context);
+        const cStatement* each = each_program(statement);
         for (const auto& child : children) {
           quen_check_deadline();
-          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); });
+          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, each);
           _context.drop_unshared_temporaries(guard.get_id());
           if (flow != eFlow::normal) break;
         }
@@ -1368,6 +1374,7 @@ class cRunner {
     std::vector<int64_t> words(list.size());
     for (size_t i = 0; i < words.size(); ++i) words[i] = list.word(i);
     eFlow flow = eFlow::normal;
+    const cStatement* each = each_program(statement);
     for (const int64_t word : words) {
       quen_check_deadline();
       const cQuenScalar value = quen_word_scalar(type, word);
@@ -1376,7 +1383,7 @@ class cRunner {
           return bind_each(statement, immutables, quen_make_scalar_value(_context, value));
         }
         declare_each(statement, immutables, value);
-      });
+      }, each);
       _context.drop_unshared_temporaries(immutables);
       if (flow != eFlow::normal) break;
     }
@@ -1461,13 +1468,14 @@ class cRunner {
 
   // A block's scope, deferred with the frame's, its first binding made by `bind`
   // (a for-each's variable).
+  // A for-each's body (`each`) runs in its program while it has one.
   template <class tBind>
-  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind) {
+  eFlow run_scoped_with(const cList& list, cQuenFrameOperand& result, tBind&& bind, const cStatement* each = nullptr) {
     _record.open_level();
     eFlow flow;
     try {
       bind();
-      flow = run_list(list, result);
+      flow = each ? run_each_body(*each, result) : run_list(list, result);
     } catch (...) {
       _record.close_level(true);
       throw;
@@ -1785,6 +1793,20 @@ class cRunner {
     const tQuenVarPtr* element = field_element(field, object, statement.reads_only);
     return element && assigns_number(statement, **element, field.element_seen.of(**element), right, nullptr);
   }
+  // A program's field store: the element found in place as field_scalar finds it
+  // (no code runs), and no field read before taken as still found: a tree step of
+  // the program since may have changed the Dictionary. "=" into a reference goes
+  // to the tree, which knows the value's variable (its storage may be taken).
+  bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
+    _record.forget_numbers();
+    cQuenFrameOperand object;
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    const tQuenVarPtr* element = field_in_place(field, object);
+    if (!element || !*element) return false;
+    cQuenVar& target = **element;
+    if (statement.binary->get_op() == DBO_ASSIGN && target.is_reference() && !target.is_external()) return false;
+    return assigns_number(statement, target, field.element_seen.of(target), right, nullptr);
+  }
 
   // True when the site's assigning operator is the built-in scalar one for these
   // types (known once the site has run it).
@@ -1974,6 +1996,17 @@ class cRunner {
     _read_key = node.symbol;
     _read_element = element;
     return element;
+  }
+  // What eval_object gives for a parameter, an object local or a name, with no
+  // operand made; null for another object (eval_object then reads it).
+  [[gnu::always_inline]] const cQuenVar* record_in_place(const cNode& node) {
+    if (_record.scope_real) return nullptr;
+    switch (node.kind) {
+      case eNode::parameter: return node.materialize ? nullptr : _record.arguments[node.first].object;
+      case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
+      case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      default: return nullptr;
+    }
   }
   // eval for the object of a field, the reads of a parameter and of a scoped name
   // inline (records are most often passed in or named).
@@ -2389,6 +2422,11 @@ class cRunner {
       if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
+    // Straight to the field's read, as leaf() reaches it.
+    [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to) {
+      cQuenScalar read;
+      return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
+    }
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar read;
@@ -2521,6 +2559,10 @@ class cRunner {
         return number(index, computed) && to.name(index, computed.type);
       }
       case eNode::element: return lower_element(index, to);
+      case eNode::field: {
+        cQuenScalar computed;
+        return number(index, computed) && (node.has_call ? to.leaf(index, computed.type) : to.field(index, computed.type));
+      }
       case eNode::member: {
         cQuenScalar computed;
         return number(index, computed) && to.query(index, computed.type);
@@ -2552,19 +2594,32 @@ class cRunner {
   // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
   // read so when the element is read in place as element_number reads one.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    const tQuenVarPtr* element = nullptr;
+    cQuenFrameOperand object;
+    const tQuenVarPtr* element = field_in_place(node, object);
+    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+  }
+  // The element of a field node found with no code run, valid while `object` is and
+  // nothing runs; null where that does not apply or the key is missing.
+  [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, cQuenFrameOperand& object) {
     if (node.plain_object) {
-      cQuenFrameOperand object;
-      element = field_element(node, object, false);
-    } else if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+      const cQuenVar* record = node.symbol->deferred ? nullptr : record_in_place(_body.nodes[node.first]);
+      if (!record) return field_element(node, object, false);
+      const tQuenVarPtr* element =
+          static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
+      if (!element) return nullptr;
+      if (!*element) element = &get_shared_nil();
+      _read_object = record;  // as field_element leaves it for the tree's next read
+      _read_key = node.symbol;
+      _read_element = element;
+      return element;
+    }
+    if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
-      if (!record || !*record) return false;
-      element = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
-    } else {
-      element = field_off_element(node);
+      if (!record || !*record) return nullptr;
+      return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
     }
-    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+    return field_off_element(node);
   }
   // The element of a field whose object is an element read in place or such a field
   // read (no code runs in either); null where that does not apply.

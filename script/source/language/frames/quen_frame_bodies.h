@@ -3,7 +3,9 @@
 // program computes some of them, are lowered as a loop's passes are into one
 // program run from the body's first statement: a return is a step that runs it on
 // the tree, then closes the levels the program opened and ends it. A step that
-// cannot run hands over to the tree at its statement, as in a loop program.
+// cannot run hands over to the tree at its statement, as in a loop program. A
+// for-each's body, run once per element in the level the for-each opens for it,
+// is lowered and run the same way.
  public:
   // The body's statements, in its program while it has one (or one is due).
   [[gnu::always_inline]] eFlow run_body(cQuenFrameOperand& result) {
@@ -13,9 +15,34 @@
   }
 
  private:
+  // The for-each, when its body may run in a program (it has one, or one may be
+  // lowered), for the elements of one run; else null, and the tree runs the body.
+  const cStatement* each_program(const cStatement& each) {
+    if (!each.each_site) [[unlikely]] each.each_site = &_body.each_sites.emplace_back();
+    return each.each_site->tries.given_up() && !each.each_site->program ? nullptr : &each;
+  }
+  // A for-each's body for one element, in its level, in a program of its own run
+  // as a function body's is.
+  eFlow run_each_body(const cStatement& each, cQuenFrameOperand& result) {
+    cQuenBodySite& site = *each.each_site;
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_each_program(site, *each.body, result);
+    return run_list(*each.body, result);
+  }
+
+  // One copy of the run for each kind of list, the function body's with its site
+  // and list known (the call's fixed cost).
+  // A for-each's body is run per element by the tree's own loop: a program of it
+  // pays only where it computes two statements or conditions or more (measured).
   [[gnu::noinline]] eFlow run_body_program(cQuenFrameOperand& result) {
-    cQuenBodySite& site = _body.body_site;
-    if (!site.program && !(site.tries.due() && lower_body_program(site))) return run_list(_body.root, result);
+    return run_list_program(_body.body_site, _body.root, result, 1);
+  }
+  [[gnu::noinline]] eFlow run_each_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
+    return run_list_program(site, list, result, 2);
+  }
+
+  [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result,
+                                                uint32_t least) {
+    if (!site.program && !(site.tries.due() && lower_body_program(site, list, least))) return run_list(list, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
     cLoopLeaves leaves(*this, program);
@@ -45,15 +72,15 @@
     }
   }
 
-  // The body's list from its first statement, with the types met now; none where
-  // the program would compute nothing itself (every statement a tree step).
-  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site) {
+  // The list from its first statement, with the types met now; none where the
+  // program would compute fewer than `least` statements and conditions itself.
+  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least) {
     cLoopLowering to;
-    if (!lower_list(_body.root, to)) {
+    if (!lower_list(list, to)) {
       if (to.never) site.tries.give_up();
       return false;
     }
-    if (to.computed == 0) {
+    if (to.computed < least) {
       site.tries.give_up();
       return false;
     }

@@ -62,6 +62,10 @@
       return runner.assigns_inline(statement, types) &&
              quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
     }
+    // As stores_field_computed stores: into the element the field finds now.
+    bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      return runner.stores_field_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
+    }
     void open() {
       ++open_levels;
       runner._record.open_level();
@@ -366,6 +370,11 @@
         return true;  // nothing after it runs
       }
       if (statement.kind == eStatement::break_loop) {
+        // A break of a for-each whose body is the program: the tree ends the for-each.
+        if (to.loops.empty()) {
+          to.never = true;
+          return false;
+        }
         for (uint32_t level = to.loops.back().depth; level < to.depth; ++level) to.builder.plain(eQuenStep::close);
         to.loops.back().breaks.push_back(to.builder.jump());
         return true;  // nothing after it runs
@@ -510,6 +519,7 @@
     uint32_t type = 0;
     eQuenStep store = eQuenStep::target_store;
     if (statement.kind == eStatement::assign_element) return lower_element_store(statement, to);
+    if (statement.kind == eStatement::assign_field) return lower_field_store(statement, to);
     if (statement.node < 0) return false;  // a declaration without a value: on the tree
     // A value that runs a call step: the tree reads the target after the value.
     const bool calls = _body.nodes[static_cast<size_t>(statement.node)].has_call;
@@ -550,11 +560,11 @@
            builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
-  // A value without calls into an element read, where "=" takes only a value no
-  // reference could take the storage of (as assigns_computed).
-  bool computes_element_store(const cStatement& statement) const {
+  // A value without calls into an element read or a field, where "=" takes only a
+  // value no reference could take the storage of (as assigns_computed).
+  bool computes_element_store(const cStatement& statement, eNode target = eNode::element) const {
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-    if (value.has_call || _body.nodes[static_cast<size_t>(statement.target)].kind != eNode::element) return false;
+    if (value.has_call || _body.nodes[static_cast<size_t>(statement.target)].kind != target) return false;
     return statement.binary->get_op() != DBO_ASSIGN || value.kind == eNode::binary || value.kind == eNode::unary ||
            value.kind == eNode::literal || value.kind == eNode::local;
   }
@@ -568,4 +578,17 @@
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.element_store(program_statement(to, statement));
+  }
+
+  // The value computed by the program, then stored into the field's element as the
+  // tree stores a computed number (the step finds the element, after the value).
+  // "=" of a variable's number (a field, a parameter, a name) too: the step leaves
+  // a reference target, which could take that variable's storage, to the tree.
+  bool lower_field_store(const cStatement& statement, cLoopLowering& to) {
+    const bool plain = statement.binary->get_op() == DBO_ASSIGN &&
+                       !_body.nodes[static_cast<size_t>(statement.node)].has_call &&
+                       _body.nodes[static_cast<size_t>(statement.target)].kind == eNode::field;
+    return (plain || computes_element_store(statement, eNode::field)) &&
+           lower(static_cast<uint32_t>(statement.node), to.builder) &&
+           to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type());
   }

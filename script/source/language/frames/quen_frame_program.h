@@ -31,7 +31,7 @@ inline constexpr uint32_t quen_program_least_operators = 2;
 // Typed steps: _ii over two Integers, _rr over two Reals, _bb over two Booleans;
 // to_real converts an Integer register in place.
 enum class eQuenStep : uint8_t {
-  constant, input, local, parameter, name, leaf, query, to_real,
+  constant, input, local, parameter, name, leaf, query, field, to_real,
   add_ii, subtract_ii, multiply_ii, divide_ii, modulus_ii, power_ii,
   less_ii, greater_ii, less_equal_ii, greater_equal_ii, equal_ii, not_equal_ii,
   add_rr, subtract_rr, multiply_rr, divide_rr, power_rr,
@@ -42,8 +42,9 @@ enum class eQuenStep : uint8_t {
   // number; `index` the element node, whose Array the leaves read.
   element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
-  // the local, the jump's target step or the loop program's statement.
-  store, declare, target_load, target_store, element_store, jump, jump_false, open, close, deadline, tree,
+  // the local, the jump's target step or the loop program's statement (field_store:
+  // the assignment to a field, whose element is found when the step runs).
+  store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -99,6 +100,8 @@ class cQuenProgramBuilder {
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
   bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
+  // A plain name key's number read off a record in place (the leaves' field).
+  bool field(uint32_t node, uint32_t type) { return load(eQuenStep::field, node, type); }
   // A call's result, of the type given, run by a statement program's step (the
   // loop program's call `entry`) over the topmost `registers`, its arguments
   // computed by the program.
@@ -142,7 +145,8 @@ class cQuenProgramBuilder {
   void unit(uint16_t unit) { _unit = unit; }
   uint32_t here() const { return static_cast<uint32_t>(_program.steps.size()); }
   // Stores the one register left, of the type given, into the local (declare or
-  // store) or the name's target (target_store): false for another type.
+  // store), the name's target (target_store) or the field the statement `index`
+  // assigns to (field_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
   // Stores the topmost register into the element of an Array the one below indexes
   // (an Integer), by the statement given: element_store.
@@ -205,7 +209,7 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // `given` (a number the caller read, of the type lowered), local(index, type, to),
 // parameter(index, type, to), name(node, type, to) (a variable of that type a name
 // node reads), leaf(node, type, to), query(node, type, to) (a member call's
-// number) and element(node, type, to) (`to` the index first), each false when it
+// number), field(node, type, to) (a field's) and element(node, type, to) (`to` the index first), each false when it
 // gives no number of the type; a loop program's statement steps call the others
 // of the same names (see quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
 // step that could not run (or the tree step after which the tree goes on). Each
@@ -215,7 +219,7 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 template <class tLeaves>
 const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
   static const void* const code[] = {
-      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&to_real,
+      &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&field, &&to_real,
       &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
       &&less_ii, &&greater_ii, &&less_equal_ii, &&greater_equal_ii, &&equal_ii, &&not_equal_ii,
       &&add_rr, &&subtract_rr, &&multiply_rr, &&divide_rr, &&power_rr,
@@ -223,7 +227,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&element,
-      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -253,6 +257,7 @@ parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
 query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
+field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
 subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
@@ -292,6 +297,7 @@ declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
 target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b)) return s)
+field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
 open: QUEN_STATEMENT(leaves.open())

@@ -12,7 +12,10 @@ namespace Ivra {
 
 // A variable of a plain name property's name would be the key; most names have
 // none (nor a root to look in).
-inline bool quen_names_variable(cQuenContextStated& context, const cQuenContextStated::Symbol& symbol) {
+// Inline everywhere: a field read's commonest check, which the compiler would
+// otherwise call once the frames read fields in more places.
+[[gnu::always_inline]] inline bool quen_names_variable(cQuenContextStated& context,
+                                                       const cQuenContextStated::Symbol& symbol) {
   if (const tQuenVarPtr* bound = context.find_scoped_binding(symbol)) return *bound != nullptr;  // no copy
   return context.has_roots() && context.find_variable(symbol);
 }
