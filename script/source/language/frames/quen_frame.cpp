@@ -2161,9 +2161,18 @@ class cRunner {
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
       return bound ? bound->get() : nullptr;
     }
+    if (node.kind == eNode::local) return object_local(node);
     if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     return value.clone_pending ? nullptr : value.object;
+  }
+  // The variable of a deferred object local declared in the body (a container),
+  // which its name will be bound to; reading it runs nothing. A for-each variable
+  // is left to the general way.
+  [[gnu::always_inline]] const cQuenVar* object_local(const cNode& node) {
+    const cLocal& local = _body.locals[node.first];
+    if (_record.scope_real || !local.object || local.each) return nullptr;
+    return _record.slot(node.first).variable.get();
   }
 
   // A member call whose member, as the site's cache finds it for the object's type
