@@ -2179,7 +2179,9 @@ class cRunner {
   [[gnu::always_inline]] const cQuenVar* object_local(const cNode& node) {
     const cLocal& local = _body.locals[node.first];
     if (_record.scope_real || !local.object || local.each) return nullptr;
-    return _record.slot(node.first).variable.get();
+    const cQuenVar* variable = _record.slot(node.first).variable.get();
+    _unmade_object |= !variable;
+    return variable;
   }
 
   // A member call whose member, as the site's cache finds it for the object's type
@@ -3145,6 +3147,7 @@ class cRunner {
   const cNode* _called_node = nullptr;
   cQuenFrameOperand _called;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
   bool _host_known = false;

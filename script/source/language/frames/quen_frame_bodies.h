@@ -37,10 +37,16 @@
   }
 
   // The body's list from its first statement, with the types met now; none where
-  // the program would compute nothing itself (every statement a tree step).
+  // the program would compute nothing itself (every statement a tree step), nor
+  // where it reads a container local the body declares: not made yet here, its
+  // statements would run on the tree at every call, while the tree lowers each of
+  // its loops once the local is made.
   [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site) {
     cLoopLowering to;
-    if (!lower_list(_body.root, to)) {
+    _unmade_object = false;
+    const bool lowered = lower_list(_body.root, to);
+    if (_unmade_object) to.never = true;
+    if (!lowered || _unmade_object) {
       if (to.never) site.tries.give_up();
       return false;
     }
