@@ -2168,10 +2168,12 @@ class cRunner {
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
       return bound ? bound->get() : nullptr;
     }
-    if (node.kind == eNode::local) return object_local(node);
-    if (node.kind != eNode::parameter || _record.scope_real) return nullptr;
-    const cQuenFrameOperand& value = _record.arguments[node.first];
-    return value.clone_pending ? nullptr : value.object;
+    if (node.kind == eNode::parameter) {
+      if (_record.scope_real) return nullptr;
+      const cQuenFrameOperand& value = _record.arguments[node.first];
+      return value.clone_pending ? nullptr : value.object;
+    }
+    return node.kind == eNode::local ? object_local(node) : nullptr;
   }
   // The variable of a deferred object local declared in the body (a container),
   // which its name will be bound to; reading it runs nothing. A for-each variable
