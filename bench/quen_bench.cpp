@@ -505,6 +505,17 @@ const std::vector<cWorkload>& workloads() {
      "for i = 0, 100000 do spf[i + 1] = 0 end for i = 2, 100000 do if spf[i + 1] == 0 then"
      " for j = i, 100000, i do if spf[j + 1] == 0 then spf[j + 1] = i end end end end"
      " local sum = 0 for i = 2, 100000 do sum = sum + spf[i + 1] end return sum"},
+    // Calls among a member call's arguments made from a function body's loop, into
+    // an Array local: each result is added as a new element.
+    {"squares_list_calls_2000x50",
+     "Function<Integer> square(Integer v) { mutable Integer s = v * v; return s; };"
+     " Function<Integer> squares(Integer n) { mutable Array got;"
+     " for (mutable Integer k = 0; k < n; k += 1) { got.add(square(k)); } return got[n - 1] + got.size(); };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 2000; i += 1) { total += squares(50); } return total; }",
+     "local function square(v) local s = v * v return s end"
+     " local function squares(n) local got = {} for k = 0, n - 1 do got[#got + 1] = square(k) end"
+     " return got[n] + #got end",
+     "local total = 0 for i = 0, 1999 do total = total + squares(50) end return total"},
     {"stack_add_pop_100000", "",
      "{ mutable Array stack; for (mutable Integer i = 0; i < 100000; i += 1) { stack.add(i + 0); }"
      " mutable Integer total = 0;"
@@ -1318,6 +1329,19 @@ const std::vector<cWorkload>& workloads() {
      "local function score(n) local hits = {} for k = 0, 7 do hits[#hits + 1] = (n + k * 7) % 13 end"
      " local sum = 0 for k = 1, #hits do sum = sum + hits[k] end return sum end",
      "local total = 0 for i = 0, 19999 do total = total + score(i) end return total"},
+    // An Array local of mutable counters made by calls among `add`'s arguments, then
+    // updated by a computed index and read back, in a function called from a loop.
+    {"counter_list_calls_20000",
+     "Function<Integer> zero() { mutable Integer z = 0; return z; };"
+     " Function<Integer> spread(Integer n) { mutable Array counts;"
+     " for (mutable Integer k = 0; k < 4; k += 1) { counts.add(zero()); }"
+     " for (mutable Integer k = 0; k < 12; k += 1) { counts[(n + (k * 5)) % 4] += k; }"
+     " return (counts[0] * 3) + counts[3]; };",
+     "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 20000; i += 1) { total += spread(i); } return total; }",
+     "local function spread(n) local counts = {} for k = 1, 4 do counts[k] = 0 end"
+     " for k = 0, 11 do local at = (n + k * 5) % 4 + 1 counts[at] = counts[at] + k end"
+     " return counts[1] * 3 + counts[4] end",
+     "local total = 0 for i = 0, 19999 do total = total + spread(i) end return total"},
     {"name_local_calls_100000",
      "Array names = (\"ogre\", \"bat\", \"knight\", \"slime\");"
      " Function<Integer> weigh(Integer i) { String name = names[i % 4];"

@@ -988,17 +988,24 @@ struct cQuenFrameRecord {
       try {
         context.pop_scope();
       } catch (...) {
-        if (state_owned) context.pop_call_state_now();
+        pop_states();
         throw;
       }
     }
-    if (state_owned) context.pop_call_state_now();
+    pop_states();
+  }
+  // The states realize pushed: the frame's own, then the host state under it.
+  void pop_states() {
+    if (!state_owned) return;
+    context.pop_call_state_now();
+    if (call.host_state) context.pop_call_state_now();
   }
 
   void realize() {
     note_realized();
     if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
+      if (call.host_state) context.push_call_state_with(*call.host, nullptr, nullptr, false);
       context.push_call_state_with(call.host ? *call.host : nullptr, nullptr, nullptr, false);
       state_real = state_owned = true;
       if (!call.function->get_name().empty()) context.add_call_stack_name(call.function->get_name());
@@ -1030,7 +1037,7 @@ struct cQuenFrameRecord {
   [[gnu::noinline]] void unwind() {
     unlink();
     if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
-    if (state_owned) context.pop_call_state_now();
+    pop_states();
   }
 
   // The arguments' numbers read at the call no longer stand for their variables:
@@ -1722,7 +1729,7 @@ class cRunner {
   // The kernel's store into the variable a name of general code finds, as the
   // operator's left name finds it.
   bool assigns_name(const cStatement& statement, const cQuenFrameOperand& value) {
-    if (_context.get_call_state().get_host() && !statement.plain_target) return false;
+    if (state_host() && !statement.plain_target) return false;
     cQuenVar* target = named_target(statement);
     return target && assigns_into(statement, *target, value);
   }
@@ -1769,7 +1776,7 @@ class cRunner {
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
       if (!_record.scope_real && !argument.clone_pending) target = argument.object;
-    } else if (!statement.symbol->deferred && (statement.plain_target || !_context.get_call_state().get_host())) {
+    } else if (!statement.symbol->deferred && (statement.plain_target || !state_host())) {
       target = named_target(statement);
     }
     cQuenScalar right;
@@ -2248,11 +2255,20 @@ class cRunner {
       return bound ? bound->get() : nullptr;
     }
     if (_record.scope_real) return nullptr;
-    // An object local's variable, made at its declaration (a scalar local has no members here).
-    if (node.kind == eNode::local) return _record.slot(node.first).variable.get();
+    if (node.kind == eNode::local) return object_local(node);
     if (node.kind != eNode::parameter) return nullptr;
     const cQuenFrameOperand& value = _record.arguments[node.first];
     return value.clone_pending ? nullptr : value.object;
+  }
+  // The variable of a deferred object local declared in the body (a String, a
+  // container), made at its declaration, which its name will be bound to; reading it
+  // runs nothing. A for-each variable is left to the general way.
+  [[gnu::always_inline]] const cQuenVar* object_local(const cNode& node) {
+    const cLocal& local = _body.locals[node.first];
+    if (!local.object || local.each) return nullptr;
+    const cQuenVar* variable = _record.slot(node.first).variable.get();
+    _unmade_object |= !variable;
+    return variable;
   }
 
   // A member call whose member, as the site's cache finds it for the object's type
@@ -2293,11 +2309,19 @@ class cRunner {
     found = frame_host();
     return found ? property.get_pvalue(*found) : nullptr;
   }
-  // The host of the frame's type, or null. One object for the whole run: the
+  // The holder of the host the frame's call state has (null for none): the
   // caller's until the state is pushed, which then holds the same one.
+  [[gnu::always_inline]] const tQuenVarPtr* state_host_holder() const {
+    return _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
+  }
+  [[gnu::always_inline]] bool state_host() const {
+    const tQuenVarPtr* host = state_host_holder();
+    return host && *host;
+  }
+  // The host of the frame's type, or null. One object for the whole run.
   [[gnu::always_inline]] cQuenVar* frame_host() {
     if (_host_known) [[likely]] return _host;
-    const tQuenVarPtr* host = _record.state_real ? &_context.get_call_state().get_host() : _record.call.host;
+    const tQuenVarPtr* host = state_host_holder();
     _host_known = true;
     _host = host && *host && (*host)->get_type_id() == _record.call.frame->host_type ? host->get() : nullptr;
     _host_holder = host;
@@ -2471,7 +2495,7 @@ class cRunner {
     cQuenProgramSite& site = site_of(statement);
     if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
     if (_record.scope_real || statement.symbol->deferred ||
-        (!statement.plain_target && _context.get_call_state().get_host())) {
+        (!statement.plain_target && state_host())) {
       return false;
     }
     cQuenVar* target = named_target(statement);
@@ -2839,10 +2863,19 @@ class cRunner {
 
   // A call among a member call's arguments passes the member's object, in a call
   // state with it as host pushed over the caller's, as the general way solves the
-  // arguments (the callee's host frame reads its host there). The caller's state
-  // is pushed first: a frame whose state is not real is made real.
+  // arguments. The caller's state is pushed first: a frame whose state is not real
+  // is made real.
   [[gnu::noinline]] void object_hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                             std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    // A frame callee pushes that state with its own once made real: until then
+    // nothing can see it.
+    if (!node.symbol->deferred) {
+      cQuenFunction* function = cached_callee(node, argument_types);
+      if (!function) function = scoped_callee(node, argument_types);
+      if (function && function->call_frame(_context, arguments, argument_types, true, out, false, _object_host, true)) {
+        return;
+      }
+    }
     if (!_record.state_real) realize();
     cQuenContextStatedCallStatePush state(_context, *_object_host, nullptr, nullptr, false);
     call_by_name(node, arguments, argument_types, out, _object_host);
@@ -2864,7 +2897,7 @@ class cRunner {
   // A call in the host state passes the host (the state's, which outlives the call).
   [[gnu::noinline]] void hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                      std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
-    call_by_name(node, arguments, argument_types, out, &_context.get_call_state().get_host());
+    call_by_name(node, arguments, argument_types, out, state_host_holder());
   }
 
   [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
@@ -3238,6 +3271,7 @@ class cRunner {
   // results its call steps kept, which it takes where it would run those calls.
   cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
   bool _host_known = false;
@@ -3464,7 +3498,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
                                                             cQuenFrameOperand& result, bool kept_alive,
-                                                            const tQuenVarPtr* host) {
+                                                            const tQuenVarPtr* host, bool host_state) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
                                      : _script->get_frame(context.get_reset_epoch());
@@ -3482,7 +3516,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
   const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
-                            level == 0 && !kept_alive ? &keep_alive : nullptr, host};
+                            level == 0 && !kept_alive ? &keep_alive : nullptr, host, host_state};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);

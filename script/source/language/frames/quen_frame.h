@@ -205,6 +205,9 @@ struct cQuenFrameCall {
   // The host of a frame called from a frame run with one: its call state takes it
   // when pushed. Null for none.
   const tQuenVarPtr* host = nullptr;
+  // A call among a member call's arguments: the state with `host` that the general
+  // way solves those arguments in, under the callee's own, is pushed with it.
+  bool host_state = false;
 };
 
 // Counts a body's running frames while it lives.

@@ -73,10 +73,16 @@
   }
 
   // The list from its first statement, with the types met now; none where the
-  // program would compute fewer than `least` statements and conditions itself.
+  // program would compute fewer than `least` statements and conditions itself, nor
+  // where it reads a container local the body declares: not made yet here, its
+  // statements would run on the tree at every call, while the tree lowers each of
+  // its loops once the local is made.
   [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least) {
     cLoopLowering to;
-    if (!lower_list(list, to)) {
+    _unmade_object = false;
+    const bool lowered = lower_list(list, to);
+    if (_unmade_object) to.never = true;
+    if (!lowered || _unmade_object) {
       if (to.never) site.tries.give_up();
       return false;
     }

@@ -148,7 +148,7 @@
 
   cQuenVar* program_target(const cStatement& statement, uint32_t type) {
     if (_record.scope_real || statement.symbol->deferred ||
-        (!statement.plain_target && _context.get_call_state().get_host())) {
+        (!statement.plain_target && state_host())) {
       return nullptr;
     }
     cQuenVar* target = named_target(statement);
