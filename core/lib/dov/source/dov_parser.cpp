@@ -339,7 +339,7 @@ _cDovParser::tRead _cDovParser::_read_object(bool nested, const tPos& start) {
             ++_p;
             break;
         }
-        const tRead key = _read_value();
+        const tRead key = _read_value_here();
         if (_kind(key) >= cDovValue::LIST && _kind(key) <= cDovValue::TOKEN_LIST) {
             _pending.push(_index(anonymous++), key, _arena.get());
             continue;
@@ -361,7 +361,7 @@ _cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
             ++_p;
             break;
         }
-        const tRead value = _read_value();
+        const tRead value = _read_value_here();
         _pending.push(_index(index++), value, _arena.get());
     }
     return _aggregate(cDovValue::LIST, first, start);

@@ -146,6 +146,10 @@ private:
     // Inline, so that the loops of objects and lists read words without a call between.
     tRead _read_value() {
         _skip_blanks();
+        return _read_value_here();
+    }
+    // The value at the read, where the blanks before it are already skipped.
+    tRead _read_value_here() {
         const char* at = _p;
         if (at == _end)
             return {0, cDovValue::NIL};
