@@ -366,6 +366,34 @@ void BM_RapidJsonReadEntities(benchmark::State& state) { rapidjson_read(state, e
 BENCHMARK(BM_RapidJsonReadLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonReadManifest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonReadEntities)->Unit(benchmark::kMillisecond);
+
+// Both readers in turn, one read of each per iteration: on a shared, loaded machine the
+// two benchmarks above run seconds apart and may meet different loads, these reads meet
+// the same. Best runs under "<document>/turn_dov" and "<document>/turn_rapidjson".
+void BM_ReadsInTurn(benchmark::State& state) {
+    const auto kind = static_cast<eDocument>(state.range(0));
+    const std::string& dov_text = layout_text(kind, false);
+    const std::string& json_text = layout_text(kind, true);
+    double best_dov = 1e9, best_json = 1e9;
+    auto seconds_since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        cDovValue value = dov_parse_string(dov_text, "layout.dov");
+        best_dov = std::min(best_dov, seconds_since(start));
+        value = cDovValue();
+        start = std::chrono::steady_clock::now();
+        rapidjson::Document document;
+        document.Parse(json_text.c_str(), json_text.size());
+        benchmark::DoNotOptimize(document.HasParseError());
+        best_json = std::min(best_json, seconds_since(start));
+    }
+    const std::string name = document_names[kind];
+    rates()[name + "/turn_dov"] = dov_text.size() / best_dov / 1e6;
+    rates()[name + "/turn_rapidjson"] = json_text.size() / best_json / 1e6;
+}
+BENCHMARK(BM_ReadsInTurn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
 
 } // namespace
@@ -383,6 +411,12 @@ int main(int argc, char** argv) {
         if (json != rates().end())
             std::printf(", rapidjson %.1f MB/s, dov / rapidjson %.2f", json->second, dov->second / json->second);
         std::printf("; memory %.2f x text", rates()[std::string(name) + "/memory"]);
+        const auto turn_dov = rates().find(std::string(name) + "/turn_dov");
+        if (turn_dov != rates().end()) {
+            const double turn_json = rates()[std::string(name) + "/turn_rapidjson"];
+            std::printf("; in turn: dov %.1f MB/s, rapidjson %.1f MB/s, dov / rapidjson %.2f", turn_dov->second,
+                        turn_json, turn_dov->second / turn_json);
+        }
     }
     std::printf("\n");
     return 0;

@@ -339,7 +339,7 @@ _cDovParser::tRead _cDovParser::_read_object(bool nested, const tPos& start) {
             ++_p;
             break;
         }
-        const tRead key = _read_value();
+        const tRead key = _read_value_here();
         if (_kind(key) >= cDovValue::LIST && _kind(key) <= cDovValue::TOKEN_LIST) {
             _pending.push(_index(anonymous++), key, _arena.get());
             continue;
@@ -361,10 +361,27 @@ _cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
             ++_p;
             break;
         }
-        const tRead value = _read_value();
+        const tRead value = _read_value_here();
         _pending.push(_index(index++), value, _arena.get());
     }
     return _aggregate(cDovValue::LIST, first, start);
+}
+
+// nil, true or false in any case, else a text. Whether a text spells a keyword is noted in
+// its slot when first seen, so that the words a document repeats skip the test.
+_cDovParser::tRead _cDovParser::_bare_word(std::string_view word, const tPos& start) {
+    enum : uint8_t { unknown, text, nil, yes, no };
+    detail::_cDovTextTable::tSlot& slot = _texts.slot_of(word, _end, _arena.get());
+    if (slot.mark == unknown) [[unlikely]] {
+        tRead keyword;
+        slot.mark = !_keyword(word, keyword)         ? text
+                    : keyword.meta == cDovValue::NIL ? nil
+                    : keyword.payload                ? yes
+                                                     : no;
+    }
+    if (slot.mark != text) [[unlikely]]
+        return slot.mark == nil ? tRead{0, cDovValue::NIL} : tRead{slot.mark == yes, cDovValue::BOOLEAN};
+    return {reinterpret_cast<uintptr_t>(slot.record), _placed(cDovValue::STRING | cDovValue::held_bit, start)};
 }
 
 _cDovParser::tRead _cDovParser::_read_word(const char* first) {
@@ -389,9 +406,7 @@ _cDovParser::tRead _cDovParser::_read_word(const char* first) {
             return _read_odd_word(word, start);
         }
     }
-    if (tRead keyword; _keyword(word, keyword))
-        return keyword;
-    return _text_value(cDovValue::STRING, word, start);
+    return _bare_word(word, start);
 }
 
 // A word that starts like a number but is none the quick pass knows: the classes decide.
@@ -411,9 +426,7 @@ _cDovParser::tRead _cDovParser::_read_odd_word(std::string_view word, const tPos
         kind = plain;
     if (kind != plain)
         return _number(word, kind == real, start);
-    if (tRead keyword; _keyword(word, keyword))
-        return keyword;
-    return _text_value(cDovValue::STRING, word, start);
+    return _bare_word(word, start);
 }
 
 _cDovParser::tRead _cDovParser::_read_quoted(const char* first) {

@@ -146,6 +146,10 @@ private:
     // Inline, so that the loops of objects and lists read words without a call between.
     tRead _read_value() {
         _skip_blanks();
+        return _read_value_here();
+    }
+    // The value at the read, where the blanks before it are already skipped.
+    tRead _read_value_here() {
         const char* at = _p;
         if (at == _end)
             return {0, cDovValue::NIL};
@@ -164,6 +168,8 @@ private:
     // rather than read back from memory just written.
     tRead _read_word(const char* at);
     [[gnu::noinline]] tRead _read_odd_word(std::string_view word, const tPos& start);
+    // Inline into _read_word, whose common case it is.
+    [[gnu::always_inline]] inline tRead _bare_word(std::string_view word, const tPos& start);
     tRead _read_quoted(const char* first); // first: the character after the opening quote
     tRead _read_token_list(const tPos& start);
     tRead _read_direct_token_list(const tPos& start);

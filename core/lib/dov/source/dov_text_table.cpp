@@ -68,22 +68,25 @@ void _cDovTextTable::_grow() {
 }
 
 // The text further on in the table, or a new record in the first free slot.
-const DovText* _cDovTextTable::_probe(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick,
-                                      _cDovArena* arena) {
+_cDovTextTable::tSlot& _cDovTextTable::_probe(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick,
+                                              _cDovArena* arena) {
+    const std::size_t n = text.size();
+    if (n > 0xFFFF) { // a record of its own each time, as a kept length would be cut
+        _oversized = tSlot{{head0, head1}, 0, 0, quick, arena->make_text(text, cDovValue::hash_text(text))};
+        return _oversized;
+    }
     if (_count * 2 >= _size)
         _grow();
-    const std::size_t n = text.size();
     const std::size_t mask = _size - 1;
     for (std::size_t at = quick >> _shift;; at = (at + 1) & mask) {
         tSlot& slot = _slots[at];
         if (!slot.record) {
             ++_count;
-            slot = tSlot{{head0, head1}, static_cast<uint32_t>(n), quick,
-                         arena->make_text(text, cDovValue::hash_text(text))};
-            return slot.record;
+            slot = tSlot{{head0, head1}, static_cast<uint16_t>(n), 0, quick, arena->make_text(text, cDovValue::hash_text(text))};
+            return slot;
         }
         if (_holds(slot, head0, head1, text))
-            return slot.record;
+            return slot;
     }
 }
 

@@ -21,28 +21,33 @@ public:
     _cDovTextTable(const _cDovTextTable&) = delete;
     _cDovTextTable& operator=(const _cDovTextTable&) = delete;
 
-    // The record of `text`, made in `arena` when the text is new. The bytes up to
-    // readable_end may be read: whole words are loaded past the text's end. Inline, as
-    // most texts of a document repeat one seen before and sit in the slot their hash names.
-    const DovText* intern(std::string_view text, const char* readable_end, _cDovArena* arena) {
-        uint64_t head0 = 0, head1 = 0;
-        _head(text, readable_end, head0, head1);
-        const uint32_t quick = static_cast<uint32_t>(_hash(head0, head1, text) >> 32);
-        const tSlot& slot = _slots[quick >> _shift];
-        if (slot.record && _holds(slot, head0, head1, text))
-            return slot.record;
-        return _probe(text, head0, head1, quick, arena);
-    }
-
-private:
     // A slot holds the first sixteen bytes of its text, so that most lookups read no record.
     struct tSlot {
         uint64_t head[2]; // zero past the text's end
-        uint32_t length;
+        uint16_t length;  // texts of 64 KB and more are never kept in the table
+        uint8_t mark;     // the reader's note on the text, 0 when new
         uint32_t quick;         // the high word of the table's hash of the text
         const DovText* record;  // null: a free slot
     };
 
+    // The slot of `text`, with its record made in `arena` when the text is new: valid until
+    // the next lookup. The bytes up to readable_end may be read: whole words are loaded past
+    // the text's end. Inline, as most texts of a document repeat one seen before and sit in
+    // the slot their hash names.
+    tSlot& slot_of(std::string_view text, const char* readable_end, _cDovArena* arena) {
+        uint64_t head0 = 0, head1 = 0;
+        _head(text, readable_end, head0, head1);
+        const uint32_t quick = static_cast<uint32_t>(_hash(head0, head1, text) >> 32);
+        tSlot& slot = _slots[quick >> _shift];
+        if (slot.record && _holds(slot, head0, head1, text))
+            return slot;
+        return _probe(text, head0, head1, quick, arena);
+    }
+    const DovText* intern(std::string_view text, const char* readable_end, _cDovArena* arena) {
+        return slot_of(text, readable_end, arena).record;
+    }
+
+private:
     // Whether a taken slot holds the text whose first sixteen bytes are head0 and head1.
     static bool _holds(const tSlot& slot, uint64_t head0, uint64_t head1, std::string_view text) {
         const std::size_t n = text.size();
@@ -81,13 +86,14 @@ private:
         return h;
     }
     static uint64_t _hash_rest(uint64_t h, std::string_view text);
-    const DovText* _probe(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick, _cDovArena* arena);
+    tSlot& _probe(std::string_view text, uint64_t head0, uint64_t head1, uint32_t quick, _cDovArena* arena);
     void _grow();
     // Free slots for `count`, a power of two; large tables reuse the spare blocks of reads.
     static tSlot* _new_slots(std::size_t count);
     static void _free_slots(tSlot* slots, std::size_t count) noexcept;
 
-    tSlot* _slots;     // open addressing, a power of two long
+    tSlot _oversized{};  // the slot handed out for a text too long for the table
+    tSlot* _slots;       // open addressing, a power of two long
     std::size_t _size; // slots
     int _shift;        // 32 less the bits of a slot number
     std::size_t _count = 0;

@@ -224,6 +224,18 @@ TEST(DovReader, BareWords) {
     EXPECT_FALSE(parse("k TRUE").at("k").get_source()); // keywords carry no source record
     EXPECT_EQ(parse("k a\xe9").at("k").as_string(), "a\xe9");
 
+    // Whether a text spells a keyword is noted once per text: later words of that text,
+    // quoted or bare, keys or values, in either order, read as on their own.
+    const cDovValue repeated = parse("a \"true\" b true c \"true\" d True e true f nil g \"nil\" h nil i truex "
+                                     "j truex true 1 \"true\" 2 k 0.5.1 l 0.5.1 m \"0.5.1\"");
+    std::string value_types;
+    for (const auto& [key, value] : repeated)
+        value_types += std::to_string(value.get_type());
+    EXPECT_EQ(value_types, "121220101133111");
+    EXPECT_TRUE(repeated.entry(10).first.as_bool());
+    EXPECT_EQ(repeated.entry(11).first.as_string(), "true");
+    EXPECT_TRUE(repeated.entry(11).first.is_quoted());
+
     EXPECT_THROW(parse("k 99999999999999999999"), std::out_of_range);
     EXPECT_THROW(parse("k -."), std::invalid_argument);
     EXPECT_THROW(parse("k ."), std::invalid_argument);
