@@ -18,7 +18,7 @@
     if (!site.program && !(site.tries.due() && lower_body_program(site))) return run_list(_body.root, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
-    cLoopLeaves leaves{{*this, {}}, program};
+    cLoopLeaves leaves(*this, program);
     leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
