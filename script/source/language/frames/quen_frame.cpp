@@ -1031,7 +1031,7 @@ struct cQuenFrameRecord {
   }
 
   // A local declared while the scope is deferred: its number, bound for real later.
-  void declare(uint32_t index, const cQuenScalar& value) {
+  [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
     slots->live[live_count++] = index;

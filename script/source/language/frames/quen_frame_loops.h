@@ -86,9 +86,15 @@
       ++open_levels;
       runner._record.open_level();
     }
-    void close() {
+    // A deferred level no call has published names of is forgotten here, without the call.
+    [[gnu::always_inline]] void close() {
       --open_levels;
-      runner._record.close_level(false);
+      cQuenFrameRecord& record = runner._record;
+      if (!record.scope_real && !record.published) {
+        record.live_count = record.marks[--record.levels];
+        return;
+      }
+      record.close_level(false);
     }
     static void deadline() { quen_check_deadline(); }
     bool tree(uint32_t index) {
