@@ -1073,6 +1073,17 @@ const std::vector<cWorkload>& workloads() {
      " self.x = self.x + step if self.x >= 50 then self.x = 0 wraps = wraps + 1 end"
      " self.y = self.y + self.x % 7 if self.y > 1000 then self.y = 5 end return self.x + self.y end",
      "for i = 0, 99999 do body:tick(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
+    // A callback choosing among three modes by its host's fields in an if/else-if
+    // chain, with a local mode, a bounce of the other field and a caller's count.
+    {"host_modes_100000", "mutable Integer switches = 0; mutable Vector2D body_host(5.0, 30.0);",
+     "Function<Integer>(Real dt) { mutable Integer mode = 0; if (x < 0.0) { x = 0.0; mode = 1; }"
+     " else if (x > 100.0) { x = 100.0; mode = 2; } else { x = x + y * dt; }"
+     " if (mode > 0) { y = 0.0 - y; switches += 1; } return mode; }",
+     "local switches = 0 local body = {x = 5.0, y = 30.0} function body:modes(dt) local mode = 0"
+     " if self.x < 0.0 then self.x = 0.0 mode = 1 elseif self.x > 100.0 then self.x = 100.0 mode = 2"
+     " else self.x = self.x + self.y * dt end if mode > 0 then self.y = 0.0 - self.y switches = switches + 1 end"
+     " return mode end",
+     "for i = 0, 99999 do body:modes(i % 4 ~= 0 and 0.016 or 4.0) end", false, false, 100000},
     // Loops the leaf way declines, over plain locals: a Real and an Integer with an if
     // inside; an if/else chain over a body local; a while left by break; and nested
     // loops whose inner one holds a branch, with a Real accumulator.
@@ -1091,6 +1102,19 @@ const std::vector<cWorkload>& workloads() {
      "local low, mid, high = 0, 0, 0 for i = 0, 99999 do local r = (i * 7) % 10"
      " if r < 2 then low = low + r elseif r < 6 then mid = mid + 1 elseif r == 9 then high = high - 2"
      " else high = high + 1 end end return low * 3 + mid - high"},
+    // An else-if ladder over a Real body local, with conditions joined by & and | (both operands solved),
+    // stores into the block's locals in each branch.
+    {"real_ladder_100000", "",
+     "{ mutable Real heat = 0.0; mutable Integer calm = 0; mutable Integer storms = 0;"
+     " for (mutable Integer t = 0; t < 100000; t += 1) { Real wave = (t % 17) * 0.5 - 3.0;"
+     " if (wave < -2.0 & heat > 1.0) { heat -= 1.0; calm += 1; } else if (wave < 0.0) { heat += 0.25; }"
+     " else if (wave > 4.0 | heat > 50.0) { storms += 1; heat = heat * 0.5; } else { heat += wave * 0.1; } }"
+     " return storms * 1000 + calm; }",
+     "",
+     "local heat, calm, storms = 0.0, 0, 0 for t = 0, 99999 do local wave = (t % 17) * 0.5 - 3.0"
+     " if wave < -2.0 and heat > 1.0 then heat = heat - 1.0 calm = calm + 1 elseif wave < 0.0 then heat = heat + 0.25"
+     " elseif wave > 4.0 or heat > 50.0 then storms = storms + 1 heat = heat * 0.5 else heat = heat + wave * 0.1 end"
+     " end return storms * 1000 + calm"},
     {"while_break_100000", "",
      "{ mutable Integer n = 0; mutable Integer sum = 0; while (n >= 0) { n += 1;"
      " if (n > 100000) { break; } sum += n % 7; } return sum; }",

@@ -1075,7 +1075,7 @@ struct cQuenFrameRecord {
   }
 
   // A local declared while the scope is deferred: its number, bound for real later.
-  void declare(uint32_t index, const cQuenScalar& value) {
+  [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
     slots->live[live_count++] = index;
@@ -2429,13 +2429,12 @@ class cRunner {
       return cRunner::argument_number(runner._record.arguments[index], read) && take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
-    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to) {
-      const cNode& node = runner._body.nodes[index];
-      if (node.symbol->deferred) return false;
-      const cQuenVar* variable = runner._context.find_scoped_variable(*node.symbol);
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/) {
+      return named_number(runner.named_variable(runner._body.nodes[index], type), type, to);
+    }
+    [[gnu::always_inline]] static bool named_number(const cQuenVar* variable, uint32_t type, uQuenNumber& to) {
       cQuenScalar read;
-      return variable && node.element_seen.of(*variable) == type && quen_frame_read_number(*variable, type, read) &&
-             take(read, type, to);
+      return variable && quen_frame_read_number(*variable, type, read) && take(read, type, to);
     }
     // Fields and the host's properties, the commonest leaves of record and callback
     // code, straight to their reads (number() would reach them last).
@@ -2461,6 +2460,12 @@ class cRunner {
       return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
     }
   };
+  // The variable of the type given a name node finds, or null.
+  [[gnu::always_inline]] cQuenVar* named_variable(const cNode& node, uint32_t type) const {
+    if (node.symbol->deferred) return nullptr;
+    cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
+    return variable && node.element_seen.of(*variable) == type ? variable : nullptr;
+  }
   [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
     cProgramLeaves leaves{*this, {}};
     if (quen_run_program(*site.program, leaves, out)) return true;
@@ -2580,7 +2585,7 @@ class cRunner {
       case eNode::conditional: return !node.materialize && lower_conditional(index, to);
       case eNode::name: {
         cQuenScalar computed;
-        return number(index, computed) && to.name(index, computed.type);
+        return number(index, computed) && to.name(index, computed.type, node.symbol);
       }
       case eNode::element: return lower_element(index, to);
       case eNode::field: {

@@ -255,7 +255,7 @@
   bool lower_late_target(const cStatement& statement, uint32_t target_index, uint32_t type, cQuenProgramBuilder& to) {
     const bool number = statement.binary->get_op() != DBO_ASSIGN;
     if (statement.kind == eStatement::assign_name) {
-      return to.target_load(target_index, type, number) && (!number || to.swap());
+      return to.target_load(target_index, type, number, statement.symbol) && (!number || to.swap());
     }
     return !number || (to.local(statement.local, type) && to.swap());
   }

@@ -21,6 +21,25 @@
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
     cKeptCalls kept;  // call results, until their statement ends or a call takes them
+    // The variables names found, kept while only the program's own steps run: a
+    // variable is bound, unbound, made a reference or frozen only by general code,
+    // which runs in tree, call and return steps alone, and each of those forgets
+    // them. The frames' deferred names change in those steps too (publish), or by
+    // a local of the frame's, which no name it reads is in scope of.
+    cQuenVar* named[quen_program_named];  // set where kept_bits has their bit (1 on)
+    uint32_t kept_bits = 0;
+    void forget_named() { kept_bits = 0; }
+    [[gnu::always_inline]] bool named_kept(uint8_t entry) const { return (kept_bits >> entry) & 1u; }
+    void keep_named(uint8_t entry, cQuenVar* variable) {
+      named[entry - 1] = variable;
+      kept_bits |= 1u << entry;
+    }
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      if (named_kept(entry)) return named_number(named[entry - 1], type, to);
+      cQuenVar* variable = runner.named_variable(runner._body.nodes[index], type);
+      if (variable && entry) keep_named(entry, variable);
+      return named_number(variable, type, to);
+    }
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;
       made.type = type;
@@ -34,15 +53,18 @@
       runner._record.declare(index, scalar(type, value));
     }
     // The variable an assignment's name finds, as name_program checks it; its number
-    // unless the operator is "=".
-    bool target_load(uint32_t index, uint32_t type, uQuenNumber& to, bool number) {
-      target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
-      if (!target) return false;
-      cQuenScalar read;
-      if (!number) return true;
-      if (!quen_frame_read_number(*target, type, read)) return false;
-      to.integer = read.integer;
-      return true;
+    // unless the operator is "=". Kept as a name's variable is (the host, which
+    // program_target asks for, stays for the run).
+    [[gnu::always_inline]] bool target_load(uint32_t index, uint32_t type, uQuenNumber& to, bool number,
+                                            uint8_t entry) {
+      if (named_kept(entry)) {
+        target = named[entry - 1];
+      } else {
+        target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
+        if (!target) return false;
+        if (entry) keep_named(entry, target);
+      }
+      return !number || named_number(target, type, to);
     }
     // Either store may change a caller's variable passed by value: its number held
     // at the call no longer stands for it (as run_assign_name and run_assign_element).
@@ -70,25 +92,34 @@
       ++open_levels;
       runner._record.open_level();
     }
-    void close() {
+    // A deferred level no call has published names of is forgotten here, without the call.
+    [[gnu::always_inline]] void close() {
       --open_levels;
-      runner._record.close_level(false);
+      cQuenFrameRecord& record = runner._record;
+      if (!record.scope_real && !record.published) {
+        record.live_count = record.marks[--record.levels];
+        return;
+      }
+      record.close_level(false);
     }
     void deadline() {
       quen_check_deadline();
       ++passes;
     }
     bool tree(uint32_t index) {
+      forget_named();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       return !runner._record.scope_real;
     }
     // A return, run as the tree runs it; the steps after it close the levels the
     // program opened (real or not, as the tree's levels close) and end the program.
     void give(uint32_t index) {
+      forget_named();
       runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
       returned = true;
     }
     void give_node(uint32_t index) {
+      forget_named();
       runner.return_node(index, *result);
       returned = true;
     }
@@ -117,7 +148,9 @@
       run_call(step, node, computed, made);
       return made;
     }
+    // General code runs: the names found are found again after it (call, pass, give_call).
     void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed, cQuenFrameOperand& out) {
+      forget_named();
       if (!step.computed && !step.passed) return runner.call(node, out);
       runner.call_computed(node, step, computed, &kept, out);
     }
@@ -328,6 +361,7 @@
   bool lower_passes(const cStatement& loop, cLoopLowering& to) {
     cQuenProgramBuilder& builder = to.builder;
     const uint32_t start = builder.here();
+    const bool outer_passes = builder.in_passes(true);
     if (!unit_at(to, eQuenPlace::loop_condition, 0, &loop)) return false;
     builder.plain(eQuenStep::deadline);
     uint32_t exit = UINT32_MAX;
@@ -352,6 +386,7 @@
     if (exit != UINT32_MAX) builder.patch(exit, end);
     for (const uint32_t at : to.loops.back().breaks) builder.patch(at, end);
     to.loops.pop_back();
+    builder.in_passes(outer_passes);
     return true;
   }
 
@@ -534,7 +569,7 @@
       if (!target) return false;
       type = target->get_type_id();
       target_index = program_statement(to, statement);
-      if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN)) return false;
+      if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN, statement.symbol)) return false;
     } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
       const cLocal& local = _body.locals[statement.local];
       type = local.type;

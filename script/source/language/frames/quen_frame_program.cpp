@@ -319,10 +319,31 @@ bool cQuenProgramBuilder::chosen(const cChoice& choice) {
   return true;
 }
 
-bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number) {
-  if (number) return load(eQuenStep::target_load, index, type);
-  step(eQuenStep::target_load, 0, 1, type, index);
+bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number, const void* symbol) {
+  if (number) {
+    if (!load(eQuenStep::target_load, index, type)) return false;
+  } else {
+    step(eQuenStep::target_load, 0, 1, type, index);
+  }
+  _program.steps.back().named = named(symbol, type, true);
   return true;
+}
+
+bool cQuenProgramBuilder::name(uint32_t node, uint32_t type, const void* symbol) {
+  if (!load(eQuenStep::name, node, type)) return false;
+  _program.steps.back().named = named(symbol, type, false);
+  return true;
+}
+
+uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool target) {
+  for (size_t k = 0; k < _named.size(); ++k) {
+    if (_named[k].symbol == symbol && _named[k].type == type && _named[k].target == target) {
+      return static_cast<uint8_t>(k + 1);
+    }
+  }
+  if (!_passes || _named.size() >= quen_program_named) return 0;
+  _named.push_back({symbol, type, target});
+  return static_cast<uint8_t>(_named.size());
 }
 
 void cQuenProgramBuilder::rollback(const cMark& mark) {

@@ -68,11 +68,13 @@ union uQuenNumber {
 
 // Loads: `index` the constant, local, parameter or leaf node, `type` the type the
 // program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
-// `b` may be a constant's register.
+// `b` may be a constant's register. Name and target_load: `named` the entry (1 on)
+// where a loop program keeps the variable found (0: none).
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
   uint8_t b = 0;
+  uint8_t named = 0;
   uint32_t type = 0;
   uint32_t index = 0;
 };
@@ -85,6 +87,9 @@ struct cQuenNumberProgram {
   std::vector<uint16_t> units;
 };
 
+// The most variables found by name a loop program keeps for a run (see cLoopLeaves).
+inline constexpr uint32_t quen_program_named = 8;
+
 // Lowers a subtree in post order: each leaf pushes a register of its type, each
 // operator pops its operands and pushes its result. False from any call: the
 // subtree cannot be lowered so (the program is then dropped).
@@ -96,7 +101,8 @@ class cQuenProgramBuilder {
   bool local(uint32_t index, uint32_t type) { return load(eQuenStep::local, index, type); }
   bool parameter(uint32_t index, uint32_t type) { return load(eQuenStep::parameter, index, type); }
   bool scalar_parameter(uint32_t index, uint32_t type) { return load(eQuenStep::scalar_parameter, index, type); }
-  bool name(uint32_t node, uint32_t type) { return load(eQuenStep::name, node, type); }
+  // `symbol`: what the name finds by; its reads of one type share a kept variable.
+  bool name(uint32_t node, uint32_t type, const void* symbol);
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
   // A member call the site's cache finds a query for (see the leaves' query).
   bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
@@ -144,6 +150,12 @@ class cQuenProgramBuilder {
   // Statements: the steps from here on belong to the unit given.
   void unit(uint16_t unit) { _unit = unit; }
   uint32_t here() const { return static_cast<uint32_t>(_program.steps.size()); }
+  // Whether the steps from here on run in a loop's passes; the former answer.
+  bool in_passes(bool passes) {
+    const bool was = _passes;
+    _passes = passes;
+    return was;
+  }
   // Stores the one register left, of the type given, into the local (declare or
   // store), the name's target (target_store) or the field the statement `index`
   // assigns to (field_store): false for another type.
@@ -157,8 +169,9 @@ class cQuenProgramBuilder {
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
   // A step of no register: open, close, deadline, tree.
   void plain(eQuenStep op, uint32_t index = 0) { step(op, 0, 0, 0, index); }
-  // A target_load: the target found, and its number as an entry of its type when `number`.
-  bool target_load(uint32_t index, uint32_t type, bool number);
+  // A target_load: the target found, and its number as an entry of its type when `number`;
+  // the targets of one symbol and type share a kept variable.
+  bool target_load(uint32_t index, uint32_t type, bool number, const void* symbol);
   // What the builder holds, to drop what a statement that could not be lowered added.
   struct cMark {
     size_t steps, constants, types;
@@ -173,6 +186,9 @@ class cQuenProgramBuilder {
   bool load(eQuenStep op, uint32_t index, uint32_t type);
   void pad_constants();
   void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
+  // The kept variable's entry (1 on) of a symbol's reads or targets of the type; 0 when all
+  // are taken or outside a loop's passes (a read that runs once a run has nothing to keep for).
+  uint8_t named(const void* symbol, uint32_t type, bool target);
   // Loads the constant entry `at` refers to into its own register.
   void materialize(size_t at);
   // The entry `at` as Real: an Integer constant becomes a Real one, else converted in place.
@@ -182,6 +198,13 @@ class cQuenProgramBuilder {
   std::vector<uint32_t> _types;  // of the registers in use, bottom first
   // Where each entry is: its own register, or a constant's.
   std::vector<uint8_t> _at;
+  struct cNamed {
+    const void* symbol;
+    uint32_t type;
+    bool target;
+  };
+  std::vector<cNamed> _named;  // of the entries given out, in order
+  bool _passes = false;
   uint32_t _operators = 0;
   uint16_t _unit = 0;
 };
@@ -254,7 +277,7 @@ constant: QUEN_STEP(to = constants[s->index])
 input: QUEN_STEP(to.integer = leaves.given.integer)
 local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
-name: QUEN_STEP(if (!leaves.name(s->index, s->type, to)) return s)
+name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
 query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
 field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
@@ -294,7 +317,7 @@ element: QUEN_STEP(if (!leaves.element(s->index, s->type, to)) return s)
 #define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
 store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
 declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
-target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0)) return s)
+target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b)) return s)
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
