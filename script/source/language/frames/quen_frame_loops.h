@@ -143,7 +143,6 @@
       runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
       returned = true;
     }
-    // An operator's result returned: as run_return has it, a scalar operand.
     // A call node run as the tree runs it; its result kept until the statement ends.
     bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {
       const cQuenCallStep& step = loop.calls[entry];
@@ -159,6 +158,7 @@
       return true;
     }
     void drop_call() { runner._kept.clear(); }
+    // An operator's result returned: as run_return has it, a scalar operand.
     void give_number(uint32_t type, const uQuenNumber& value) {
       *result = cQuenFrameOperand();
       result->scalar = scalar(type, value);
