@@ -373,7 +373,7 @@ const std::vector<cWorkload>& workloads() {
     // A small helper with two locals and two parameters, called from a loop.
     {"helper_locals_calls_100000",
      "Function<Integer> mix(Integer a, Integer b) { Integer s = a + b; mutable Integer d = a + b * 3; d *= 2;"
-     " return s + d % 5; };",
+     " return s + (d % 5); };",
      "{ mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) { total += mix(i, 7); }"
      " return total; }",
      "local function mix(a, b) local s = a + b local d = a + b * 3 d = d * 2 return s + d % 5 end",
