@@ -3,6 +3,7 @@
 #include "dov_value.h"
 #include "library/quen_core_library.h"
 #include "library/quen_core_parts.h"
+#include "values/quen_container_errors.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
@@ -21,8 +22,7 @@ tQuenVarPtr read_dictionary(cQuenContextStated& context, const cQuenVarDictionar
   const auto& map = *dictionary.get_value(context);
   const auto found = map.find(key);
   if (found == map.end()) {
-    throw exQuenOutOfBounds(context, build_string("Bad key ", key_text(), " specified on Dictionary: ",
-                                                  dictionary.to_string()));
+    throw quen_dictionary_key_error(context, map, key_text());
   }
   return found->second;
 }
@@ -39,7 +39,7 @@ struct cReadArrayElement {
   tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarArray& a, long long b) const {
     const auto& list = *a.get_value(*c);
     if (b < 0 || static_cast<unsigned long long>(b) >= list.size()) {
-      throw exQuenOutOfBounds(*c, build_string("Bad index ", b, " specified on Array ", a.to_string()));
+      throw quen_array_index_error(*c, a, list, b);
     }
     return list.at(static_cast<size_t>(b));
   }

@@ -1,34 +1,18 @@
 // Message composition of the script exception family.
 #include "values/quen_exception.h"
 
-#include <mutex>
 #include <sstream>
 
 #include "dov_value.h"
 #include "context/quen_context.h"
 #include "context/quen_function.h"
 #include "util/strings.h"
+#include "values/quen_pending_message.h"
 
 namespace Ivra {
 
 exQuen::exQuen(std::string display_name, const cQuenContext& context, std::string message)
     : _name(std::move(display_name)), _message(std::move(message)), _call_stack(context.get_call_stack_text()) {}
-
-class exQuen::cPendingMessage {
- public:
-  virtual ~cPendingMessage() = default;
-
-  const std::string& text() const noexcept {
-    std::call_once(_once, [this] { _text = compose(); });
-    return _text;
-  }
-
- private:
-  virtual std::string compose() const = 0;
-
-  mutable std::once_flag _once;
-  mutable std::string _text;
-};
 
 // The call stack is taken now: it is the one of the throw, the text can wait.
 exQuen::exQuen(std::string display_name, const cQuenContext& context, std::shared_ptr<const cPendingMessage> pending)
@@ -60,6 +44,9 @@ IVRA_QUEN_SIMPLE_EXCEPTION(exQuenSerializeParse, "ExceptionSerializeParse")
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenDeserializeParse, "ExceptionDeserializeParse")
 
 #undef IVRA_QUEN_SIMPLE_EXCEPTION
+
+exQuenOutOfBounds::exQuenOutOfBounds(const cQuenContext& context, std::shared_ptr<const cPendingMessage> pending)
+    : exQuen("ExceptionOutOfBounds", context, std::move(pending)) {}
 
 static const char* const duplicate_name = "ExceptionContextDuplicate";
 

@@ -63,7 +63,6 @@ IVRA_QUEN_SIMPLE_EXCEPTION(exQuenTypeError)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenPropertyNotFound)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenBadFunctionDeclaration)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenModuleNotFound)
-IVRA_QUEN_SIMPLE_EXCEPTION(exQuenOutOfBounds)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenConstraintViolation)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenImmutableWrite)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenNullReference)
@@ -71,6 +70,13 @@ IVRA_QUEN_SIMPLE_EXCEPTION(exQuenSerializeParse)
 IVRA_QUEN_SIMPLE_EXCEPTION(exQuenDeserializeParse)
 
 #undef IVRA_QUEN_SIMPLE_EXCEPTION
+
+class exQuenOutOfBounds : public exQuen {
+ public:
+  exQuenOutOfBounds(const cQuenContext& context, const std::string& message);
+  // A message composed on its first read (quen_container_errors.h).
+  exQuenOutOfBounds(const cQuenContext& context, std::shared_ptr<const cPendingMessage> pending);
+};
 
 class exQuenContextDuplicate : public exQuen {
  public:

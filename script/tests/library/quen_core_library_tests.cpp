@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "quen_binding_test_support.h"
 #include "values/quen_core_math.h"
@@ -314,6 +315,36 @@ TEST_F(CoreLibraryTest, ElementReading) {
       ADD_FAILURE() << key_text;
     } catch (const exQuenOutOfBounds& e) {
       EXPECT_EQ(e.get_message(), "Bad key " + key_text + " specified on Dictionary: " + dictionary->to_string());
+    }
+  }
+}
+
+// The texts are those of the raise, read after the container changed, from a copy, and
+// from another thread at the same time.
+TEST_F(CoreLibraryTest, ElementReadingErrorsKeepTheRaiseTexts) {
+  auto array = cQuenVarArray::init_from_value(context, {integer(context, 4), integer(context, 6)});
+  tQuenDictionaryMap map;
+  map.emplace(cDovValue("k"), integer(context, 1));
+  auto dictionary = cQuenVarDictionary::init_from_value(context, map);
+  const std::vector<std::pair<tQuenVarPtr, tQuenVarPtr>> reads = {{array, integer(context, 2)},
+                                                                  {dictionary, text(context, "x")}};
+  const std::vector<std::string> expected = {"Bad index 2 specified on Array (4, 6)",
+                                             "Bad key \"x\" specified on Dictionary: (\"k\")"};
+  for (size_t i = 0; i < reads.size(); ++i) {
+    try {
+      call_binary(context, DBO_READ_PROPERTY, reads[i].first, reads[i].second);
+      ADD_FAILURE();
+    } catch (const exQuenOutOfBounds& e) {
+      const exQuen copy = e;
+      if (i == 0) array->get_value(context)->push_back(integer(context, 8));
+      if (i == 1) dictionary->get_value(context)->emplace(cDovValue("a"), integer(context, 2));
+      std::string from_thread;
+      std::thread reader([&] { from_thread = copy.what(); });
+      const std::string here = e.get_message();
+      reader.join();
+      EXPECT_EQ(here, expected[i]);
+      EXPECT_EQ(from_thread, expected[i]);
+      EXPECT_EQ(copy.get_name(), "ExceptionOutOfBounds");
     }
   }
 }
