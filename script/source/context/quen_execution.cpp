@@ -36,6 +36,14 @@ void quen_throw_call_too_deep(cQuenContextStated& context, void (*before_throw)(
   quen_throw_too_deep(context);
 }
 
+void quen_enter_outermost_run(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context),
+                              uintptr_t here) {
+  const auto& settings = quen_settings_in_force;
+  if (quen_call_depth != 0 || settings.max_call_depth == 0) quen_throw_call_too_deep(context, before_throw);
+  quen_check_deadline();
+  quen_call_stack_floor = here > settings.max_stack_bytes ? here - settings.max_stack_bytes : 0;
+}
+
 cQuenNestingDepthGuard::cQuenNestingDepthGuard(cQuenContextStated& context) {
   const uint32_t limit = quen_execution_settings().max_nesting;
   if (limit > widest_nesting_limit.load(std::memory_order_relaxed)) widest_nesting_limit.store(limit);

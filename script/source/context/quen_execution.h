@@ -48,31 +48,39 @@ inline void quen_check_deadline() {
 
 // Nested runs of script bodies on this thread.
 inline thread_local uint32_t quen_call_depth = 0;
-inline thread_local const char* quen_call_stack_base = nullptr;  // the outermost run's frame
+// The lowest frame address a nested run may have: the outermost run's frame less
+// max_stack_bytes, set as that run starts. With no run open it is the highest address,
+// so that the first run fails the one check and sets it (quen_enter_outermost_run).
+inline thread_local uintptr_t quen_call_stack_floor = UINTPTR_MAX;
 
 // Past the limit: runs `before_throw` (when given) and throws.
 [[noreturn, gnu::cold]] void quen_throw_call_too_deep(cQuenContextStated& context,
                                                       void (*before_throw)(cQuenContextStated& context));
+// Where a run fails the guard's check: the outermost run sets the stack floor (after
+// its own limit and deadline checks, so that nothing is left set when they throw);
+// a nested one is too deep.
+[[gnu::cold]] void quen_enter_outermost_run(cQuenContextStated& context,
+                                            void (*before_throw)(cQuenContextStated& context), uintptr_t here);
 
 // Counts one nested run of a script body; past the call limit or the stack fence
-// it throws exQuenOutOfBounds "Maximum call depth exceeded".
+// it throws exQuenOutOfBounds "Maximum call depth exceeded". One test on the way in
+// stands for both fences and the outermost run's setup.
 class cQuenCallDepthGuard {
  public:
   explicit cQuenCallDepthGuard(cQuenContextStated& context) : cQuenCallDepthGuard(context, nullptr) {}
   // `before_throw` runs first when the limit is met, to set up what the error reports.
   [[gnu::always_inline]] cQuenCallDepthGuard(cQuenContextStated& context,
                                              void (*before_throw)(cQuenContextStated& context)) {
-    const auto& settings = quen_settings_in_force;
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (quen_call_depth == 0) quen_call_stack_base = here;
-    const uint64_t used = quen_call_stack_base > here ? static_cast<uint64_t>(quen_call_stack_base - here) : 0;
-    if (quen_call_depth >= settings.max_call_depth || used > settings.max_stack_bytes) [[unlikely]] {
-      quen_throw_call_too_deep(context, before_throw);
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) [[unlikely]] {
+      quen_enter_outermost_run(context, before_throw, here);
     }
     quen_check_deadline();
     ++quen_call_depth;
   }
-  ~cQuenCallDepthGuard() { --quen_call_depth; }
+  ~cQuenCallDepthGuard() {
+    if (--quen_call_depth == 0) quen_call_stack_floor = UINTPTR_MAX;
+  }
   cQuenCallDepthGuard(const cQuenCallDepthGuard&) = delete;
   cQuenCallDepthGuard& operator=(const cQuenCallDepthGuard&) = delete;
 };

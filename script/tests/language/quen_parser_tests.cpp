@@ -286,6 +286,49 @@ TEST(QuenExecutor, DeadlineStopsALoopOfPlainOperators) {
   settings = saved;
 }
 
+// The call limit and the stack fence are those in force as each run starts, and a run
+// stopped at either leaves nothing behind for the next.
+TEST(QuenExecutor, CallLimitsFollowTheSettingsFromRunToRun) {
+  for (const bool caches : {true, false}) {
+    cQuenContextStated context;
+    auto& settings = quen_execution_settings();
+    const cQuenExecutionSettings saved = settings;
+    settings.caches = caches;
+    context.execute_string("Function<Integer> down(Integer n) { if (n == 0) { return 0; } return down(n - 1); };",
+                           nullptr, quen_type_wildcard);
+    const auto runs = [&](int n) {
+      try {
+        context.execute_string("down(" + std::to_string(n) + ");", nullptr, quen_type_wildcard);
+        return true;
+      } catch (const exQuenOutOfBounds& error) {
+        EXPECT_STREQ(error.what(), "Maximum call depth exceeded");
+        return false;
+      }
+    };
+    // The deepest call that runs under a limit of 40 nested runs.
+    settings.max_call_depth = 40;
+    int deepest = 0;
+    while (runs(deepest + 1)) ++deepest;
+    EXPECT_GT(deepest, 30);
+    EXPECT_LT(deepest, 40);
+    settings.max_call_depth = 60;
+    EXPECT_TRUE(runs(deepest + 20));
+    EXPECT_FALSE(runs(deepest + 21));
+    settings.max_call_depth = 40;
+    EXPECT_TRUE(runs(deepest));
+    EXPECT_FALSE(runs(deepest + 1));
+    settings.max_call_depth = 0;
+    EXPECT_FALSE(runs(0));
+    settings.max_call_depth = 40;
+    EXPECT_TRUE(runs(deepest));
+    settings.max_stack_bytes = 64;
+    EXPECT_FALSE(runs(deepest));
+    settings.max_stack_bytes = saved.max_stack_bytes;
+    EXPECT_TRUE(runs(deepest));
+    settings = saved;
+  }
+}
+
 // Calls that run fast defer their scopes and call states: a stop deep inside them
 // still leaves the context as it was.
 TEST(QuenExecutor, DeadlineStopsDeepFastCallsAndLeavesTheContextWhole) {
