@@ -3156,6 +3156,28 @@ class cRunner {
     set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
   }
 
+  // A member call statement's scalar body over numbers a program computed, where
+  // member() would call it with the same: false, with nothing done, when it would not.
+  [[gnu::noinline]] bool member_scalar(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed) {
+    if (_record.scope_real) return false;
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type)) return false;
+    const uint32_t count = node.count - 1;
+    cQuenScalar scalars[max_arguments];
+    for (uint32_t i = 0; i < count; ++i) {
+      scalars[i].type = step.types[i];
+      scalars[i].integer = computed[i].integer;
+    }
+    const std::span<const uint32_t> types(step.types, count);
+    if (keyed_at(node, type, types)) return false;
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, types);
+    cQuenScalar result;
+    return function && function->call_scalar(*object.object, std::span<const cQuenScalar>(scalars, count), result);
+  }
+
   // The site's key call checks passed for these types (see cNode::keyed).
   [[gnu::always_inline]] static bool keyed_at(const cNode& node, uint32_t type, std::span<const uint32_t> types) {
     return node.keyed && !node.member_function && node.member_types[0] == type &&

@@ -57,7 +57,7 @@
     }
     if (!program.unrun_calls.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
-    const bool after = failed->op == eQuenStep::tree;
+    const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);

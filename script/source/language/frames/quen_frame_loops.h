@@ -155,6 +155,17 @@
       runner.call_computed(node, step, computed, &kept, out);
     }
     void drop_call() { kept.clear(); }
+    // A member call statement: the member's scalar body over the numbers computed,
+    // as member() calls it; else the statement on the tree, after which the program
+    // goes on unless the frame is real.
+    bool member_call(uint32_t entry, const uQuenNumber* computed) {
+      const cQuenCallStep& step = loop.calls[entry];
+      if (runner.member_scalar(runner._body.nodes[step.node], step, computed)) return true;
+      forget_named();
+      cQuenFrameOperand dropped;
+      runner.eval(step.node, dropped);
+      return !runner._record.scope_real;
+    }
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar number;
@@ -220,7 +231,7 @@
     }
     flow = leaves.returned ? eFlow::returned : eFlow::normal;
     if (!failed) return eLoopRun::ended;
-    const bool after = failed->op == eQuenStep::tree;
+    const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
     if (!after) site.missed();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);
@@ -544,7 +555,38 @@
       return;
     }
     to.builder.rollback(mark);
+    if (lower_member_call(statement, to)) return;
+    to.builder.rollback(mark);
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
+  }
+
+  // A member call statement whose member the site found has a scalar body, each of
+  // its arguments one the tree gives as a number alone (an operator, a number
+  // literal, a parameter holding a number): those computed, then a member_call step.
+  bool lower_member_call(const cStatement& statement, cLoopLowering& to) {
+    if (statement.kind != eStatement::expression || statement.node < 0) return false;
+    const auto index = static_cast<uint32_t>(statement.node);
+    const cNode& node = _body.nodes[index];
+    if (node.kind != eNode::member || !node.member_function || !node.member_function->has_scalar_body()) return false;
+    const uint32_t count = node.count - 1;
+    if (count > max_arguments) return false;
+    cQuenCallStep made;
+    made.node = index;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t at = node.first + 1 + k;
+      const cNode& argument = _body.nodes[at];
+      const bool parameter = argument.kind == eNode::parameter;
+      const bool number = parameter || argument.kind == eNode::binary || argument.kind == eNode::unary ||
+                          (argument.kind == eNode::literal && argument.literal_scalar.type != 0);
+      if (!number || runs_code(argument) ||
+          !(parameter ? lower_scalar_parameter(argument.first, to.builder) : lower(at, to.builder))) {
+        return false;
+      }
+      made.computed |= 1u << k;
+      made.types[k] = to.builder.top_type();
+    }
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::member_call, static_cast<uint32_t>(to.made.calls.size() - 1), count);
   }
 
   // As assign_program and name_program lower their stores, with the types met now.

@@ -55,8 +55,9 @@ enum class eQuenStep : uint8_t {
   // registers `to` and `b`; drop_call ends the statement that ran a call step;
   // give_call returns what the call `index` gives, as a return of it does;
   // scalar_parameter loads a parameter whose value is a number alone (no variable),
-  // as a call's argument passes it on.
-  call, pass, swap, drop_call, give_call, scalar_parameter,
+  // as a call's argument passes it on; member_call runs the member call statement
+  // of the call `index` over the arguments in the registers from `to` on.
+  call, pass, swap, drop_call, give_call, scalar_parameter, member_call,
   end,  // the last step of each program
 };
 
@@ -251,7 +252,8 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
+      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&member_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -334,6 +336,7 @@ call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return 
 pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
+member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
