@@ -346,6 +346,24 @@ uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool targe
   return static_cast<uint8_t>(_named.size());
 }
 
+bool cQuenProgramBuilder::drop_open(uint32_t at) {
+  for (size_t k = at + 1; k < _program.steps.size(); ++k) {
+    switch (_program.steps[k].op) {
+      case eQuenStep::open: case eQuenStep::close: case eQuenStep::declare: case eQuenStep::tree:
+      case eQuenStep::give: case eQuenStep::give_node: case eQuenStep::give_number: case eQuenStep::call:
+      case eQuenStep::pass: case eQuenStep::give_call: case eQuenStep::drop_call:
+        return false;
+      default: break;
+    }
+  }
+  _program.steps.erase(_program.steps.begin() + at);
+  _program.units.erase(_program.units.begin() + at);
+  for (cQuenStep& step : _program.steps) {
+    if ((step.op == eQuenStep::jump || step.op == eQuenStep::jump_false) && step.index > at) --step.index;
+  }
+  return true;
+}
+
 void cQuenProgramBuilder::rollback(const cMark& mark) {
   _program.steps.resize(mark.steps);
   _program.units.resize(mark.steps);

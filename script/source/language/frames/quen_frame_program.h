@@ -167,6 +167,11 @@ class cQuenProgramBuilder {
   bool jump_false(uint32_t& at);
   uint32_t jump();
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  // Drops the open step at `at` when the steps after it declare nothing and run
+  // nothing but the program's own (no tree, call or return step, no level inside):
+  // nothing can tell the level from its outer one, so it is opened only where a
+  // step misses (cQuenPlace::unopened) and needs no close. Jumps past it move back.
+  bool drop_open(uint32_t at);
   // A step of no register: open, close, deadline, tree.
   void plain(eQuenStep op, uint32_t index = 0) { step(op, 0, 0, 0, index); }
   // A target_load: the target found, and its number as an entry of its type when `number`;
@@ -364,6 +369,7 @@ struct cQuenPlace {
   eQuenPlace kind = eQuenPlace::list_at;
   uint32_t at = 0;
   const void* where = nullptr;
+  bool unopened = false;  // a body's level the program did not open: opened at a miss
 };
 
 // A call step's call: its node, and the arguments the program computes (one bit
