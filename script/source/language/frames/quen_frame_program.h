@@ -45,6 +45,11 @@ enum class eQuenStep : uint8_t {
   // the local, the jump's target step or the loop program's statement (field_store:
   // the assignment to a field, whose element is found when the step runs).
   store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
+  // A condition's comparison and its jump_false as one step: jumps to `index` unless
+  // `to` compares so with `b` (the comparisons' order above).
+  jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
+  jump_unless_equal_ii, jump_unless_not_equal_ii,
+  jump_unless_less_rr, jump_unless_greater_rr, jump_unless_less_equal_rr, jump_unless_greater_equal_rr,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -167,6 +172,8 @@ class cQuenProgramBuilder {
   bool jump_false(uint32_t& at);
   uint32_t jump();
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
+  static bool jumps(eQuenStep op);
   // Drops the open step at `at` when the steps after it declare nothing and run
   // nothing but the program's own (no tree, call or return step, no level inside):
   // nothing can tell the level from its outer one, so it is opened only where a
@@ -211,6 +218,7 @@ class cQuenProgramBuilder {
   std::vector<cNamed> _named;  // of the entries given out, in order
   bool _passes = false;
   uint32_t _operators = 0;
+  uint32_t _joined = UINT32_MAX;  // where a choice's branches last joined: a jump lands there
   uint16_t _unit = 0;
 };
 
@@ -256,6 +264,9 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
+      &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
+      &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -328,6 +339,18 @@ element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
+#define QUEN_JUMP_UNLESS(field, compare) if (!(r[s->to].field compare r[s->b].field)) QUEN_JUMP(s->index) QUEN_STEP((void)to)
+jump_unless_less_ii: QUEN_JUMP_UNLESS(integer, <)
+jump_unless_greater_ii: QUEN_JUMP_UNLESS(integer, >)
+jump_unless_less_equal_ii: QUEN_JUMP_UNLESS(integer, <=)
+jump_unless_greater_equal_ii: QUEN_JUMP_UNLESS(integer, >=)
+jump_unless_equal_ii: QUEN_JUMP_UNLESS(integer, ==)
+jump_unless_not_equal_ii: QUEN_JUMP_UNLESS(integer, !=)
+jump_unless_less_rr: QUEN_JUMP_UNLESS(real, <)
+jump_unless_greater_rr: QUEN_JUMP_UNLESS(real, >)
+jump_unless_less_equal_rr: QUEN_JUMP_UNLESS(real, <=)
+jump_unless_greater_equal_rr: QUEN_JUMP_UNLESS(real, >=)
+#undef QUEN_JUMP_UNLESS
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
