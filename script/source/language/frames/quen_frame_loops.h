@@ -480,7 +480,7 @@
       if (!lower_list(*branch.body, to)) return false;
       to.path.pop_back();
       close_body(to, open_at, first_unit);
-      ends.push_back(builder.jump());
+      if (k + 1 < statement.branches.size()) ends.push_back(builder.jump());  // the last ends where the chain does
       if (next == UINT32_MAX) break;  // the final else
       builder.patch(next, builder.here());
     }
