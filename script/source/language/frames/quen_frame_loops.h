@@ -383,7 +383,7 @@
       if (!unit_at(to, eQuenPlace::loop_step, 0, &loop)) return false;
       lower_simple(*loop.step, to);
     }
-    builder.patch(builder.jump(), start);
+    builder.loop_back(start);
     const uint32_t end = builder.here();
     if (exit != UINT32_MAX) builder.patch(exit, end);
     for (const uint32_t at : to.loops.back().breaks) builder.patch(at, end);

@@ -276,7 +276,7 @@ bool cQuenProgramBuilder::element_store(uint32_t index) {
 }
 
 bool cQuenProgramBuilder::jumps(eQuenStep op) {
-  return op == eQuenStep::jump || op == eQuenStep::jump_false ||
+  return op == eQuenStep::jump || op == eQuenStep::jump_false || op == eQuenStep::loop_back ||
          (op >= eQuenStep::jump_unless_less_ii && op <= eQuenStep::jump_unless_greater_equal_rr);
 }
 

@@ -50,6 +50,9 @@ enum class eQuenStep : uint8_t {
   jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
   jump_unless_equal_ii, jump_unless_not_equal_ii,
   jump_unless_less_rr, jump_unless_greater_rr, jump_unless_less_equal_rr, jump_unless_greater_equal_rr,
+  // A loop's jump back to its next pass: the deadline step the passes begin with, then
+  // a jump past it.
+  loop_back,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -171,6 +174,8 @@ class cQuenProgramBuilder {
   // A jump when the one Boolean register left is false, or always; the step's index.
   bool jump_false(uint32_t& at);
   uint32_t jump();
+  // The loop_back step to the deadline step at `start`.
+  void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
   // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
   static bool jumps(eQuenStep op);
@@ -267,7 +272,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
-      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
+      &&loop_back, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -351,6 +356,9 @@ jump_unless_greater_rr: QUEN_JUMP_UNLESS(real, >)
 jump_unless_less_equal_rr: QUEN_JUMP_UNLESS(real, <=)
 jump_unless_greater_equal_rr: QUEN_JUMP_UNLESS(real, >=)
 #undef QUEN_JUMP_UNLESS
+loop_back:
+  if constexpr (cQuenStatementLeaves<tLeaves>) leaves.deadline();
+  QUEN_JUMP(s->index)
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
