@@ -61,6 +61,7 @@
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);
+    open_unopened(path);
     return resume(path, 0, after, result);
   }
 

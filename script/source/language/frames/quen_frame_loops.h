@@ -235,6 +235,7 @@
     if (!after) site.missed();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);
+    open_unopened(path);
     return hand_over(loop, path, after, result, flow);
   }
 
@@ -381,18 +382,19 @@
     }
     ++to.computed;
     to.loops.push_back({{}, to.depth});
+    const uint32_t open_at = builder.here();
     builder.plain(eQuenStep::open);
     ++to.depth;
+    const size_t first_unit = to.made.units.size();
     to.path.push_back({eQuenPlace::loop_body, 0, &loop});
     if (!lower_list(*loop.body, to)) return false;
     to.path.pop_back();
-    builder.plain(eQuenStep::close);
-    --to.depth;
+    close_body(to, open_at, first_unit);
     if (loop.step) {
       if (!unit_at(to, eQuenPlace::loop_step, 0, &loop)) return false;
       lower_simple(*loop.step, to);
     }
-    builder.patch(builder.jump(), start);
+    builder.loop_back(start);
     const uint32_t end = builder.here();
     if (exit != UINT32_MAX) builder.patch(exit, end);
     for (const uint32_t at : to.loops.back().breaks) builder.patch(at, end);
@@ -450,6 +452,22 @@
     return true;
   }
 
+  // The body level opened at the step `open_at`, whose units begin at `first_unit`
+  // (its place next after the path's): closed by a step, or not opened at all where
+  // nothing in it can tell (drop_open), which its units' places then say.
+  static void close_body(cLoopLowering& to, uint32_t open_at, size_t first_unit) {
+    --to.depth;
+    if (!to.builder.drop_open(open_at)) return to.builder.plain(eQuenStep::close);
+    for (size_t u = first_unit; u < to.made.units.size(); ++u) to.made.units[u][to.path.size()].unopened = true;
+  }
+
+  // The levels of a missed step's place that the program left unopened, opened as the tree has them.
+  void open_unopened(const std::vector<cQuenPlace>& path) {
+    for (const cQuenPlace& place : path) {
+      if (place.unopened) _record.open_level();
+    }
+  }
+
   // Each branch's condition jumps to the next branch when false; each body, in its
   // level, jumps to the end.
   bool lower_if(const cStatement& statement, cLoopLowering& to) {
@@ -465,14 +483,15 @@
         }
         ++to.computed;
       }
+      const uint32_t open_at = builder.here();
       builder.plain(eQuenStep::open);
       ++to.depth;
+      const size_t first_unit = to.made.units.size();
       to.path.push_back({eQuenPlace::if_body, k, &statement});
       if (!lower_list(*branch.body, to)) return false;
       to.path.pop_back();
-      builder.plain(eQuenStep::close);
-      --to.depth;
-      ends.push_back(builder.jump());
+      close_body(to, open_at, first_unit);
+      if (k + 1 < statement.branches.size()) ends.push_back(builder.jump());  // the last ends where the chain does
       if (next == UINT32_MAX) break;  // the final else
       builder.patch(next, builder.here());
     }

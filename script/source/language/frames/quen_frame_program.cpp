@@ -275,8 +275,43 @@ bool cQuenProgramBuilder::element_store(uint32_t index) {
   return true;
 }
 
+bool cQuenProgramBuilder::jumps(eQuenStep op) {
+  return op == eQuenStep::jump || op == eQuenStep::jump_false || op == eQuenStep::loop_back ||
+         (op >= eQuenStep::jump_unless_less_ii && op <= eQuenStep::jump_unless_greater_equal_rr);
+}
+
+namespace {
+
+// The jump a comparison step fuses with its jump_false into; end for another step.
+eQuenStep fused_jump(eQuenStep op) {
+  const auto at = static_cast<uint8_t>(op);
+  const auto from = [at](eQuenStep first, eQuenStep last, eQuenStep fused) {
+    return at >= static_cast<uint8_t>(first) && at <= static_cast<uint8_t>(last)
+               ? static_cast<eQuenStep>(static_cast<uint8_t>(fused) + at - static_cast<uint8_t>(first))
+               : eQuenStep::end;
+  };
+  const eQuenStep integer = from(eQuenStep::less_ii, eQuenStep::not_equal_ii, eQuenStep::jump_unless_less_ii);
+  return integer != eQuenStep::end
+             ? integer
+             : from(eQuenStep::less_rr, eQuenStep::greater_equal_rr, eQuenStep::jump_unless_less_rr);
+}
+
+}  // namespace
+
+// A comparison just made into the Boolean, which no jump lands after, becomes the jump.
 bool cQuenProgramBuilder::jump_false(uint32_t& at) {
   if (_types.size() != 1 || _types.back() != quen_type_boolean) return false;
+  if (!_program.steps.empty() && _joined != here()) {
+    cQuenStep& last = _program.steps.back();
+    const eQuenStep fused = fused_jump(last.op);
+    if (fused != eQuenStep::end && last.to == _at.back()) {
+      last.op = fused;
+      at = here() - 1;
+      _types.clear();
+      _at.clear();
+      return true;
+    }
+  }
   at = here();
   step(eQuenStep::jump_false, _at.back(), 0);
   _types.clear();
@@ -315,6 +350,7 @@ bool cQuenProgramBuilder::chosen(const cChoice& choice) {
   if (_types.empty() || _types.back() != choice.type) return false;
   materialize(_types.size() - 1);
   patch(choice.over, here());
+  _joined = here();
   ++_operators;
   return true;
 }
@@ -344,6 +380,25 @@ uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool targe
   if (!_passes || _named.size() >= quen_program_named) return 0;
   _named.push_back({symbol, type, target});
   return static_cast<uint8_t>(_named.size());
+}
+
+bool cQuenProgramBuilder::drop_open(uint32_t at) {
+  for (size_t k = at + 1; k < _program.steps.size(); ++k) {
+    switch (_program.steps[k].op) {
+      case eQuenStep::open: case eQuenStep::close: case eQuenStep::declare: case eQuenStep::tree:
+      case eQuenStep::give: case eQuenStep::give_node: case eQuenStep::give_number: case eQuenStep::call:
+      case eQuenStep::pass: case eQuenStep::give_call: case eQuenStep::drop_call:
+      case eQuenStep::member_call:  // a miss runs the statement on the tree in place
+        return false;
+      default: break;
+    }
+  }
+  _program.steps.erase(_program.steps.begin() + at);
+  _program.units.erase(_program.units.begin() + at);
+  for (cQuenStep& step : _program.steps) {
+    if (jumps(step.op) && step.index > at) --step.index;
+  }
+  return true;
 }
 
 void cQuenProgramBuilder::rollback(const cMark& mark) {

@@ -45,6 +45,14 @@ enum class eQuenStep : uint8_t {
   // the local, the jump's target step or the loop program's statement (field_store:
   // the assignment to a field, whose element is found when the step runs).
   store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
+  // A condition's comparison and its jump_false as one step: jumps to `index` unless
+  // `to` compares so with `b` (the comparisons' order above).
+  jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
+  jump_unless_equal_ii, jump_unless_not_equal_ii,
+  jump_unless_less_rr, jump_unless_greater_rr, jump_unless_less_equal_rr, jump_unless_greater_equal_rr,
+  // A loop's jump back to its next pass: the deadline step the passes begin with, then
+  // a jump past it.
+  loop_back,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -167,7 +175,16 @@ class cQuenProgramBuilder {
   // A jump when the one Boolean register left is false, or always; the step's index.
   bool jump_false(uint32_t& at);
   uint32_t jump();
+  // The loop_back step to the deadline step at `start`.
+  void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
+  static bool jumps(eQuenStep op);
+  // Drops the open step at `at` when the steps after it declare nothing and run
+  // nothing but the program's own (no tree, call or return step, no level inside):
+  // nothing can tell the level from its outer one, so it is opened only where a
+  // step misses (cQuenPlace::unopened) and needs no close. Jumps past it move back.
+  bool drop_open(uint32_t at);
   // A step of no register: open, close, deadline, tree.
   void plain(eQuenStep op, uint32_t index = 0) { step(op, 0, 0, 0, index); }
   // A target_load: the target found, and its number as an entry of its type when `number`;
@@ -207,6 +224,7 @@ class cQuenProgramBuilder {
   std::vector<cNamed> _named;  // of the entries given out, in order
   bool _passes = false;
   uint32_t _operators = 0;
+  uint32_t _joined = UINT32_MAX;  // where a choice's branches last joined: a jump lands there
   uint16_t _unit = 0;
 };
 
@@ -252,7 +270,10 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&not_b, &&negative_i, &&negative_r,
       &&element,
       &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
-      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
+      &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
+      &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
+      &&loop_back, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
       &&member_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -325,6 +346,21 @@ element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
+#define QUEN_JUMP_UNLESS(field, compare) if (!(r[s->to].field compare r[s->b].field)) QUEN_JUMP(s->index) QUEN_STEP((void)to)
+jump_unless_less_ii: QUEN_JUMP_UNLESS(integer, <)
+jump_unless_greater_ii: QUEN_JUMP_UNLESS(integer, >)
+jump_unless_less_equal_ii: QUEN_JUMP_UNLESS(integer, <=)
+jump_unless_greater_equal_ii: QUEN_JUMP_UNLESS(integer, >=)
+jump_unless_equal_ii: QUEN_JUMP_UNLESS(integer, ==)
+jump_unless_not_equal_ii: QUEN_JUMP_UNLESS(integer, !=)
+jump_unless_less_rr: QUEN_JUMP_UNLESS(real, <)
+jump_unless_greater_rr: QUEN_JUMP_UNLESS(real, >)
+jump_unless_less_equal_rr: QUEN_JUMP_UNLESS(real, <=)
+jump_unless_greater_equal_rr: QUEN_JUMP_UNLESS(real, >=)
+#undef QUEN_JUMP_UNLESS
+loop_back:
+  if constexpr (cQuenStatementLeaves<tLeaves>) leaves.deadline();
+  QUEN_JUMP(s->index)
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
@@ -367,6 +403,7 @@ struct cQuenPlace {
   eQuenPlace kind = eQuenPlace::list_at;
   uint32_t at = 0;
   const void* where = nullptr;
+  bool unopened = false;  // a body's level the program did not open: opened at a miss
 };
 
 // A call step's call: its node, and the arguments the program computes (one bit
