@@ -71,7 +71,12 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
       // quen_check_insert for each element, with the storage owner found once (and
       // not counted: this value holds it).
       const cQuenVar& owner = this->get_owner() ? *this->get_owner() : *this;
-      for (const auto& entry : *entries) quen_check_link(context, owner, *quen_element_of(entry));
+      for (const auto& entry : *entries) {
+        // A value with no owner that is no container links to nothing but itself.
+        const cQuenVar& element = *quen_element_of(entry);
+        if (&element != &owner && !element.get_owner() && !element.is_container()) continue;
+        quen_check_link(context, owner, element);
+      }
     }
     cQuenVar_Basic<T>::set_from_variable(context, rvalue);
     _restriction = source._restriction;
