@@ -126,7 +126,15 @@ std::shared_ptr<Derived> quen_init_from_value(cQuenContextStated& context,
                                               int32_t scope_depth = -1, uint32_t flags = VF_NONE,
                                               const tQuenConstraints& constraints = {}) {
   quen_check_init_flags(context, flags, Derived::TypeName);
-  auto result = std::make_shared<Derived>(context, scope_depth, flags, constraints);
+  // A number from the result pool: the engine makes its callbacks' arguments this way
+  // on every call. Containers stay on the heap (pooled, the stream fixture's read-back
+  // array lost its elements under ASan; not yet understood).
+  std::shared_ptr<Derived> result;
+  if constexpr (std::is_arithmetic_v<typename Derived::tValue>) {
+    result = std::allocate_shared<Derived>(cQuenPoolAllocator<Derived>(), context, scope_depth, flags, constraints);
+  } else {
+    result = std::make_shared<Derived>(context, scope_depth, flags, constraints);
+  }
   result->set_value(value);
   return result;
 }
