@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "binding/quen_result_pool.h"
 #include "values/quen_var.h"
