@@ -510,32 +510,28 @@
   void lower_return(const cStatement& statement, cLoopLowering& to) {
     const auto mark = to.builder.mark();
     to.kept = to.crossed = 0;
-    const cNode* value = statement.node >= 0 ? &_body.nodes[static_cast<size_t>(statement.node)] : nullptr;
-    // A parameter holding a number alone leaves as that number (run_return's eval gives it).
-    if (value && value->kind == eNode::parameter && lower_scalar_parameter(value->first, to.builder) &&
-        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
-      ++to.computed;
-      return;
-    }
-    to.builder.rollback(mark);
-    if (value && value->kind == eNode::call && lower_give_call(static_cast<uint32_t>(statement.node), to)) {
-      ++to.computed;
-      return;
-    }
-    to.builder.rollback(mark);
-    if (value && (value->kind == eNode::binary || value->kind == eNode::unary) &&
-        lower_condition(static_cast<uint32_t>(statement.node), to) &&
-        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
-      ++to.computed;
-      return;
-    }
-    to.builder.rollback(mark);
-    if (value && value->kind == eNode::conditional && lower_returned_choice(static_cast<uint32_t>(statement.node), to)) {
+    if (statement.node >= 0 && lower_returned_value(static_cast<uint32_t>(statement.node), to)) {
       ++to.computed;
       return;
     }
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::give, program_statement(to, statement));
+  }
+
+  // The returned value's forms the program computes, each tried from the same mark.
+  bool lower_returned_value(uint32_t node, cLoopLowering& to) {
+    const cNode& value = _body.nodes[node];
+    const auto mark = to.builder.mark();
+    // A parameter holding a number alone leaves as that number (run_return's eval gives it).
+    if (value.kind == eNode::parameter && lower_scalar_parameter(value.first, to.builder) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) return true;
+    to.builder.rollback(mark);
+    if (value.kind == eNode::call && lower_give_call(node, to)) return true;
+    to.builder.rollback(mark);
+    if ((value.kind == eNode::binary || value.kind == eNode::unary) && lower_condition(node, to) &&
+        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) return true;
+    to.builder.rollback(mark);
+    return value.kind == eNode::conditional && lower_returned_choice(node, to);
   }
 
   // A conditional returned as `if (c) return a; else return b;`: the tree solves its
