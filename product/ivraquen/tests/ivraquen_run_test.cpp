@@ -28,14 +28,24 @@ struct cRun {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The tree sits in the build folder so that the program and its plug-ins can be hard
+    // links: a sanitized program is some 400 MB, and the tests run side by side.
     void SetUp() override {
-        _folder = fs::temp_directory_path() / ("ivraquen_run_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
+                  ("ivraquen_run_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_folder);
         fs::create_directories(_folder);
-        fs::copy_file(IVRAQUEN_PROGRAM, _folder / "ivraquen");
+        link_or_copy(IVRAQUEN_PROGRAM, _folder / "ivraquen");
         fs::copy(IVRAQUEN_DATA_DIR, _folder / "data", fs::copy_options::recursive);
-        fs::copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin", fs::copy_options::recursive);
+        link_or_copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin");
+    }
+    static void link_or_copy(const fs::path& from, const fs::path& to) {
+        std::error_code error;
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
+        if (!error) return;
+        fs::remove_all(to);
+        fs::copy(from, to, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(_folder); }
 
