@@ -265,6 +265,33 @@ std::string handler_definitions(int count, bool lua) {
                    "dummy.insert(full(), hp);\nreturn on_hit_" + last + "(dummy, 40);";
 }
 
+// `count` behaviour functions of an NPC record, laid out a statement a line under a
+// comment: a mood from fields, an if/else-if on a field, a while loop, a helper call.
+// The script ends by making a record and calling the last one.
+std::string behaviour_definitions(int count, bool lua) {
+  std::string text = lua ? "function calm(m) if m > 20 then return m - 5 end return m end\n"
+                         : "Function<Integer> calm(Integer m) { if (m > 20) { return m - 5; } return m; };\n";
+  for (int k = 0; k < count; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string low = std::to_string(10 + k % 30);
+    if (lua) {
+      text += "-- behaviour " + n + "\nfunction behave_" + n + "(npc, dt)\n  local mood = npc.mood + " + n +
+              " % 13\n  if npc.hp < " + low + " then\n    mood = mood - 3\n  elseif npc.hp > 80 then\n" +
+              "    mood = mood + 2\n  end\n  local tries = 0\n  while tries < 3 do\n    mood = mood + tries\n" +
+              "    tries = tries + 1\n  end\n  if dt > 0.5 then\n    mood = calm(mood)\n  end\n  return mood % 10\nend\n";
+    } else {
+      text += "# behaviour " + n + "\nFunction<Integer> behave_" + n + "(Dictionary npc, Real dt) {\n" +
+              "  mutable Integer mood = npc.mood + (" + n + " % 13);\n  if (npc.hp < " + low + ") {\n" +
+              "    mood -= 3;\n  } else if (npc.hp > 80) {\n    mood += 2;\n  }\n  mutable Integer tries = 0;\n" +
+              "  while (tries < 3) {\n    mood = mood + tries;\n    tries += 1;\n  }\n  if (dt > 0.5) {\n" +
+              "    mood = calm(mood);\n  }\n  return mood % 10;\n};\n";
+    }
+  }
+  const std::string last = std::to_string(count - 1);
+  return lua ? "[[" + text + "return behave_" + last + "({hp = 90, mood = 4}, 1.0) ]]"
+             : text + "Dictionary npc { \"hp\" : 90, \"mood\" : 4 };\nreturn behave_" + last + "(npc, 1.0);";
+}
+
 const char* const lua_definitions =
     "local parts = {} for k = 0, 2999 do parts[#parts + 1] = string.format("
     "'function fn_%d(a, b) local t = a * %d if t > b then t = t - b else t = t + b * 2 end return t + %d end\\n',"
@@ -1446,6 +1473,219 @@ const std::vector<cWorkload>& workloads() {
      " return 3 end",
      "local hits = 0 for i = 0, 99999 do local v = (i * 37) % 2000 local e = 0 if v % 2 == 0 then e = 1 end"
      " hits = hits + bucket(v) * 2 + e end return hits"},
+    // Workloads of a game's everyday code, each shaped unlike the rows above.
+    // Damage rolled from a local generator, the roll given to a function with locals.
+    {"damage_rolls_100000",
+     "Function<Integer> damage(Integer roll, Integer armor) { Integer base = 5 + (roll % 20);"
+     " mutable Integer dealt = base - armor; if ((roll % 17) == 0) { dealt = dealt * 2; }"
+     " if (dealt < 1) { dealt = 1; } return dealt; };",
+     "{ mutable Integer seed = 12345; mutable Integer total = 0; for (mutable Integer i = 0; i < 100000; i += 1) {"
+     " seed = ((seed * 1103515245) + 12345) % 2147483648; total += damage(seed / 65536, i % 8); } return total; }",
+     "local function damage(roll, armor) local base = 5 + roll % 20 local dealt = base - armor"
+     " if roll % 17 == 0 then dealt = dealt * 2 end if dealt < 1 then dealt = 1 end return dealt end",
+     "local seed, total = 12345, 0 for i = 0, 99999 do seed = (seed * 1103515245 + 12345) % 2147483648"
+     " total = total + damage(seed // 65536, i % 8) end return total"},
+    // An agent seeking moving targets: a Real function with `sqrt` and a cap, twice a step.
+    {"steer_seek_50000",
+     "Function<Real> seek(Real d, Real other, Real speed) { Real len = sqrt((d * d) + (other * other)) + 0.001;"
+     " mutable Real s = (d / len) * speed; if (s > 2.5) { s = 2.5; } return s; };",
+     "{ mutable Real x = 0.0; mutable Real y = 0.0; mutable Integer n = 0; while (n < 50000) {"
+     " Real tx = ((n / 500) % 4) * 20.0; Real ty = ((n / 700) % 3) * 15.0; Real dx = tx - x; Real dy = ty - y;"
+     " x += seek(dx, dy, 3.0) * 0.05; y += seek(dy, dx, 3.0) * 0.05; n += 1; } return x + y; }",
+     "local function seek(d, other, speed) local len = math.sqrt(d * d + other * other) + 0.001"
+     " local s = (d / len) * speed if s > 2.5 then s = 2.5 end return s end",
+     "local x, y, n = 0.0, 0.0, 0 while n < 50000 do local tx = ((n // 500) % 4) * 20.0"
+     " local ty = ((n // 700) % 3) * 15.0 local dx, dy = tx - x, ty - y x = x + seek(dx, dy, 3.0) * 0.05"
+     " y = y + seek(dy, dx, 3.0) * 0.05 n = n + 1 end return x + y"},
+    // Binary search over a sorted Array passed to a function, a while loop with a local midpoint.
+    {"binary_search_20000",
+     "mutable Array sorted; for (mutable Integer k = 0; k < 10000; k += 1) { sorted.add(k * 3); }"
+     " Function<Integer> find(Array a, Integer v) { mutable Integer lo = 0; mutable Integer hi = a.size();"
+     " while (lo < hi) { Integer mid = (lo + hi) / 2; if (a[mid] < v) { lo = mid + 1; } else { hi = mid; } }"
+     " return lo; };",
+     "{ mutable Integer found = 0; mutable Integer spot = 0; for (mutable Integer q = 0; q < 20000; q += 1) {"
+     " Integer v = (q * 7) % 30000; Integer at = find(sorted, v); if (at < sorted.size()) {"
+     " if (sorted[at] == v) { found += 1; } } spot += at; } return (found * 100000) + spot; }",
+     "local sorted = {} for k = 0, 9999 do sorted[k + 1] = k * 3 end"
+     " local function find(a, v) local lo, hi = 0, #a while lo < hi do local mid = (lo + hi) // 2"
+     " if a[mid + 1] < v then lo = mid + 1 else hi = mid end end return lo end",
+     "local found, spot = 0, 0 for q = 0, 19999 do local v = (q * 7) % 30000 local at = find(sorted, v)"
+     " if at < #sorted then if sorted[at + 1] == v then found = found + 1 end end spot = spot + at end"
+     " return found * 100000 + spot"},
+    // A sieve of the odd numbers only, its flags made and cleared in a function.
+    {"odd_sieve_200000",
+     "Function<Integer> odd_primes(Integer limit) { Integer half = limit / 2; mutable Array sieve;"
+     " for (mutable Integer k = 0; k < half; k += 1) { mutable Integer on = 1; sieve.add(on); }"
+     " mutable Integer count = 1; mutable Integer i = 1; while (i < half) { if (sieve[i] == 1) { count += 1;"
+     " Integer p = (2 * i) + 1; mutable Integer j = (p * p) / 2; while (j < half) { sieve[j] = 0; j += p; } }"
+     " i += 1; } return count; };",
+     "return odd_primes(200000);",
+     "local function odd_primes(limit) local half = limit // 2 local sieve = {}"
+     " for k = 1, half do sieve[k] = 1 end local count, i = 1, 1 while i < half do"
+     " if sieve[i + 1] == 1 then count = count + 1 local p = 2 * i + 1 local j = (p * p) // 2"
+     " while j < half do sieve[j + 1] = 0 j = j + p end end i = i + 1 end return count end",
+     "return odd_primes(200000)"},
+    // Flood fill of a 64 x 64 map with an explicit stack of cell numbers, four times.
+    {"flood_fill_64x64x4",
+     "mutable Array tiles; for (mutable Integer k = 0; k < 4096; k += 1) { mutable Integer t = 0;"
+     " if (((k * 7) % 11) == 0) { t = 1; } tiles.add(t); }",
+     "{ mutable Integer filled = 0; for (mutable Integer round = 0; round < 4; round += 1) { mutable Array seen;"
+     " for (mutable Integer k = 0; k < 4096; k += 1) { mutable Integer s = tiles[k]; seen.add(s); }"
+     " mutable Array stack; stack.add(65 + (round * 2)); while (stack.size() > 0) { Integer c = stack[stack.size() - 1];"
+     " stack.pop(); if (seen[c] == 0) { seen[c] = 2; filled += 1; Integer x = c % 64;"
+     " if (x > 0) { stack.add(c - 1); } if (x < 63) { stack.add(c + 1); } if (c >= 64) { stack.add(c - 64); }"
+     " if (c < 4032) { stack.add(c + 64); } } } } return filled; }",
+     "local tiles = {} for k = 0, 4095 do local t = 0 if (k * 7) % 11 == 0 then t = 1 end tiles[k + 1] = t end",
+     "local filled = 0 for round = 0, 3 do local seen = {} for k = 1, 4096 do seen[k] = tiles[k] end"
+     " local stack = {65 + round * 2} while #stack > 0 do local c = stack[#stack] table.remove(stack)"
+     " if seen[c + 1] == 0 then seen[c + 1] = 2 filled = filled + 1 local x = c % 64"
+     " if x > 0 then stack[#stack + 1] = c - 1 end if x < 63 then stack[#stack + 1] = c + 1 end"
+     " if c >= 64 then stack[#stack + 1] = c - 64 end if c < 4032 then stack[#stack + 1] = c + 64 end end end end"
+     " return filled"},
+    // A bag's weight: a for-each over item names, each weight read from a Dictionary by name.
+    {"inventory_weights_2500x40",
+     "Dictionary weights { \"sword\" : 3.5, \"shield\" : 6.0, \"potion\" : 0.5, \"arrow\" : 0.1,"
+     " \"helmet\" : 2.25, \"rope\" : 1.5, \"torch\" : 0.75, \"gem\" : 0.05 };"
+     " Array names = (\"sword\", \"shield\", \"potion\", \"arrow\", \"helmet\", \"rope\", \"torch\", \"gem\");"
+     " mutable Array bag; for (mutable Integer k = 0; k < 40; k += 1) { bag.add(names[(k * 5) % 8]); }"
+     " Function<Real> carried(Array items) { mutable Real w = 0.0; for (String item : items) { w += weights[item]; }"
+     " return w; };",
+     "{ mutable Real total = 0.0; for (mutable Integer t = 0; t < 2500; t += 1) { total += carried(bag); }"
+     " return total; }",
+     "local weights = {sword = 3.5, shield = 6.0, potion = 0.5, arrow = 0.1, helmet = 2.25, rope = 1.5,"
+     " torch = 0.75, gem = 0.05} local names = {\"sword\", \"shield\", \"potion\", \"arrow\", \"helmet\", \"rope\","
+     " \"torch\", \"gem\"} local bag = {} for k = 0, 39 do bag[k + 1] = names[(k * 5) % 8 + 1] end"
+     " local function carried(items) local w = 0.0 for _, item in ipairs(items) do w = w + weights[item] end"
+     " return w end",
+     "local total = 0.0 for t = 0, 2499 do total = total + carried(bag) end return total"},
+    // Loot dropped by a roll, counted by name in a Dictionary made by the run.
+    {"loot_counts_50000",
+     "Array drops = (\"coin\", \"gem\", \"herb\", \"bone\", \"scroll\", \"coin\", \"herb\", \"ring\");",
+     "{ mutable Dictionary loot; mutable Integer seed = 7; for (mutable Integer k = 0; k < 50000; k += 1) {"
+     " seed = ((seed * 75) + 74) % 65537; String name = drops[seed % 8];"
+     " if (loot.contains_key(name)) { loot[name] += 1; } else { mutable Integer first = 1; loot.insert(first, name); } }"
+     " return (loot.coin * 1000) + (loot.ring * 10) + loot.size(); }",
+     "local drops = {\"coin\", \"gem\", \"herb\", \"bone\", \"scroll\", \"coin\", \"herb\", \"ring\"}",
+     "local loot, seed, size = {}, 7, 0 for k = 0, 49999 do seed = (seed * 75 + 74) % 65537"
+     " local name = drops[seed % 8 + 1] if loot[name] then loot[name] = loot[name] + 1"
+     " else loot[name] = 1 size = size + 1 end end return loot.coin * 1000 + loot.ring * 10 + size"},
+    // Collision pairs: every pair of 400 positions kept in two Arrays of Reals.
+    {"collision_pairs_400",
+     "mutable Array px; mutable Array py; for (mutable Integer i = 0; i < 400; i += 1) {"
+     " px.add(((i * 37) % 200) * 1.0); py.add(((i * 91) % 150) * 1.0); }",
+     "{ mutable Integer hits = 0; Integer n = px.size(); for (mutable Integer i = 0; i < n; i += 1) {"
+     " Real ax = px[i]; Real ay = py[i]; for (mutable Integer j = i + 1; j < n; j += 1) { Real dx = px[j] - ax;"
+     " Real dy = py[j] - ay; if (((dx * dx) + (dy * dy)) < 64.0) { hits += 1; } } } return hits; }",
+     "local px, py = {}, {} for i = 0, 399 do px[i + 1] = ((i * 37) % 200) * 1.0 py[i + 1] = ((i * 91) % 150) * 1.0 end",
+     "local hits, n = 0, #px for i = 1, n do local ax, ay = px[i], py[i] for j = i + 1, n do"
+     " local dx, dy = px[j] - ax, py[j] - ay if dx * dx + dy * dy < 64.0 then hits = hits + 1 end end end"
+     " return hits"},
+    // A leaderboard's text: eight lines of rank, name and score joined into one String.
+    {"leaderboard_text_3000x8",
+     "Array players = (\"ann\", \"bob\", \"cyd\", \"dee\", \"eve\", \"fay\", \"gus\", \"hal\");",
+     "{ mutable Integer chars = 0; for (mutable Integer round = 0; round < 3000; round += 1) {"
+     " mutable String board = \"\"; for (mutable Integer rank = 0; rank < 8; rank += 1) {"
+     " Integer score = ((round * 31) + (rank * 97)) % 1000; board += to_string(rank + 1) + \". \" +"
+     " players[(round + rank) % 8] + \" \" + to_string(score) + \" | \"; } chars += board.size(); } return chars; }",
+     "local players = {\"ann\", \"bob\", \"cyd\", \"dee\", \"eve\", \"fay\", \"gus\", \"hal\"}",
+     "local chars = 0 for round = 0, 2999 do local board = \"\" for rank = 0, 7 do"
+     " local score = (round * 31 + rank * 97) % 1000 board = board .. tostring(rank + 1) .. \". \" .."
+     " players[(round + rank) % 8 + 1] .. \" \" .. tostring(score) .. \" | \" end chars = chars + #board end"
+     " return chars"},
+    {"load_900_behaviours", "", behaviour_definitions(900, false), "",
+     "local chunk = load(" + behaviour_definitions(900, true) + ") return chunk()", true},
+    // Tile rows: 200 rows of 256 tiles, each row an Array filled by `add` from a branch.
+    {"tile_rows_200x256", "",
+     "{ mutable Array map; for (mutable Integer y = 0; y < 200; y += 1) { mutable Array row;"
+     " for (mutable Integer x = 0; x < 256; x += 1) { Integer h = ((x * 13) + (y * 7)) % 16;"
+     " if (h < 4) { row.add(0); } else if (h < 12) { row.add(1); } else { row.add(h - 10); } } map.add(row); }"
+     " return (map.size() * 1000) + (map[57][100] * 10) + map[199][255]; }",
+     "",
+     "local map = {} for y = 0, 199 do local row = {} for x = 0, 255 do local h = (x * 13 + y * 7) % 16"
+     " if h < 4 then row[#row + 1] = 0 elseif h < 12 then row[#row + 1] = 1 else row[#row + 1] = h - 10 end end"
+     " map[#map + 1] = row end return #map * 1000 + map[58][101] * 10 + map[200][256]"},
+    // NPCs as Dictionaries passed to a state machine function: an if/else-if over a
+    // state field, Real and Integer fields updated in each branch.
+    {"npc_states_600x40",
+     "Function<Dictionary> make_npc(Integer i) { mutable Dictionary n; mutable Integer s = i % 3;"
+     " mutable Real t = (i % 10) * 0.3; mutable Integer life = 50 + (i % 50); mutable Real at = i * 1.0;"
+     " n.insert(s, state); n.insert(t, timer); n.insert(life, hp); n.insert(at, x); return n; };"
+     " mutable Array npcs; for (mutable Integer i = 0; i < 600; i += 1) { npcs.add(make_npc(i)); }"
+     " Function think(mutable Dictionary npc, Real dt) { npc.timer += dt; if (npc.state == 0) {"
+     " if (npc.timer > 2.0) { npc.state = 1; npc.timer = 0.0; } } else if (npc.state == 1) { npc.x += 1.5 * dt;"
+     " if (npc.x > 700.0) { npc.state = 2; } else if (npc.timer > 3.0) { npc.state = 0; npc.timer = 0.0; } }"
+     " else { npc.hp -= 1; npc.x -= 4.0 * dt; if (npc.hp < 10) { npc.hp = 100; npc.state = 0; } } };",
+     "{ for (mutable Integer f = 0; f < 40; f += 1) { for (mutable Integer i = 0; i < npcs.size(); i += 1) {"
+     " think(npcs[i], 0.1); } } return npcs[7].hp + npcs[123].x + npcs[599].state; }",
+     "local npcs = {} for i = 0, 599 do npcs[i + 1] = {state = i % 3, timer = (i % 10) * 0.3, hp = 50 + i % 50,"
+     " x = i * 1.0} end local function think(npc, dt) npc.timer = npc.timer + dt if npc.state == 0 then"
+     " if npc.timer > 2.0 then npc.state = 1 npc.timer = 0.0 end elseif npc.state == 1 then"
+     " npc.x = npc.x + 1.5 * dt if npc.x > 700.0 then npc.state = 2 elseif npc.timer > 3.0 then npc.state = 0"
+     " npc.timer = 0.0 end else npc.hp = npc.hp - 1 npc.x = npc.x - 4.0 * dt if npc.hp < 10 then npc.hp = 100"
+     " npc.state = 0 end end end",
+     "for f = 0, 39 do for i = 1, #npcs do think(npcs[i], 0.1) end end"
+     " return npcs[8].hp + npcs[124].x + npcs[600].state"},
+    // Rays walked in quarter steps over a walled 64 x 64 grid until a wall, `floor`
+    // turning the Real position into a cell.
+    {"ray_walk_1500",
+     "mutable Array walls; for (mutable Integer k = 0; k < 4096; k += 1) { Integer x = k % 64; Integer y = k / 64;"
+     " mutable Integer w = 0; if ((x == 0) | (y == 0) | (x == 63) | (y == 63)) { w = 1; }"
+     " else if ((((x * 7) + (y * 13)) % 29) == 0) { w = 1; } walls.add(w); }"
+     " Function<Real> cast(Array cells, Real dx, Real dy) { mutable Real x = 32.5; mutable Real y = 32.5;"
+     " mutable Real dist = 0.0; while (dist < 90.0) { x += dx * 0.25; y += dy * 0.25; dist += 0.25;"
+     " Integer cx = floor(x); Integer cy = floor(y); if (cells[(cy * 64) + cx] == 1) { return dist; } }"
+     " return dist; };",
+     "{ mutable Real total = 0.0; for (mutable Integer r = 0; r < 1500; r += 1) { Real ax = ((r % 17) - 8) * 1.0;"
+     " Real ay = (((r * 5) % 13) - 6) * 1.0; Real len = sqrt((ax * ax) + (ay * ay)) + 0.5;"
+     " total += cast(walls, ax / len, ay / len); } return total; }",
+     "local walls = {} for k = 0, 4095 do local x, y = k % 64, k // 64 local w = 0"
+     " if x == 0 or y == 0 or x == 63 or y == 63 then w = 1 elseif (x * 7 + y * 13) % 29 == 0 then w = 1 end"
+     " walls[k + 1] = w end local function cast(cells, dx, dy) local x, y, dist = 32.5, 32.5, 0.0"
+     " while dist < 90.0 do x = x + dx * 0.25 y = y + dy * 0.25 dist = dist + 0.25"
+     " local cx, cy = math.floor(x), math.floor(y) if cells[cy * 64 + cx + 1] == 1 then return dist end end"
+     " return dist end",
+     "local total = 0.0 for r = 0, 1499 do local ax = ((r % 17) - 8) * 1.0 local ay = (((r * 5) % 13) - 6) * 1.0"
+     " local len = math.sqrt(ax * ax + ay * ay) + 0.5 total = total + cast(walls, ax / len, ay / len) end"
+     " return total"},
+    // Events on a stack, each handled by an if/else-if chain that may push more.
+    {"event_stack_20000", "",
+     "{ mutable Array events; mutable Integer handled = 0; mutable Integer score = 0;"
+     " for (mutable Integer tick = 0; tick < 20000; tick += 1) { events.add(tick % 4); events.add((tick * 3) % 5);"
+     " while (events.size() > 0) { Integer e = events[events.size() - 1]; events.pop(); handled += 1;"
+     " if (e == 0) { score += 10; } else if (e == 1) { score += 1; if ((tick % 3) == 0) { events.add(3); } }"
+     " else if (e == 2) { score += 2; events.add(0); } else if (e == 3) { score += 5; }"
+     " else { score = (score * 2) % 100000; } } } return (handled * 1000000) + score; }",
+     "",
+     "local events, handled, score = {}, 0, 0 for tick = 0, 19999 do events[#events + 1] = tick % 4"
+     " events[#events + 1] = (tick * 3) % 5 while #events > 0 do local e = events[#events] table.remove(events)"
+     " handled = handled + 1 if e == 0 then score = score + 10 elseif e == 1 then score = score + 1"
+     " if tick % 3 == 0 then events[#events + 1] = 3 end elseif e == 2 then score = score + 2"
+     " events[#events + 1] = 0 elseif e == 3 then score = score + 5 else score = (score * 2) % 100000 end end end"
+     " return handled * 1000000 + score"},
+    // The first height over a limit, found by a for-each left by `return`.
+    {"first_over_4000",
+     "mutable Array heights; for (mutable Integer k = 0; k < 2000; k += 1) { heights.add((k * 7919) % 1000); }"
+     " Function<Integer> first_over(Array hs, Integer limit) { mutable Integer at = 0;"
+     " for (Integer h : hs) { if (h > limit) { return at; } at += 1; } return -1; };",
+     "{ mutable Integer total = 0; for (mutable Integer q = 0; q < 4000; q += 1) {"
+     " total += first_over(heights, 900 + (q % 99)); } return total; }",
+     "local heights = {} for k = 0, 1999 do heights[k + 1] = (k * 7919) % 1000 end"
+     " local function first_over(hs, limit) local at = 0 for _, h in ipairs(hs) do if h > limit then return at end"
+     " at = at + 1 end return -1 end",
+     "local total = 0 for q = 0, 3999 do total = total + first_over(heights, 900 + q % 99) end return total"},
+    // Hotbar keys: a slot's key made by `to_string`, its item read from a Dictionary by
+    // that text and compared.
+    {"hotbar_keys_30000",
+     "Dictionary hotbar { \"1\" : \"sword\", \"2\" : \"bow\", \"3\" : \"potion\", \"4\" : \"torch\", \"5\" : \"bomb\","
+     " \"6\" : \"shield\", \"7\" : \"map\", \"8\" : \"rope\", \"9\" : \"key\" };",
+     "{ mutable Integer chars = 0; mutable Integer potions = 0; for (mutable Integer press = 0; press < 30000; press += 1) {"
+     " String slot = to_string(((press * 7) % 9) + 1); String item = hotbar[slot]; chars += item.size();"
+     " if (item == \"potion\") { potions += 1; } } return (chars * 100) + potions; }",
+     "local hotbar = {[\"1\"] = \"sword\", [\"2\"] = \"bow\", [\"3\"] = \"potion\", [\"4\"] = \"torch\","
+     " [\"5\"] = \"bomb\", [\"6\"] = \"shield\", [\"7\"] = \"map\", [\"8\"] = \"rope\", [\"9\"] = \"key\"}",
+     "local chars, potions = 0, 0 for press = 0, 29999 do local slot = tostring((press * 7) % 9 + 1)"
+     " local item = hotbar[slot] chars = chars + #item if item == \"potion\" then potions = potions + 1 end end"
+     " return chars * 100 + potions"},
   };
   return all;
 }

@@ -590,6 +590,9 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
                             const tQuenVarPtr* solved_property) const;
   const tQuenVarPtr* find_dictionary_key(cQuenContextStated& context, const cQuenVar& dictionary) const;
   const tQuenVarPtr* find_key(cQuenContextStated& context, const cQuenVarDictionary& dictionary) const;
+  // The key a name spells when a variable of the name holds a String (the general
+  // path reads that text as the key); null when that does not apply or it is missing.
+  const tQuenVarPtr* find_named_key(cQuenContextStated& context, const cQuenVarDictionary& dictionary) const;
   void check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const;
   // The value the "." operator's keyed read gives for a plain name off an object of
   // any other type; null when that does not apply or the read finds nothing (the

@@ -737,7 +737,25 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_dictionary_key(c
                                                                                const cQuenVar& dictionary) const {
   // A hunter makes the name a method.
   if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
-  return find_key(context, static_cast<const cQuenVarDictionary&>(dictionary));
+  const auto& entries = static_cast<const cQuenVarDictionary&>(dictionary);
+  if (const tQuenVarPtr* element = find_key(context, entries)) return element;
+  return find_named_key(context, entries);
+}
+
+// The variable found as the general path's solve of the name finds it: the site's
+// symbol is one Dictionaries have no property of, and the core "." reads Strings.
+const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_named_key(cQuenContextStated& context,
+                                                                          const cQuenVarDictionary& dictionary) const {
+  if (!_key_symbol) return nullptr;
+  const tQuenVarPtr* bound = context.find_scoped_binding(*_key_symbol);
+  tQuenVarPtr found;
+  if (!bound && context.has_roots()) found = context.find_variable(*_key_symbol);
+  const cQuenVar* named = bound ? bound->get() : found.get();
+  if (!named || named->get_type_id() != quen_type_string) return nullptr;
+  const std::string* text = static_cast<const cQuenVarString&>(*named).get_value_or_null();
+  const auto* entries = dictionary.get_value_or_null();
+  if (!text || !entries) return nullptr;
+  return entries->find_text(cQuenTextKey(*text, cDovValue::hash_text(*text)), _key_hint);
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
