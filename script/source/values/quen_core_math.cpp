@@ -11,12 +11,16 @@
 
 namespace Ivra {
 
-void quen_throw_integer_division(cQuenContextStated& context, long long a, long long b, bool remainder) {
+exQuenOutOfBounds quen_integer_division_error(cQuenContextStated& context, long long a, long long b, bool remainder) {
   if (b == 0) {
-    throw exQuenOutOfBounds(context, build_string(remainder ? "Integer remainder of " : "Integer division of ", a,
-                                                  " by zero"));
+    return exQuenOutOfBounds(context, build_string(remainder ? "Integer remainder of " : "Integer division of ", a,
+                                                   " by zero"));
   }
-  throw exQuenOutOfBounds(context, build_string("Integer division of ", a, " by ", b, " overflows"));
+  return exQuenOutOfBounds(context, build_string("Integer division of ", a, " by ", b, " overflows"));
+}
+
+void quen_throw_integer_division(cQuenContextStated& context, long long a, long long b, bool remainder) {
+  throw quen_integer_division_error(context, a, b, remainder);
 }
 
 long long quen_saturate_to_integer(double value) {

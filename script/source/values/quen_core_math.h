@@ -11,6 +11,7 @@
 namespace Ivra {
 
 class cQuenContextStated;
+class exQuenOutOfBounds;
 
 // Two's complement arithmetic modulo 2^64, as the script language defines it.
 inline long long quen_wrapping_add(long long a, long long b) {
@@ -26,6 +27,8 @@ inline long long quen_wrapping_negate(long long a) { return quen_wrapping_subtra
 
 [[noreturn]] void quen_throw_integer_division(cQuenContextStated& context, long long a, long long b,
                                               bool remainder);
+// The error quen_throw_integer_division throws, made without throwing.
+exQuenOutOfBounds quen_integer_division_error(cQuenContextStated& context, long long a, long long b, bool remainder);
 
 // Truncating division; a zero divisor and the smallest Integer divided by -1 raise
 // exQuenOutOfBounds.

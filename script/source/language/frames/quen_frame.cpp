@@ -12,6 +12,7 @@
 #include "context/quen_context_guards.h"
 #include "context/quen_execution.h"
 #include "values/quen_core_math.h"
+#include "values/quen_container_errors.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_exception.h"
 #include "dov_exception.h"
@@ -27,6 +28,7 @@
 #include "language/frames/quen_frame_kept.h"
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
+#include "language/frames/quen_frame_raised.h"
 #include "language/frames/quen_frame_natives.h"
 #include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
@@ -134,6 +136,10 @@ struct cNode {
   // Call: the type of the scalar its last run gave (0: a value object), which a
   // statement program's call step is lowered for (quen_frame_call_steps.h).
   mutable uint32_t result_type = 0;
+  // The value of a statement of a list, whose runner checks after it for an error
+  // raised as a value: inside a try of the frame, an element read out of range or
+  // an Integer division that the core operator refuses raises so (cQuenFrameRaised).
+  bool raises_checked = false;
 };
 
 using cKeptCalls = cQuenFrameKept<cNode, kept_calls>;
@@ -242,7 +248,8 @@ class cQuenFrameBody {
   cList root;
   std::vector<std::string_view> hosted_names;  // see cNode::names_first
   std::vector<std::string_view> hosted_callees;  // see cNode::callees_first
-  bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_reads_elements)
+  bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_element_read)
+  std::shared_ptr<const cQuenFunction> element_read;  // that "." when it does
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
@@ -337,6 +344,7 @@ class cBuilder {
     for (const auto& statement : from.statements) {
       to.statements.emplace_back();
       if (!this->statement(statement, to.statements.back())) return false;
+      mark_checked(to.statements.back());
     }
     _list = outer;
     return true;
@@ -374,6 +382,14 @@ class cBuilder {
     int32_t local = -1;
     int32_t parameter = -1;
   };
+
+  // The statements whose runners check for an error raised as a value after their
+  // value: those of a list, run by run_list or a program's tree step.
+  void mark_checked(const cStatement& statement) {
+    const bool checks = statement.kind == eStatement::expression || statement.kind == eStatement::declare ||
+                        statement.kind == eStatement::assign || statement.kind == eStatement::assign_name;
+    if (checks && statement.node >= 0) _body.nodes[static_cast<size_t>(statement.node)].raises_checked = true;
+  }
 
   // A nested list: a block scope of its own.
   bool scoped_list(const cQuenStatementList& from, cList& to) {
@@ -778,7 +794,8 @@ class cBuilder {
     _body.nodes[index].may_run = true;
     // The object is what the general way reads: a pending clone is made first.
     wants_variable(_body.nodes[index].first);
-    _body.reads_elements = quen_frame_reads_elements(_context);
+    _body.element_read = quen_frame_element_read(_context);
+    _body.reads_elements = _body.element_read != nullptr;
     return true;
   }
 
@@ -1191,8 +1208,9 @@ class cRunner {
   cRunner(cQuenContextStated& context, cQuenFrameRecord& record)
       : _context(context), _record(record), _body(*record.call.frame->body) {}
 
-  // How a list ended: a break leaves the loop around it, a return the frame.
-  enum class eFlow : uint8_t { normal, broke, returned };
+  // How a list ended: a break leaves the loop around it, a return the frame, an
+  // error raised as a value (in _raised) the try of the frame around it.
+  enum class eFlow : uint8_t { normal, broke, returned, raised };
 
   // Tests in order of how often each kind comes, as in eval.
   eFlow run_list(const cList& list, cQuenFrameOperand& result, size_t from = 0) {
@@ -1206,6 +1224,7 @@ class cRunner {
         return eFlow::returned;
       } else if (statement.kind <= eStatement::assign_field) {
         run_simple(statement);
+        if (_raised) [[unlikely]] return eFlow::raised;
       } else if (statement.kind == eStatement::block) {
         flow = run_scoped(*statement.body, result);
       } else if (statement.kind == eStatement::loop) {
@@ -1312,7 +1331,7 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(false);
+    _record.close_level(flow == eFlow::raised);
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
@@ -1354,6 +1373,7 @@ class cRunner {
         for (const auto& child : children) {
           quen_check_deadline();
           flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, each);
+          if (flow == eFlow::raised) break;  // left as a throw leaves them
           _context.drop_unshared_temporaries(guard.get_id());
           if (flow != eFlow::normal) break;
         }
@@ -1362,7 +1382,7 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(false);
+    _record.close_level(flow == eFlow::raised);
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
@@ -1391,6 +1411,7 @@ class cRunner {
         }
         declare_each(statement, immutables, value);
       }, each);
+      if (flow == eFlow::raised) break;
       _context.drop_unshared_temporaries(immutables);
       if (flow != eFlow::normal) break;
     }
@@ -1487,7 +1508,7 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(false);
+    _record.close_level(flow == eFlow::raised);  // a raised error leaves as a thrown one
     return flow;
   }
 
@@ -1498,14 +1519,23 @@ class cRunner {
   // clause is chosen; script errors answer to "Exception" and their own kind,
   // data-format and engine errors only to "Exception"; what no clause takes goes
   // on. A clause runs with the frame real, its error bound by name in its level.
+  // An error a statement of the body raises as a value is taken after the body's
+  // level ends as a thrown one is, outside the handlers (so that its clause is
+  // not run inside them).
   eFlow run_try(const cStatement& statement, cQuenFrameOperand& result) {
     bool scoped = true;  // the body's level is open
     try {
       _record.open_level();
-      const eFlow flow = run_list(*statement.body, result);
-      scoped = false;
-      _record.close_level(false);
-      return flow;
+      eFlow flow;
+      {
+        const cTrying trying(_trying);
+        flow = run_list(*statement.body, result);
+      }
+      if (flow != eFlow::raised) {
+        scoped = false;
+        _record.close_level(false);
+        return flow;
+      }
     } catch (const exQuen& exception) {
       const cBranch* clause = catching(statement, scoped, &exception.get_name());
       if (!clause) throw;
@@ -1519,9 +1549,33 @@ class cRunner {
       if (!clause) throw;
       return run_clause(statement, *clause, exQuen("Exception_ENGINE", _context, exception.what()), result);
     } catch (...) {
+      _raised.clear();  // a _Dtor's error that took its place on the way
       if (scoped) _record.close_level(true);
       throw;
     }
+    return take_raised(statement, result);
+  }
+
+  // The tries of the frame whose bodies are running, counted while each runs.
+  class cTrying {
+   public:
+    explicit cTrying(uint32_t& count) : _count(count) { ++_count; }
+    ~cTrying() { --_count; }
+    cTrying(const cTrying&) = delete;
+    cTrying& operator=(const cTrying&) = delete;
+
+   private:
+    uint32_t& _count;
+  };
+
+  // The error the body raised as a value, as the exQuen handler above takes a
+  // thrown one; with no clause for it, it goes on to the try of the frame around
+  // (as a value) or beyond the frame (thrown).
+  eFlow take_raised(const cStatement& statement, cQuenFrameOperand& result) {
+    const cBranch* clause = catching(statement, true, &_raised.error().get_name());
+    if (clause) return run_clause(statement, *clause, _raised.take(), result);
+    if (_trying > 0) return eFlow::raised;
+    _raised.rethrow();
   }
 
   // Ends the body's level and makes the frame real; the clause for the error, or null.
@@ -1553,6 +1607,7 @@ class cRunner {
     }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
+    if (_raised) [[unlikely]] return;
     if (!_record.scope_real && stores_inline(statement, initial, value, stored)) {
       return _record.declare(statement.local, stored);
     }
@@ -1628,6 +1683,7 @@ class cRunner {
     }
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
+    if (_raised) [[unlikely]] return;
     if (!_record.scope_real && local.is_mutable && local_number(statement.local, current) &&
         stores_inline(statement, current, value, stored)) {
       return store_local(slot, stored);
@@ -1655,6 +1711,7 @@ class cRunner {
     if (assigns_computed(statement)) return;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
+    if (_raised) [[unlikely]] return;
     if (statement.parameter < 0) {
       if (statement.symbol->deferred) realize();
       if (assigns_name(statement, value)) return;
@@ -2736,6 +2793,7 @@ class cRunner {
   [[gnu::noinline]] void general_binary(const cNode& node, const cQuenExpressionSolverBinaryOperation& solver,
                                         cQuenFrameOperand (&operands)[2], cQuenFrameOperand& out) {
     if (!_record.scope_real && pure_binary(solver, operands, out)) return;
+    if (node.raises_checked && _trying > 0 && raises_division(solver, operands)) return;
     realize();
     rebind(node.first, operands[0]);
     rebind(node.first + 1, operands[1]);
@@ -2743,6 +2801,26 @@ class cRunner {
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // An Integer division or remainder the core operator's body refuses, raised as a
+  // value for the try around, made where that body would raise it: the frames real,
+  // in the operator's call state and under its name.
+  bool raises_division(const cQuenExpressionSolverBinaryOperation& solver, cQuenFrameOperand (&operands)[2]) {
+    const DOV_BINARY_OPERATION op = solver.get_op();
+    cQuenScalar left, right, quotient;
+    if ((op != DBO_DIVIDE && op != DBO_MODULUS) || !read(operands[0], left) || !read(operands[1], right) ||
+        left.type != quen_type_integer || right.type != quen_type_integer ||
+        quen_scalar_ops::integer_op(op, left.integer, right.integer, quotient)) {
+      return false;
+    }
+    const uint32_t types[2] = {left.type, right.type};
+    const cQuenFunction* function = solver.kernel_function(_context, types);
+    if (!function) return false;
+    realize();
+    const cQuenFrameBodyState state(_context, *function);
+    _raised.raise(quen_integer_division_error(_context, left.integer, right.integer, op == DBO_MODULUS));
+    return true;
   }
 
   // An operator the site has found pure (String joining), run on the operands as the
@@ -3079,8 +3157,28 @@ class cRunner {
         out.scalar = quen_element_scalar(*read.numbers, read.index);
         return;
       }
+      if (node.raises_checked && _trying > 0 && raises_index(node, object, at)) return;
     }
     element_general(node, object, &index, out);
+  }
+
+  // An index out of range of an Array the core "." reads, raised as a value for the
+  // try around, made where that "."'s body would raise it after element_general's
+  // steps: the frames real, the object as the general way reads it, in the
+  // operator's call state and under its name.
+  [[gnu::noinline]] bool raises_index(const cNode& node, cQuenFrameOperand& object, long long at) {
+    const auto* elements = static_cast<const cQuenVarArray&>(*object.object).get_value_or_null();
+    if (!elements || (at >= 0 && static_cast<unsigned long long>(at) < elements->size())) return false;
+    realize();
+    rebind(node.first, object);
+    const tQuenVarPtr host = object.to_value(_context);
+    if (host->get_type_id() != quen_type_array) return false;
+    const auto& array = static_cast<const cQuenVarArray&>(*host);
+    const auto* list = array.get_value_or_null();
+    if (!list) return false;
+    const cQuenFrameBodyState state(_context, *_body.element_read);
+    _raised.raise(quen_array_index_error(_context, array, *list, at));
+    return true;
   }
 
   // The read past the object (solved already), as the general way has it: an index
@@ -3298,6 +3396,8 @@ class cRunner {
   // results its call steps kept, which it takes where it would run those calls.
   cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
+  cQuenFrameRaised _raised;  // an error raised as a value, until a try takes it
+  uint32_t _trying = 0;      // the tries whose bodies run (cTrying)
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run

@@ -55,6 +55,7 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
+    if (_raised) [[unlikely]] return left_raised(leaves);
     if (!program.unrun_calls.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;

@@ -78,9 +78,9 @@ bool quen_frame_host_hides_none(cQuenContextStated& context, uint32_t type, std:
   return true;
 }
 
-bool quen_frame_reads_elements(cQuenContextStated& context) {
-  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_array, quen_type_integer);
-  return read && quen_is_core_array_read(*read);
+std::shared_ptr<cQuenFunction> quen_frame_element_read(cQuenContextStated& context) {
+  auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_array, quen_type_integer);
+  return read && quen_is_core_array_read(*read) ? read : nullptr;
 }
 
 }  // namespace Ivra

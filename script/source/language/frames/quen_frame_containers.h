@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace Ivra {
 
 class cQuenContextStated;
 class cQuenExpressionSolver;
+class cQuenFunction;
 
 // Appends to `names` the names that `solver`, solved with a host, reads as the
 // host's properties first (names of its type's properties would read those); the
@@ -34,8 +36,8 @@ bool quen_frame_host_hides_none(cQuenContextStated& context, uint32_t type, std:
 // True when objects of `type` have no method of any of `names`.
 bool quen_frame_host_has_no_methods(cQuenContextStated& context, uint32_t type, std::span<const std::string_view> names);
 
-// True when the "." of an Array by an Integer is the core element read, for the
-// current reset epoch: a frame then reads elements in place.
-bool quen_frame_reads_elements(cQuenContextStated& context);
+// The "." of an Array by an Integer when it is the core element read, for the
+// current reset epoch (a frame then reads elements in place); else null.
+std::shared_ptr<cQuenFunction> quen_frame_element_read(cQuenContextStated& context);
 
 }  // namespace Ivra

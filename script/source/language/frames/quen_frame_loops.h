@@ -229,6 +229,10 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
+    if (_raised) [[unlikely]] {
+      flow = left_raised(leaves);
+      return eLoopRun::ended;
+    }
     flow = leaves.returned ? eFlow::returned : eFlow::normal;
     if (!failed) return eLoopRun::ended;
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
@@ -237,6 +241,13 @@
     const cTaking taking(_taking, leaves.kept);
     open_unopened(path);
     return hand_over(loop, path, after, result, flow);
+  }
+
+  // A tree step raised an error as a value (which ends the frame's program, the
+  // frame real): the levels the program opened close as a throw closes them.
+  [[gnu::noinline]] eFlow left_raised(cLoopLeaves& leaves) {
+    for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
+    return eFlow::raised;
   }
 
   // The tree going on in the loop's pass at the unit's place: the unit's statement
@@ -265,7 +276,7 @@
       _record.close_level(true);
       throw;
     }
-    _record.close_level(false);
+    _record.close_level(flow == eFlow::raised);
     return flow;
   }
 
@@ -289,7 +300,7 @@
           _record.close_level(true);
           throw;
         }
-        _record.close_level(false);
+        _record.close_level(flow == eFlow::raised);
         return flow == eFlow::broke ? eFlow::normal : flow;
       }
     }

@@ -314,6 +314,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // True when the operator this site found for these operand types is a built-in
   // scalar one, whose effect the kernels compute.
   bool kernel_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
+  // That built-in operator, whose bound body raises where the kernels decline; else null.
+  const cQuenFunction* kernel_function(cQuenContextStated& context, const uint32_t (&types)[2]) const {
+    return kernel_cached(context, types) ? _cache.function.get() : nullptr;
+  }
   // The operator this site found for these operand types when it is one frames may
   // run as it is (cQuenFunction::is_frame_pure), else null.
   const cQuenFunction* pure_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
