@@ -1537,19 +1537,22 @@ class cRunner {
         return flow;
       }
     } catch (const exQuen& exception) {
+      _raised.clear();  // (each handler) a _Dtor's error that took its place on the way
       const cBranch* clause = catching(statement, scoped, &exception.get_name());
       if (!clause) throw;
       return run_clause(statement, *clause, exQuen(exception), result);
     } catch (const cDovException& exception) {
+      _raised.clear();
       const cBranch* clause = catching(statement, scoped, nullptr);
       if (!clause) throw;
       return run_clause(statement, *clause, exQuen("Exception_DOV", _context, exception.what()), result);
     } catch (const std::runtime_error& exception) {
+      _raised.clear();
       const cBranch* clause = catching(statement, scoped, nullptr);
       if (!clause) throw;
       return run_clause(statement, *clause, exQuen("Exception_ENGINE", _context, exception.what()), result);
     } catch (...) {
-      _raised.clear();  // a _Dtor's error that took its place on the way
+      _raised.clear();
       if (scoped) _record.close_level(true);
       throw;
     }

@@ -55,9 +55,9 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
-    if (_raised) [[unlikely]] return left_raised(leaves);
     if (!program.unrun_calls.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
+    if (_raised) [[unlikely]] return left_raised(leaves);  // a tree step's, which fails it
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];

@@ -229,12 +229,12 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
-    if (_raised) [[unlikely]] {
+    flow = leaves.returned ? eFlow::returned : eFlow::normal;
+    if (!failed) return eLoopRun::ended;
+    if (_raised) [[unlikely]] {  // a tree step's, which fails it
       flow = left_raised(leaves);
       return eLoopRun::ended;
     }
-    flow = leaves.returned ? eFlow::returned : eFlow::normal;
-    if (!failed) return eLoopRun::ended;
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
     if (!after) site.missed();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];

@@ -9,7 +9,7 @@
 namespace Ivra {
 
 void cQuenFrameRaised::rethrow() {
-  const std::unique_ptr<exQuen> held = std::move(_error);
+  const std::unique_ptr<exQuen> held(std::exchange(_error, nullptr));
   _throw(*held);
   std::terminate();  // _throw never returns
 }

@@ -15,27 +15,28 @@ class cQuenFunction;
 
 // The error a node raised, held until the try takes it: its clause gets it as it
 // would get the thrown one, and one no clause takes is thrown from there with the
-// type it was made with.
+// type it was made with. Trivially destroyed (a frame's runner holds one at every
+// call): whoever abandons a held error clears it.
 class cQuenFrameRaised {
  public:
   template <class tError>
   void raise(tError&& error) {
     using tHeld = std::decay_t<tError>;
-    _error = std::make_unique<tHeld>(std::forward<tError>(error));
+    _error = new tHeld(std::forward<tError>(error));
     _throw = [](exQuen& held) { throw std::move(static_cast<tHeld&>(held)); };
   }
   explicit operator bool() const { return _error != nullptr; }
   const exQuen& error() const { return *_error; }
   // The error as a catch clause takes it (as an exQuen), no longer held.
   exQuen take() {
-    const std::unique_ptr<exQuen> held = std::move(_error);
+    const std::unique_ptr<exQuen> held(std::exchange(_error, nullptr));
     return exQuen(std::move(*held));
   }
   [[noreturn]] void rethrow();
-  void clear() { _error.reset(); }
+  void clear() { delete std::exchange(_error, nullptr); }
 
  private:
-  std::unique_ptr<exQuen> _error;
+  exQuen* _error = nullptr;
   void (*_throw)(exQuen&) = nullptr;
 };
 
