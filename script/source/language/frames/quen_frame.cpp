@@ -233,6 +233,8 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
+  // An object local declared with a value: the variable a run leaves may serve the next.
+  bool spared = false;
 };
 
 class cQuenFrameBody {
@@ -246,6 +248,7 @@ class cQuenFrameBody {
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
+  mutable cQuenFrameSpares spares;  // object locals' variables its last run left
   mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
 };
 
@@ -505,7 +508,7 @@ class cBuilder {
     _levels.emplace_back();  // each element's
     to.local = static_cast<uint32_t>(_body.locals.size());
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            declaration.get_type().is_mutable, true, !scalar});
+                            declaration.get_type().is_mutable, true, !scalar, false});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
@@ -661,7 +664,7 @@ class cBuilder {
     to.local = static_cast<uint32_t>(_body.locals.size());
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
                             static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable, false,
-                            object});
+                            object, object && with_value});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     return true;
   }
@@ -1588,6 +1591,10 @@ class cRunner {
     cQuenFrameOperand value;
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
+      if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
+          (takes_value(statement, local, value) || copies_value(statement, local, value))) {
+        return;
+      }
       tQuenVarPtr made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
       if (made && statement.node < 0 && !local.object) {
         cQuenScalar number;
@@ -1595,13 +1602,51 @@ class cRunner {
       } else if (made && (statement.node < 0 ||
                           quen_frame_direct_assign(_context, statement.object_site, statement.binary->get_op(), made,
                                                    value.share()))) {
-        _record.declare(statement.local, cQuenScalar());
-        if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-        _record.slot(statement.local).variable = std::move(made);
-        return;
+        return keep_declared(statement, local, std::move(made));
       }
     }
     declare_generally(statement, value);
+  }
+
+  // True when the declaration's "=" only copies the value, of the local's type
+  // and no container, into the variable it makes.
+  bool copies_plainly(const cStatement& statement, const cLocal& local, const cQuenVar& value) {
+    return statement.binary->get_op() == DBO_ASSIGN && value.get_type_id() == local.type && !value.is_container() &&
+           !value.is_null() && quen_frame_copies(_context, statement.object_site, local.type);
+  }
+  // A declared value that nothing else holds (a text an operator or a call just
+  // made) becomes the local's variable: the copy "=" would make is all it differs by.
+  bool takes_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
+    if (!value.held || value.object != value.held.get() || !quen_frame_plain_holder(value.held, local.type)) {
+      return false;
+    }
+    quen_frame_adopt(*value.held, _record.depth_of(local));
+    keep_declared(statement, local, std::move(value.held));
+    value.object = nullptr;
+    return true;
+  }
+  // Else the copy, into the variable made as the declaration makes it (or a spare).
+  bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
+    tQuenVarPtr made = spare_of(statement, local);
+    if (!made) made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
+    if (!made) return false;
+    made->set_from_variable(_context, value.share());
+    keep_declared(statement, local, std::move(made));
+    return true;
+  }
+  void keep_declared(const cStatement& statement, const cLocal& local, tQuenVarPtr made) {
+    _record.declare(statement.local, cQuenScalar());
+    if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    _record.slot(statement.local).variable = std::move(made);
+  }
+  // The variable a declaration with a value may assign instead of making one: the
+  // local's own from an earlier pass, or one its body's last run left, when
+  // nothing else holds it; as the factory makes it.
+  tQuenVarPtr spare_of(const cStatement& statement, const cLocal& local) {
+    tQuenVarPtr spare = std::move(_record.slot(statement.local).variable);
+    if (!spare || !quen_frame_plain_holder(spare, local.type)) spare = _body.spares.take(statement.local);
+    if (spare) quen_frame_adopt(*spare, _record.depth_of(local));
+    return spare;
   }
 
   // An assignment into an object local's variable by the operator's direct body.
@@ -3307,12 +3352,21 @@ class cRunner {
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                 cQuenFrameOperand& result, cQuenFrameSlots* slots);
 
+// After a run that ended normally: what its object locals' variables were, nothing
+// else holds now.
+void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
+  for (uint32_t i = 0; i < body.locals.size(); ++i) {
+    if (body.locals[i].spared) body.spares.keep(i, slots[i].variable, body.locals[i].type);
+  }
+}
+
 // Apart, so that the slots' room is no part of a call without locals.
 [[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
                                       std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                       uint32_t count) {
   cQuenFrameSlots slots(count);
   run_record(context, call, arguments, result, &slots);
+  keep_spares(*call.frame->body, slots);
 }
 
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
@@ -3462,6 +3516,7 @@ eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCo
     end = run(runner, frame.body->root.statements.front(), result);
   }
   record.leave();
+  keep_spares(*frame.body, slots);
   if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
   return end;
 }
