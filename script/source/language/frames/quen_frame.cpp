@@ -233,8 +233,6 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
-  // An object local declared with a value: the variable a run leaves may serve the next.
-  bool spared = false;
 };
 
 class cQuenFrameBody {
@@ -249,6 +247,7 @@ class cQuenFrameBody {
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
   mutable cQuenFrameSpares spares;  // object locals' variables its last run left
+  uint32_t valued_objects = 0;  // bits of the object locals declared with a value, which may leave spares
   mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
 };
 
@@ -508,7 +507,7 @@ class cBuilder {
     _levels.emplace_back();  // each element's
     to.local = static_cast<uint32_t>(_body.locals.size());
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            declaration.get_type().is_mutable, true, !scalar, false});
+                            declaration.get_type().is_mutable, true, !scalar});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
@@ -662,9 +661,10 @@ class cBuilder {
     if (with_value && (to.node = expression(to.binary->get_right())) < 0) return false;
     to.kind = object || !with_value ? eStatement::declare_object : eStatement::declare;
     to.local = static_cast<uint32_t>(_body.locals.size());
+    if (object && with_value) _body.valued_objects |= 1u << to.local;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
                             static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable, false,
-                            object, object && with_value});
+                            object});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     return true;
   }
@@ -931,6 +931,7 @@ class cBuilder {
 struct cQuenFrameSlot {
   cQuenScalar value;
   tQuenVarPtr variable;
+  bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
   uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
 };
 
@@ -1081,6 +1082,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
+    slot(index).plain = false;
     slots->live[live_count++] = index;
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
@@ -1602,7 +1604,7 @@ class cRunner {
       } else if (made && (statement.node < 0 ||
                           quen_frame_direct_assign(_context, statement.object_site, statement.binary->get_op(), made,
                                                    value.share()))) {
-        return keep_declared(statement, local, std::move(made));
+        return keep_declared(statement, local, std::move(made), false);
       }
     }
     declare_generally(statement, value);
@@ -1621,7 +1623,7 @@ class cRunner {
       return false;
     }
     quen_frame_adopt(*value.held, _record.depth_of(local));
-    keep_declared(statement, local, std::move(value.held));
+    keep_declared(statement, local, std::move(value.held), true);
     value.object = nullptr;
     return true;
   }
@@ -1631,20 +1633,22 @@ class cRunner {
     if (!made) made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
     if (!made) return false;
     made->set_from_variable(_context, value.share());
-    keep_declared(statement, local, std::move(made));
+    keep_declared(statement, local, std::move(made), true);
     return true;
   }
-  void keep_declared(const cStatement& statement, const cLocal& local, tQuenVarPtr made) {
+  void keep_declared(const cStatement& statement, const cLocal& local, tQuenVarPtr made, bool plain) {
     _record.declare(statement.local, cQuenScalar());
     if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
     _record.slot(statement.local).variable = std::move(made);
+    _record.slot(statement.local).plain = plain;
   }
   // The variable a declaration with a value may assign instead of making one: the
   // local's own from an earlier pass, or one its body's last run left, when
   // nothing else holds it; as the factory makes it.
   tQuenVarPtr spare_of(const cStatement& statement, const cLocal& local) {
-    tQuenVarPtr spare = std::move(_record.slot(statement.local).variable);
-    if (!spare || !quen_frame_plain_holder(spare, local.type)) spare = _body.spares.take(statement.local);
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    tQuenVarPtr spare = std::move(slot.variable);
+    if (!spare || !slot.plain || !quen_frame_unshared(spare)) spare = _body.spares.take(statement.local);
     if (spare) quen_frame_adopt(*spare, _record.depth_of(local));
     return spare;
   }
@@ -3355,8 +3359,10 @@ void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::sp
 // After a run that ended normally: what its object locals' variables were, nothing
 // else holds now.
 void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
-  for (uint32_t i = 0; i < body.locals.size(); ++i) {
-    if (body.locals[i].spared) body.spares.keep(i, slots[i].variable, body.locals[i].type);
+  for (uint32_t bits = body.valued_objects; bits; bits &= bits - 1) {
+    const auto i = static_cast<uint32_t>(__builtin_ctz(bits));
+    cQuenFrameSlot& slot = slots[i];
+    if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) body.spares.keep(i, slot.variable);
   }
 }
 

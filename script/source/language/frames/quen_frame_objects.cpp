@@ -42,20 +42,13 @@ bool quen_frame_copies(cQuenContextStated& context, cQuenFrameAssignSite& site, 
 
 bool quen_frame_plain_holder(const tQuenVarPtr& holder, uint32_t type) {
   const cQuenVar& value = *holder;
-  return holder.use_count() == 1 && value.get_type_id() == type && (value.get_flags() & ~VF_MUTABLE) == 0 &&
-         !value.is_container() && !value.is_null() && !value.get_owner() && value.get_constraints().empty() &&
-         value.get_description().empty();
+  return quen_frame_unshared(holder) && value.get_type_id() == type && !value.is_container() && !value.is_null() &&
+         value.get_constraints().empty();
 }
 
 void quen_frame_adopt(cQuenVar& value, int32_t depth) {
   value.get_scope_depth() = depth;
   value.get_flags() = VF_MUTABLE;
-}
-
-void cQuenFrameSpares::keep(uint32_t index, tQuenVarPtr& variable, uint32_t type) {
-  if (!variable || !quen_frame_plain_holder(variable, type)) return;
-  if (_spares.size() <= index) _spares.resize(index + 1);
-  _spares[index] = std::move(variable);
 }
 
 bool quen_frame_direct_assign(cQuenContextStated& context, cQuenFrameAssignSite& site, DOV_BINARY_OPERATION op,

@@ -45,6 +45,13 @@ bool quen_frame_copies(cQuenContextStated& context, cQuenFrameAssignSite& site, 
 // no flag but mutable. Nothing can tell it from a new variable given its value.
 bool quen_frame_plain_holder(const tQuenVarPtr& holder, uint32_t type);
 
+// True when a plain holder the frame made a local's variable is still one: nothing
+// else holds it and nothing bound it, froze it otherwise or described it.
+inline bool quen_frame_unshared(const tQuenVarPtr& holder) {
+  return holder.use_count() == 1 && (holder->get_flags() & ~VF_MUTABLE) == 0 && !holder->get_owner() &&
+         holder->get_description().empty();
+}
+
 // Makes a plain holder (above) the declared variable: at scope depth `depth`,
 // mutable, to be frozen by the declaration if it is not.
 void quen_frame_adopt(cQuenVar& value, int32_t depth);
@@ -58,8 +65,11 @@ class cQuenFrameSpares {
   tQuenVarPtr take(uint32_t index) {
     return index < _spares.size() ? std::move(_spares[index]) : tQuenVarPtr();
   }
-  // Keeps `variable` for local `index` when it is a plain holder of `type`.
-  void keep(uint32_t index, tQuenVarPtr& variable, uint32_t type);
+  // Keeps `variable`, a plain holder of local `index`'s type still unshared.
+  void keep(uint32_t index, tQuenVarPtr& variable) {
+    if (_spares.size() <= index) _spares.resize(index + 1);
+    _spares[index] = std::move(variable);
+  }
 
  private:
   std::vector<tQuenVarPtr> _spares;
