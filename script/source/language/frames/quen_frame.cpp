@@ -1653,6 +1653,22 @@ class cRunner {
     return spare;
   }
 
+  // "=" of a value nothing else holds into a mutable local whose variable nothing
+  // else holds either: the value becomes the variable, where it stands, in place of
+  // the copy, which nothing could tell from it.
+  bool replaces_value(const cStatement& statement, const cLocal& local, cQuenFrameSlot& slot,
+                      cQuenFrameOperand& value) {
+    if (!slot.plain || !slot.variable || !slot.variable->is_mutable() || !quen_frame_unshared(slot.variable) ||
+        !value.held || value.object != value.held.get() || !copies_plainly(statement, local, *value.object) ||
+        !quen_frame_plain_holder(value.held, local.type)) {
+      return false;
+    }
+    quen_frame_adopt(*value.held, slot.variable->get_scope_depth());
+    slot.variable = std::move(value.held);
+    value.object = nullptr;
+    return true;
+  }
+
   // An assignment into an object local's variable by the operator's direct body.
   bool assigns_object(const cStatement& statement, const tQuenVarPtr& variable, cQuenFrameOperand& value) {
     if (!variable || !value.object || value.clone_pending || value.is_unmade()) return false;
@@ -1681,7 +1697,10 @@ class cRunner {
         stores_inline(statement, current, value, stored)) {
       return store_local(slot, stored);
     }
-    if (local.object && !_record.scope_real && assigns_object(statement, slot.variable, value)) return;
+    if (local.object && !_record.scope_real &&
+        (replaces_value(statement, local, slot, value) || assigns_object(statement, slot.variable, value))) {
+      return;
+    }
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
