@@ -1,6 +1,8 @@
 // The scalar value types: text, data, stream and summary forms, and their members.
 #include "values/quen_var_scalar.h"
 
+#include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <stdexcept>
 
@@ -18,10 +20,15 @@ const std::string cQuenVarReal::TypeName = "Real";
 const std::string cQuenVarString::TypeName = "String";
 
 std::string quen_real_text(double value) {
-  // The default stream form of a double is %g with six significant digits.
+  // The default stream form of a double is %g with six significant digits, which
+  // to_chars writes the same in the "C" locale at a fraction of the cost.
   char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "%g", value);
-  return buffer;
+  if (*std::localeconv()->decimal_point != '.') {
+    std::snprintf(buffer, sizeof(buffer), "%g", value);
+    return buffer;
+  }
+  const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+  return std::string(buffer, written.ptr);
 }
 
 // Boolean

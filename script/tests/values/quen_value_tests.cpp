@@ -1,5 +1,6 @@
 // Scalar, Nil, Type and Exception values: text, data and summary forms, the holder
 // rules of assignment, references and clones, and properties.
+#include <cstdio>
 #include <limits>
 
 #include "dov_reader.h"
@@ -44,6 +45,21 @@ TEST(QuenValues, TextAndSummaryForms) {
   EXPECT_EQ(cQuenVarType::init_from_value(context, quen_type_integer)->to_dov().as_string(), "(Type 3211266)");
   EXPECT_FALSE(cQuenVarBoolean::init_from_value(context, true)->is_container());
   EXPECT_FALSE(cQuenVarBoolean::init_from_value(context, true)->is_expandable());
+}
+
+// A Real's text is the %g form, at the rounding edges, the exponent switch, signed
+// zero, the limits and the values that are no numbers.
+TEST(QuenValues, RealTextIsTheShortPrintfForm) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double cases[] = {0.0,      -0.0,    0.5,     999999.5, 9999995.0, 123456.5, 1e-4,
+                          9.99999e-5, 1e-5,  1e15,    -1e300,   5e-324,    2.5e-7,   0.30000000000000004,
+                          std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), nan, -nan};
+  for (const double value : cases) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%g", value);
+    EXPECT_EQ(quen_real_text(value), expected);
+  }
 }
 
 TEST(QuenValues, NilIsOneSharedNullValue) {

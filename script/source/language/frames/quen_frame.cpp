@@ -253,6 +253,8 @@ class cQuenFrameBody {
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
+  mutable cQuenFrameSpares spares;  // object locals' variables its last run left
+  uint32_t valued_objects = 0;  // bits of the object locals declared with a value, which may leave spares
   mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
 };
 
@@ -675,6 +677,7 @@ class cBuilder {
     if (with_value && (to.node = expression(to.binary->get_right())) < 0) return false;
     to.kind = object || !with_value ? eStatement::declare_object : eStatement::declare;
     to.local = static_cast<uint32_t>(_body.locals.size());
+    if (object && with_value) _body.valued_objects |= 1u << to.local;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
                             static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable, false,
                             object});
@@ -945,6 +948,7 @@ class cBuilder {
 struct cQuenFrameSlot {
   cQuenScalar value;
   tQuenVarPtr variable;
+  bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
   uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
 };
 
@@ -1095,6 +1099,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
+    slot(index).plain = false;
     slots->live[live_count++] = index;
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
@@ -1646,6 +1651,10 @@ class cRunner {
     cQuenFrameOperand value;
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
+      if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
+          (takes_value(statement, local, value) || copies_value(statement, local, value))) {
+        return;
+      }
       tQuenVarPtr made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
       if (made && statement.node < 0 && !local.object) {
         cQuenScalar number;
@@ -1653,13 +1662,69 @@ class cRunner {
       } else if (made && (statement.node < 0 ||
                           quen_frame_direct_assign(_context, statement.object_site, statement.binary->get_op(), made,
                                                    value.share()))) {
-        _record.declare(statement.local, cQuenScalar());
-        if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-        _record.slot(statement.local).variable = std::move(made);
-        return;
+        return keep_declared(statement, local, std::move(made), false);
       }
     }
     declare_generally(statement, value);
+  }
+
+  // True when the declaration's "=" only copies the value, of the local's type
+  // and no container, into the variable it makes.
+  bool copies_plainly(const cStatement& statement, const cLocal& local, const cQuenVar& value) {
+    return statement.binary->get_op() == DBO_ASSIGN && value.get_type_id() == local.type && !value.is_container() &&
+           !value.is_null() && quen_frame_copies(_context, statement.object_site, local.type);
+  }
+  // A declared value that nothing else holds (a text an operator or a call just
+  // made) becomes the local's variable: the copy "=" would make is all it differs by.
+  bool takes_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
+    if (!value.held || value.object != value.held.get() || !quen_frame_plain_holder(value.held, local.type)) {
+      return false;
+    }
+    quen_frame_adopt(*value.held, _record.depth_of(local));
+    keep_declared(statement, local, std::move(value.held), true);
+    value.object = nullptr;
+    return true;
+  }
+  // Else the copy, into the variable made as the declaration makes it (or a spare).
+  bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
+    tQuenVarPtr made = spare_of(statement, local);
+    if (!made) made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
+    if (!made) return false;
+    made->set_from_variable(_context, value.share());
+    keep_declared(statement, local, std::move(made), true);
+    return true;
+  }
+  void keep_declared(const cStatement& statement, const cLocal& local, tQuenVarPtr made, bool plain) {
+    _record.declare(statement.local, cQuenScalar());
+    if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    _record.slot(statement.local).variable = std::move(made);
+    _record.slot(statement.local).plain = plain;
+  }
+  // The variable a declaration with a value may assign instead of making one: the
+  // local's own from an earlier pass, or one its body's last run left, when
+  // nothing else holds it; as the factory makes it.
+  tQuenVarPtr spare_of(const cStatement& statement, const cLocal& local) {
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    tQuenVarPtr spare = std::move(slot.variable);
+    if (!spare || !slot.plain || !quen_frame_unshared(spare)) spare = _body.spares.take(statement.local);
+    if (spare) quen_frame_adopt(*spare, _record.depth_of(local));
+    return spare;
+  }
+
+  // "=" of a value nothing else holds into a mutable local whose variable nothing
+  // else holds either: the value becomes the variable, where it stands, in place of
+  // the copy, which nothing could tell from it.
+  bool replaces_value(const cStatement& statement, const cLocal& local, cQuenFrameSlot& slot,
+                      cQuenFrameOperand& value) {
+    if (!slot.plain || !slot.variable || !slot.variable->is_mutable() || !quen_frame_unshared(slot.variable) ||
+        !value.held || value.object != value.held.get() || !copies_plainly(statement, local, *value.object) ||
+        !quen_frame_plain_holder(value.held, local.type)) {
+      return false;
+    }
+    quen_frame_adopt(*value.held, slot.variable->get_scope_depth());
+    slot.variable = std::move(value.held);
+    value.object = nullptr;
+    return true;
   }
 
   // An assignment into an object local's variable by the operator's direct body.
@@ -1691,7 +1756,10 @@ class cRunner {
         stores_inline(statement, current, value, stored)) {
       return store_local(slot, stored);
     }
-    if (local.object && !_record.scope_real && assigns_object(statement, slot.variable, value)) return;
+    if (local.object && !_record.scope_real &&
+        (replaces_value(statement, local, slot, value) || assigns_object(statement, slot.variable, value))) {
+      return;
+    }
     realize();
     rebind(statement.node, value);
     cQuenContextTemporaryImmutablesPush guard(_context);
@@ -3410,12 +3478,23 @@ class cRunner {
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                 cQuenFrameOperand& result, cQuenFrameSlots* slots);
 
+// After a run that ended normally: what its object locals' variables were, nothing
+// else holds now.
+void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
+  for (uint32_t bits = body.valued_objects; bits; bits &= bits - 1) {
+    const auto i = static_cast<uint32_t>(__builtin_ctz(bits));
+    cQuenFrameSlot& slot = slots[i];
+    if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) body.spares.keep(i, slot.variable);
+  }
+}
+
 // Apart, so that the slots' room is no part of a call without locals.
 [[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
                                       std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                       uint32_t count) {
   cQuenFrameSlots slots(count);
   run_record(context, call, arguments, result, &slots);
+  keep_spares(*call.frame->body, slots);
 }
 
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
@@ -3565,6 +3644,7 @@ eQuenLoopFrameEnd run_loop_frame(cQuenContextStated& context, const cQuenFrameCo
     end = run(runner, frame.body->root.statements.front(), result);
   }
   record.leave();
+  keep_spares(*frame.body, slots);
   if (end == eQuenLoopFrameEnd::returned) returned = result.held ? std::move(result.held) : result.to_value(context);
   return end;
 }

@@ -30,6 +30,27 @@ tQuenVarPtr quen_frame_make_declared(cQuenContextStated& context,
   }
 }
 
+bool quen_frame_copies(cQuenContextStated& context, cQuenFrameAssignSite& site, uint32_t type) {
+  if (!quen_caches_enabled()) return false;  // as call_direct refuses then
+  if (site.types[0] != type || site.types[1] != type) {
+    const auto found = context.find_binary_operator(DBO_ASSIGN, type, type);
+    site.function = found && found->has_direct_body() ? found.get() : nullptr;
+    site.types[0] = site.types[1] = type;
+  }
+  return site.function != nullptr;
+}
+
+bool quen_frame_plain_holder(const tQuenVarPtr& holder, uint32_t type) {
+  const cQuenVar& value = *holder;
+  return quen_frame_unshared(holder) && value.get_type_id() == type && !value.is_container() && !value.is_null() &&
+         value.get_constraints().empty();
+}
+
+void quen_frame_adopt(cQuenVar& value, int32_t depth) {
+  value.get_scope_depth() = depth;
+  value.get_flags() = VF_MUTABLE;
+}
+
 bool quen_frame_direct_assign(cQuenContextStated& context, cQuenFrameAssignSite& site, DOV_BINARY_OPERATION op,
                               const tQuenVarPtr& target, const tQuenVarPtr& value) {
   const uint32_t types[2] = {target->get_type_id(), value->get_type_id()};

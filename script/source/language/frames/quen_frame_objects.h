@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "context/quen_context.h"
 #include "language/solvers/quen_operators.h"
@@ -32,6 +33,46 @@ tQuenVarPtr quen_frame_make_declared(cQuenContextStated& context,
 struct cQuenFrameAssignSite {
   uint32_t types[2] = {0, 0};
   cQuenFunction* function = nullptr;
+};
+
+// True when the site's "=" for two values of `type` has a direct body, which for
+// a type that is no container only copies the value (see quen_frame_declares).
+bool quen_frame_copies(cQuenContextStated& context, cQuenFrameAssignSite& site, uint32_t type);
+
+// True when `value`, of `type` and held by `holder` alone, may become a declared
+// local's variable in place of the copy "=" would make: a plain value that is no
+// container, reference or null, with no owner, constraints or description, and
+// no flag but mutable. Nothing can tell it from a new variable given its value.
+bool quen_frame_plain_holder(const tQuenVarPtr& holder, uint32_t type);
+
+// True when a plain holder the frame made a local's variable is still one: nothing
+// else holds it and nothing bound it, froze it otherwise or described it.
+inline bool quen_frame_unshared(const tQuenVarPtr& holder) {
+  return holder.use_count() == 1 && (holder->get_flags() & ~VF_MUTABLE) == 0 && !holder->get_owner() &&
+         holder->get_description().empty();
+}
+
+// Makes a plain holder (above) the declared variable: at scope depth `depth`,
+// mutable, to be frozen by the declaration if it is not.
+void quen_frame_adopt(cQuenVar& value, int32_t depth);
+
+// The variables of a body's object locals that nothing held when its last run
+// ended, kept to be declared again by the next run (one per local, taken while a
+// run uses it, so recursive runs make their own).
+class cQuenFrameSpares {
+ public:
+  // The spare for local `index`, or null; the caller owns it from then on.
+  tQuenVarPtr take(uint32_t index) {
+    return index < _spares.size() ? std::move(_spares[index]) : tQuenVarPtr();
+  }
+  // Keeps `variable`, a plain holder of local `index`'s type still unshared.
+  void keep(uint32_t index, tQuenVarPtr& variable) {
+    if (_spares.size() <= index) _spares.resize(index + 1);
+    _spares[index] = std::move(variable);
+  }
+
+ private:
+  std::vector<tQuenVarPtr> _spares;
 };
 
 // Runs the operator on `target` (its lvalue) and `value` through the operator's
