@@ -14,6 +14,8 @@ void register_core_library(cQuenContextStated& context);
 // True for the core body of "." over a Dictionary and a String, whose key read a
 // property site may do itself.
 bool quen_is_core_dictionary_text_read(const cQuenFunction& function);
+// True for the core body of "." over a Dictionary and an Integer, a Real or a String.
+bool quen_is_core_dictionary_read(const cQuenFunction& function);
 // True for the core body of "." over an Array and an Integer, whose element read a
 // site may do itself.
 bool quen_is_core_array_read(const cQuenFunction& function);

@@ -34,6 +34,18 @@ struct cReadDictionaryText {
   }
 };
 
+// Named types too, so that a frame can tell the key reads it does itself.
+struct cReadDictionaryInteger {
+  tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarDictionary& a, long long b) const {
+    return read_dictionary(*c, a, cDovValue(b), [b] { return build_string(b); });
+  }
+};
+struct cReadDictionaryReal {
+  tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarDictionary& a, double b) const {
+    return read_dictionary(*c, a, cDovValue(b), [b] { return quen_real_text(b); });
+  }
+};
+
 // A named type, so that a site can tell this body from any other.
 struct cReadArrayElement {
   tQuenVarPtr operator()(cQuenContextStated* c, const cQuenVarArray& a, long long b) const {
@@ -48,14 +60,8 @@ struct cReadArrayElement {
 void register_read_property(cQuenContextStated& context) {
   const tQuenDescriptors params = {{"A", QUEN_MODE_MAYBE_MUTABLE}, {"B"}};
   bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadArrayElement());
-  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
-                       [](cQuenContextStated* c, const cQuenVarDictionary& a, long long b) {
-                         return read_dictionary(*c, a, cDovValue(b), [b] { return build_string(b); });
-                       });
-  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params,
-                       [](cQuenContextStated* c, const cQuenVarDictionary& a, double b) {
-                         return read_dictionary(*c, a, cDovValue(b), [b] { return quen_real_text(b); });
-                       });
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadDictionaryInteger());
+  bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadDictionaryReal());
   bind_binary_operator(context, DBO_READ_PROPERTY, "operator.read_property", params, cReadDictionaryText());
 }
 
@@ -154,6 +160,13 @@ bool quen_is_core_array_read(const cQuenFunction& function) {
 bool quen_is_core_dictionary_text_read(const cQuenFunction& function) {
   return dynamic_cast<const _cQuenFunctionInternalFunctorBindingExplicit<cReadDictionaryText>*>(
              function.get_functor()) != nullptr;
+}
+
+bool quen_is_core_dictionary_read(const cQuenFunction& function) {
+  const auto* functor = function.get_functor();
+  return quen_is_core_dictionary_text_read(function) ||
+         dynamic_cast<const _cQuenFunctionInternalFunctorBindingExplicit<cReadDictionaryInteger>*>(functor) ||
+         dynamic_cast<const _cQuenFunctionInternalFunctorBindingExplicit<cReadDictionaryReal>*>(functor);
 }
 
 }  // namespace Ivra

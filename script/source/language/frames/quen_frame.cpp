@@ -124,6 +124,8 @@ struct cNode {
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
+  // Element: where a text key was found last in a Dictionary's entries.
+  mutable uint32_t key_hint = 0;
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
   const cQuenVar::InternalPropertyDef* property = nullptr;
@@ -250,6 +252,7 @@ class cQuenFrameBody {
   std::vector<std::string_view> hosted_callees;  // see cNode::callees_first
   bool reads_elements = false;  // the core "." reads Arrays by Integers (quen_frame_element_read)
   std::shared_ptr<const cQuenFunction> element_read;  // that "." when it does
+  bool reads_keys = false;  // the core "." reads Dictionaries by their keys (quen_frame_reads_keys)
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
   mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
@@ -799,6 +802,7 @@ class cBuilder {
     wants_variable(_body.nodes[index].first);
     _body.element_read = quen_frame_element_read(_context);
     _body.reads_elements = _body.element_read != nullptr;
+    _body.reads_keys = quen_frame_reads_keys(_context);
     return true;
   }
 
@@ -3230,6 +3234,13 @@ class cRunner {
       }
       if (node.raises_checked && _trying > 0 && raises_index(node, object, at)) return;
     }
+    if (type == quen_type_dictionary) {
+      if (const tQuenVarPtr* element = key_element(node, *object.object, index)) {
+        out.shared = *element ? element : &get_shared_nil();
+        out.object = out.shared->get();
+        return;
+      }
+    }
     element_general(node, object, &index, out);
   }
 
@@ -3250,6 +3261,20 @@ class cRunner {
     const cQuenFrameBodyState state(_context, *_body.element_read);
     _raised.raise(quen_array_index_error(_context, array, *list, at));
     return true;
+  }
+
+  // A Dictionary's element by an Integer, Real or String index, found in place when
+  // the core "." reads keys; null for anything else or a missing key (the general
+  // way then reads or raises).
+  const tQuenVarPtr* key_element(const cNode& node, const cQuenVar& dictionary, const cQuenFrameOperand& index) {
+    if (!_body.reads_keys) return nullptr;
+    if (!index.object) return quen_frame_number_key_element(dictionary, index.scalar);
+    if (index.object->get_type_id() == quen_type_string) {
+      const std::string* text = static_cast<const cQuenVarString&>(*index.object).get_value_or_null();
+      return text ? quen_frame_text_key_element(dictionary, *text, node.key_hint) : nullptr;
+    }
+    cQuenScalar number;
+    return quen_read_scalar(*index.object, number) ? quen_frame_number_key_element(dictionary, number) : nullptr;
   }
 
   // The read past the object (solved already), as the general way has it: an index

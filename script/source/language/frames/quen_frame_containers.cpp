@@ -83,4 +83,12 @@ std::shared_ptr<cQuenFunction> quen_frame_element_read(cQuenContextStated& conte
   return read && quen_is_core_array_read(*read) ? read : nullptr;
 }
 
+bool quen_frame_reads_keys(cQuenContextStated& context) {
+  for (const uint32_t key : {quen_type_integer, quen_type_real, quen_type_string}) {
+    const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_dictionary, key);
+    if (!read || !quen_is_core_dictionary_read(*read)) return false;
+  }
+  return true;
+}
+
 }  // namespace Ivra

@@ -40,4 +40,8 @@ bool quen_frame_host_has_no_methods(cQuenContextStated& context, uint32_t type, 
 // current reset epoch (a frame then reads elements in place); else null.
 std::shared_ptr<cQuenFunction> quen_frame_element_read(cQuenContextStated& context);
 
+// True when the "." of a Dictionary by an Integer, a Real and a String is the core
+// key read, for the current reset epoch: a frame then finds keys in place.
+bool quen_frame_reads_keys(cQuenContextStated& context);
+
 }  // namespace Ivra

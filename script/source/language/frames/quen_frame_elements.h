@@ -1,12 +1,16 @@
-// Frames over Array elements: the type queries an element site repeats on every
-// pass, answered without a virtual call while the site meets the kinds it met last.
+// Frames over Array elements and Dictionary keys: the type queries an element site
+// repeats on every pass, answered without a virtual call while the site meets the
+// kinds it met last, and the in-place reads of elements and keys.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <typeinfo>
 
 #include "values/quen_var.h"
+#include "language/solvers/quen_scalar.h"
 #include "values/quen_var_array.h"
+#include "values/quen_var_dictionary.h"
 
 namespace Ivra {
 
@@ -38,6 +42,30 @@ struct cQuenTypeSeen {
     return nullptr;
   }
   return elements->boxed()[static_cast<size_t>(index)].get();
+}
+
+// The element of a Dictionary under an Integer or Real key, found as the core "."
+// finds it; null for a missing key or a number of another type.
+inline const tQuenVarPtr* quen_frame_number_key_element(const cQuenVar& dictionary, const cQuenScalar& key) {
+  const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
+  if (!entries) return nullptr;
+  cQuenDictionaryEntries::const_iterator found;
+  if (key.type == quen_type_integer) {
+    found = entries->find(cDovValue(key.integer));
+  } else if (key.type == quen_type_real) {
+    found = entries->find(cDovValue(key.real));
+  } else {
+    return nullptr;
+  }
+  return found != entries->end() ? &found->second : nullptr;
+}
+
+// The same under a text key, compared without making a data value of the text;
+// `hint` is where the site found its key last (see find_text).
+inline const tQuenVarPtr* quen_frame_text_key_element(const cQuenVar& dictionary, std::string_view text,
+                                                      uint32_t& hint) {
+  const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
+  return entries ? entries->find_text(cQuenTextKey(text, cDovValue::hash_text(text)), hint) : nullptr;
 }
 
 }  // namespace Ivra
