@@ -23,6 +23,7 @@
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
 #include "context/quen_function.h"
+#include "context/quen_function_arguments.h"
 #include "engine/quen_var_vector.h"
 #include "mathematics/quen_math_library.h"
 #include "values/quen_var_function.h"
@@ -40,7 +41,7 @@ struct cWorkload {
   bool refused = false;        // the code is refused: the error ends the timed run
   // A body run with a host, as the engine runs callbacks: `code` is a Function, called this
   // many times from native code with the Vector2D "body_host" as host and a Real argument
-  // (4.0 every fourth call, else 0.016).
+  // (4.0 every fourth call, else 0.016) passed as a number (call_with_numbers).
   int host_calls = 0;
 };
 
@@ -1723,8 +1724,8 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
     if (body) {
       for (int i = 0; i < workload->host_calls; ++i) {
         const Ivra::cQuenContextCallStatePushHost state(made->context, host);
-        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, i % 4 ? 0.016 : 4.0);
-        benchmark::DoNotOptimize(body->call(made->context, Ivra::tQuenArgs(&argument, 1)));
+        const Ivra::cQuenScalar argument = Ivra::quen_real_number(i % 4 ? 0.016 : 4.0);
+        benchmark::DoNotOptimize(body->call_with_numbers(made->context, std::span(&argument, 1)));
       }
       return;
     }
