@@ -879,8 +879,8 @@ const std::vector<cWorkload>& workloads() {
      "'\\nend\\nreturn total'))",
      false, true},
     // Lists and conditions nested in parentheses: each level is read once.
-    {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
-     true},
+    {"load_nested_lists_20", "", nested_lists(20, false), "",
+     "local chunk = load(" + nested_lists(20, true) + ") return chunk()", true},
     // Loading written otherwise: a large script of mixed statements, and many deep
     // arithmetic expressions, each read and run until its result is returned.
     {"load_mixed_script_300kb", "", mixed_script(650, false), "",
@@ -1462,7 +1462,8 @@ const std::vector<cWorkload>& workloads() {
      " return head + tail + \";\"; };",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 30000; i += 1) {"
      " String text = score(i % 300, i * 0.25); length += text.size(); } return length; }",
-     "function score(n, t) local head = \"n=\" .. n local tail = \" t=\" .. t return head .. tail .. \";\" end",
+     "function score(n, t) local head = \"n=\" .. n local tail = \" t=\" .. string.format(\"%g\", t)"
+     " return head .. tail .. \";\" end",
      "local length = 0 for i = 0, 29999 do local text = score(i % 300, i * 0.25) length = length + #text end"
      " return length"},
     // A chain of conditionals returned as a bucket, and one in the caller's sum.
