@@ -23,6 +23,7 @@
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
 #include "context/quen_function.h"
+#include "context/quen_function_arguments.h"
 #include "engine/quen_var_vector.h"
 #include "mathematics/quen_math_library.h"
 #include "values/quen_var_function.h"
@@ -40,7 +41,7 @@ struct cWorkload {
   bool refused = false;        // the code is refused: the error ends the timed run
   // A body run with a host, as the engine runs callbacks: `code` is a Function, called this
   // many times from native code with the Vector2D "body_host" as host and a Real argument
-  // (4.0 every fourth call, else 0.016).
+  // (4.0 every fourth call, else 0.016) passed as a number (call_with_numbers).
   int host_calls = 0;
 };
 
@@ -878,8 +879,8 @@ const std::vector<cWorkload>& workloads() {
      "'\\nend\\nreturn total'))",
      false, true},
     // Lists and conditions nested in parentheses: each level is read once.
-    {"load_nested_lists_20", "", nested_lists(20, false), "", "local chunk = load(" + nested_lists(20, true) + ") chunk()",
-     true},
+    {"load_nested_lists_20", "", nested_lists(20, false), "",
+     "local chunk = load(" + nested_lists(20, true) + ") return chunk()", true},
     // Loading written otherwise: a large script of mixed statements, and many deep
     // arithmetic expressions, each read and run until its result is returned.
     {"load_mixed_script_300kb", "", mixed_script(650, false), "",
@@ -1461,7 +1462,8 @@ const std::vector<cWorkload>& workloads() {
      " return head + tail + \";\"; };",
      "{ mutable Integer length = 0; for (mutable Integer i = 0; i < 30000; i += 1) {"
      " String text = score(i % 300, i * 0.25); length += text.size(); } return length; }",
-     "function score(n, t) local head = \"n=\" .. n local tail = \" t=\" .. t return head .. tail .. \";\" end",
+     "function score(n, t) local head = \"n=\" .. n local tail = \" t=\" .. string.format(\"%g\", t)"
+     " return head .. tail .. \";\" end",
      "local length = 0 for i = 0, 29999 do local text = score(i % 300, i * 0.25) length = length + #text end"
      " return length"},
     // A chain of conditionals returned as a bucket, and one in the caller's sum.
@@ -1723,8 +1725,8 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
     if (body) {
       for (int i = 0; i < workload->host_calls; ++i) {
         const Ivra::cQuenContextCallStatePushHost state(made->context, host);
-        const Ivra::tQuenVarPtr argument = Ivra::cQuenVarReal::init_from_value(made->context, i % 4 ? 0.016 : 4.0);
-        benchmark::DoNotOptimize(body->call(made->context, Ivra::tQuenArgs(&argument, 1)));
+        const Ivra::cQuenScalar argument = Ivra::quen_real_number(i % 4 ? 0.016 : 4.0);
+        benchmark::DoNotOptimize(body->call_with_numbers(made->context, std::span(&argument, 1)));
       }
       return;
     }

@@ -18,6 +18,7 @@
 namespace Ivra {
 
 struct cQuenScalar;
+struct cQuenNumberResult;
 
 class _cQuenFunctionInternalFunctorScript;
 struct cQuenFrameCode;
@@ -101,6 +102,11 @@ class cQuenFunction : public cQuenVar::FunctionParent {
                                     std::span<const uint32_t> type_ids);
 
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) { return call_checked(context, arguments, nullptr); }
+  // call() with each number (a Boolean, Integer or Real) standing for a new immutable
+  // temporary of it, which the caller has not made: a script body run with a host
+  // as its frame takes them as they are; any other call makes the temporaries. The
+  // result is read as a number where it is one (quen_function_arguments.h).
+  cQuenNumberResult call_with_numbers(cQuenContextStated& context, std::span<const cQuenScalar> numbers);
   // The same as pushing a call state with no host and this lvalue, then calling:
   // the body runs in that one state (the operator form). `kept_alive`: the caller
   // holds a pointer to the function for the call.
@@ -275,9 +281,22 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // call_in_copied_state of a script body that has a frame for the host of the
   // current state: false (nothing done) where it must go the general way.
   bool call_hosted_frame(cQuenContextStated& context, tQuenArgs arguments, tQuenVarPtr& result);
+  // The frame of the script body for the host of the current state, when the call
+  // may run as it (a state with the host and nothing else); else null.
+  const cQuenFrameCode* find_hosted_frame(cQuenContextStated& context) const;
   template <size_t room>
   void run_hosted(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments,
                   const tQuenVarPtr& host, tQuenVarPtr& result);
+  void run_hosted_operands(cQuenContextStated& context, const cQuenFrameCode& frame,
+                           std::span<cQuenFrameOperand> operands, const tQuenVarPtr& host, cQuenFrameOperand& out,
+                           std::shared_ptr<const FunctionParent>& keep_alive);
+  // call_with_numbers as a hosted frame: false (nothing done) where it must go the general way.
+  bool call_hosted_numbers(cQuenContextStated& context, std::span<const cQuenScalar> numbers,
+                           cQuenNumberResult& result);
+  template <size_t room>
+  void run_hosted_numbers(cQuenContextStated& context, const cQuenFrameCode& frame,
+                          std::span<const cQuenScalar> numbers, cQuenNumberResult& result);
+  tQuenVarPtr call_with_values(cQuenContextStated& context, std::span<const cQuenScalar> numbers);
   tQuenVarPtr call_functor(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr call_script(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);
   tQuenVarPtr call_script_frame(cQuenContextStated& context, tQuenArgs arguments, const cCallerState& state);

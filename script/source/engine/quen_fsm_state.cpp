@@ -5,6 +5,7 @@
 #include "dov_value.h"
 #include "binding/quen_binding.h"
 #include "context/quen_context_guards.h"
+#include "context/quen_function_arguments.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_function.h"
 #include "util/strings.h"
@@ -46,15 +47,19 @@ tQuenVarPtr cScriptableFSMState::call(const std::shared_ptr<cQuenFunction>& func
   return function->call(*_context, tQuenArgs(&argument, 1));
 }
 
+tQuenVarPtr cScriptableFSMState::call(const std::shared_ptr<cQuenFunction>& function, double argument) {
+  cQuenContextCallStatePushHost state(*_context, make_state_variable());
+  const cQuenScalar number = quen_real_number(argument);
+  return function->call_with_numbers(*_context, std::span(&number, 1)).to_value(*_context);
+}
+
 void cScriptableFSMState::run_nil_callback(const std::shared_ptr<cQuenFunction>& function, const char* message) {
   if (!function) return;
   const tQuenVarPtr result = call(function, nullptr);
   if (result && result->get_type_id() != quen_type_nil) throw exQuenTypeError(*_context, message);
 }
 
-std::string cScriptableFSMState::run_text_callback(const std::shared_ptr<cQuenFunction>& function,
-                                                   const tQuenVarPtr& argument, const char* message) {
-  const tQuenVarPtr result = call(function, argument);
+std::string cScriptableFSMState::text_result(const tQuenVarPtr& result, const char* message) {
   if (!result || result->get_type_id() == quen_type_nil) return {};
   if (result->get_type_id() != quen_type_string) throw exQuenTypeError(*_context, message);
   return *static_cast<cQuenVarString&>(*result).get_value(*_context);
@@ -68,14 +73,14 @@ void cScriptableFSMState::on_finish() {
 
 std::string cScriptableFSMState::on_action(const std::string& action) {
   if (!_on_action) return {};
-  return run_text_callback(_on_action, cQuenVarString::init_from_value(*_context, action),
-                           "FSM State on_action call must evaluate either to string or Nil");
+  return text_result(call(_on_action, cQuenVarString::init_from_value(*_context, action)),
+                     "FSM State on_action call must evaluate either to string or Nil");
 }
 
 std::string cScriptableFSMState::update(int, int, float delta) {
   if (!_on_update) return {};
-  return run_text_callback(_on_update, cQuenVarReal::init_from_value(*_context, static_cast<double>(delta)),
-                           "FSM State update call must evaluate either to string or Nil");
+  return text_result(call(_on_update, static_cast<double>(delta)),
+                     "FSM State update call must evaluate either to string or Nil");
 }
 
 const tQuenVarPtr& cScriptableFSMState::get_property(cQuenContextStated& context, const std::string& name) const {

@@ -39,9 +39,11 @@ class cScriptableFSMState : public cFSMState, public std::enable_shared_from_thi
 
  private:
   tQuenVarPtr call(const std::shared_ptr<cQuenFunction>& function, const tQuenVarPtr& argument);
+  // The same with a Real argument given as its number (an update runs every frame).
+  tQuenVarPtr call(const std::shared_ptr<cQuenFunction>& function, double argument);
   void run_nil_callback(const std::shared_ptr<cQuenFunction>& function, const char* message);
-  std::string run_text_callback(const std::shared_ptr<cQuenFunction>& function, const tQuenVarPtr& argument,
-                                const char* message);
+  // A callback's result as a text: a String, or Nil (none).
+  std::string text_result(const tQuenVarPtr& result, const char* message);
 
   std::shared_ptr<cQuenFunction> _on_begin;
   std::shared_ptr<cQuenFunction> _on_finish;

@@ -5,6 +5,7 @@
 
 #include "context/quen_context.h"
 #include "context/quen_context_guards.h"
+#include "context/quen_function_arguments.h"
 #include "ui/widget/ui_widget.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_function.h"
@@ -32,6 +33,7 @@ tQuenVarPtr cUIScriptCallback::host_value(const cState& state, cQuenContextState
     return entry->create(context, -1, VF_MUTABLE | VF_EXTERNAL, tQuenConstraints());
 }
 
+// The argument: none, a number (passed as it is) or made as a value.
 template <class tMake>
 void cUIScriptCallback::call(tMake make_argument) const {
     const std::shared_ptr<cQuenContextStated> context = _state->context.lock();
@@ -43,6 +45,8 @@ void cUIScriptCallback::call(tMake make_argument) const {
         throw exQuenNullReference(*context, "Widget callback of type Function holds no function");
     if constexpr (std::is_same_v<tMake, std::nullptr_t>) {
         function->call(*context, {});
+    } else if constexpr (std::is_same_v<tMake, cQuenScalar>) {
+        function->call_with_numbers(*context, std::span(&make_argument, 1));
     } else {
         const tQuenVarPtr argument = make_argument(*context);
         function->call(*context, tQuenArgs(&argument, 1));
@@ -51,17 +55,11 @@ void cUIScriptCallback::call(tMake make_argument) const {
 
 void cUIScriptCallback::operator()() const { call(nullptr); }
 
-void cUIScriptCallback::operator()(int value) const {
-    call([value](cQuenContextStated& c) { return cQuenVarInteger::init_from_value(c, value); });
-}
+void cUIScriptCallback::operator()(int value) const { call(quen_integer_number(value)); }
 
-void cUIScriptCallback::operator()(std::int16_t value) const {
-    call([value](cQuenContextStated& c) { return cQuenVarInteger::init_from_value(c, value); });
-}
+void cUIScriptCallback::operator()(std::int16_t value) const { call(quen_integer_number(value)); }
 
-void cUIScriptCallback::operator()(float value) const {
-    call([value](cQuenContextStated& c) { return cQuenVarReal::init_from_value(c, value); });
-}
+void cUIScriptCallback::operator()(float value) const { call(quen_real_number(value)); }
 
 void cUIScriptCallback::operator()(const std::string& text) const {
     call([&text](cQuenContextStated& c) { return cQuenVarString::init_from_value(c, text); });
