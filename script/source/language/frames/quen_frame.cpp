@@ -1694,7 +1694,8 @@ class cRunner {
     tQuenVarPtr made = spare_of(statement, local);
     if (!made) made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
     if (!made) return false;
-    made->set_from_variable(_context, value.share());
+    tQuenVarPtr room;
+    made->set_from_variable(_context, holder(value, room));
     keep_declared(statement, local, std::move(made), true);
     return true;
   }
