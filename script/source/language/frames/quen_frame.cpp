@@ -389,10 +389,12 @@ class cBuilder {
   };
 
   // The statements whose runners check for an error raised as a value after their
-  // value: those of a list, run by run_list or a program's tree step.
+  // value: those of a list, run by run_list, a program's tree step or its return
+  // step (which throws it).
   void mark_checked(const cStatement& statement) {
     const bool checks = statement.kind == eStatement::expression || statement.kind == eStatement::declare ||
-                        statement.kind == eStatement::assign || statement.kind == eStatement::assign_name;
+                        statement.kind == eStatement::assign || statement.kind == eStatement::assign_name ||
+                        statement.kind == eStatement::return_value;
     if (checks && statement.node >= 0) _body.nodes[static_cast<size_t>(statement.node)].raises_checked = true;
   }
 
@@ -1086,7 +1088,8 @@ struct cQuenFrameRecord {
     marks[levels++] = live_count;
   }
   // Pops a real block scope (which may raise from a _Dtor), or forgets a deferred one.
-  void close_level(bool unwinding) {
+  // Inline at each call: most closes are of deferred levels, a few instructions.
+  [[gnu::always_inline]] void close_level(bool unwinding) {
     if (scope_real) {
       if (unwinding) {
         quen_pop_scope_unwinding(context);
@@ -1230,6 +1233,7 @@ class cRunner {
         flow = run_if(statement, result);
       } else if (statement.kind == eStatement::return_value) {
         run_return(statement, result);
+        if (_raised) [[unlikely]] return eFlow::raised;
         return eFlow::returned;
       } else if (statement.kind <= eStatement::assign_field) {
         run_simple(statement);
@@ -1340,7 +1344,7 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(flow == eFlow::raised);
+    close_after(flow);
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
@@ -1391,7 +1395,7 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(flow == eFlow::raised);
+    close_after(flow);
     return flow == eFlow::broke ? eFlow::normal : flow;
   }
 
@@ -1517,9 +1521,17 @@ class cRunner {
       _record.close_level(true);
       throw;
     }
-    _record.close_level(flow == eFlow::raised);  // a raised error leaves as a thrown one
+    close_after(flow);
     return flow;
   }
+
+  // Closes a level after its list ran; after an error raised as a value, as
+  // unwinding closes it. (Apart, so that the common close stays inline.)
+  [[gnu::always_inline]] void close_after(eFlow flow) {
+    if (flow == eFlow::raised) [[unlikely]] return close_raised();
+    _record.close_level(false);
+  }
+  [[gnu::noinline]] void close_raised() { _record.close_level(true); }
 
   // A block's scope, deferred with the frame's.
   eFlow run_scoped(const cList& list, cQuenFrameOperand& result) { return run_scoped_with(list, result, [] {}); }
@@ -1571,13 +1583,13 @@ class cRunner {
   // The tries of the frame whose bodies are running, counted while each runs.
   class cTrying {
    public:
-    explicit cTrying(uint32_t& count) : _count(count) { ++_count; }
+    explicit cTrying(uint16_t& count) : _count(count) { ++_count; }
     ~cTrying() { --_count; }
     cTrying(const cTrying&) = delete;
     cTrying& operator=(const cTrying&) = delete;
 
    private:
-    uint32_t& _count;
+    uint16_t& _count;
   };
 
   // The error the body raised as a value, as the exQuen handler above takes a
@@ -2004,6 +2016,7 @@ class cRunner {
       return;
     }
     eval(index, result);
+    if (_raised) [[unlikely]] return;
     returned_value(result);
   }
   // A value returned leaves the frame: a reference as a copy, anything else held.
@@ -3494,8 +3507,8 @@ class cRunner {
   cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenFrameRaised _raised;  // an error raised as a value, until a try takes it
-  uint32_t _trying = 0;      // the tries whose bodies run (cTrying)
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
+  uint16_t _trying = 0;      // the tries whose bodies run (cTrying)
   cQuenVar* _host = nullptr;  // see frame_host
   const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
   bool _host_known = false;

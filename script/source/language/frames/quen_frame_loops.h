@@ -113,9 +113,12 @@
     }
     // A return, run as the tree runs it; the steps after it close the levels the
     // program opened (real or not, as the tree's levels close) and end the program.
+    // A program has no end for an error its return raised as a value: it is thrown
+    // from here, as it would have been.
     void give(uint32_t index) {
       forget_named();
       runner.run_return(*static_cast<const cStatement*>(loop.statements[index]), *result);
+      if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
     }
     void give_node(uint32_t index) {
@@ -276,7 +279,7 @@
       _record.close_level(true);
       throw;
     }
-    _record.close_level(flow == eFlow::raised);
+    close_after(flow);
     return flow;
   }
 
@@ -300,7 +303,7 @@
           _record.close_level(true);
           throw;
         }
-        _record.close_level(flow == eFlow::raised);
+        close_after(flow);
         return flow == eFlow::broke ? eFlow::normal : flow;
       }
     }

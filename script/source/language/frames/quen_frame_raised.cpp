@@ -1,18 +1,10 @@
 // Errors frames pass as values, and the call state their native bodies run in.
 #include "language/frames/quen_frame_raised.h"
 
-#include <exception>
-
 #include "context/quen_context.h"
 #include "context/quen_function.h"
 
 namespace Ivra {
-
-void cQuenFrameRaised::rethrow() {
-  const std::unique_ptr<exQuen> held(std::exchange(_error, nullptr));
-  _throw(*held);
-  std::terminate();  // _throw never returns
-}
 
 // As cQuenFunction::dispatch runs a body: an isolated one in no state of its own.
 cQuenFrameBodyState::cQuenFrameBodyState(cQuenContextStated& context, const cQuenFunction& function)

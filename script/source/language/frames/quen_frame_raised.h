@@ -2,6 +2,7 @@
 // throwing it, and the call state a native body's error is made in.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -21,23 +22,36 @@ class cQuenFrameRaised {
  public:
   template <class tError>
   void raise(tError&& error) {
-    using tHeld = std::decay_t<tError>;
-    _error = new tHeld(std::forward<tError>(error));
-    _throw = [](exQuen& held) { throw std::move(static_cast<tHeld&>(held)); };
+    _held = new cHeldOf<std::decay_t<tError>>(std::forward<tError>(error));
   }
-  explicit operator bool() const { return _error != nullptr; }
-  const exQuen& error() const { return *_error; }
+  explicit operator bool() const { return _held != nullptr; }
+  const exQuen& error() const { return _held->error(); }
   // The error as a catch clause takes it (as an exQuen), no longer held.
   exQuen take() {
-    const std::unique_ptr<exQuen> held(std::exchange(_error, nullptr));
-    return exQuen(std::move(*held));
+    const std::unique_ptr<cHeld> held(std::exchange(_held, nullptr));
+    return exQuen(std::move(held->error()));
   }
-  [[noreturn]] void rethrow();
-  void clear() { delete std::exchange(_error, nullptr); }
+  [[noreturn]] void rethrow() {
+    const std::unique_ptr<cHeld> held(std::exchange(_held, nullptr));
+    held->rethrow();
+    std::terminate();  // (a virtual [[noreturn]] is not known as one at the call)
+  }
+  void clear() { delete std::exchange(_held, nullptr); }
 
  private:
-  exQuen* _error = nullptr;
-  void (*_throw)(exQuen&) = nullptr;
+  struct cHeld {
+    virtual ~cHeld() = default;
+    virtual exQuen& error() = 0;
+    [[noreturn]] virtual void rethrow() = 0;
+  };
+  template <class tError>
+  struct cHeldOf final : cHeld {
+    explicit cHeldOf(tError&& made) : held(std::move(made)) {}
+    exQuen& error() override { return held; }
+    [[noreturn]] void rethrow() override { throw std::move(held); }
+    tError held;
+  };
+  cHeld* _held = nullptr;
 };
 
 // While it lives: the call state and call-stack name the function's call runs its
