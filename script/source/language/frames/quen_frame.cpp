@@ -99,6 +99,9 @@ struct cNode {
   // Running the node may run general code once the frames are made real (an
   // element read or member call that does not go straight to the container).
   bool may_run = false;
+  // A child after the first has a call or may run: a call holds the arguments
+  // before such a one (call_of).
+  bool later_runs = false;
   // Element, member: the names its index or arguments read as the host's
   // properties first (hosted_names of the body from names_first), and whether the
   // host type met last has none of them.
@@ -906,6 +909,7 @@ class cBuilder {
     bool has_call = false;
     bool may_run = false;
     bool queries = true;
+    bool later_runs = false;
     const bool hosted = _hosted;
     const bool object_call = _object_call;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -918,8 +922,10 @@ class cBuilder {
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
       queries &= !_body.nodes[first + i].has_call || _body.nodes[first + i].queries_only;
+      later_runs |= i > 0 && (_body.nodes[first + i].has_call || _body.nodes[first + i].may_run);
     }
     cNode& made = _body.nodes[index];
+    made.later_runs = later_runs;
     made.kind = kind;
     made.first = first;
     made.count = static_cast<uint32_t>(children.size());
@@ -1116,7 +1122,7 @@ struct cQuenFrameRecord {
     if (published || scope_real) return;
     published = true;
     forget_numbers();
-    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    if (call.frame->publishing++ == 0) mark_parameters(true);
     for (uint32_t i = 0; i < live_count; ++i) {
       ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
     }
@@ -1175,9 +1181,15 @@ struct cQuenFrameRecord {
   // Clears the marks publish set.
   void unpublish() {
     if (!published) return;
-    for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    if (--call.frame->publishing == 0) mark_parameters(false);
     undefer(0);
     published = false;
+  }
+  void mark_parameters(bool marked) {
+    for (const auto* symbol : call.frame->parameters) {
+      auto& count = const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+      count = marked ? count + 1 : count - 1;
+    }
   }
   // Ends the deferral of the locals declared from `from` on.
   void undefer(uint32_t from) {
@@ -2970,7 +2982,7 @@ class cRunner {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (runs_code(_body.nodes[node.first + i])) {
+      if (node.later_runs && runs_code(_body.nodes[node.first + i])) {
         for (uint32_t j = 0; j < i; ++j) {
           if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
           arguments[j].hold();
@@ -3311,7 +3323,7 @@ class cRunner {
     if (node.callees_count > 0) keep(object);
     const cObjectHost object_host(_object_host, node.callees_count > 0 ? &object.held : _object_host);
     for (uint32_t i = 0; i < count; ++i) {
-      if (runs_code(_body.nodes[node.first + 1 + i])) {
+      if (node.later_runs && runs_code(_body.nodes[node.first + 1 + i])) {
         keep(object);
         for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
       }

@@ -141,6 +141,9 @@ struct cQuenFrameCode {
   // An expression not parsed when the frame was built has run since: a new build
   // runs it inline, and this frame is no longer used.
   mutable bool stale = false;
+  // The running frames of this code that have marked their parameter names deferred:
+  // the names are marked while any has, once for them all (recursion marks nothing more).
+  mutable uint32_t publishing = 0;
 };
 
 // Builds into the slot when a build is due, with the slot kept to the reset epoch
