@@ -1002,10 +1002,11 @@ struct cQuenFrameRecord {
   cQuenFrameRecord& operator=(const cQuenFrameRecord&) = delete;
 
   // The normal end, as the general call ends: the scope first, then the state. Most
-  // frames end as they began, with nothing made real or marked.
+  // frames end with nothing made real, only their marks to clear (inline: every
+  // frame that made a call has some).
   [[gnu::always_inline]] void leave() {
-    if (!scope_real && !state_owned && !published) {
-      context.set_frame_chain(parent);
+    if (!scope_real && !state_owned) {
+      unlink();
       left = true;
       return;
     }
