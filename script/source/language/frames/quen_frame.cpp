@@ -299,9 +299,9 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
 }
 
 void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
-  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  held = quen_make_frame_local(context, scalar, unmade_depth(), unmade_mutable);
   object = held.get();
-  unmade_depth = -1;
+  unmade_level = 0;
 }
 
 namespace {
@@ -1155,7 +1155,7 @@ struct cQuenFrameRecord {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
-    out.unmade_depth = depth_of(local);
+    out.unmade_level = static_cast<uint32_t>(depth_of(local) + 1);
     return true;
   }
 
@@ -3497,10 +3497,11 @@ class cRunner {
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
-  // The field field_element found last, off an object it did not hold.
+  // The field field_element found last, off an object it did not hold; the key and
+  // element are read only once the object is set (a runner is made on every call).
   const cQuenVar* _read_object = nullptr;
-  const cQuenContextStated::Symbol* _read_key = nullptr;
-  const tQuenVarPtr* _read_element = nullptr;
+  const cQuenContextStated::Symbol* _read_key;
+  const tQuenVarPtr* _read_element;
   // While the tree runs again a statement whose program's step could not run, the
   // results its call steps kept, which it takes where it would run those calls.
   cKeptCalls* _taking = nullptr;
@@ -3508,8 +3509,8 @@ class cRunner {
   cQuenFrameRaised _raised;  // an error raised as a value, until a try takes it
   uint32_t _trying = 0;      // the tries whose bodies run (cTrying)
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
-  cQuenVar* _host = nullptr;  // see frame_host
-  const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
+  cQuenVar* _host;  // see frame_host; read once _host_known
+  const tQuenVarPtr* _host_holder;  // holds _host for the run
   bool _host_known = false;
 };
 
