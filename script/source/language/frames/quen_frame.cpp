@@ -99,6 +99,9 @@ struct cNode {
   // Running the node may run general code once the frames are made real (an
   // element read or member call that does not go straight to the container).
   bool may_run = false;
+  // A child after the first has a call or may run: a call holds the arguments
+  // before such a one (call_of).
+  bool later_runs = false;
   // Element, member: the names its index or arguments read as the host's
   // properties first (hosted_names of the body from names_first), and whether the
   // host type met last has none of them.
@@ -296,9 +299,9 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
 }
 
 void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
-  held = quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable);
+  held = quen_make_frame_local(context, scalar, unmade_depth(), unmade_mutable);
   object = held.get();
-  unmade_depth = -1;
+  unmade_level = 0;
 }
 
 namespace {
@@ -908,6 +911,7 @@ class cBuilder {
     bool has_call = false;
     bool may_run = false;
     bool queries = true;
+    bool later_runs = false;
     const bool hosted = _hosted;
     const bool object_call = _object_call;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -920,8 +924,10 @@ class cBuilder {
       has_call |= _body.nodes[first + i].has_call;
       may_run |= _body.nodes[first + i].may_run;
       queries &= !_body.nodes[first + i].has_call || _body.nodes[first + i].queries_only;
+      later_runs |= i > 0 && (_body.nodes[first + i].has_call || _body.nodes[first + i].may_run);
     }
     cNode& made = _body.nodes[index];
+    made.later_runs = later_runs;
     made.kind = kind;
     made.first = first;
     made.count = static_cast<uint32_t>(children.size());
@@ -998,10 +1004,11 @@ struct cQuenFrameRecord {
   cQuenFrameRecord& operator=(const cQuenFrameRecord&) = delete;
 
   // The normal end, as the general call ends: the scope first, then the state. Most
-  // frames end as they began, with nothing made real or marked.
+  // frames end with nothing made real, only their marks to clear (inline: every
+  // frame that made a call has some).
   [[gnu::always_inline]] void leave() {
-    if (!scope_real && !state_owned && !published) {
-      context.set_frame_chain(parent);
+    if (!scope_real && !state_owned) {
+      unlink();
       left = true;
       return;
     }
@@ -1119,7 +1126,7 @@ struct cQuenFrameRecord {
     if (published || scope_real) return;
     published = true;
     forget_numbers();
-    for (const auto* symbol : call.frame->parameters) ++const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    if (call.frame->publishing++ == 0) mark_parameters(true);
     for (uint32_t i = 0; i < live_count; ++i) {
       ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
     }
@@ -1151,7 +1158,7 @@ struct cQuenFrameRecord {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
-    out.unmade_depth = depth_of(local);
+    out.unmade_level = static_cast<uint32_t>(depth_of(local) + 1);
     return true;
   }
 
@@ -1178,9 +1185,15 @@ struct cQuenFrameRecord {
   // Clears the marks publish set.
   void unpublish() {
     if (!published) return;
-    for (const auto* symbol : call.frame->parameters) --const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+    if (--call.frame->publishing == 0) mark_parameters(false);
     undefer(0);
     published = false;
+  }
+  void mark_parameters(bool marked) {
+    for (const auto* symbol : call.frame->parameters) {
+      auto& count = const_cast<cQuenContextStated::Symbol*>(symbol)->deferred;
+      count = marked ? count + 1 : count - 1;
+    }
   }
   // Ends the deferral of the locals declared from `from` on.
   void undefer(uint32_t from) {
@@ -2984,7 +2997,7 @@ class cRunner {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (runs_code(_body.nodes[node.first + i])) {
+      if (node.later_runs && runs_code(_body.nodes[node.first + i])) {
         for (uint32_t j = 0; j < i; ++j) {
           if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
           arguments[j].hold();
@@ -3325,7 +3338,7 @@ class cRunner {
     if (node.callees_count > 0) keep(object);
     const cObjectHost object_host(_object_host, node.callees_count > 0 ? &object.held : _object_host);
     for (uint32_t i = 0; i < count; ++i) {
-      if (runs_code(_body.nodes[node.first + 1 + i])) {
+      if (node.later_runs && runs_code(_body.nodes[node.first + 1 + i])) {
         keep(object);
         for (uint32_t j = 0; j < i; ++j) arguments[j].hold();
       }
@@ -3498,10 +3511,11 @@ class cRunner {
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
-  // The field field_element found last, off an object it did not hold.
+  // The field field_element found last, off an object it did not hold; the key and
+  // element are read only once the object is set (a runner is made on every call).
   const cQuenVar* _read_object = nullptr;
-  const cQuenContextStated::Symbol* _read_key = nullptr;
-  const tQuenVarPtr* _read_element = nullptr;
+  const cQuenContextStated::Symbol* _read_key;
+  const tQuenVarPtr* _read_element;
   // While the tree runs again a statement whose program's step could not run, the
   // results its call steps kept, which it takes where it would run those calls.
   cKeptCalls* _taking = nullptr;
@@ -3509,8 +3523,8 @@ class cRunner {
   cQuenFrameRaised _raised;  // an error raised as a value, until a try takes it
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
   uint16_t _trying = 0;      // the tries whose bodies run (cTrying)
-  cQuenVar* _host = nullptr;  // see frame_host
-  const tQuenVarPtr* _host_holder = nullptr;  // holds _host for the run
+  cQuenVar* _host;  // see frame_host; read once _host_known
+  const tQuenVarPtr* _host_holder;  // holds _host for the run
   bool _host_known = false;
 };
 

@@ -57,7 +57,7 @@ struct cQuenFrameOperand {
   // only once something could tell the two apart (make_clone).
   bool clone_pending = false;
   // A local returned before anything made its variable: `scalar` is its number and
-  // the variable (of that type, at `unmade_depth`, mutable or frozen) is made only
+  // the variable (of that type, at `unmade_level - 1`, mutable or frozen) is made only
   // when something needs the value object, never when only the number is read.
   bool unmade_mutable = false;
   // A caller's mutable local passed while its frame defers it: `scalar` is its
@@ -74,10 +74,13 @@ struct cQuenFrameOperand {
   // caller's variable (a call, a store into a name or a container, going real).
   bool number_held = false;
   uint8_t local_index = 0;
-  int32_t unmade_depth = -1;  // -1: no unmade variable
+  // The unmade variable's scope depth plus one; 0 for none, so that a new operand
+  // is all zeros (the cheapest to make, and arguments are made on every call).
+  uint32_t unmade_level = 0;
 
   uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
-  bool is_unmade() const { return unmade_depth >= 0; }
+  bool is_unmade() const { return unmade_level != 0; }
+  int32_t unmade_depth() const { return static_cast<int32_t>(unmade_level) - 1; }
   // The unmade variable, made now (once), or nothing.
   void make_variable(cQuenContextStated& context) {
     if (is_unmade()) make_unmade(context);
@@ -89,7 +92,7 @@ struct cQuenFrameOperand {
   // The operand as a value object, as a solver gives it (a scalar becomes a new temporary).
   tQuenVarPtr to_value(cQuenContextStated& context) const {
     if (object) return share();
-    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth, unmade_mutable)
+    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth(), unmade_mutable)
                        : quen_make_scalar_value(context, scalar);
   }
   // Keeps the operand valid past code that may unbind what it read: an immutable
@@ -141,6 +144,9 @@ struct cQuenFrameCode {
   // An expression not parsed when the frame was built has run since: a new build
   // runs it inline, and this frame is no longer used.
   mutable bool stale = false;
+  // The running frames of this code that have marked their parameter names deferred:
+  // the names are marked while any has, once for them all (recursion marks nothing more).
+  mutable uint32_t publishing = 0;
 };
 
 // Builds into the slot when a build is due, with the slot kept to the reset epoch

@@ -194,12 +194,19 @@
   };
 
   cQuenVar* program_target(const cStatement& statement, uint32_t type) {
-    if (_record.scope_real || statement.symbol->deferred ||
-        (!statement.plain_target && state_host())) {
-      return nullptr;
-    }
-    cQuenVar* target = named_target(statement);
+    cQuenVar* target = store_target(statement);
     return target && target->is_mutable() && statement.element_seen.of(*target) == type ? target : nullptr;
+  }
+  // What assigns_computed stores into: a parameter's argument itself (a mutable
+  // parameter's is the caller's variable), or the variable the name finds.
+  cQuenVar* store_target(const cStatement& statement) {
+    if (_record.scope_real) return nullptr;
+    if (statement.parameter >= 0) {
+      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      return argument.clone_pending ? nullptr : argument.object;
+    }
+    if (statement.symbol->deferred || (!statement.plain_target && state_host())) return nullptr;
+    return named_target(statement);
   }
 
   // True when the loop's passes may run in its program (it has one or one is due).
@@ -632,11 +639,11 @@
     uint32_t target_index = 0;
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-      if (statement.parameter >= 0 || statement.host_property ||
+      if (statement.host_property ||
           (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary && value.kind != eNode::call)) {
         return false;
       }
-      cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
+      cQuenVar* target = store_target(statement);
       if (!target) return false;
       type = target->get_type_id();
       target_index = program_statement(to, statement);
