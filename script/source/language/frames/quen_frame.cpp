@@ -2366,7 +2366,15 @@ class cRunner {
   [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
     const cQuenVar* array = plain_array(node);
     cQuenElementRead read;
-    return array && element_read_number(node, element_of(*array, index, read), read, out);
+    if (!array) return element_number_by_key(node, index, out);
+    return element_read_number(node, element_of(*array, index, read), read, out);
+  }
+  [[gnu::noinline]] bool element_number_by_key(const cNode& node, long long index, cQuenScalar& out) {
+    const cQuenVar* dictionary = plain_dictionary(node);
+    cQuenScalar key;
+    key.type = quen_type_integer;
+    key.integer = index;
+    return dictionary && element_read_number(node, quen_frame_number_key_element(*dictionary, key), {}, out);
   }
   [[gnu::always_inline]] static bool element_read_number(const cNode& node, const tQuenVarPtr* element,
                                                          const cQuenElementRead& read, cQuenScalar& out) {
@@ -2380,8 +2388,24 @@ class cRunner {
   [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
     const cQuenVar* array = plain_array(node);
     cQuenScalar index;
-    if (!array || !number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
+    if (!array) return key_in_place(node);
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
     return element_of(*array, index.integer, read);
+  }
+  // The same off a Dictionary, by a key read with nothing run: a number number()
+  // computes, or a String literal, local, parameter or name.
+  [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node) {
+    const cQuenVar* dictionary = plain_dictionary(node);
+    if (!dictionary) return nullptr;
+    const cNode& key = _body.nodes[node.first + 1];
+    const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
+    if (text && text->get_type_id() == quen_type_string) {
+      const std::string* value = static_cast<const cQuenVarString&>(*text).get_value_or_null();
+      return value ? quen_frame_text_key_element(*dictionary, *value, node.key_hint) : nullptr;
+    }
+    if (key.kind == eNode::local && _body.locals[key.first].object) return nullptr;  // no number
+    cQuenScalar number_key;
+    return number(node.first + 1, number_key) ? quen_frame_number_key_element(*dictionary, number_key) : nullptr;
   }
   [[gnu::always_inline]] static const tQuenVarPtr* element_of(const cQuenVar& array, long long index,
                                                               cQuenElementRead& read) {
@@ -2403,6 +2427,22 @@ class cRunner {
     if (!_body.reads_elements) return nullptr;
     const cQuenVar* array = plain_object(_body.nodes[node.first]);
     return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
+  }
+
+  // A key's value object read with nothing run: plain_object's, or a for-each
+  // variable once made (the slot holds the element's variable while deferred).
+  [[gnu::always_inline]] const cQuenVar* key_object(const cNode& node) {
+    if (node.kind != eNode::local || !_body.locals[node.first].each) return plain_object(node);
+    return _record.scope_real || !_body.locals[node.first].object ? nullptr : _record.slot(node.first).variable.get();
+  }
+
+  // The Dictionary an element node reads, as plain_array reads an Array, when the
+  // core "." reads its keys; else null.
+  [[gnu::always_inline]] const cQuenVar* plain_dictionary(const cNode& node) {
+    if (!_body.reads_keys) return nullptr;
+    const cQuenVar* dictionary = plain_object(_body.nodes[node.first]);
+    return dictionary && quen_is_dictionary(*dictionary) && host_plain(node, quen_type_dictionary) ? dictionary
+                                                                                                  : nullptr;
   }
 
   // The value object a name, a parameter or an object local holds, read with nothing
