@@ -70,6 +70,8 @@ class cExcisionScan {
   bool find(size_t& from, size_t& to) {
     size_t p = 0;
     while (p < _code.size()) {
+      p = next_mark(p);
+      if (p >= _code.size()) break;
       const uint8_t k = classes()[static_cast<uint8_t>(_code[p])];
       if (k == rejected) return false;
       if (k == quote) {
@@ -95,6 +97,19 @@ class cExcisionScan {
 
  private:
   static constexpr size_t npos = std::string_view::npos;
+
+  // The first character from p on that find() does more with than step over: names,
+  // numbers, blanks, operators and points are most of a text.
+  size_t next_mark(size_t p) const {
+    static const auto stepped = [] {
+      std::array<bool, 256> t{};
+      for (int c = 0; c < 256; ++c) t[c] = classes()[c] >= blank && classes()[c] <= dot;
+      return t;
+    }();
+    const size_t size = _code.size();
+    while (p < size && stepped[static_cast<uint8_t>(_code[p])]) ++p;
+    return p;
+  }
 
   // True when this opener starts the group to cut out.
   bool opened(eKind kind) {

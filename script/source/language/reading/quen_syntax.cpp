@@ -68,32 +68,53 @@ bool quen_text_is(const cDovValue& token, std::string_view text) {
   return token.to_string() == text;
 }
 
-// Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
-// written once; they are kept as views, as every word of a script is looked up.
-int quen_binary_operator_index(std::string_view text) {
-  // Every spelling is punctuation: words and numbers end here.
-  if (text.empty() || text.size() > 2 || std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_') return -1;
-  static const auto spellings = [] {
-    std::array<std::string_view, DBO_COUNT> all;
-    for (int op = 0; op < DBO_COUNT; ++op) all[op] = get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op));
-    return all;
-  }();
-  for (int op = 0; op < DBO_COUNT; ++op) {
-    if (spellings[op] == text) return op;
+namespace {
+
+// The spellings of one operator table by their first character: every word of a
+// script is looked up, and most words start with a character no spelling does.
+template <int count>
+class cSpellingIndex {
+ public:
+  template <class tText>
+  explicit cSpellingIndex(tText text_of) {
+    for (auto& first : _by_first) first.fill(-1);
+    for (int op = 0; op < count; ++op) {
+      _spellings[op] = text_of(op);
+      if (_spellings[op].empty()) continue;
+      auto& first = _by_first[static_cast<unsigned char>(_spellings[op][0])];
+      size_t k = 0;
+      while (k < first.size() && first[k] >= 0) ++k;
+      first.at(k) = static_cast<int8_t>(op);  // throws for a sixth spelling of one first character
+    }
   }
-  return -1;
+  int find(std::string_view text) const {
+    if (text.empty()) return -1;
+    for (const int8_t op : _by_first[static_cast<unsigned char>(text[0])]) {
+      if (op < 0) return -1;
+      if (_spellings[op] == text) return op;
+    }
+    return -1;
+  }
+
+ private:
+  std::array<std::string_view, count> _spellings;
+  std::array<std::array<int8_t, 5>, 256> _by_first;  // -1 after the last
+};
+
+}  // namespace
+
+// Both lookups read the spelling tables of quen_operators.cpp, so a spelling is
+// written once.
+int quen_binary_operator_index(std::string_view text) {
+  static const cSpellingIndex<DBO_COUNT> index(
+      [](int op) { return std::string_view(get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op))); });
+  return index.find(text);
 }
 
 int quen_unary_operator_index(std::string_view text) {
-  static const auto spellings = [] {
-    std::array<std::string_view, DUO_COUNT> all;
-    for (int op = 0; op < DUO_COUNT; ++op) all[op] = get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op));
-    return all;
-  }();
-  for (int op = 0; op < DUO_COUNT; ++op) {
-    if (spellings[op] == text) return op;
-  }
-  return -1;
+  static const cSpellingIndex<DUO_COUNT> index(
+      [](int op) { return std::string_view(get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op))); });
+  return index.find(text);
 }
 
 bool quen_is_statement_keyword(std::string_view text) {
