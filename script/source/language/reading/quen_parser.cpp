@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -22,6 +24,11 @@ namespace Ivra {
 
 cQuenExpressionParser::cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run)
     : _context(context), _pool(_buffer.data(), _buffer.size()), _run(run) {}
+
+cQuenExpressionParser::~cQuenExpressionParser() {
+  // The pool frees the nodes' memory; what their fields hold goes here.
+  while (_last_made) std::destroy_at(std::exchange(_last_made, _last_made->made_before));
+}
 
 cQuenLazySource::operator const cQuenSolverSource&() const {
   if (!_record) _record = _parser.share(_tokens);
@@ -88,7 +95,9 @@ void cQuenExpressionParser::check_depth(uint32_t depth) const {
 
 tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
   check_depth(depth);
-  auto node = std::allocate_shared<cQuenLineEvaluateNode>(std::pmr::polymorphic_allocator<cQuenLineEvaluateNode>(&_pool));
+  void* place = _pool.allocate(sizeof(cQuenLineEvaluateNode), alignof(cQuenLineEvaluateNode));
+  auto* node = new (place) cQuenLineEvaluateNode();
+  node->made_before = std::exchange(_last_made, node);
   node->kind = kind;
   node->depth = depth;
   return node;
@@ -125,7 +134,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan
       nodes.push_back(literal_node(std::move(value)));
       continue;
     }
-    cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
+    cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back();
     const auto type = tokens[i].get_type();
     if ((type == cDovValue::INTEGER || type == cDovValue::FLOAT) && !(last && last->kind == QLN_VARIABLE_TYPE)) {
       // A number's text is no punctuation, operator, keyword or name.
@@ -255,7 +264,7 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
     nodes.push_back(literal_node(std::move(value)));
     return;
   }
-  cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back().get();
+  cQuenLineEvaluateNode* last = nodes.empty() ? nullptr : nodes.back();
   if (last && last->kind == QLN_VARIABLE_TYPE) {
     if (!last->type->name.empty()) fail("Multiple variable name identifiers following variableType node in DovEval", source);
     last->type->name = text;

@@ -38,14 +38,17 @@ struct cQuenLineEvaluateNode {
   int kind = QLN_SOLVER;
   uint32_t depth = 1;  // of the solver tree it exports to
   tQuenSolverPtr solver;                        // solver
-  std::shared_ptr<cQuenLineEvaluateNode> first;   // parenthetical content, callee, operand, left, object
-  std::shared_ptr<cQuenLineEvaluateNode> second;  // right, property
+  cQuenLineEvaluateNode* first = nullptr;   // parenthetical content, callee, operand, left, object
+  cQuenLineEvaluateNode* second = nullptr;  // right, property
   std::shared_ptr<cQuenLineEvaluateNodeVariableType> type;  // variable type, constructor
   tQuenArraySolverPtr arguments;                // constructor, function
   std::string name;                             // identifier
   int op = 0;                                   // operator codes and operators
+  cQuenLineEvaluateNode* made_before = nullptr;  // the parser's chain of the nodes it made
 };
-using tNodePtr = std::shared_ptr<cQuenLineEvaluateNode>;
+// Nodes live in the parser's pool and are destroyed with the parser, all at once:
+// a node is shared by the nodes folded from it, and no count of owners is kept.
+using tNodePtr = cQuenLineEvaluateNode*;
 // The nodes of a scan; they and their list live in the parser's pool.
 using tNodes = std::pmr::vector<tNodePtr>;
 
@@ -81,6 +84,9 @@ class cQuenExpressionParser {
 
   // `run` holds every run the parse reaches.
   cQuenExpressionParser(cQuenContextStated& context, tQuenTokenSpan run);
+  ~cQuenExpressionParser();
+  cQuenExpressionParser(const cQuenExpressionParser&) = delete;
+  cQuenExpressionParser& operator=(const cQuenExpressionParser&) = delete;
   tParsed parse_tokens(tQuenTokenSpan tokens);
 
  private:
@@ -150,6 +156,7 @@ class cQuenExpressionParser {
   };
   std::pmr::unordered_map<uint32_t, tGroup> _parsed{&_pool};
   uint32_t _deepest = 0;
+  mutable cQuenLineEvaluateNode* _last_made = nullptr;  // the chain of nodes to destroy
 };
 
 }  // namespace Ivra
