@@ -5,17 +5,6 @@
 
 namespace Ivra {
 
-
-char cQuenGroupMatcher::mark_of(const cDovValue& token) {
-  const char c = quen_char_of(token);
-  switch (c) {
-    case '(': case ')': case '{': case '}': case '[': case ']': case '`':
-      return c;
-    default:
-      return 0;
-  }
-}
-
 bool cQuenGroupMatcher::covers(tQuenTokenSpan run) const {
   return run.data() >= _tokens.data() && run.data() + run.size() <= _tokens.data() + _tokens.size();
 }

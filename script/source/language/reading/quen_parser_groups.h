@@ -46,7 +46,14 @@ class cQuenGroupMatcher {
   }
 
   // The bracket character of a token ('(' ... ']', or '`'), else 0.
-  static char mark_of(const cDovValue& token);
+  static char mark_of(const cDovValue& token) {
+    switch (const char c = quen_char_of(token)) {
+      case '(': case ')': case '{': case '}': case '[': case ']': case '`':
+        return c;
+      default:
+        return 0;
+    }
+  }
 
  private:
   tQuenTokenSpan _tokens;

@@ -1,6 +1,9 @@
 // The parser's whole-expression forms: the conditional, the comma list and the
 // inline dictionary.
 #include <algorithm>
+#include <iterator>
+#include <memory_resource>
+#include <vector>
 #include <sstream>
 
 #include "dov_value.h"
@@ -79,11 +82,12 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan tokens, size_t q,
                                                                   tNodes& prefix,
                                                                   const cQuenLazySource& source) {
-  std::vector<tQuenSolverPtr> elements;
+  // Gathered in the pool: the solver's own list is made once, at its size.
+  std::pmr::vector<tQuenSolverPtr> gathered(&_pool);
   uint32_t depth = 0;
   auto take = [&](tParsed element) {
     depth = std::max(depth, element.depth);
-    elements.push_back(std::move(element.solver));
+    gathered.push_back(std::move(element.solver));
   };
   auto add = [&](size_t begin, size_t end) { take(parse_tokens(tokens.subspan(begin, end - begin))); };
   take(parse_prefix(tokens, q, prefix));
@@ -107,6 +111,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan
   }
   add(start, tokens.size());
   check_depth(depth + 1);
+  std::vector<tQuenSolverPtr> elements(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
   return tParsed{std::make_shared<cQuenExpressionSolverArray>(source, std::move(elements)), depth + 1};
 }
 
