@@ -419,7 +419,17 @@ class cQuenContextStated final : public cQuenContext {
     const tTypeEntryPtr* entry = nullptr;
   };
   mutable std::array<TypeLookaside, 8> _type_lookaside{};
-  std::unordered_map<std::string, uint32_t> _type_ids_by_name;  // the lowest id per name
+  // Names are looked up as the views they are read as, without a string made for each.
+  struct TypeNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  // The lowest id per name.
+  std::unordered_map<std::string, uint32_t, TypeNameHash, std::equal_to<>> _type_ids_by_name;
+  // The first characters of the names in _type_ids_by_name: most words a parse looks up
+  // (lower-case names) start with none of them.
+  std::array<uint64_t, 4> _type_name_firsts{};
+  void add_type_name(const std::string& name, uint32_t type_id);
   size_t _destructor_types = 0;
   std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
   std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;

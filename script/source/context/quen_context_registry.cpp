@@ -34,6 +34,7 @@ void cQuenContextStated::reset() {
   _types.clear();
   _type_lookaside.fill({});
   _type_ids_by_name.clear();
+  _type_name_firsts.fill(0);
   _destructor_types = 0;
   for (auto& table : _unary_operators) table.clear();
   for (auto& table : _binary_operators) table.clear();
@@ -54,7 +55,7 @@ void cQuenContextStated::reset() {
   auto wildcard = std::make_shared<VariableTypeEntry>();
   wildcard->name = cQuenVar::TypeName;
   _types[quen_type_wildcard] = wildcard;
-  _type_ids_by_name[wildcard->name] = quen_type_wildcard;
+  add_type_name(wildcard->name, quen_type_wildcard);
 
   push_call_state();
   push_scope();
@@ -76,8 +77,16 @@ const cQuenContextStated::VariableTypeEntry* cQuenContextStated::find_type_entry
 }
 
 uint32_t cQuenContextStated::find_type_id(std::string_view name) const {
-  auto found = _type_ids_by_name.find(std::string(name));
+  const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+  if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return quen_type_nil;
+  auto found = _type_ids_by_name.find(name);
   return found == _type_ids_by_name.end() ? quen_type_nil : found->second;
+}
+
+void cQuenContextStated::add_type_name(const std::string& name, uint32_t type_id) {
+  _type_ids_by_name[name] = type_id;
+  const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+  if (!name.empty()) _type_name_firsts[first >> 6] |= uint64_t{1} << (first & 63);
 }
 
 void cQuenContextStated::register_type(const TypeRegistration& registration) {
@@ -94,7 +103,7 @@ void cQuenContextStated::register_type(const TypeRegistration& registration) {
   _types[registration.type_id] = entry;
   auto by_name = _type_ids_by_name.find(name);
   if (by_name == _type_ids_by_name.end() || registration.type_id < by_name->second) {
-    _type_ids_by_name[name] = registration.type_id;
+    add_type_name(name, registration.type_id);
   }
   // The entry is in place before its tables are built: members look their own
   // type's name up while their prototype ids are computed.
