@@ -1,10 +1,10 @@
-// The spare first blocks of parse pools: one list shared by all threads under a lock
-// (a per-thread list would need a destructor, which a library that is unloaded and
-// loaded again cannot have).
+// The spare first blocks of parse pools: slots shared by all threads, each taken and
+// given back by one atomic exchange (a per-thread list would need a destructor, which
+// a library that is unloaded and loaded again cannot have).
 #include "language/reading/quen_parse_buffer.h"
 
-#include <mutex>
-#include <vector>
+#include <array>
+#include <atomic>
 
 namespace Ivra {
 
@@ -14,8 +14,10 @@ namespace {
 constexpr size_t kept_spares = 16;
 
 struct tSpares {
-  std::mutex lock;
-  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  std::array<std::atomic<std::byte*>, kept_spares> slots{};
+  ~tSpares() {
+    for (auto& slot : slots) delete[] slot.exchange(nullptr);
+  }
 };
 
 tSpares& spares() {
@@ -26,21 +28,26 @@ tSpares& spares() {
 }  // namespace
 
 cQuenParseBuffer::cQuenParseBuffer() {
-  {
-    tSpares& all = spares();
-    const std::lock_guard<std::mutex> held(all.lock);
-    if (!all.blocks.empty()) {
-      _block = std::move(all.blocks.back());
-      all.blocks.pop_back();
+  // A slot seen empty is passed by; one seen full may be emptied by another thread first.
+  for (auto& slot : spares().slots) {
+    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+    if (std::byte* block = slot.exchange(nullptr, std::memory_order_acquire)) {
+      _block.reset(block);
+      return;
     }
   }
-  if (!_block) _block = std::make_unique_for_overwrite<std::byte[]>(block_size);
+  _block = std::make_unique_for_overwrite<std::byte[]>(block_size);
 }
 
 cQuenParseBuffer::~cQuenParseBuffer() {
-  tSpares& all = spares();
-  const std::lock_guard<std::mutex> held(all.lock);
-  if (all.blocks.size() < kept_spares) all.blocks.push_back(std::move(_block));
+  for (auto& slot : spares().slots) {
+    std::byte* empty = nullptr;
+    if (slot.load(std::memory_order_relaxed) == nullptr &&
+        slot.compare_exchange_strong(empty, _block.get(), std::memory_order_release, std::memory_order_relaxed)) {
+      _block.release();
+      return;
+    }
+  }
 }
 
 }  // namespace Ivra
