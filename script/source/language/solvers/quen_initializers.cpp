@@ -58,6 +58,9 @@ const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* toke
 
 void cQuenLiteralElementsScope::learn(int begin, int end, std::shared_ptr<const cQuenExpressionSolver> solver) {
   if (!_memo || _cursor != _memo->elements.size()) return;
+  // Most literals hold a few elements: room for them is made once, not grown to.
+  constexpr size_t first_room = 8;
+  if (_memo->elements.capacity() == 0) _memo->elements.reserve(first_room);
   _memo->elements.push_back({begin - _offset, end - _offset, std::move(solver)});
   ++_cursor;
 }
