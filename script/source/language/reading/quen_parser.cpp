@@ -271,7 +271,13 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
     return;
   }
   auto node = make_node(QLN_IDENTIFIER, 1);
-  node->name = text;
+  // A word's text lives in the tokens, which outlive the parse; any other text is kept in the pool.
+  if (token.is_type(cDovValue::STRING) && &token.as_string() == &text) {
+    node->name = text;
+  } else {
+    char* kept = static_cast<char*>(_pool.allocate(text.size() + 1, 1));
+    node->name = std::string_view(kept, text.copy(kept, text.size()));
+  }
   nodes.push_back(std::move(node));
 }
 

@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct cQuenLineEvaluateNode {
   cQuenLineEvaluateNode* second = nullptr;  // right, property
   std::shared_ptr<cQuenLineEvaluateNodeVariableType> type;  // variable type, constructor
   tQuenArraySolverPtr arguments;                // constructor, function
-  std::string name;                             // identifier
+  std::string_view name;                        // identifier: its token's text, or a copy in the pool
   int op = 0;                                   // operator codes and operators
   cQuenLineEvaluateNode* made_before = nullptr;  // the parser's chain of the nodes it made
 };

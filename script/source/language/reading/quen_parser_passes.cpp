@@ -189,7 +189,7 @@ tQuenSolverPtr cQuenExpressionParser::export_solver(const cQuenLineEvaluateNode&
       }
       return std::make_shared<cQuenExpressionSolverCreateVariable>(source, *node.type, nullptr);
     case QLN_IDENTIFIER:
-      return std::make_shared<cQuenExpressionSolverIdentifier>(source, node.name);
+      return std::make_shared<cQuenExpressionSolverIdentifier>(source, std::string(node.name));
     case QLN_CONSTRUCTOR:
       return std::make_shared<cQuenExpressionSolverCreateVariable>(source, *node.type, node.arguments);
     case QLN_FUNCTION:
