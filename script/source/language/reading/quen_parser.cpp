@@ -127,6 +127,10 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan
   const cQuenLazySource source(tokens, *this);
   tNodes nodes(&_pool);
   const size_t count = tokens.size();
+  // Room for the nodes of most runs at once; not for all of a long run, whose groups
+  // would each take room for their own length.
+  constexpr size_t first_room = 16;
+  nodes.reserve(std::min(count, first_room));
   for (size_t i = 0; i < count; ++i) {
     if (tokens[i].is_quoted()) {
       // A string literal is its text, whatever the text spells.
