@@ -70,8 +70,6 @@ class cExcisionScan {
   bool find(size_t& from, size_t& to) {
     size_t p = 0;
     while (p < _code.size()) {
-      p = next_mark(p);
-      if (p >= _code.size()) break;
       const uint8_t k = classes()[static_cast<uint8_t>(_code[p])];
       if (k == rejected) return false;
       if (k == quote) {
@@ -90,7 +88,8 @@ class cExcisionScan {
         return content(from, to);
       }
       if (k >= close && !closed(static_cast<eKind>(k - close))) return false;
-      ++p;
+      // Names, numbers, blanks, operators and points come in runs, stepped over at once.
+      p = k < quote ? next_mark(p + 1) : p + 1;
     }
     return false;
   }
