@@ -104,7 +104,7 @@ void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQ
 }
 
 void quen_check_insert(cQuenContextStated& context, cQuenVar& container, const cQuenVar& element) {
-  quen_check_link(context, *container.get_storage_owner(), element);
+  quen_check_link(context, container.storage_owner(), element);
 }
 
 std::string quen_html_escape(const std::string& text) {

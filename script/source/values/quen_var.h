@@ -95,6 +95,8 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   // The value that owns the storage this value reads: itself when it holds its own,
   // else the value it was bound to (kept alive by this one).
   tQuenVarPtr get_storage_owner();
+  // The same, for a look that keeps nothing (no holder copied).
+  const cQuenVar& storage_owner() const { return _owner ? *_owner : *this; }
   const tQuenVarPtr& get_owner() const { return _owner; }
 
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value,

@@ -26,7 +26,7 @@ tQuenVarPtr quen_element_argument(cQuenContextStated& context, const tQuenVarPtr
 const tQuenVarPtr& quen_element_argument(const tQuenVarPtr& lvalue, const tQuenVarPtr& argument) {
   if (!lvalue || lvalue == argument) return argument;
   if (lvalue->get_type_id() == argument->get_type_id() && argument->get_owner() &&
-      argument->get_owner() == lvalue->get_storage_owner()) {
+      argument->get_owner().get() == &lvalue->storage_owner()) {
     return lvalue;
   }
   return argument;
