@@ -3343,22 +3343,49 @@ class cRunner {
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
       }
     }
-    cFew<tQuenVarPtr> values(count);
-    for (uint32_t i = 0; i < count; ++i) values[i] = arguments[i].to_value(_context);
-    const tQuenArgs passed = values.all();
+    // A lone argument with a holder apart from any container is passed in it: the
+    // direct body runs no script code, which could unbind it.
+    const tQuenVarPtr* lone = count == 1 ? own_holder(_body.nodes[node.first + 1], arguments[0]) : nullptr;
+    cFew<tQuenVarPtr> values(lone ? 0 : count);
+    for (uint32_t i = 0; !lone && i < count; ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs passed = lone ? tQuenArgs(lone, 1) : values.all();
     if (function) {
       tQuenVarPtr result;
-      if (function->call_direct(_context, passed, host, count ? values[0] : get_shared_nil(), result, true)) {
+      if (function->call_direct(_context, passed, host, count ? passed[0] : get_shared_nil(), result, true)) {
         return set(out, std::move(result));
       }
     }
+    if (lone) return member_past_direct(node, call, host, arguments.all(), argument_types, out);
+    member_generally(node, call, host, arguments.all(), values.all(), argument_types, out);
+  }
+
+  // The holder of an operand's value object that no container keeps (a store into
+  // one could move its elements): the operand's own, or the local's slot or the
+  // name's binding it was read from. Null for any other.
+  static const tQuenVarPtr* own_holder(const cNode& node, const cQuenFrameOperand& operand) {
+    if (!operand.object) return nullptr;
+    if (operand.held) return &operand.held;
+    return node.kind == eNode::local || node.kind == eNode::name ? operand.shared : nullptr;
+  }
+
+  // The general member call, made real, past a direct body that did not apply, with
+  // the arguments' values made again after the frame's locals are bound.
+  [[gnu::noinline]] void member_past_direct(const cNode& node, const cQuenExpressionSolverFunction& call,
+                                            const tQuenVarPtr& host, std::span<cQuenFrameOperand> arguments,
+                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    cFew<tQuenVarPtr> values(static_cast<uint32_t>(arguments.size()));
+    member_generally(node, call, host, arguments, values.all(), argument_types, out);
+  }
+  void member_generally(const cNode& node, const cQuenExpressionSolverFunction& call, const tQuenVarPtr& host,
+                        std::span<cQuenFrameOperand> arguments, std::span<tQuenVarPtr> values,
+                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
     realize();
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < arguments.size(); ++i) {
       rebind(node.first + 1 + i, arguments[i]);
       values[i] = arguments[i].to_value(_context);
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
-    set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+    set(out, call.call_member(_context, guard.get_id(), host, values, argument_types));
   }
 
   // A member call statement's scalar body over numbers a program computed, where
