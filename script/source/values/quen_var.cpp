@@ -81,7 +81,7 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
   return value;
 }
 
-bool quen_link_refused(const cQuenVar& from, const cQuenVar& to) {
+bool quen_link_refused_walk(const cQuenVar& from, const cQuenVar& to) {
   // A value that is not a container reaches itself and what its owner reaches:
   // along a chain of them, as reaches() walks it, without the visited set a
   // container's walk needs (a reference's owner is most often a plain value).
