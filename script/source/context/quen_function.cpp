@@ -116,7 +116,7 @@ inline cQuenFunction::eArgument cQuenFunction::check_argument(cQuenContextStated
     if (quiet) return eArgument::refused;
     refuse_argument(context, i, "(no value)");
   }
-  if (argument->get_type_id() != parameter.type_id && parameter.type_id != quen_type_wildcard) {
+  if (parameter.type_id != quen_type_wildcard && argument->get_type_id() != parameter.type_id) {
     if (quiet) return eArgument::refused;
     refuse_argument(context, i, (argument->is_mutable() ? "mutable " : "") + argument->get_type_name());
   }

@@ -81,7 +81,7 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
   return value;
 }
 
-bool quen_link_refused(const cQuenVar& from, const cQuenVar& to) {
+bool quen_link_refused_walk(const cQuenVar& from, const cQuenVar& to) {
   // A value that is not a container reaches itself and what its owner reaches:
   // along a chain of them, as reaches() walks it, without the visited set a
   // container's walk needs (a reference's owner is most often a plain value).
@@ -104,7 +104,7 @@ void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQ
 }
 
 void quen_check_insert(cQuenContextStated& context, cQuenVar& container, const cQuenVar& element) {
-  quen_check_link(context, *container.get_storage_owner(), element);
+  quen_check_link(context, container.storage_owner(), element);
 }
 
 std::string quen_html_escape(const std::string& text) {

@@ -95,6 +95,8 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
   // The value that owns the storage this value reads: itself when it holds its own,
   // else the value it was bound to (kept alive by this one).
   tQuenVarPtr get_storage_owner();
+  // The same, for a look that keeps nothing (no holder copied).
+  const cQuenVar& storage_owner() const { return _owner ? *_owner : *this; }
   const tQuenVarPtr& get_owner() const { return _owner; }
 
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value,
@@ -131,8 +133,13 @@ tQuenVarPtr quen_make_property_value(cQuenContextStated& context, const tQuenVar
 // `to` already reaches `from`: the link would close a shared-pointer cycle. Also
 // refuses nesting deeper than the limit.
 void quen_check_link(cQuenContextStated& context, const cQuenVar& from, const cQuenVar& to);
-// The test of quen_check_link: true when the link would be refused.
-bool quen_link_refused(const cQuenVar& from, const cQuenVar& to);
+// The test of quen_check_link: true when the link would be refused. A plain value
+// that nothing owns reaches only itself, which is answered inline.
+bool quen_link_refused_walk(const cQuenVar& from, const cQuenVar& to);
+inline bool quen_link_refused(const cQuenVar& from, const cQuenVar& to) {
+  if (!to.get_owner() && !to.is_container()) return &to == &from;
+  return quen_link_refused_walk(from, to);
+}
 // The same for storing `element` into the storage that `container` reads.
 void quen_check_insert(cQuenContextStated& context, cQuenVar& container, const cQuenVar& element);
 

@@ -97,7 +97,7 @@ bool direct_add(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr&
   if (!array) return false;
   const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
   if (array->get_restriction() != quen_type_wildcard && element->get_type_id() != array->get_restriction()) return false;
-  if (quen_link_refused(*array->get_storage_owner(), *element)) return false;
+  if (quen_link_refused(array->storage_owner(), *element)) return false;
   array->get_value_or_null()->push_back(element);
   result = element;
   return true;
@@ -119,7 +119,7 @@ bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarP
   const long long index = *static_cast<cQuenVarInteger&>(*arguments[1]).get_value_or_null();
   if (index < 0 || static_cast<unsigned long long>(index) > elements.size()) return false;
   const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
-  if (quen_link_refused(*array->get_storage_owner(), *element)) return false;
+  if (quen_link_refused(array->storage_owner(), *element)) return false;
   elements.insert(static_cast<size_t>(index), element);
   result = element;
   return true;

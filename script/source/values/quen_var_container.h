@@ -17,8 +17,13 @@ std::string quen_count_summary(size_t count);
 // lvalue) when the argument is that value or a reference clone of it, else the
 // argument itself.
 tQuenVarPtr quen_element_argument(cQuenContextStated& context, const tQuenVarPtr& argument);
-// The same with the call's lvalue given.
-const tQuenVarPtr& quen_element_argument(const tQuenVarPtr& lvalue, const tQuenVarPtr& argument);
+// The same with the call's lvalue given; most often that is the argument itself
+// (or none), which is answered inline.
+const tQuenVarPtr& quen_element_argument_apart(const tQuenVarPtr& lvalue, const tQuenVarPtr& argument);
+inline const tQuenVarPtr& quen_element_argument(const tQuenVarPtr& lvalue, const tQuenVarPtr& argument) {
+  if (!lvalue || lvalue == argument) return argument;
+  return quen_element_argument_apart(lvalue, argument);
+}
 // Refuses an element of another type than the restriction; `container_word` names
 // the container in the message ("array", "dictionary", "set").
 void quen_check_restriction(cQuenContextStated& context, uint32_t restriction, const cQuenVar& element,

@@ -65,7 +65,7 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
     }
     auto& source = static_cast<_cQuenVarContainer&>(*rvalue);
     if (this->is_reference() && !this->is_external() && rvalue->get_scope_depth() != -1) {
-      quen_check_link(context, *this, *rvalue->get_storage_owner());
+      quen_check_link(context, *this, rvalue->storage_owner());
     } else if (const T* entries = source.get_value_or_null(); entries && !quen_holds_numbers(*entries) &&
                                                               !entries->empty()) {
       // quen_check_insert for each element, with the storage owner found once (and

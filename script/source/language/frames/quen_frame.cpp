@@ -2992,27 +2992,38 @@ class cRunner {
     return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
-  // The arguments of one call, made only as many as there are.
-  class cArguments {
+  // Values of one call (its arguments, their holders or numbers), made only as many
+  // as there are: a call of one argument builds and drops one, not the most.
+  template <typename tValue>
+  class cFew {
    public:
-    explicit cArguments(uint32_t count) : _count(count) {
-      for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) cQuenFrameOperand();
+    explicit cFew(uint32_t count) : _count(count) {
+      for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) tValue();
     }
-    ~cArguments() {
-      for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameOperand();
+    ~cFew() {
+      for (uint32_t i = 0; i < _count; ++i) (*this)[i].~tValue();
     }
-    cArguments(const cArguments&) = delete;
-    cArguments& operator=(const cArguments&) = delete;
-    cQuenFrameOperand& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&_storage[i])); }
-    std::span<cQuenFrameOperand> all() { return {&(*this)[0], _count}; }
+    cFew(const cFew&) = delete;
+    cFew& operator=(const cFew&) = delete;
+    tValue& operator[](uint32_t i) { return *std::launder(reinterpret_cast<tValue*>(&_storage[i])); }
+    std::span<tValue> all() { return {std::launder(reinterpret_cast<tValue*>(&_storage[0])), _count}; }
 
    private:
-    struct alignas(cQuenFrameOperand) cRoom {
-      unsigned char bytes[sizeof(cQuenFrameOperand)];
+    struct alignas(tValue) cRoom {
+      unsigned char bytes[sizeof(tValue)];
     };
     uint32_t _count;
     cRoom _storage[max_arguments];
   };
+  using cArguments = cFew<cQuenFrameOperand>;
+
+  // Equal type lists, compared inline (they are a few words: no library call).
+  [[gnu::always_inline]] static bool same_types(std::span<const uint32_t> types, const uint32_t* kept) {
+    for (size_t i = 0; i < types.size(); ++i) {
+      if (types[i] != kept[i]) return false;
+    }
+    return true;
+  }
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
   [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
@@ -3205,9 +3216,9 @@ class cRunner {
 
   [[gnu::noinline]] void call_general(cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                                       cQuenFrameOperand& out, const tQuenVarPtr& host = nullptr) {
-    tQuenVarPtr values[max_arguments];
-    for (size_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
-    const tQuenArgs general(values, arguments.size());
+    cFew<tQuenVarPtr> values(static_cast<uint32_t>(arguments.size()));
+    for (uint32_t i = 0; i < arguments.size(); ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs general = values.all();
     set(out, function.call_as_callee(_context, general, host, general.empty() ? get_shared_nil() : values[0]));
   }
 
@@ -3399,22 +3410,49 @@ class cRunner {
         if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
       }
     }
-    tQuenVarPtr values[max_arguments];
-    for (uint32_t i = 0; i < count; ++i) values[i] = arguments[i].to_value(_context);
-    const tQuenArgs passed(values, count);
+    // A lone argument with a holder apart from any container is passed in it: the
+    // direct body runs no script code, which could unbind it.
+    const tQuenVarPtr* lone = count == 1 ? own_holder(_body.nodes[node.first + 1], arguments[0]) : nullptr;
+    cFew<tQuenVarPtr> values(lone ? 0 : count);
+    for (uint32_t i = 0; !lone && i < count; ++i) values[i] = arguments[i].to_value(_context);
+    const tQuenArgs passed = lone ? tQuenArgs(lone, 1) : values.all();
     if (function) {
       tQuenVarPtr result;
-      if (function->call_direct(_context, passed, host, count ? values[0] : get_shared_nil(), result, true)) {
+      if (function->call_direct(_context, passed, host, count ? passed[0] : get_shared_nil(), result, true)) {
         return set(out, std::move(result));
       }
     }
+    if (lone) return member_past_direct(node, call, host, arguments.all(), argument_types, out);
+    member_generally(node, call, host, arguments.all(), values.all(), argument_types, out);
+  }
+
+  // The holder of an operand's value object that no container keeps (a store into
+  // one could move its elements): the operand's own, or the local's slot or the
+  // name's binding it was read from. Null for any other.
+  static const tQuenVarPtr* own_holder(const cNode& node, const cQuenFrameOperand& operand) {
+    if (!operand.object) return nullptr;
+    if (operand.held) return &operand.held;
+    return node.kind == eNode::local || node.kind == eNode::name ? operand.shared : nullptr;
+  }
+
+  // The general member call, made real, past a direct body that did not apply, with
+  // the arguments' values made again after the frame's locals are bound.
+  [[gnu::noinline]] void member_past_direct(const cNode& node, const cQuenExpressionSolverFunction& call,
+                                            const tQuenVarPtr& host, std::span<cQuenFrameOperand> arguments,
+                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+    cFew<tQuenVarPtr> values(static_cast<uint32_t>(arguments.size()));
+    member_generally(node, call, host, arguments, values.all(), argument_types, out);
+  }
+  void member_generally(const cNode& node, const cQuenExpressionSolverFunction& call, const tQuenVarPtr& host,
+                        std::span<cQuenFrameOperand> arguments, std::span<tQuenVarPtr> values,
+                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
     realize();
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < arguments.size(); ++i) {
       rebind(node.first + 1 + i, arguments[i]);
       values[i] = arguments[i].to_value(_context);
     }
     cQuenContextTemporaryImmutablesPush guard(_context);
-    set(out, call.call_member(_context, guard.get_id(), host, passed, argument_types));
+    set(out, call.call_member(_context, guard.get_id(), host, values, argument_types));
   }
 
   // A member call statement's scalar body over numbers a program computed, where
@@ -3426,7 +3464,7 @@ class cRunner {
     const uint32_t type = object.type_id();
     if (!object.object || !host_plain(node, type)) return false;
     const uint32_t count = node.count - 1;
-    cQuenScalar scalars[max_arguments];
+    cFew<cQuenScalar> scalars(count);
     for (uint32_t i = 0; i < count; ++i) {
       scalars[i].type = step.types[i];
       scalars[i].integer = computed[i].integer;
@@ -3436,13 +3474,13 @@ class cRunner {
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const cQuenFunction* function = cached_member(node, call, type, types);
     cQuenScalar result;
-    return function && function->call_scalar(*object.object, std::span<const cQuenScalar>(scalars, count), result);
+    return function && function->call_scalar(*object.object, scalars.all(), result);
   }
 
   // The site's key call checks passed for these types (see cNode::keyed).
   [[gnu::always_inline]] static bool keyed_at(const cNode& node, uint32_t type, std::span<const uint32_t> types) {
     return node.keyed && !node.member_function && node.member_types[0] == type &&
-           std::equal(types.begin(), types.end(), node.member_types + 1);
+           same_types(types, node.member_types + 1);
   }
   // The Function the Dictionary's key holds, as the site's key_function gives it,
   // with what holds for the frame's reset epoch checked once.
@@ -3460,8 +3498,7 @@ class cRunner {
 
   cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
                                std::span<const uint32_t> types) const {
-    if (node.member_function && node.member_types[0] == type &&
-        std::equal(types.begin(), types.end(), node.member_types + 1)) {
+    if (node.member_function && node.member_types[0] == type && same_types(types, node.member_types + 1)) {
       return node.member_function.get();
     }
     cQuenFunction* function = call.cached_member(_context, type, types);
@@ -3475,13 +3512,13 @@ class cRunner {
   // The member's scalar body, when every argument is a scalar: no temporary made.
   static bool call_scalar(const cQuenFunction& function, cQuenVar& host, std::span<cQuenFrameOperand> arguments,
                           cQuenFrameOperand& out) {
-    cQuenScalar scalars[max_arguments];
-    for (size_t i = 0; i < arguments.size(); ++i) {
-      if (arguments[i].object) return false;
-      scalars[i] = arguments[i].scalar;
+    for (const cQuenFrameOperand& argument : arguments) {
+      if (argument.object) return false;
     }
+    cFew<cQuenScalar> scalars(static_cast<uint32_t>(arguments.size()));
+    for (size_t i = 0; i < arguments.size(); ++i) scalars[static_cast<uint32_t>(i)] = arguments[i].scalar;
     cQuenScalar result;
-    if (!function.call_scalar(host, std::span<const cQuenScalar>(scalars, arguments.size()), result)) return false;
+    if (!function.call_scalar(host, scalars.all(), result)) return false;
     if (result.type) {
       out.scalar = result;
     } else {
