@@ -1,5 +1,6 @@
 // Core library steps 3-45: element reading, type queries, Boolean logic, equality
 // and ordering, and the assignments of Types and Booleans.
+#include "binding/quen_binding_pure.h"
 #include "dov_value.h"
 #include "library/quen_core_library.h"
 #include "library/quen_core_parts.h"
@@ -119,10 +120,11 @@ void register_comparisons(cQuenContextStated& context) {
   register_ordering<double, double>(context);
   register_ordering<long long, double>(context);
   register_ordering<double, long long>(context);
-  bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab,
-                       [](const std::string& a, const std::string& b) { return a == b; });
-  bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab,
-                       [](const std::string& a, const std::string& b) { return a != b; });
+  // Texts compare without reading anything else: frames compare them as they are.
+  bind_pure_binary_operator(context, DBO_EQUAL, "operator.equal_to", ab,
+                            [](const std::string& a, const std::string& b) { return a == b; });
+  bind_pure_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", ab,
+                            [](const std::string& a, const std::string& b) { return a != b; });
 }
 
 void register_boolean_assignments(cQuenContextStated& context) {

@@ -179,34 +179,49 @@ tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) 
   return element;
 }
 
-tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs arguments) {
-  const cQuenVar& argument = *arguments[0];
-  for (const auto& entry : *host(context).get_value(context)) {
+// Whether `entries` has a key equal to the argument (of a key type), its value read by `read`.
+template <class tRead>
+bool holds_key(const tQuenDictionaryMap& entries, const cQuenVar& argument, tRead&& read) {
+  for (const auto& entry : entries) {
     const cDovValue& key = entry.first;
     switch (argument.get_type_id()) {
       case quen_type_integer:
         if (key.get_type() == cDovValue::INTEGER &&
-            key.to_integer() == *static_cast<const cQuenVarInteger&>(argument).get_value(context)) {
-          return boolean(context, true);
+            key.to_integer() == *read(static_cast<const cQuenVarInteger&>(argument))) {
+          return true;
         }
         break;
       case quen_type_real:
-        if (key.get_type() == cDovValue::FLOAT &&
-            key.to_double() == *static_cast<const cQuenVarReal&>(argument).get_value(context)) {
-          return boolean(context, true);
+        if (key.get_type() == cDovValue::FLOAT && key.to_double() == *read(static_cast<const cQuenVarReal&>(argument))) {
+          return true;
         }
         break;
       case quen_type_string:
         if (key.get_type() == cDovValue::STRING &&
-            key.as_string() == *static_cast<const cQuenVarString&>(argument).get_value(context)) {
-          return boolean(context, true);
+            key.as_string() == *read(static_cast<const cQuenVarString&>(argument))) {
+          return true;
         }
         break;
       default:
         break;
     }
   }
-  return boolean(context, false);
+  return false;
+}
+
+tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs arguments) {
+  const auto read = [&](const auto& key) { return key.get_value(context); };
+  return boolean(context, holds_key(*host(context).get_value(context), *arguments[0], read));
+}
+
+// The same on a host given, for a set key (see cQuenFunction::tDirectBody).
+bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&,
+                         tQuenArgs arguments, tQuenVarPtr& result) {
+  if (host->get_type_id() != cQuenVarDictionary::VarTypeId || host->is_null() || arguments[0]->is_null()) return false;
+  const auto read = [](const auto& key) { return key.get_value_or_null(); };
+  const auto& entries = *static_cast<const cQuenVarDictionary&>(*host).get_value_or_null();
+  result = boolean(context, holds_key(entries, *arguments[0], read));
+  return true;
 }
 
 tQuenVarPtr dictionary_merge(cQuenContextStated& context, tQuenArgs arguments) {
@@ -245,6 +260,7 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
     quen_add_native(members, context, "remove_key", quen_type_boolean, {key_type}, {{"Key"}}, &dictionary_remove_key);
     quen_add_native(members, context, "contains_key", quen_type_boolean, {key_type}, {{"Key"}},
                     &dictionary_contains_key);
+    quen_set_direct_body(members, context, "contains_key", {key_type}, &direct_contains_key);
   }
   quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert,
                   eQuenNativeFirst::element);
