@@ -179,6 +179,25 @@ tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) 
   return element;
 }
 
+// insert on a host given, where the bound body would not refuse (see cQuenFunction::tDirectBody).
+bool direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
+                   tQuenArgs arguments, tQuenVarPtr& result) {
+  if (host->get_type_id() != cQuenVarDictionary::VarTypeId || !host->is_mutable() || host->is_null()) return false;
+  auto& dictionary = static_cast<cQuenVarDictionary&>(*host);
+  const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
+  const uint32_t restriction = dictionary.get_restriction();
+  if (restriction != quen_type_wildcard && element->get_type_id() != restriction) return false;
+  const cQuenVar& key = *arguments[1];
+  const uint32_t key_type = key.get_type_id();
+  if ((key_type != quen_type_integer && key_type != quen_type_real && key_type != quen_type_string) || key.is_null()) {
+    return false;
+  }
+  if (quen_link_refused(dictionary.storage_owner(), *element)) return false;
+  (*dictionary.get_value_or_null())[key_of(context, key)] = element;
+  result = element;
+  return true;
+}
+
 // Whether `entries` has a key equal to the argument (of a key type), its value read by `read`.
 template <class tRead>
 bool holds_key(const tQuenDictionaryMap& entries, const cQuenVar& argument, tRead&& read) {
@@ -264,6 +283,7 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
   }
   quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert,
                   eQuenNativeFirst::element);
+  quen_set_direct_body(members, context, "insert", {any, any}, &direct_insert);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
   quen_add_native(members, context, "keys", quen_type_array, {}, {}, &dictionary_keys);
   quen_add_native(members, context, "values", quen_type_array, {}, {}, &dictionary_values);
