@@ -42,8 +42,8 @@ namespace Ivra {
   }
 }
 
-// quen_assigned_scalar, with "=", "+=" and "-=" of two Integers, and the common
-// assignments into a Real, tested first.
+// quen_assigned_scalar, with "=", "+=" and "-=" of two Integers, the common
+// assignments into a Real and "=" of two Booleans, tested first.
 [[gnu::always_inline]] inline bool quen_frame_assigned(DOV_BINARY_OPERATION op, const cQuenScalar& a,
                                                        const cQuenScalar& b, cQuenScalar& stored) {
   if (a.type == quen_type_integer && b.type == quen_type_integer) {
@@ -72,6 +72,10 @@ namespace Ivra {
       case DBO_DIVIDE_ASSIGN: stored.real = a.real / by; return true;
       default: break;
     }
+  }
+  if (op == DBO_ASSIGN && a.type == quen_type_boolean && b.type == quen_type_boolean) {
+    stored = b;
+    return true;
   }
   return quen_assigned_scalar(op, a, b, stored);
 }
