@@ -14,6 +14,7 @@
 #include "context/quen_function.h"
 #include "language/reading/quen_parser.h"
 #include "language/reading/quen_parser_groups.h"
+#include "language/solvers/quen_solvers.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"
@@ -46,23 +47,29 @@ const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* toke
     _memo = nullptr;  // another reading in the literal's place: it learns nothing
     return nullptr;
   }
+  _taken = no_element;
   if (_cursor >= _memo->elements.size()) return nullptr;
   const cQuenLiteralElement& element = _memo->elements[_cursor];
   if (element.begin != position - _offset) {
     _memo = nullptr;  // read otherwise than it was learned: no more guesses
     return nullptr;
   }
-  ++_cursor;
+  _taken = _cursor++;
   return &element;
 }
 
+void cQuenLiteralElementsScope::keep(tQuenVarPtr value) {
+  if (_memo && _taken < _memo->elements.size()) _memo->elements[_taken].value = std::move(value);
+}
+
 void cQuenLiteralElementsScope::learn(int begin, int end, std::shared_ptr<const cQuenExpressionSolver> solver) {
+  _taken = no_element;
   if (!_memo || _cursor != _memo->elements.size()) return;
   // Most literals hold a few elements: room for them is made once, not grown to.
   constexpr size_t first_room = 8;
   if (_memo->elements.capacity() == 0) _memo->elements.reserve(first_room);
-  _memo->elements.push_back({begin - _offset, end - _offset, std::move(solver)});
-  ++_cursor;
+  _memo->elements.push_back({begin - _offset, end - _offset, std::move(solver), nullptr});
+  _taken = _cursor++;
 }
 
 namespace {
@@ -108,15 +115,16 @@ tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpa
 
 // A later read of a literal takes its elements' solvers from what the first learned:
 // the same tokens give the same solvers, and they were read without a refusal.
-tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tTokenSpan tokens, tTokenSpan& run) {
+// `known`: the element learned before, when it was.
+tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tTokenSpan tokens, tTokenSpan& run,
+                              const cQuenLiteralElement*& known) {
   cQuenLiteralElementsScope* scope = cQuenLiteralElementsScope::current();
   const int first = position;
-  if (scope) {
-    if (const cQuenLiteralElement* known = scope->next(tokens.data(), first)) {
-      position = known->end + scope->offset();
-      run = tokens.subspan(first, position - first);
-      return known->solver;
-    }
+  known = scope ? scope->next(tokens.data(), first) : nullptr;
+  if (known) {
+    position = known->end + scope->offset();
+    run = tokens.subspan(first, position - first);
+    return known->solver;
   }
   run = collect_element(context, position, tokens);
   tQuenSolverPtr solver = quen_parse_tokens(context, run);
@@ -124,16 +132,27 @@ tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tToken
   return solver;
 }
 
-// One element: the tokens up to a top-level ",", ":" or "}", solved and checked
-// against the expected type.
-tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
-  tTokenSpan run;
-  const tQuenSolverPtr solver = element_solver(context, position, tokens, run);
+tQuenVarPtr solve_element(cQuenContextStated& context, const cQuenExpressionSolver& solver) {
   cQuenContextStatedCallStatePush state(context, nullptr, nullptr, nullptr, false);
   cQuenContextTemporaryImmutablesPush guard(context);
-  tQuenVarPtr value = solver->solve(context, guard.get_id());
+  return solver.solve(context, guard.get_id());
+}
+
+// One element: the tokens up to a top-level ",", ":" or "}", solved and checked
+// against the expected type. An element whose every solve gives an equal value is
+// solved once; later reads of the literal take the value it gave.
+tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected, int& position, tTokenSpan tokens) {
+  tTokenSpan run;
+  const cQuenLiteralElement* known = nullptr;
+  const tQuenSolverPtr solver = element_solver(context, position, tokens, run, known);
+  tQuenVarPtr value = known && known->value ? known->value : solve_element(context, *solver);
   if (value->get_type_id() != expected && expected != quen_type_wildcard && expected != quen_type_nil) {
     throw exQuenEvalBadReturnType(context, value->get_type_name(), context.get_type_name(expected), quen_make_list(run));
+  }
+  // Kept only once its guard has frozen it: a value nothing can change in place.
+  cQuenLiteralElementsScope* scope = cQuenLiteralElementsScope::current();
+  if (scope && !(known && known->value) && !value->is_mutable() && quen_solves_alike(context, *solver)) {
+    scope->keep(value);
   }
   return value;
 }

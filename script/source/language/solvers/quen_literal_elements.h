@@ -12,11 +12,15 @@ namespace Ivra {
 class cDovValue;
 class cQuenContextStated;
 class cQuenExpressionSolver;
+class cQuenVar;
 
 struct cQuenLiteralElement {
   int begin = 0;  // where the element's tokens start and end in the literal's saved tokens
   int end = 0;
   std::shared_ptr<const cQuenExpressionSolver> solver;
+  // The value of an element whose every solve gives an equal one (quen_solves_alike),
+  // kept from its first solve; else null.
+  std::shared_ptr<cQuenVar> value;
 };
 
 // Valid for one reset epoch; elements are kept in the order the literal reads them.
@@ -42,6 +46,8 @@ class cQuenLiteralElementsScope {
   const cQuenLiteralElement* next(const cDovValue* tokens, int position);
   // Records the element just parsed as the next one, when it is new.
   void learn(int begin, int end, std::shared_ptr<const cQuenExpressionSolver> solver);
+  // Keeps `value` as the value of the element the last next or learn gave, if any.
+  void keep(std::shared_ptr<cQuenVar> value);
   int offset() const { return _offset; }
 
  private:
@@ -49,6 +55,8 @@ class cQuenLiteralElementsScope {
   const cDovValue* _tokens;
   int _offset;
   size_t _cursor = 0;
+  static constexpr size_t no_element = ~size_t{0};
+  size_t _taken = no_element;  // the element next or learn gave last, for keep
   cQuenLiteralElementsScope* _outer;
 };
 

@@ -253,6 +253,34 @@ inline cQuenVar* cQuenExpressionSolverBinaryOperation::cLeaf::read_right(cQuenCo
   return name ? name->find_plain_variable(context) : property->read_leaf(context);
 }
 
+bool cQuenExpressionSolverUnaryOperation::follows_from_operands(const cQuenContextStated& context) const {
+  return _cache.count == 1 && _cache.epoch == context.get_reset_epoch() && _cache.function &&
+         (_cache.function->has_scalar_kernel() || _cache.function->is_frame_pure());
+}
+
+bool cQuenExpressionSolverBinaryOperation::follows_from_operands(const cQuenContextStated& context) const {
+  return !assigns() && _cache.count == 2 && _cache.epoch == context.get_reset_epoch() && _cache.function &&
+         (_cache.function->has_scalar_kernel() || _cache.function->is_frame_pure());
+}
+
+bool quen_solves_alike(const cQuenContextStated& context, const cQuenExpressionSolver& solver) {
+  switch (solver.get_kind()) {
+    case QSK_VALUE:
+      return true;
+    case QSK_UNARY_OPERATION: {
+      const auto& unary = static_cast<const cQuenExpressionSolverUnaryOperation&>(solver);
+      return unary.follows_from_operands(context) && quen_solves_alike(context, unary.get_operand());
+    }
+    case QSK_BINARY_OPERATION: {
+      const auto& binary = static_cast<const cQuenExpressionSolverBinaryOperation&>(solver);
+      return binary.follows_from_operands(context) && quen_solves_alike(context, binary.get_left()) &&
+             quen_solves_alike(context, binary.get_right());
+    }
+    default:
+      return false;
+  }
+}
+
 bool cQuenExpressionSolverBinaryOperation::kernel_cached(cQuenContextStated& context,
                                                          const uint32_t (&types)[2]) const {
   return _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel();

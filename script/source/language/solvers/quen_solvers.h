@@ -249,6 +249,9 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
   // The first step of apply: a built-in scalar operator this site found before,
   // computed inline; false when the operator must be called.
   bool apply_kernel(const cQuenContextStated& context, const cQuenOperand& solved, cQuenScalar& result) const;
+  // True when the operator this site found last gives a result that follows from its
+  // operand alone (a built-in kernel or a pure body).
+  bool follows_from_operands(const cQuenContextStated& context) const;
 
  private:
   DOV_UNARY_OPERATION _op;
@@ -321,6 +324,9 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // The operator this site found for these operand types when it is one frames may
   // run as it is (cQuenFunction::is_frame_pure), else null.
   const cQuenFunction* pure_cached(cQuenContextStated& context, const uint32_t (&types)[2]) const;
+  // True when the operator this site found last assigns nothing and gives a result
+  // that follows from its operands alone (a built-in kernel or a pure body).
+  bool follows_from_operands(const cQuenContextStated& context) const;
   // The operator over solved operands, as a solve ends.
   void apply(cQuenContextStated& context, cQuenOperand (&operands)[2], cQuenOperand& result) const;
   // apply_to_leaves for a name or literal on the left only, once the right is solved.
@@ -638,5 +644,10 @@ inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated
   if (_plan.reads_key) [[unlikely]] return run_planned_key(context, result, assigned);
   return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
 }
+
+// True for a tree of literals and of operators that follow from their operands
+// (as their sites found them): each solve of it gives an equal value and runs
+// nothing else, so a value it gave may stand for solving it again.
+bool quen_solves_alike(const cQuenContextStated& context, const cQuenExpressionSolver& solver);
 
 }  // namespace Ivra
