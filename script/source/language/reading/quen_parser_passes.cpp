@@ -89,10 +89,11 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   tQuenTokenSpan saved;
   tQuenSharedTokens held = share_span(tokens.subspan(i - 1, last + 2 - i), saved);
   // No error of this solver quotes its source: the literal's own tokens go with it,
-  // and the whole expression is not copied into a list for it.
+  // and the whole expression is not copied into a list for it. The node's type goes
+  // to the solver as it is: the solver's node replaces the node.
   auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
-      cDovValue(), initializer, std::make_shared<const cQuenLineEvaluateNodeVariableType>(type), std::move(held),
-      saved, 2);
+      cDovValue(), initializer, std::shared_ptr<const cQuenLineEvaluateNodeVariableType>(std::move(nodes.back()->type)),
+      std::move(held), saved, 2);
   solver->set_elements(std::move(elements));
   nodes.back() = solver_node({std::move(solver), 1});
   return last;

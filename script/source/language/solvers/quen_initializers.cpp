@@ -167,13 +167,28 @@ bool element_ends(tTokenSpan tokens, int& position) {
 
 uint32_t literal_flags(bool is_mutable) { return is_mutable ? VF_MUTABLE : VF_NONE; }
 
+// A value of a built-in scalar type: dropping it runs nothing, whenever it happens.
+bool is_plain_scalar(const cQuenVar& value) {
+  const uint32_t type = value.get_type_id();
+  return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean || type == quen_type_string;
+}
+
+// The parser's scan drops the container it builds: while every value is one that
+// runs nothing when dropped, nothing is added to it (nothing dropped later could
+// run anything before the container goes).
+bool builds(bool& building, bool scan_only, const cQuenVar& value) {
+  return building = building || !scan_only || !is_plain_scalar(value);
+}
+
 tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
-                          bool is_ref, const tQuenConstraints& constraints, bool) {
+                          bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   auto array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& elements = *array->get_value(context);
+  bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
-    elements.push_back(parse_pre_comma_value(context, array->get_restriction(), position, tokens));
+    tQuenVarPtr value = parse_pre_comma_value(context, array->get_restriction(), position, tokens);
+    if (builds(building, scan_only, *value)) elements.push_back(std::move(value));
     if (element_ends(tokens, position)) break;
   }
   return array;
@@ -198,11 +213,12 @@ tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan t
 }
 
 tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
-                               bool is_ref, const tQuenConstraints& constraints, bool) {
+                               bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
   if (is_ref) refuse(context, form + "does not support ref modifier");
   auto dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& entries = *dictionary->get_value(context);
+  bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     const tQuenVarPtr key = parse_pre_comma_value(context, quen_type_wildcard, position, tokens);
     const uint32_t type = key->get_type_id();
@@ -214,7 +230,7 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
     if (!text_at(tokens, position, ":")) refuse(context, form + "expects \":\" after each key");
     ++position;
     tQuenVarPtr element = parse_pre_comma_value(context, dictionary->get_restriction(), position, tokens);
-    entries.insert_or_assign(std::move(data_key), std::move(element));
+    if (builds(building, scan_only, *element)) entries.insert_or_assign(std::move(data_key), std::move(element));
     if (!inside(tokens, position) ||
         (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
       break;
