@@ -16,6 +16,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "language/reading/quen_parser_nodes.h"
+#include "language/solvers/quen_solver_memory.h"
 #include "language/solvers/quen_solvers.h"
 #include "values/quen_var_nil.h"
 #include "values/quen_var_scalar.h"
@@ -105,7 +106,7 @@ tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
 
 // A literal never fails, so it quotes no source.
 tNodePtr cQuenExpressionParser::literal_node(tQuenVarPtr value) const {
-  return solver_node({std::make_shared<cQuenExpressionSolverValue>(cQuenSolverSource(), std::move(value)), 1});
+  return solver_node({quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), std::move(value)), 1});
 }
 
 tNodePtr cQuenExpressionParser::solver_node(tParsed parsed) const {
@@ -299,7 +300,7 @@ void cQuenExpressionParser::parse_number(const cDovValue& token, tNodes& nodes) 
   }
   const uint64_t word = integer ? static_cast<uint64_t>(token.to_integer()) : std::bit_cast<uint64_t>(token.to_double());
   auto& shared = _context.get_solver_cache().literal(integer ? quen_type_integer : quen_type_real, word);
-  if (!shared) shared = std::make_shared<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
+  if (!shared) shared = quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
   nodes.push_back(solver_node({shared, 1}));
 }
 

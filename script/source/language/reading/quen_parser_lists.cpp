@@ -9,6 +9,7 @@
 #include "dov_value.h"
 #include "values/quen_exception.h"
 #include "language/reading/quen_parser_nodes.h"
+#include "language/solvers/quen_solver_memory.h"
 
 namespace Ivra {
 
@@ -74,7 +75,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_conditional(tQuenTok
   const tParsed when_false = parse_tokens(tokens.subspan(else_begin, tokens.size() - else_begin));
   const uint32_t depth_of = 1 + std::max({condition.depth, when_true.depth, when_false.depth});
   check_depth(depth_of);
-  return tParsed{std::make_shared<cQuenExpressionSolverConditional>(source, condition.solver, when_true.solver,
+  return tParsed{quen_make_solver<cQuenExpressionSolverConditional>(source, condition.solver, when_true.solver,
                                                                     when_false.solver),
                  depth_of};
 }
@@ -112,7 +113,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_array(tQuenTokenSpan
   add(start, tokens.size());
   check_depth(depth + 1);
   std::vector<tQuenSolverPtr> elements(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
-  return tParsed{std::make_shared<cQuenExpressionSolverArray>(source, std::move(elements)), depth + 1};
+  return tParsed{quen_make_solver<cQuenExpressionSolverArray>(source, std::move(elements)), depth + 1};
 }
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::parse_inline_dictionary(tQuenTokenSpan tokens,
@@ -150,7 +151,7 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_inline_dictionary(tQ
     i = j + 1;
   }
   check_depth(depth + 1);
-  return tParsed{std::make_shared<cQuenExpressionSolverDictionary>(source, std::move(entries)), depth + 1};
+  return tParsed{quen_make_solver<cQuenExpressionSolverDictionary>(source, std::move(entries)), depth + 1};
 }
 
 }  // namespace Ivra

@@ -7,6 +7,7 @@
 #include "language/solvers/quen_operators.h"
 #include "language/solvers/quen_literal_elements.h"
 #include "language/reading/quen_parser_nodes.h"
+#include "language/solvers/quen_solver_memory.h"
 #include "language/solvers/quen_solvers.h"
 
 namespace Ivra {
@@ -91,7 +92,7 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   // No error of this solver quotes its source: the literal's own tokens go with it,
   // and the whole expression is not copied into a list for it. The node's type goes
   // to the solver as it is: the solver's node replaces the node.
-  auto solver = std::make_shared<cQuenExpressionSolverArbitraryInitializer>(
+  auto solver = quen_make_solver<cQuenExpressionSolverArbitraryInitializer>(
       cDovValue(), initializer, std::shared_ptr<const cQuenLineEvaluateNodeVariableType>(std::move(nodes.back()->type)),
       std::move(held), saved, 2);
   solver->set_elements(std::move(elements));
@@ -101,10 +102,10 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
 
 tQuenArraySolverPtr cQuenExpressionParser::make_arguments(const cQuenLineEvaluateNode& parenthetical,
                                                           const cQuenLazySource& source) {
-  if (!parenthetical.first) return std::make_shared<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>());
+  if (!parenthetical.first) return quen_make_solver<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>());
   tQuenSolverPtr content = export_solver(*parenthetical.first, source);
   if (content->get_kind() == QSK_ARRAY) return std::static_pointer_cast<const cQuenExpressionSolverArray>(content);
-  return std::make_shared<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>{std::move(content)});
+  return quen_make_solver<cQuenExpressionSolverArray>(source, std::vector<tQuenSolverPtr>{std::move(content)});
 }
 
 void cQuenExpressionParser::fold_calls_and_properties(tNodes& nodes, const cQuenLazySource& source) {
@@ -188,26 +189,26 @@ tQuenSolverPtr cQuenExpressionParser::export_solver(const cQuenLineEvaluateNode&
                  node.type->type_name,
              source);
       }
-      return std::make_shared<cQuenExpressionSolverCreateVariable>(source, *node.type, nullptr);
+      return quen_make_solver<cQuenExpressionSolverCreateVariable>(source, *node.type, nullptr);
     case QLN_IDENTIFIER:
-      return std::make_shared<cQuenExpressionSolverIdentifier>(source, std::string(node.name));
+      return quen_make_solver<cQuenExpressionSolverIdentifier>(source, std::string(node.name));
     case QLN_CONSTRUCTOR:
-      return std::make_shared<cQuenExpressionSolverCreateVariable>(source, *node.type, node.arguments);
+      return quen_make_solver<cQuenExpressionSolverCreateVariable>(source, *node.type, node.arguments);
     case QLN_FUNCTION:
-      return std::make_shared<cQuenExpressionSolverFunction>(source, export_solver(*node.first, source), node.arguments);
+      return quen_make_solver<cQuenExpressionSolverFunction>(source, export_solver(*node.first, source), node.arguments);
     case QLN_UNARY_OPERATOR:
-      return std::make_shared<cQuenExpressionSolverUnaryOperation>(source, static_cast<DOV_UNARY_OPERATION>(node.op),
+      return quen_make_solver<cQuenExpressionSolverUnaryOperation>(source, static_cast<DOV_UNARY_OPERATION>(node.op),
                                                                    export_solver(*node.first, source));
     case QLN_BINARY_OPERATOR: {
       tQuenSolverPtr left = export_solver(*node.first, source);
       tQuenSolverPtr right = export_solver(*node.second, source);
-      return std::make_shared<cQuenExpressionSolverBinaryOperation>(source, static_cast<DOV_BINARY_OPERATION>(node.op),
+      return quen_make_solver<cQuenExpressionSolverBinaryOperation>(source, static_cast<DOV_BINARY_OPERATION>(node.op),
                                                                     std::move(left), std::move(right));
     }
     case QLN_PROPERTY: {
       tQuenSolverPtr object = export_solver(*node.first, source);
       tQuenSolverPtr property = export_solver(*node.second, source);
-      return std::make_shared<cQuenExpressionSolverPropertyOperation>(source, std::move(object), std::move(property));
+      return quen_make_solver<cQuenExpressionSolverPropertyOperation>(source, std::move(object), std::move(property));
     }
     default:
       fail("Could not export solver from cQuenLineEvaluateNode of type " + std::to_string(node.kind), source);

@@ -1,4 +1,5 @@
 // Solving literals, containers, declarations, operators and the conditional.
+#include "language/solvers/quen_solver_memory.h"
 #include "language/solvers/quen_solvers.h"
 
 #include <optional>
@@ -616,7 +617,7 @@ void cQuenExpressionSolverCreateVariable::define(cQuenContextStated& context, co
 
 std::shared_ptr<cQuenExpressionSolverCreateVariable> cQuenExpressionSolverCreateVariable::with_arguments(
     tQuenArraySolverPtr arguments) const {
-  return std::make_shared<cQuenExpressionSolverCreateVariable>(get_source_record(), _type, std::move(arguments));
+  return quen_make_solver<cQuenExpressionSolverCreateVariable>(get_source_record(), _type, std::move(arguments));
 }
 
 }  // namespace Ivra

@@ -8,6 +8,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "context/quen_function.h"
+#include "language/solvers/quen_solver_memory.h"
 #include "language/solvers/quen_solvers.h"
 #include "language/solvers/quen_solvers_fields.h"
 #include "values/quen_var_array.h"
@@ -724,7 +725,7 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_member_with(cQuenConte
 tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_operator(cQuenContextStated& context, uint64_t immutables,
                                                                   const tQuenVarPtr& object,
                                                                   const tQuenVarPtr* solved_property) const {
-  if (!_read) _read = std::make_shared<cQuenExpressionSolverBinaryOperation>(get_source_record(), DBO_READ_PROPERTY, _object, _property);
+  if (!_read) _read = quen_make_solver<cQuenExpressionSolverBinaryOperation>(get_source_record(), DBO_READ_PROPERTY, _object, _property);
   const auto read = _read;  // alive while a nested solve of this site runs
   return read->solve_with_left(context, immutables, object, solved_property);
 }
