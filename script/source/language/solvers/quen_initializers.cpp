@@ -278,18 +278,32 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
 int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
   int parens = 0;
   int braces = 0;
-  for (; inside(tokens, position); ++position) {
-    // Bodies are long: each token is looked at once, as the one character it may be.
-    const cDovValue& token = tokens[position];
-    const std::string* text = token.is_type(cDovValue::STRING) && !token.is_quoted() ? &token.as_string() : nullptr;
-    const char mark = text && text->size() == 1 ? (*text)[0] : '\0';
-    if (parens == 0 && braces == 0 && (mark == ',' || mark == '}' || mark == ')')) break;
-    if (mark == '(') ++parens;
-    else if (mark == ')') --parens;
-    else if (mark == '{') ++braces;
-    else if (mark == '}') --braces;
-    if (parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    if (braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+  const int size = static_cast<int>(tokens.size());
+  if (position < 0) return position;
+  for (; position < size; ++position) {
+    // Bodies are long: each token is looked at once, as the one character it may be,
+    // and only brackets and separators go further.
+    switch (quen_char_of(tokens[position])) {
+      case '(':
+        ++parens;
+        break;
+      case '{':
+        ++braces;
+        break;
+      case ')':
+        if (parens == 0 && braces == 0) return position;
+        if (--parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        break;
+      case '}':
+        if (parens == 0 && braces == 0) return position;
+        if (--braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        break;
+      case ',':
+        if (parens == 0 && braces == 0) return position;
+        break;
+      default:
+        break;
+    }
   }
   return position;
 }
