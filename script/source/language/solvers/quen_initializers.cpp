@@ -344,7 +344,14 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   }
   ++position;
   const int first = position;
-  position = body_end(context, position, tokens);
+  // A later read of the literal takes the body's end as the first found it, with no refusal.
+  cQuenLiteralElementsScope* scope = cQuenLiteralElementsScope::current();
+  if (const cQuenLiteralElement* known = scope ? scope->next(tokens.data(), first) : nullptr) {
+    position = known->end + scope->offset();
+  } else {
+    position = body_end(context, position, tokens);
+    if (scope) scope->learn(first, position, nullptr);
+  }
   // The parser's scan has what it asked for: the end and the refusals.
   if (scan_only) return nullptr;
   tTokens body(tokens.begin() + first, tokens.begin() + position);

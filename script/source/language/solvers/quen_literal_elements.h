@@ -17,7 +17,7 @@ class cQuenVar;
 struct cQuenLiteralElement {
   int begin = 0;  // where the element's tokens start and end in the literal's saved tokens
   int end = 0;
-  std::shared_ptr<const cQuenExpressionSolver> solver;
+  std::shared_ptr<const cQuenExpressionSolver> solver;  // null for a Function literal's body
   // The value of an element whose every solve gives an equal one (quen_solves_alike),
   // kept from its first solve; else null.
   std::shared_ptr<cQuenVar> value;
