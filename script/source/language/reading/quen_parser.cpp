@@ -231,19 +231,19 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::parse_prefix(tQuenTokenSpa
 
 cQuenExpressionParser::tParsed cQuenExpressionParser::fold(tNodes& nodes, const cQuenLazySource& source) {
   fold_calls_and_properties(nodes, source);
-  // Only the operators the run holds are folded: a fold takes codes away and adds none.
+  // Only the operators the run holds are folded, in the order of their codes: a fold
+  // takes codes away and adds none (a code a unary fold took leaves its pass nothing).
+  static_assert(DBO_COUNT <= 32 && DUO_COUNT <= 32);
   uint32_t unary = 0;
+  uint32_t held = 0;
   for (const auto& node : nodes) {
     if (node->kind == QLN_UNARY_CODE) unary |= 1u << node->op;
+    if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
   }
   if (unary & (1u << DUO_NOT)) fold_unary(nodes, DUO_NOT, source);
   if (unary & (1u << DUO_NEGATIVE)) fold_unary(nodes, DUO_NEGATIVE, source);
-  uint32_t held = 0;
-  for (const auto& node : nodes) {
-    if (node->kind == QLN_BINARY_CODE) held |= 1u << node->op;
-  }
-  for (int op = DBO_POWER; op < DBO_COUNT; ++op) {
-    if (held & (1u << op)) fold_binary(nodes, op, source);
+  for (held &= ~((1u << DBO_POWER) - 1); held != 0; held &= held - 1) {
+    fold_binary(nodes, std::countr_zero(held), source);
   }
   if (nodes.size() != 1) fail("Syntax Error", source);
   return tParsed{export_solver(*nodes[0], source), nodes[0]->depth};
