@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -286,6 +287,8 @@ class cQuenContextStated final : public cQuenContext {
   }
   const VariableTypeEntry* find_type_entry(uint32_t type_id) const;
   uint32_t find_type_id(std::string_view name) const;
+  // The id under which `name` is registered, if it is: Nil's own name included.
+  std::optional<uint32_t> find_named_type(std::string_view name) const;
   const std::string& get_type_name(uint32_t type_id) const { return get_type_entry(type_id)->name; }
   // Registers a type: refuses keyword names and taken ids; the tables are built by
   // the builders after the entry is in place (members need their types' names).

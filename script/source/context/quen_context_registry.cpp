@@ -77,10 +77,15 @@ const cQuenContextStated::VariableTypeEntry* cQuenContextStated::find_type_entry
 }
 
 uint32_t cQuenContextStated::find_type_id(std::string_view name) const {
+  return find_named_type(name).value_or(quen_type_nil);
+}
+
+std::optional<uint32_t> cQuenContextStated::find_named_type(std::string_view name) const {
   const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
-  if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return quen_type_nil;
+  if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return std::nullopt;
   auto found = _type_ids_by_name.find(name);
-  return found == _type_ids_by_name.end() ? quen_type_nil : found->second;
+  if (found == _type_ids_by_name.end()) return std::nullopt;
+  return found->second;
 }
 
 void cQuenContextStated::add_type_name(const std::string& name, uint32_t type_id) {

@@ -84,7 +84,10 @@ void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySour
 }
 
 bool cQuenExpressionParser::is_type_name(const std::string& text, uint32_t& type_id) const {
-  type_id = _context.find_type_id(text);
+  // Most words are no type's name: one lookup tells, and only a name of Nil's id looks further.
+  const std::optional<uint32_t> found = _context.find_named_type(text);
+  type_id = found.value_or(quen_type_nil);
+  if (!found) return false;
   if (type_id != quen_type_nil) return true;
   const auto* nil = _context.find_type_entry(quen_type_nil);
   return nil && nil->name == text;
