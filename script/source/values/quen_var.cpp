@@ -34,8 +34,7 @@ std::string cQuenVar::describe_content(cQuenContextStated&) const { return {}; }
 std::vector<cQuenVar*> cQuenVar::get_children() const { return {}; }
 std::map<std::string, cQuenVar*> cQuenVar::get_named_children() const { return {}; }
 
-bool cQuenVar::reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited,
-                       int depth) const {
+bool cQuenVar::reaches(const cQuenVar* target, cQuenVisited& visited, int depth) const {
   if (this == target) return true;
   return _owner && _owner->reaches(target, visited, depth + 1);
 }
@@ -91,7 +90,7 @@ bool quen_link_refused_walk(const cQuenVar& from, const cQuenVar& to) {
     at = at->get_owner().get();
     if (!at) return false;
   }
-  std::unordered_set<const cQuenVar*> visited;
+  cQuenVisited visited;
   return to.reaches(&from, visited, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "values/quen_types.h"
+#include "values/quen_visited.h"
 
 namespace Ivra {
 
@@ -78,8 +79,7 @@ class cQuenVar : public std::enable_shared_from_this<cQuenVar> {
 
   // True when this value holds, directly, through elements or through the owner it
   // keeps alive, the value `target`; containers use it to refuse cycles.
-  virtual bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited,
-                       int depth) const;
+  virtual bool reaches(const cQuenVar* target, cQuenVisited& visited, int depth) const;
 
   uint32_t& get_flags() { return _flags; }
   uint32_t get_flags() const { return _flags; }

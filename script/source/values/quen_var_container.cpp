@@ -47,12 +47,11 @@ tQuenVarPtr quen_read_element(cQuenContextStated& context, std::istream& stream)
   return context.deserialize_element(stream);
 }
 
-int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target,
-                               std::unordered_set<const cQuenVar*>& visited, int depth) {
+int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target, cQuenVisited& visited, int depth) {
   if (&self == target) return 1;
   if (self.get_owner() && self.get_owner()->reaches(target, visited, depth + 1)) return 1;
   if (depth > quen_max_nesting_depth) return 1;
-  if (!visited.insert(&self).second) return 0;
+  if (!visited.insert(&self)) return 0;
   return -1;
 }
 

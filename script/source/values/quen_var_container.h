@@ -30,8 +30,7 @@ void quen_check_restriction(cQuenContextStated& context, uint32_t restriction, c
                             const char* container_word);
 // True when a container holding `elements` reaches `target` (see cQuenVar::reaches).
 template <class Range>
-bool quen_elements_reach(const Range& elements, const cQuenVar* target,
-                         std::unordered_set<const cQuenVar*>& visited, int depth) {
+bool quen_elements_reach(const Range& elements, const cQuenVar* target, cQuenVisited& visited, int depth) {
   for (const auto& element : elements) {
     if (element && element->reaches(target, visited, depth + 1)) return true;
   }
@@ -39,7 +38,6 @@ bool quen_elements_reach(const Range& elements, const cQuenVar* target,
 }
 // The start of a container's reaches(): self, owner, depth limit and visited set.
 // Returns 1 (reaches), 0 (does not, already visited) or -1 (walk the elements).
-int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target,
-                               std::unordered_set<const cQuenVar*>& visited, int depth);
+int quen_container_reach_start(const cQuenVar& self, const cQuenVar* target, cQuenVisited& visited, int depth);
 
 }  // namespace Ivra

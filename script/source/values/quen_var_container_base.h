@@ -158,7 +158,7 @@ class _cQuenVarContainer : public cQuenVar_Basic<T> {
     return children;
   }
 
-  bool reaches(const cQuenVar* target, std::unordered_set<const cQuenVar*>& visited, int depth) const override {
+  bool reaches(const cQuenVar* target, cQuenVisited& visited, int depth) const override {
     const int start = quen_container_reach_start(*this, target, visited, depth);
     if (start >= 0) return start == 1;
     if (const T* entries = this->get_value_or_null(); entries && !quen_holds_numbers(*entries)) {

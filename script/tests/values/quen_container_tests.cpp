@@ -100,6 +100,23 @@ TEST(QuenContainers, NoContainerContainsItself) {
   EXPECT_EQ(a->get_value(context)->size(), 2u);
 }
 
+// A walk past the visited values kept inline: many containers share one leaf, and
+// the cycle is found only after more than sixteen of them were visited.
+TEST(QuenContainers, WideSharedNestsAreWalkedWhole) {
+  cQuenContextStated context;
+  const auto leaf = array(context, {}, 1);
+  const auto other = array(context);
+  tQuenVarList rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(array(context, {other, array(context, {other})}));
+  rows.push_back(array(context, {array(context, {leaf})}));
+  const auto hub = array(context, rows, 1);
+  EXPECT_THROW(call_member(context, leaf, "add", {hub}), exQuenInvalidType);
+  call_member(context, leaf, "add", {array(context, {array(context)})});
+  call_member(context, hub, "add", {array(context, rows)});
+  EXPECT_EQ(leaf->get_value(context)->size(), 1u);
+  EXPECT_EQ(hub->get_value(context)->size(), 42u);
+}
+
 TEST(QuenContainers, DeepNestingIsRefusedNotOverflowed) {
   cQuenContextStated context;
   // Built directly (no member checks), deeper than every walk allows.

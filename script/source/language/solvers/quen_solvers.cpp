@@ -501,16 +501,20 @@ tQuenVarPtr cQuenExpressionSolverCreateVariable::make_unbound(cQuenContextStated
   return construct(context, entry, std::span<const tQuenVarPtr>(&value, 1), depth);
 }
 
-// The assigning copy of construct, on a variable left as entry.create made it.
+// The built-in copy of a scalar or the assigning copy of construct, on a variable
+// left as entry.create made it.
 bool cQuenExpressionSolverCreateVariable::can_remake(cQuenContextStated& context, const cQuenVar& variable,
                                                      const tQuenVarPtr& value, int32_t depth) const {
-  if (!quen_caches_enabled() || !_type.constraints.empty()) return false;
+  if (!quen_caches_enabled() || !_type.constraints.empty() || value->is_null()) return false;
   const uint32_t types[1] = {value->get_type_id()};
   if (types[0] != _type.type_id || !_constructor.hit(context.get_reset_epoch(), types) ||
-      _constructor.function->has_scalar_kernel() || !_constructor.function->is_assigning_copy() ||
-      !assigns_copy(std::span<const tQuenVarPtr>(&value, 1))) {
+      _constructor.function->is_script()) {
     return false;
   }
+  const cQuenFunction& copy = *_constructor.function;
+  const bool copies = copy.has_scalar_kernel() ||
+                      (copy.is_assigning_copy() && assigns_copy(std::span<const tQuenVarPtr>(&value, 1)));
+  if (!copies) return false;
   return variable.get_type_id() == _type.type_id && variable.get_flags() == VF_MUTABLE &&
          variable.get_scope_depth() == depth && !variable.get_owner() && variable.get_constraints().empty() &&
          variable.get_description().empty();

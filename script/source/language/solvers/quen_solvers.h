@@ -205,8 +205,8 @@ class cQuenExpressionSolverCreateVariable : public _cQuenSolver {
   // runs no script and cannot fail: a Wildcard's copy, or the copy constructor of
   // the declared type that the site found before, native, on a value of that type.
   tQuenVarPtr make_unbound(cQuenContextStated& context, const tQuenVarPtr& value, int32_t depth) const;
-  // True when make_unbound would make a container by assigning `value` to a new
-  // variable at depth `depth`, and `variable` is one it made so that nothing has
+  // True when make_unbound would make a variable by assigning `value` to a new one
+  // at depth `depth` (a scalar's built-in copy, a container's assigning copy), and `variable` is one it made so that nothing has
   // changed but its held value: remake then gives what make_unbound would.
   bool can_remake(cQuenContextStated& context, const cQuenVar& variable, const tQuenVarPtr& value,
                   int32_t depth) const;
