@@ -199,7 +199,7 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
 tQuenVarPtr cQuenFunction::call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                                           const tQuenVarPtr& lvalue) {
   tQuenVarPtr result;
-  if (!call_direct(context, arguments, host, lvalue, result, false)) {
+  if (!call_direct(context, arguments, host, lvalue, &result, false)) {
     return call_as_callee(context, arguments, host, lvalue);
   }
   check_result(context, result);
@@ -217,7 +217,7 @@ bool plain_clone(const cQuenVar& value) {
 }  // namespace
 
 bool cQuenFunction::call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
-                                const tQuenVarPtr& lvalue, tQuenVarPtr& result, bool scalar_clones) {
+                                const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones) {
   constexpr size_t most = 4;
   if (!_direct || !quen_caches_enabled() || arguments.size() != _parameters.size() || arguments.size() > most) {
     return false;
