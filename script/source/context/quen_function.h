@@ -146,6 +146,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // into a null `result`).
   bool call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                    const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones);
+  static constexpr size_t direct_most = 4;  // the most arguments a direct body takes
   // A direct body over scalar arguments, each standing for a new immutable
   // temporary of its number that the caller has not made, giving a scalar result
   // (type 0: nil): false, with nothing done, where the direct body must run. Only
@@ -273,10 +274,13 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // `quiet`: a refusal gives `refused` instead of throwing.
   eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument,
                            bool quiet = false) const;
-  bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const cCallerState* state) const;
+  // `lvalue_given`: the call's lvalue; null: the current call state's.
+  bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const tQuenVarPtr* lvalue_given) const;
   tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state,
                                size_t first, bool any_null);
+  bool call_direct_cloned(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                          const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones);
   tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state, bool any_null);
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);

@@ -3397,6 +3397,7 @@ class cRunner {
       cQuenFrameOperand argument;
       if (count) eval(node.first + 1, argument);
       const uint32_t argument_type = argument.type_id();
+      if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
       return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
                          std::span<const uint32_t>(&argument_type, count), out, unused);
     }
@@ -3414,6 +3415,29 @@ class cRunner {
       types[i] = arguments[i].type_id();
     }
     member_with(node, object, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+  }
+
+  // The site's member (the one its cache held for these types last) through its
+  // scalar body over a number, or its direct body on the argument's own holder:
+  // false, with nothing done, where member_with must look it up and call it.
+  [[gnu::always_inline]] bool lone_direct(const cNode& node, cQuenFrameOperand& object, uint32_t type, uint32_t count,
+                                          cQuenFrameOperand& argument, uint32_t argument_type, cQuenFrameOperand& out,
+                                          bool unused) {
+    if (!node.member_function || node.member_types[0] != type || (count && node.member_types[1] != argument_type)) {
+      return false;
+    }
+    cQuenFunction& function = *node.member_function;
+    if (!argument.object) return call_scalar(function, *object.object, std::span(&argument, count), out);
+    const tQuenVarPtr* lone = own_holder(_body.nodes[node.first + 1], argument);
+    if (!lone) return false;
+    tQuenVarPtr room;
+    tQuenVarPtr result;
+    if (!function.call_direct(_context, tQuenArgs(lone, 1), holder(object, room), *lone, unused ? nullptr : &result,
+                              true)) {
+      return false;
+    }
+    if (!unused) set(out, std::move(result));
+    return true;
   }
 
   // The member call past its object's and arguments' reads.
