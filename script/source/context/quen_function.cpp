@@ -109,8 +109,8 @@ void cQuenFunction::refuse_argument(cQuenContextStated& context, size_t i, const
 }
 
 // What the call does with one argument; refusals throw here (or give `refused`).
-inline cQuenFunction::eArgument cQuenFunction::check_argument(cQuenContextStated& context, size_t i,
-                                                             const tQuenVarPtr& argument, bool quiet) const {
+[[gnu::always_inline]] inline cQuenFunction::eArgument cQuenFunction::check_argument(
+    cQuenContextStated& context, size_t i, const tQuenVarPtr& argument, bool quiet) const {
   const cQuenFunctionParameter& parameter = _parameters[i];
   if (!argument) {
     if (quiet) return eArgument::refused;
@@ -149,7 +149,7 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
   bool any_null = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
-    if (kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], state))) {
+    if (kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], state ? state->lvalue : nullptr))) {
       return call_with_clones(context, arguments, state, i, any_null);
     }
     any_null |= kind == eArgument::pass_null;
@@ -161,9 +161,9 @@ tQuenVarPtr cQuenFunction::call_checked(cQuenContextStated& context, tQuenArgs a
 // argument as the lvalue, stores the lvalue either way when the argument is a
 // scoped core value, whose clone would be a reference to its storage.
 bool cQuenFunction::clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument,
-                                 const cCallerState* state) const {
+                                 const tQuenVarPtr* lvalue_given) const {
   if (!_element_first || argument->get_scope_depth() == -1) return false;
-  const tQuenVarPtr& lvalue = state ? *state->lvalue : context.get_call_state().get_lvalue();
+  const tQuenVarPtr& lvalue = lvalue_given ? *lvalue_given : context.get_call_state().get_lvalue();
   if (lvalue != argument) return false;
   switch (argument->get_type_id()) {
     case quen_type_boolean:
@@ -199,7 +199,7 @@ tQuenVarPtr cQuenFunction::call_with_clones(cQuenContextStated& context, tQuenAr
 tQuenVarPtr cQuenFunction::call_as_member(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
                                           const tQuenVarPtr& lvalue) {
   tQuenVarPtr result;
-  if (!call_direct(context, arguments, host, lvalue, result, false)) {
+  if (!call_direct(context, arguments, host, lvalue, &result, false)) {
     return call_as_callee(context, arguments, host, lvalue);
   }
   check_result(context, result);
@@ -217,24 +217,32 @@ bool plain_clone(const cQuenVar& value) {
 }  // namespace
 
 bool cQuenFunction::call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
-                                const tQuenVarPtr& lvalue, tQuenVarPtr& result, bool scalar_clones) {
-  constexpr size_t most = 4;
-  if (!_direct || !quen_caches_enabled() || arguments.size() != _parameters.size() || arguments.size() > most) {
+                                const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones) {
+  if (!_direct || arguments.size() != _parameters.size() || arguments.size() > direct_most || !quen_caches_enabled()) {
     return false;
   }
-  const cCallerState state{&host, &lvalue, true};
-  bool clones[most];
-  bool cloning = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     // A refusal is left to the general call, which throws it before any state is pushed.
     const eArgument kind = check_argument(context, i, arguments[i], true);
     if (kind == eArgument::pass_null || kind == eArgument::refused) return false;
-    clones[i] = kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &state));
-    if (clones[i] && scalar_clones && !plain_clone(*arguments[i])) return false;
-    cloning |= clones[i];
+    if (kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &lvalue))) {
+      return call_direct_cloned(context, arguments, host, lvalue, result, scalar_clones);
+    }
   }
-  if (!cloning) return _direct(context, host, lvalue, arguments, result);
-  tQuenVarPtr prepared[most];
+  return _direct(context, host, lvalue, arguments, result);
+}
+
+// call_direct past its checks where some argument is passed as a clone.
+bool cQuenFunction::call_direct_cloned(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                                       const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones) {
+  bool clones[direct_most];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const eArgument kind = check_argument(context, i, arguments[i], true);
+    if (kind == eArgument::pass_null || kind == eArgument::refused) return false;
+    clones[i] = kind == eArgument::clone && !(i == 0 && clone_unseen(context, arguments[0], &lvalue));
+    if (clones[i] && scalar_clones && !plain_clone(*arguments[i])) return false;
+  }
+  tQuenVarPtr prepared[direct_most];
   for (size_t i = 0; i < arguments.size(); ++i) {
     prepared[i] = clones[i] ? arguments[i]->clone(context, false, true) : arguments[i];
   }

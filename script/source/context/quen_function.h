@@ -128,9 +128,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // A member body that runs on the host and lvalue given, in no call state of its
   // own and under no call-stack name: it gives false, having changed nothing, for
   // every case where the bound body would refuse (whose error texts name the call
-  // stack), and the call then goes the general way.
+  // stack), and the call then goes the general way. A null `result`: the caller
+  // drops the result, which the body then need not make.
   using tDirectBody = bool (*)(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
-                               tQuenArgs arguments, tQuenVarPtr& result);
+                               tQuenArgs arguments, tQuenVarPtr* result);
   void set_direct_body(tDirectBody body) { _direct = body; }
   bool has_direct_body() const { return _direct != nullptr; }
   // call_as_callee, through the direct body when there is one and the case is plain:
@@ -141,9 +142,11 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // thrown, where the general call must run (no direct body, an argument the call
   // would refuse or pass as null, a case the body declines). `scalar_clones`: an
   // argument passed as a clone must be a scalar or a text (another clone may fail,
-  // naming the call stack). A direct body gives a value of the return type.
+  // naming the call stack). A direct body gives a value of the return type (none
+  // into a null `result`).
   bool call_direct(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
-                   const tQuenVarPtr& lvalue, tQuenVarPtr& result, bool scalar_clones);
+                   const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones);
+  static constexpr size_t direct_most = 4;  // the most arguments a direct body takes
   // A direct body over scalar arguments, each standing for a new immutable
   // temporary of its number that the caller has not made, giving a scalar result
   // (type 0: nil): false, with nothing done, where the direct body must run. Only
@@ -271,10 +274,13 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // `quiet`: a refusal gives `refused` instead of throwing.
   eArgument check_argument(cQuenContextStated& context, size_t i, const tQuenVarPtr& argument,
                            bool quiet = false) const;
-  bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const cCallerState* state) const;
+  // `lvalue_given`: the call's lvalue; null: the current call state's.
+  bool clone_unseen(cQuenContextStated& context, const tQuenVarPtr& argument, const tQuenVarPtr* lvalue_given) const;
   tQuenVarPtr call_checked(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_with_clones(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state,
                                size_t first, bool any_null);
+  bool call_direct_cloned(cQuenContextStated& context, tQuenArgs arguments, const tQuenVarPtr& host,
+                          const tQuenVarPtr& lvalue, tQuenVarPtr* result, bool scalar_clones);
   tQuenVarPtr dispatch(cQuenContextStated& context, tQuenArgs passed, const cCallerState* state, bool any_null);
   tQuenVarPtr call_in_state(cQuenContextStated& context, tQuenArgs arguments, const cCallerState* state);
   tQuenVarPtr call_in_copied_state(cQuenContextStated& context, tQuenArgs arguments);

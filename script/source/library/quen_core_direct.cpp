@@ -40,7 +40,7 @@ bool refused_elements(V& target, const V& source) {
 // "=": the lvalue takes the right operand through set_from_variable, as the bound body does.
 template <class V>
 bool direct_assign(cQuenContextStated& context, const tQuenVarPtr&, const tQuenVarPtr& lvalue, tQuenArgs arguments,
-                   tQuenVarPtr& result) {
+                   tQuenVarPtr* result) {
   V* target = plain_target<V>(lvalue);
   const tQuenVarPtr& source = arguments[1];
   if (!target || arguments[0] != lvalue || source->get_type_id() != V::VarTypeId || source->is_null()) return false;
@@ -48,19 +48,19 @@ bool direct_assign(cQuenContextStated& context, const tQuenVarPtr&, const tQuenV
     if (source.get() != target && refused_elements(*target, static_cast<const V&>(*source))) return false;
   }
   target->set_from_variable(context, source);
-  result = lvalue;
+  if (result) *result = lvalue;
   return true;
 }
 
 // "+=" of two Strings.
 bool direct_append(cQuenContextStated& context, const tQuenVarPtr&, const tQuenVarPtr& lvalue, tQuenArgs arguments,
-                   tQuenVarPtr& result) {
+                   tQuenVarPtr* result) {
   cQuenVarString* target = plain_target<cQuenVarString>(lvalue);
   const tQuenVarPtr& source = arguments[1];
   if (!target || arguments[0] != lvalue || source->get_type_id() != quen_type_string || source->is_null()) return false;
   // append() is defined for a text appended to itself.
   target->get_value(context)->append(*static_cast<const cQuenVarString&>(*source).get_value(context));
-  result = lvalue;
+  if (result) *result = lvalue;
   return true;
 }
 

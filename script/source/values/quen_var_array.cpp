@@ -92,27 +92,27 @@ cQuenVarArray* direct_host(const tQuenVarPtr& host) {
 }
 
 bool direct_add(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
-                tQuenVarPtr& result) {
+                tQuenVarPtr* result) {
   cHost* array = direct_host(host);
   if (!array) return false;
   const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
   if (array->get_restriction() != quen_type_wildcard && element->get_type_id() != array->get_restriction()) return false;
   if (quen_link_refused(array->storage_owner(), *element)) return false;
   array->get_value_or_null()->push_back(element);
-  result = element;
+  if (result) *result = element;
   return true;
 }
 
-bool direct_pop(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs, tQuenVarPtr& result) {
+bool direct_pop(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs, tQuenVarPtr* result) {
   cHost* array = direct_host(host);
   if (!array || array->get_value_or_null()->empty()) return false;
   array->get_value_or_null()->pop_back();
-  result = get_shared_nil();
+  if (result) *result = get_shared_nil();
   return true;
 }
 
 bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
-                   tQuenVarPtr& result) {
+                   tQuenVarPtr* result) {
   cHost* array = direct_host(host);
   if (!array || arguments[1]->get_type_id() != quen_type_integer || arguments[1]->is_null()) return false;
   auto& elements = *array->get_value_or_null();
@@ -121,7 +121,7 @@ bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarP
   const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
   if (quen_link_refused(array->storage_owner(), *element)) return false;
   elements.insert(static_cast<size_t>(index), element);
-  result = element;
+  if (result) *result = element;
   return true;
 }
 

@@ -33,10 +33,10 @@ tQuenVarPtr quen_container_size(cQuenContextStated& context, tQuenArgs) {
 
 template <class C>
 bool quen_direct_size(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs,
-                      tQuenVarPtr& result) {
+                      tQuenVarPtr* result) {
   if (host->get_type_id() != C::VarTypeId || host->is_null()) return false;
   const auto size = static_cast<const C&>(*host).get_value_or_null()->size();
-  result = cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
+  if (result) *result = cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
   return true;
 }
 

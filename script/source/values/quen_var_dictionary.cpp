@@ -181,7 +181,7 @@ tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) 
 
 // insert on a host given, where the bound body would not refuse (see cQuenFunction::tDirectBody).
 bool direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
-                   tQuenArgs arguments, tQuenVarPtr& result) {
+                   tQuenArgs arguments, tQuenVarPtr* result) {
   if (host->get_type_id() != cQuenVarDictionary::VarTypeId || !host->is_mutable() || host->is_null()) return false;
   auto& dictionary = static_cast<cQuenVarDictionary&>(*host);
   const tQuenVarPtr& element = quen_element_argument(lvalue, arguments[0]);
@@ -194,7 +194,7 @@ bool direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const t
   }
   if (quen_link_refused(dictionary.storage_owner(), *element)) return false;
   (*dictionary.get_value_or_null())[key_of(context, key)] = element;
-  result = element;
+  if (result) *result = element;
   return true;
 }
 
@@ -235,11 +235,12 @@ tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs argum
 
 // The same on a host given, for a set key (see cQuenFunction::tDirectBody).
 bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&,
-                         tQuenArgs arguments, tQuenVarPtr& result) {
+                         tQuenArgs arguments, tQuenVarPtr* result) {
   if (host->get_type_id() != cQuenVarDictionary::VarTypeId || host->is_null() || arguments[0]->is_null()) return false;
   const auto read = [](const auto& key) { return key.get_value_or_null(); };
   const auto& entries = *static_cast<const cQuenVarDictionary&>(*host).get_value_or_null();
-  result = boolean(context, holds_key(entries, *arguments[0], read));
+  const bool held = holds_key(entries, *arguments[0], read);
+  if (result) *result = boolean(context, held);
   return true;
 }
 

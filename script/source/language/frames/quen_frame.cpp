@@ -1332,8 +1332,13 @@ class cRunner {
     if (statement.kind == eStatement::assign_name) return run_assign_name(statement);
     if (statement.kind == eStatement::assign_element) return run_assign_element(statement);
     if (statement.kind == eStatement::assign_field) return run_assign_field(statement);
+    run_dropped(static_cast<uint32_t>(statement.node));
+  }
+  // An expression statement, whose value nothing reads.
+  void run_dropped(uint32_t index) {
     cQuenFrameOperand dropped;
-    eval(static_cast<uint32_t>(statement.node), dropped);
+    if (_body.nodes[index].kind == eNode::member) return member(_body.nodes[index], dropped, true);
+    eval(index, dropped);
   }
 
   [[gnu::always_inline]] eFlow run_if(const cStatement& statement, cQuenFrameOperand& result, size_t from = 0) {
@@ -2225,10 +2230,11 @@ class cRunner {
     // The host's property or `this`, read in the host state the frame runs in:
     // that touches no variable, so nothing need be made real for it.
     if (node.kind == eNode::host_name) {
+      const bool is_this = static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this();
       // A property read may raise, whose text names the calls: the callee's state first.
-      if (!_record.state_real && !static_cast<const cQuenExpressionSolverIdentifier&>(*node.solver).is_this()) {
-        realize();
-      }
+      if (!_record.state_real && !is_this) realize();
+      // The host state this frame pushes with its own once real is not pushed yet.
+      if (is_this && !_record.state_real && _record.call.host_state) return set(out, *_record.call.host);
       return set(out, node.solver->solve(_context, 0));
     }
     if (node.symbol->deferred) realize();
@@ -3374,8 +3380,10 @@ class cRunner {
 
   // A member call: the member the site's cache holds run straight on the object
   // through its direct body, with the arguments as the general call passes them;
-  // anything else the general way, made real, with what was solved.
-  [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out) {
+  // anything else the general way, made real, with what was solved. `unused`: the
+  // call stands as a statement, whose result nothing reads (a direct body then
+  // makes none, and `out` is left as it was).
+  [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out, bool unused = false) {
     _record.publish();
     cQuenFrameOperand object;
     object_of(node.first, object);
@@ -3383,6 +3391,16 @@ class cRunner {
     // Reading a name or a parameter runs nothing: the general way may read it again.
     if (!object.object || !host_plain(node, type)) return member_general(node, out);
     const uint32_t count = node.count - 1;
+    // At most one argument and no call among them: nothing runs with the object as
+    // host, and nothing runs after the argument that could unbind it.
+    if (count <= 1 && node.callees_count == 0) {
+      cQuenFrameOperand argument;
+      if (count) eval(node.first + 1, argument);
+      const uint32_t argument_type = argument.type_id();
+      if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
+      return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
+                         std::span<const uint32_t>(&argument_type, count), out, unused);
+    }
     cArguments arguments(count);
     uint32_t types[max_arguments];
     // Calls among the arguments run with the object as host, held for them.
@@ -3396,18 +3414,49 @@ class cRunner {
       eval(node.first + 1 + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
+    member_with(node, object, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+  }
+
+  // The site's member (the one its cache held for these types last) through its
+  // scalar body over a number, or its direct body on the argument's own holder:
+  // false, with nothing done, where member_with must look it up and call it.
+  [[gnu::always_inline]] bool lone_direct(const cNode& node, cQuenFrameOperand& object, uint32_t type, uint32_t count,
+                                          cQuenFrameOperand& argument, uint32_t argument_type, cQuenFrameOperand& out,
+                                          bool unused) {
+    if (!node.member_function || node.member_types[0] != type || (count && node.member_types[1] != argument_type)) {
+      return false;
+    }
+    cQuenFunction& function = *node.member_function;
+    if (!argument.object) return call_scalar(function, *object.object, std::span(&argument, count), out);
+    const tQuenVarPtr* lone = own_holder(_body.nodes[node.first + 1], argument);
+    if (!lone) return false;
+    tQuenVarPtr room;
+    tQuenVarPtr result;
+    if (!function.call_direct(_context, tQuenArgs(lone, 1), holder(object, room), *lone, unused ? nullptr : &result,
+                              true)) {
+      return false;
+    }
+    if (!unused) set(out, std::move(result));
+    return true;
+  }
+
+  // The member call past its object's and arguments' reads.
+  void member_with(const cNode& node, cQuenFrameOperand& object, std::span<cQuenFrameOperand> arguments,
+                   std::span<const uint32_t> argument_types, cQuenFrameOperand& out, bool unused) {
+    const auto count = static_cast<uint32_t>(arguments.size());
+    const uint32_t type = object.object->get_type_id();
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
-    const std::span<const uint32_t> argument_types(types, count);
     const bool keyed_site = keyed_at(node, type, argument_types);
     cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);
-    if (function && call_scalar(*function, *object.object, arguments.all(), out)) return;
+    if (function && call_scalar(*function, *object.object, arguments, out)) return;
     tQuenVarPtr room;
     const tQuenVarPtr& host = holder(object, room);
-    // No member: a Function held in the Dictionary's key, run with it as host.
+    // No member: a Function held in the Dictionary's key, run with it as host, in a
+    // state with that host the frame pushes under its own once made real (pushed
+    // now, it would sit under the states of callers made real later).
     if (!function) {
       if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
-        const cQuenContextStatedCallStatePush hosted(_context, host, nullptr, nullptr, false);
-        if (keyed->call_frame(_context, arguments.all(), argument_types, true, out, false, &host)) return;
+        if (keyed->call_frame(_context, arguments, argument_types, true, out, false, &host, true)) return;
       }
     }
     // A lone argument with a holder apart from any container is passed in it: the
@@ -3418,12 +3467,14 @@ class cRunner {
     const tQuenArgs passed = lone ? tQuenArgs(lone, 1) : values.all();
     if (function) {
       tQuenVarPtr result;
-      if (function->call_direct(_context, passed, host, count ? passed[0] : get_shared_nil(), result, true)) {
-        return set(out, std::move(result));
+      if (function->call_direct(_context, passed, host, count ? passed[0] : get_shared_nil(), unused ? nullptr : &result,
+                                true)) {
+        if (!unused) set(out, std::move(result));
+        return;
       }
     }
-    if (lone) return member_past_direct(node, call, host, arguments.all(), argument_types, out);
-    member_generally(node, call, host, arguments.all(), values.all(), argument_types, out);
+    if (lone) return member_past_direct(node, call, host, arguments, argument_types, out);
+    member_generally(node, call, host, arguments, values.all(), argument_types, out);
   }
 
   // The holder of an operand's value object that no container keeps (a store into

@@ -165,8 +165,7 @@
       const cQuenCallStep& step = loop.calls[entry];
       if (runner.member_scalar(runner._body.nodes[step.node], step, computed)) return true;
       forget_named();
-      cQuenFrameOperand dropped;
-      runner.eval(step.node, dropped);
+      runner.run_dropped(step.node);
       return !runner._record.scope_real;
     }
     // A parameter as eval reads it for a call's argument, while that is its number.

@@ -62,8 +62,7 @@ bool quen_frame_direct_assign(cQuenContextStated& context, cQuenFrameAssignSite&
   }
   if (!site.function) return false;
   const tQuenVarPtr operands[2] = {target, value};
-  tQuenVarPtr result;
-  return site.function->call_direct(context, tQuenArgs(operands, 2), tQuenVarPtr(), target, result, true);
+  return site.function->call_direct(context, tQuenArgs(operands, 2), tQuenVarPtr(), target, nullptr, true);
 }
 
 }  // namespace Ivra
