@@ -2810,12 +2810,25 @@ class cRunner {
 
   // An element read with its index computed by the program, or else read whole as a leaf.
   bool lower_element(uint32_t index, cQuenProgramBuilder& to) {
-    cQuenScalar computed;
-    if (!number(index, computed)) return false;
+    const uint32_t type = element_type_now(_body.nodes[index]);
+    if (!type) return false;
     const auto mark = to.mark();
-    if (lower(_body.nodes[index].first + 1, to) && to.element(index, computed.type)) return true;
+    if (lower(_body.nodes[index].first + 1, to) && to.element(index, type)) return true;
     to.rollback(mark);
-    return to.leaf(index, computed.type);
+    return to.leaf(index, type);
+  }
+  // The type of the number an element read gives now; where it gives none yet (its
+  // index a local not declared yet: a body is lowered before its loops run), the
+  // type of the numbers its Array keeps, or of the element it last read in place.
+  // A step of a type the read does not give then misses, as for any type met later.
+  uint32_t element_type_now(const cNode& node) {
+    cQuenScalar computed;
+    if (number(static_cast<uint32_t>(&node - _body.nodes.data()), computed)) return computed.type;
+    const cQuenVar* array = plain_array(node);
+    const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
+    if (!elements) return 0;
+    if (elements->compact_type()) return elements->compact_type();
+    return node.element_seen.kind ? node.element_seen.type : 0;
   }
 
 #include "language/frames/quen_frame_choices.h"
