@@ -3669,6 +3669,7 @@ class cRunner {
   bool _host_known = false;
 };
 
+template <bool tProgramInline = false>
 void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                 cQuenFrameOperand& result, cQuenFrameSlots* slots);
 
@@ -3682,15 +3683,18 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
   }
 }
 
-// Apart, so that the slots' room is no part of a call without locals.
+// Apart, so that the slots' room is no part of a call without locals; the body's
+// program runs inline here (a call without locals runs in its caller's code, and
+// calls the program).
 [[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
                                       std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                       uint32_t count) {
   cQuenFrameSlots slots(count);
-  run_record(context, call, arguments, result, &slots);
-  keep_spares(*call.frame->body, slots);
+  run_record<true>(context, call, arguments, result, &slots);
+  if (call.frame->body->valued_objects) keep_spares(*call.frame->body, slots);
 }
 
+template <bool tProgramInline>
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
                                               std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                               cQuenFrameSlots* slots) {
@@ -3699,7 +3703,7 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
       cRunner runner(context, record);
-      if (runner.run_body(result) != cRunner::eFlow::returned) {
+      if (runner.run_body<tProgramInline>(result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();
       }

@@ -7,10 +7,18 @@
 // for-each's body, run once per element in the level the for-each opens for it,
 // is lowered and run the same way.
  public:
-  // The body's statements, in its program while it has one (or one is due).
+  // The body's statements, in its program while it has one (or one is due), run
+  // here when `tInline`.
+  template <bool tInline>
   [[gnu::always_inline]] eFlow run_body(cQuenFrameOperand& result) {
-    const cQuenBodySite& site = _body.body_site;
-    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_body_program(result);
+    cQuenBodySite& site = _body.body_site;
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) {
+      if constexpr (tInline) {
+        return run_list_program(site, _body.root, result, 1);
+      } else {
+        return run_body_program(result);
+      }
+    }
     return run_list(_body.root, result);
   }
 
