@@ -77,7 +77,10 @@ const cQuenContextStated::VariableTypeEntry* cQuenContextStated::find_type_entry
 }
 
 uint32_t cQuenContextStated::find_type_id(std::string_view name) const {
-  return find_named_type(name).value_or(quen_type_nil);
+  const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+  if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return quen_type_nil;
+  auto found = _type_ids_by_name.find(name);
+  return found == _type_ids_by_name.end() ? quen_type_nil : found->second;
 }
 
 std::optional<uint32_t> cQuenContextStated::find_named_type(std::string_view name) const {

@@ -338,27 +338,45 @@ tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, cQ
                                             const cQuenLazySource& source) {
   static const char* const closers[] = {")", "}", "]"};
   static const char* const names[] = {"Paren", "Brace", "Bracket"};
+  const cQuenGroupStop found = group_stop(tokens, static_cast<uint32_t>(i) + 1);
+  if (found.met < 0) fail(std::string("no matching") + closers[kind] + " found in token list", source);
+  bool closes = found.met == kind;
+  for (int other = 0; other < 3 && closes; ++other) closes = other == kind || found.level[other];
+  if (!closes) fail(std::string(names[found.met]) + " depth dropped below 0 when parsing", source);
+  const uint32_t start = static_cast<uint32_t>(i) + 1;
+  i = found.stop;
+  if (found.stop == start) return nullptr;
+  // Groups are told apart by their place in the parse's run.
+  const uint32_t base = holds(_run, tokens) ? static_cast<uint32_t>(tokens.data() - _run.data()) : 0;
+  return solver_node(parse_content(tokens.subspan(start, found.stop - start), base + start));
+}
+
+// Where a group opened before `start` of the tokens ends. Where the rest of the
+// tokens is short it is looked at directly; else the run's matcher tells.
+inline cQuenGroupStop cQuenExpressionParser::group_stop(tQuenTokenSpan tokens, uint32_t start) {
+  constexpr uint8_t all_kinds = 7;
+  constexpr uint32_t short_rest = 64;
+  cQuenGroupStop found;
+  if (!_groups && tokens.size() <= start + short_rest &&
+      quen_find_group_stop(tokens, start, all_kinds, short_rest, found)) {
+    return found;
+  }
   const cQuenGroupMatcher& matcher = groups(tokens);
   const uint32_t base = matcher.index_of(tokens.data());
-  const uint32_t start = base + static_cast<uint32_t>(i) + 1;
+  const uint32_t from = base + start;
   uint32_t stop = base + static_cast<uint32_t>(tokens.size());
-  int met = -1;
   for (int other = 0; other < 3; ++other) {
-    const uint32_t drop = matcher.drop(start, static_cast<cQuenGroupMatcher::eKind>(other));
+    const uint32_t drop = matcher.drop(from, static_cast<cQuenGroupMatcher::eKind>(other));
     if (drop < stop) {
       stop = drop;
-      met = other;
+      found.met = other;
     }
   }
-  if (met < 0) fail(std::string("no matching") + closers[kind] + " found in token list", source);
-  bool closes = met == kind;
-  for (int other = 0; other < 3 && closes; ++other) {
-    closes = other == kind || matcher.level(start, stop, static_cast<cQuenGroupMatcher::eKind>(other));
+  found.stop = stop - base;
+  for (int other = 0; other < 3 && found.met >= 0; ++other) {
+    found.level[other] = other == found.met || matcher.level(from, stop, static_cast<cQuenGroupMatcher::eKind>(other));
   }
-  if (!closes) fail(std::string(names[met]) + " depth dropped below 0 when parsing", source);
-  i = stop - base;
-  if (stop == start) return nullptr;
-  return solver_node(parse_content(tokens.subspan(start - base, stop - start), start));
+  return found;
 }
 
 // A group's content, parsed once: a list or a condition parses again the tokens

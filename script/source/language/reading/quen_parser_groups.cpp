@@ -13,6 +13,42 @@ uint32_t cQuenGroupMatcher::index_of(const cDovValue* token) const {
   return static_cast<uint32_t>(token - _tokens.data());
 }
 
+bool quen_find_group_stop(tQuenTokenSpan tokens, uint32_t start, uint8_t kinds, uint32_t budget,
+                          cQuenGroupStop& found) {
+  const auto size = static_cast<uint32_t>(tokens.size());
+  if (start > size) start = size;
+  const uint32_t limit = size - start > budget ? start + budget : size;
+  std::array<uint32_t, 3> counts{0, 0, 0};
+  bool quoted = false;  // the scan sees the tokens of its own quote parity only
+  uint32_t j = start;
+  for (; j < limit; ++j) {
+    const char mark = cQuenGroupMatcher::mark_of(tokens[j]);
+    if (mark == 0) continue;
+    if (mark == '`') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    const int kind = mark == '(' || mark == ')' ? cQuenGroupMatcher::paren
+                     : mark == '{' || mark == '}' ? cQuenGroupMatcher::brace
+                                                  : cQuenGroupMatcher::bracket;
+    if ((kinds >> kind & 1) == 0) continue;
+    if (mark == '(' || mark == '{' || mark == '[') {
+      ++counts[kind];
+    } else if (counts[kind] > 0) {
+      --counts[kind];
+    } else {
+      found.met = kind;
+      break;
+    }
+  }
+  if (j == limit && limit < size) return false;
+  found.stop = j;
+  if (j == size) found.met = -1;
+  for (int kind = 0; kind < 3; ++kind) found.level[kind] = counts[kind] == 0;
+  return true;
+}
+
 cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens, std::pmr::memory_resource* memory) : _tokens(tokens) {
   const auto size = static_cast<uint32_t>(tokens.size());
   // A level begins at the start of each stack and at each opener, and again at a

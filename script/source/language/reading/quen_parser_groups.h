@@ -64,4 +64,18 @@ class cQuenGroupMatcher {
   uint32_t* _drops;  // by level
 };
 
+// What a matcher's scan from `start` finds (for the kinds in `kinds`, a bit per
+// kind; the others' tokens are passed over), found by looking at the tokens from
+// there on: the first closer that meets the scan's level (`stop`, the size of the
+// run when none does) and its kind (`met`, -1 for none), and for each kind whether
+// its count is back at the start's there. A short group costs no matcher; a scan
+// that would look at more than `budget` tokens stops at once and returns false.
+struct cQuenGroupStop {
+  uint32_t stop = 0;
+  int met = -1;
+  std::array<bool, 3> level{true, true, true};
+};
+bool quen_find_group_stop(tQuenTokenSpan tokens, uint32_t start, uint8_t kinds, uint32_t budget,
+                          cQuenGroupStop& found);
+
 }  // namespace Ivra

@@ -113,6 +113,7 @@ class cQuenExpressionParser {
   size_t parse_inline_data(tQuenTokenSpan tokens, size_t i, tNodes& nodes);
   const cQuenGroupMatcher& groups(tQuenTokenSpan tokens);
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
+  cQuenGroupStop group_stop(tQuenTokenSpan tokens, uint32_t start);
   tParsed parse_content(tQuenTokenSpan content, uint32_t at);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
   tParsed scan_tokens(tQuenTokenSpan tokens);

@@ -146,16 +146,26 @@ class cStatementCompiler {
 
   // A body or a condition ends at the first closer that meets the level it starts
   // at: looked up, so that each level of a deep nesting is not scanned again.
+  // A short one is found by looking at its tokens, until the first that is not.
   uint32_t group_end(uint32_t i, uint8_t terminators) const {
-    if (!_groups) _groups.emplace(_tokens, &_group_memory);
     const uint32_t start = _list.begin + i;
-    const uint32_t parens = _groups->drop(start, cQuenGroupMatcher::paren);
-    const uint32_t braces = _groups->drop(start, cQuenGroupMatcher::brace);
-    const uint32_t stop = std::min(parens, braces);
+    constexpr uint8_t kinds = 1 << cQuenGroupMatcher::paren | 1 << cQuenGroupMatcher::brace;
+    constexpr uint32_t short_group = 64;
+    cQuenGroupStop found;
+    if (_groups || !quen_find_group_stop(tQuenTokenSpan(_tokens.data(), _list.end), start, kinds, short_group, found)) {
+      if (!_groups) _groups.emplace(_tokens, &_group_memory);
+      const uint32_t parens = _groups->drop(start, cQuenGroupMatcher::paren);
+      const uint32_t braces = _groups->drop(start, cQuenGroupMatcher::brace);
+      found.stop = std::min(parens, braces);
+      found.met = found.stop == braces ? cQuenGroupMatcher::brace : cQuenGroupMatcher::paren;
+      const auto other = found.met == cQuenGroupMatcher::brace ? cQuenGroupMatcher::paren : cQuenGroupMatcher::brace;
+      found.level[other] = found.stop < _list.end && _groups->level(start, found.stop, other);
+    }
+    const uint32_t stop = found.stop;
     if (stop >= _list.end) return size();
-    const bool brace = stop == braces;
+    const bool brace = found.met == cQuenGroupMatcher::brace;
     const auto other = brace ? cQuenGroupMatcher::paren : cQuenGroupMatcher::brace;
-    if (brace == (terminators == until_brace) && _groups->level(start, stop, other)) return stop - _list.begin;
+    if (brace == (terminators == until_brace) && found.level[other]) return stop - _list.begin;
     throw tCutError{brace ? "} found without matching {" : ") found without matching (", stop - _list.begin};
   }
 
