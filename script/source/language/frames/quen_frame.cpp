@@ -2370,7 +2370,11 @@ class cRunner {
   }
   // The same by an index a program computed.
   [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
-    const cQuenVar* array = plain_array(node);
+    return element_number_in(node, plain_array(node), index, out);
+  }
+  // The same off the Array plain_array gave for the node (null: none).
+  [[gnu::always_inline]] bool element_number_in(const cNode& node, const cQuenVar* array, long long index,
+                                                cQuenScalar& out) {
     cQuenElementRead read;
     if (!array) return element_number_by_key(node, index, out);
     return element_read_number(node, element_of(*array, index, read), read, out);
@@ -2660,7 +2664,7 @@ class cRunner {
       cQuenScalar read;
       return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
     }
-    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to) {
+    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
       return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
     }
@@ -2813,7 +2817,7 @@ class cRunner {
     const uint32_t type = element_type_now(_body.nodes[index]);
     if (!type) return false;
     const auto mark = to.mark();
-    if (lower(_body.nodes[index].first + 1, to) && to.element(index, type)) return true;
+    if (lower(_body.nodes[index].first + 1, to) && to.element(index, type, &_body.nodes[index])) return true;
     to.rollback(mark);
     return to.leaf(index, type);
   }

@@ -69,17 +69,39 @@
     // Either store may change a caller's variable passed by value: its number held
     // at the call no longer stands for it (as run_assign_name and run_assign_element).
     void target_store(uint32_t type, const uQuenNumber& value) {
-      runner._record.forget_numbers();
+      forget_numbers();
       quen_frame_write_number(*target, scalar(type, value));
+    }
+    // The Array an element node reads (plain_array's), kept in the entry as a name's
+    // variable is: which Array a node reads changes only with a binding, a frame
+    // made real or a local declared, all in general code (its elements are read anew).
+    [[gnu::always_inline]] const cQuenVar* kept_array(const cNode& node, uint8_t entry) {
+      if (named_kept(entry)) return named[entry - 1];
+      const cQuenVar* array = runner.plain_array(node);
+      if (array && entry) keep_named(entry, const_cast<cQuenVar*>(array));
+      return array;
+    }
+    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      const cNode& node = runner._body.nodes[index];
+      cQuenScalar read;
+      return runner.element_number_in(node, kept_array(node, entry), to.integer, read) && take(read, type, to);
+    }
+    // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
+    bool numbers_forgotten = false;
+    [[gnu::always_inline]] void forget_numbers() {
+      if (numbers_forgotten) return;
+      numbers_forgotten = true;
+      runner._record.forget_numbers();
     }
     // As assigns_element_computed stores: into a boxed element of the Array the
     // element node reads, by the site's built-in operator.
-    bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at) {
+    bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
+                       uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
-      const cQuenVar* array = runner.plain_array(runner._body.nodes[static_cast<size_t>(statement.target)]);
+      const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
       cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
       if (!element) return false;
-      runner._record.forget_numbers();
+      forget_numbers();
       const uint32_t types[2] = {statement.element_seen.of(*element), type};
       return runner.assigns_inline(statement, types) &&
              quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
@@ -689,7 +711,7 @@
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.element_store(program_statement(to, statement));
+           to.builder.element_store(program_statement(to, statement), &target);
   }
 
   // The value computed by the program, then stored into the field's element as the
