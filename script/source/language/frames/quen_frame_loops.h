@@ -34,10 +34,35 @@
       named[entry - 1] = variable;
       kept_bits |= 1u << entry;
     }
+    // A kept name's or target's number read and written in its storage, kept with it
+    // (the entry's type is the variable's): storage moves only in general code too (a
+    // reference's "=" takes another's).
+    void* storage[quen_program_named];
+    void keep_number(uint8_t entry, cQuenVar* variable, uint32_t type) {
+      keep_named(entry, variable);
+      storage[entry - 1] = number_storage(*variable, type);
+    }
+    static void* number_storage(cQuenVar& variable, uint32_t type) {
+      switch (type) {
+        case quen_type_integer: return static_cast<cQuenVarInteger&>(variable).get_value_or_null();
+        case quen_type_real: return static_cast<cQuenVarReal&>(variable).get_value_or_null();
+        case quen_type_boolean: return static_cast<cQuenVarBoolean&>(variable).get_value_or_null();
+        default: return nullptr;
+      }
+    }
+    [[gnu::always_inline]] static bool read_stored(const void* held, uint32_t type, uQuenNumber& to) {
+      if (!held) return false;
+      if (type == quen_type_boolean) {
+        to.integer = *static_cast<const bool*>(held);
+      } else {
+        std::memcpy(&to.integer, held, sizeof to.integer);  // an Integer's or a Real's bits
+      }
+      return true;
+    }
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
-      if (named_kept(entry)) return named_number(named[entry - 1], type, to);
+      if (named_kept(entry)) return read_stored(storage[entry - 1], type, to);
       cQuenVar* variable = runner.named_variable(runner._body.nodes[index], type);
-      if (variable && entry) keep_named(entry, variable);
+      if (variable && entry) keep_number(entry, variable, type);
       return named_number(variable, type, to);
     }
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
@@ -59,18 +84,26 @@
                                             uint8_t entry) {
       if (named_kept(entry)) {
         target = named[entry - 1];
+        target_storage = storage[entry - 1];
       } else {
         target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
         if (!target) return false;
-        if (entry) keep_named(entry, target);
+        target_storage = number_storage(*target, type);
+        if (entry) keep_number(entry, target, type);
       }
-      return !number || named_number(target, type, to);
+      return !number || read_stored(target_storage, type, to);
     }
+    void* target_storage = nullptr;  // of the last target_load's variable
     // Either store may change a caller's variable passed by value: its number held
     // at the call no longer stands for it (as run_assign_name and run_assign_element).
     void target_store(uint32_t type, const uQuenNumber& value) {
       forget_numbers();
-      quen_frame_write_number(*target, scalar(type, value));
+      if (!target_storage) return quen_frame_write_number(*target, scalar(type, value));
+      if (type == quen_type_boolean) {
+        *static_cast<bool*>(target_storage) = value.boolean;
+      } else {
+        std::memcpy(target_storage, &value.integer, sizeof value.integer);
+      }
     }
     // The Array an element node reads (plain_array's), kept in the entry as a name's
     // variable is: which Array a node reads changes only with a binding, a frame
