@@ -2499,6 +2499,17 @@ class cRunner {
     return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
                         std::span<const uint32_t>(types, count), out);
   }
+  // The query of a member call without arguments that member_number would run, and
+  // its object; null where member_number gives no number.
+  const cQuenFunction* plain_query(const cNode& node, const cQuenVar*& object) {
+    object = plain_object(_body.nodes[node.first]);
+    if (!object || node.count != 1) return nullptr;
+    const uint32_t type = node.element_seen.of(*object);
+    if (!host_plain(node, type)) return nullptr;
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, {});
+    return function && function->has_scalar_query() ? function : nullptr;
+  }
   bool query_number(const cNode& node, const cQuenVar& object, uint32_t type, std::span<const cQuenScalar> arguments,
                     std::span<const uint32_t> types, cQuenScalar& out) {
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
@@ -2660,7 +2671,7 @@ class cRunner {
       return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
     }
     // Straight to the member call, as number() would reach it.
-    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
       return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
     }
@@ -2803,7 +2814,7 @@ class cRunner {
       }
       case eNode::member: {
         cQuenScalar computed;
-        return number(index, computed) && to.query(index, computed.type);
+        return number(index, computed) && to.query(index, computed.type, &node);
       }
       default: {
         cQuenScalar computed;

@@ -114,6 +114,22 @@
       if (array && entry) keep_named(entry, const_cast<cQuenVar*>(array));
       return array;
     }
+    // A member query without arguments, its object and query kept in the entry as an
+    // element step's Array is (the query the site finds for a type stays for the epoch).
+    const cQuenFunction* queries[quen_program_named];
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      cQuenScalar read;
+      if (named_kept(entry)) {
+        return queries[entry - 1]->call_scalar(*named[entry - 1], {}, read) && read.type && take(read, type, to);
+      }
+      const cNode& node = runner._body.nodes[index];
+      const cQuenVar* object = nullptr;
+      if (const cQuenFunction* function = entry ? runner.plain_query(node, object) : nullptr) {
+        keep_named(entry, const_cast<cQuenVar*>(object));
+        queries[entry - 1] = function;
+      }
+      return runner.member_number(node, read) && take(read, type, to);
+    }
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
       const cNode& node = runner._body.nodes[index];
       cQuenScalar read;

@@ -367,6 +367,12 @@ bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number
   return true;
 }
 
+bool cQuenProgramBuilder::query(uint32_t node, uint32_t type, const void* site) {
+  if (!load(eQuenStep::query, node, type)) return false;
+  _program.steps.back().named = named(site, 0, false);
+  return true;
+}
+
 bool cQuenProgramBuilder::name(uint32_t node, uint32_t type, const void* symbol) {
   if (!load(eQuenStep::name, node, type)) return false;
   _program.steps.back().named = named(symbol, type, false);

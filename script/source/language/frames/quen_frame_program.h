@@ -79,7 +79,7 @@ union uQuenNumber {
 // program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
 // `b` may be a constant's register. Name and target_load: `named` the entry (1 on)
 // where a loop program keeps the variable found (0: none); element and
-// element_store: the entry where it keeps the Array.
+// element_store: the entry where it keeps the Array; query: its object and query.
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
@@ -114,8 +114,9 @@ class cQuenProgramBuilder {
   // `symbol`: what the name finds by; its reads of one type share a kept variable.
   bool name(uint32_t node, uint32_t type, const void* symbol);
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
-  // A member call the site's cache finds a query for (see the leaves' query).
-  bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
+  // A member call the site's cache finds a query for (see the leaves' query); `site`
+  // (the call): what a loop program keeps its object and query by.
+  bool query(uint32_t node, uint32_t type, const void* site);
   // A plain name key's number read off a record in place (the leaves' field).
   bool field(uint32_t node, uint32_t type) { return load(eQuenStep::field, node, type); }
   // A call's result, of the type given, run by a statement program's step (the
@@ -304,7 +305,7 @@ local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
-query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
+query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return s)
 field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
