@@ -2370,7 +2370,11 @@ class cRunner {
   }
   // The same by an index a program computed.
   [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
-    const cQuenVar* array = plain_array(node);
+    return element_number_in(node, plain_array(node), index, out);
+  }
+  // The same off the Array plain_array gave for the node (null: none).
+  [[gnu::always_inline]] bool element_number_in(const cNode& node, const cQuenVar* array, long long index,
+                                                cQuenScalar& out) {
     cQuenElementRead read;
     if (!array) return element_number_by_key(node, index, out);
     return element_read_number(node, element_of(*array, index, read), read, out);
@@ -2494,6 +2498,17 @@ class cRunner {
     }
     return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
                         std::span<const uint32_t>(types, count), out);
+  }
+  // The query of a member call without arguments that member_number would run, and
+  // its object; null where member_number gives no number.
+  const cQuenFunction* plain_query(const cNode& node, const cQuenVar*& object) {
+    object = plain_object(_body.nodes[node.first]);
+    if (!object || node.count != 1) return nullptr;
+    const uint32_t type = node.element_seen.of(*object);
+    if (!host_plain(node, type)) return nullptr;
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, {});
+    return function && function->has_scalar_query() ? function : nullptr;
   }
   bool query_number(const cNode& node, const cQuenVar& object, uint32_t type, std::span<const cQuenScalar> arguments,
                     std::span<const uint32_t> types, cQuenScalar& out) {
@@ -2656,11 +2671,11 @@ class cRunner {
       return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
     }
     // Straight to the member call, as number() would reach it.
-    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to) {
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
       return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
     }
-    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to) {
+    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
       return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
     }
@@ -2799,7 +2814,7 @@ class cRunner {
       }
       case eNode::member: {
         cQuenScalar computed;
-        return number(index, computed) && to.query(index, computed.type);
+        return number(index, computed) && to.query(index, computed.type, &node);
       }
       default: {
         cQuenScalar computed;
@@ -2813,7 +2828,7 @@ class cRunner {
     const uint32_t type = element_type_now(_body.nodes[index]);
     if (!type) return false;
     const auto mark = to.mark();
-    if (lower(_body.nodes[index].first + 1, to) && to.element(index, type)) return true;
+    if (lower(_body.nodes[index].first + 1, to) && to.element(index, type, &_body.nodes[index])) return true;
     to.rollback(mark);
     return to.leaf(index, type);
   }

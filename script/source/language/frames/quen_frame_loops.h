@@ -34,10 +34,35 @@
       named[entry - 1] = variable;
       kept_bits |= 1u << entry;
     }
+    // A kept name's or target's number read and written in its storage, kept with it
+    // (the entry's type is the variable's): storage moves only in general code too (a
+    // reference's "=" takes another's).
+    void* storage[quen_program_named];
+    void keep_number(uint8_t entry, cQuenVar* variable, uint32_t type) {
+      keep_named(entry, variable);
+      storage[entry - 1] = number_storage(*variable, type);
+    }
+    static void* number_storage(cQuenVar& variable, uint32_t type) {
+      switch (type) {
+        case quen_type_integer: return static_cast<cQuenVarInteger&>(variable).get_value_or_null();
+        case quen_type_real: return static_cast<cQuenVarReal&>(variable).get_value_or_null();
+        case quen_type_boolean: return static_cast<cQuenVarBoolean&>(variable).get_value_or_null();
+        default: return nullptr;
+      }
+    }
+    [[gnu::always_inline]] static bool read_stored(const void* held, uint32_t type, uQuenNumber& to) {
+      if (!held) return false;
+      if (type == quen_type_boolean) {
+        to.integer = *static_cast<const bool*>(held);
+      } else {
+        std::memcpy(&to.integer, held, sizeof to.integer);  // an Integer's or a Real's bits
+      }
+      return true;
+    }
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
-      if (named_kept(entry)) return named_number(named[entry - 1], type, to);
+      if (named_kept(entry)) return read_stored(storage[entry - 1], type, to);
       cQuenVar* variable = runner.named_variable(runner._body.nodes[index], type);
-      if (variable && entry) keep_named(entry, variable);
+      if (variable && entry) keep_number(entry, variable, type);
       return named_number(variable, type, to);
     }
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
@@ -59,27 +84,73 @@
                                             uint8_t entry) {
       if (named_kept(entry)) {
         target = named[entry - 1];
+        target_storage = storage[entry - 1];
       } else {
         target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
         if (!target) return false;
-        if (entry) keep_named(entry, target);
+        target_storage = number_storage(*target, type);
+        if (entry) keep_number(entry, target, type);
       }
-      return !number || named_number(target, type, to);
+      return !number || read_stored(target_storage, type, to);
     }
+    void* target_storage = nullptr;  // of the last target_load's variable
     // Either store may change a caller's variable passed by value: its number held
     // at the call no longer stands for it (as run_assign_name and run_assign_element).
     void target_store(uint32_t type, const uQuenNumber& value) {
+      forget_numbers();
+      if (!target_storage) return quen_frame_write_number(*target, scalar(type, value));
+      if (type == quen_type_boolean) {
+        *static_cast<bool*>(target_storage) = value.boolean;
+      } else {
+        std::memcpy(target_storage, &value.integer, sizeof value.integer);
+      }
+    }
+    // The Array an element node reads (plain_array's), kept in the entry as a name's
+    // variable is: which Array a node reads changes only with a binding, a frame
+    // made real or a local declared, all in general code (its elements are read anew).
+    [[gnu::always_inline]] const cQuenVar* kept_array(const cNode& node, uint8_t entry) {
+      if (named_kept(entry)) return named[entry - 1];
+      const cQuenVar* array = runner.plain_array(node);
+      if (array && entry) keep_named(entry, const_cast<cQuenVar*>(array));
+      return array;
+    }
+    // A member query without arguments, its object and query kept in the entry as an
+    // element step's Array is (the query the site finds for a type stays for the epoch).
+    const cQuenFunction* queries[quen_program_named];
+    [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      cQuenScalar read;
+      if (named_kept(entry)) {
+        return queries[entry - 1]->call_scalar(*named[entry - 1], {}, read) && read.type && take(read, type, to);
+      }
+      const cNode& node = runner._body.nodes[index];
+      const cQuenVar* object = nullptr;
+      if (const cQuenFunction* function = entry ? runner.plain_query(node, object) : nullptr) {
+        keep_named(entry, const_cast<cQuenVar*>(object));
+        queries[entry - 1] = function;
+      }
+      return runner.member_number(node, read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      const cNode& node = runner._body.nodes[index];
+      cQuenScalar read;
+      return runner.element_number_in(node, kept_array(node, entry), to.integer, read) && take(read, type, to);
+    }
+    // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
+    bool numbers_forgotten = false;
+    [[gnu::always_inline]] void forget_numbers() {
+      if (numbers_forgotten) return;
+      numbers_forgotten = true;
       runner._record.forget_numbers();
-      quen_frame_write_number(*target, scalar(type, value));
     }
     // As assigns_element_computed stores: into a boxed element of the Array the
     // element node reads, by the site's built-in operator.
-    bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at) {
+    bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
+                       uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
-      const cQuenVar* array = runner.plain_array(runner._body.nodes[static_cast<size_t>(statement.target)]);
+      const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
       cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
       if (!element) return false;
-      runner._record.forget_numbers();
+      forget_numbers();
       const uint32_t types[2] = {statement.element_seen.of(*element), type};
       return runner.assigns_inline(statement, types) &&
              quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
@@ -689,7 +760,7 @@
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.element_store(program_statement(to, statement));
+           to.builder.element_store(program_statement(to, statement), &target);
   }
 
   // The value computed by the program, then stored into the field's element as the

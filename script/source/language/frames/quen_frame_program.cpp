@@ -211,13 +211,14 @@ bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
   return true;
 }
 
-bool cQuenProgramBuilder::element(uint32_t node, uint32_t type) {
+bool cQuenProgramBuilder::element(uint32_t node, uint32_t type, const void* site) {
   if (_types.empty() || _types.back() != quen_type_integer || (type != quen_type_boolean && !is_number(type))) {
     return false;
   }
   const size_t at = _types.size() - 1;
   materialize(at);
   step(eQuenStep::element, static_cast<uint8_t>(at), 0, type, node);
+  _program.steps.back().named = named(site, quen_type_array, false);
   _types.back() = type;
   ++_operators;  // a read the tree runs through its own calls
   return true;
@@ -267,9 +268,10 @@ bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
   return true;
 }
 
-bool cQuenProgramBuilder::element_store(uint32_t index) {
+bool cQuenProgramBuilder::element_store(uint32_t index, const void* site) {
   if (_types.size() != 2 || _types[0] != quen_type_integer) return false;
   step(eQuenStep::element_store, _at[1], _at[0], _types[1], index);
+  _program.steps.back().named = named(site, quen_type_array, false);
   _types.clear();
   _at.clear();
   return true;
@@ -362,6 +364,12 @@ bool cQuenProgramBuilder::target_load(uint32_t index, uint32_t type, bool number
     step(eQuenStep::target_load, 0, 1, type, index);
   }
   _program.steps.back().named = named(symbol, type, true);
+  return true;
+}
+
+bool cQuenProgramBuilder::query(uint32_t node, uint32_t type, const void* site) {
+  if (!load(eQuenStep::query, node, type)) return false;
+  _program.steps.back().named = named(site, 0, false);
   return true;
 }
 

@@ -78,7 +78,8 @@ union uQuenNumber {
 // Loads: `index` the constant, local, parameter or leaf node, `type` the type the
 // program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
 // `b` may be a constant's register. Name and target_load: `named` the entry (1 on)
-// where a loop program keeps the variable found (0: none).
+// where a loop program keeps the variable found (0: none); element and
+// element_store: the entry where it keeps the Array; query: its object and query.
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
@@ -97,7 +98,7 @@ struct cQuenNumberProgram {
 };
 
 // The most variables found by name a loop program keeps for a run (see cLoopLeaves).
-inline constexpr uint32_t quen_program_named = 8;
+inline constexpr uint32_t quen_program_named = 16;
 
 // Lowers a subtree in post order: each leaf pushes a register of its type, each
 // operator pops its operands and pushes its result. False from any call: the
@@ -113,8 +114,9 @@ class cQuenProgramBuilder {
   // `symbol`: what the name finds by; its reads of one type share a kept variable.
   bool name(uint32_t node, uint32_t type, const void* symbol);
   bool leaf(uint32_t node, uint32_t type) { return load(eQuenStep::leaf, node, type); }
-  // A member call the site's cache finds a query for (see the leaves' query).
-  bool query(uint32_t node, uint32_t type) { return load(eQuenStep::query, node, type); }
+  // A member call the site's cache finds a query for (see the leaves' query); `site`
+  // (the call): what a loop program keeps its object and query by.
+  bool query(uint32_t node, uint32_t type, const void* site);
   // A plain name key's number read off a record in place (the leaves' field).
   bool field(uint32_t node, uint32_t type) { return load(eQuenStep::field, node, type); }
   // A call's result, of the type given, run by a statement program's step (the
@@ -133,8 +135,9 @@ class cQuenProgramBuilder {
   bool binary(DOV_BINARY_OPERATION op);
   bool unary(DOV_UNARY_OPERATION op);
   // The element of the Array the node reads, of `type`, by the topmost register (an
-  // Integer), which takes it.
-  bool element(uint32_t node, uint32_t type);
+  // Integer), which takes it. `site` (the element read): what a loop program keeps
+  // the Array it finds by, as it keeps a name's variable.
+  bool element(uint32_t node, uint32_t type, const void* site);
   // An assigning operator's own operator over the two topmost registers (the
   // target's number, then the value): false for "=" and non-assigning ones.
   bool assign(DOV_BINARY_OPERATION op);
@@ -170,8 +173,8 @@ class cQuenProgramBuilder {
   // assigns to (field_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
   // Stores the topmost register into the element of an Array the one below indexes
-  // (an Integer), by the statement given: element_store.
-  bool element_store(uint32_t index);
+  // (an Integer), by the statement given: element_store. `site`: as element's.
+  bool element_store(uint32_t index, const void* site);
   // A jump when the one Boolean register left is false, or always; the step's index.
   bool jump_false(uint32_t& at);
   uint32_t jump();
@@ -302,7 +305,7 @@ local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
-query: QUEN_STEP(if (!leaves.query(s->index, s->type, to)) return s)
+query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return s)
 field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
@@ -336,13 +339,13 @@ not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
 not_b: QUEN_STEP(to.integer = !to.boolean)
 negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
 negative_r: QUEN_STEP(to.real = -to.real)
-element: QUEN_STEP(if (!leaves.element(s->index, s->type, to)) return s)
+element: QUEN_STEP(if (!leaves.element(s->index, s->type, to, s->named)) return s)
 #define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
 store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
 declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
 target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
-element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b)) return s)
+element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return s)
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
