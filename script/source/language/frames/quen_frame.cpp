@@ -2486,6 +2486,9 @@ class cRunner {
     if (!host_plain(node, type)) return false;
     const uint32_t count = node.count - 1;
     if (count == 0) return query_number(node, *object, type, {}, {}, out);
+    // The member the site met last for this object's type has no query: its
+    // arguments are not computed for one.
+    if (node.member_function && node.member_types[0] == type && !node.member_function->has_scalar_query()) return false;
     cQuenScalar arguments[max_arguments];
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < count; ++i) {
