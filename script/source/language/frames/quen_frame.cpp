@@ -3407,11 +3407,17 @@ class cRunner {
     // Reading a name or a parameter runs nothing: the general way may read it again.
     if (!object.object || !host_plain(node, type)) return member_general(node, out);
     const uint32_t count = node.count - 1;
-    // At most one argument and no call among them: nothing runs with the object as
-    // host, and nothing runs after the argument that could unbind it.
-    if (count <= 1 && node.callees_count == 0) {
+    // At most one argument: nothing runs after it that could unbind it.
+    if (count <= 1) {
       cQuenFrameOperand argument;
-      if (count) eval(node.first + 1, argument);
+      if (count && node.callees_count > 0) {
+        // Calls among the argument run with the object as host, held for them.
+        keep(object);
+        const cObjectHost object_host(_object_host, &object.held);
+        eval(node.first + 1, argument);
+      } else if (count) {
+        eval(node.first + 1, argument);
+      }
       const uint32_t argument_type = argument.type_id();
       if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
       return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
