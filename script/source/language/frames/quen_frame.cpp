@@ -2490,6 +2490,9 @@ class cRunner {
     if (!host_plain(node, type)) return false;
     const uint32_t count = node.count - 1;
     if (count == 0) return query_number(node, *object, type, {}, {}, out);
+    // The member the site met last for this object's type has no query: its
+    // arguments are not computed for one.
+    if (node.member_function && node.member_types[0] == type && !node.member_function->has_scalar_query()) return false;
     cQuenScalar arguments[max_arguments];
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < count; ++i) {
@@ -3419,11 +3422,17 @@ class cRunner {
     // Reading a name or a parameter runs nothing: the general way may read it again.
     if (!object.object || !host_plain(node, type)) return member_general(node, out);
     const uint32_t count = node.count - 1;
-    // At most one argument and no call among them: nothing runs with the object as
-    // host, and nothing runs after the argument that could unbind it.
-    if (count <= 1 && node.callees_count == 0) {
+    // At most one argument: nothing runs after it that could unbind it.
+    if (count <= 1) {
       cQuenFrameOperand argument;
-      if (count) eval(node.first + 1, argument);
+      if (count && node.callees_count > 0) {
+        // Calls among the argument run with the object as host, held for them.
+        keep(object);
+        const cObjectHost object_host(_object_host, &object.held);
+        eval(node.first + 1, argument);
+      } else if (count) {
+        eval(node.first + 1, argument);
+      }
       const uint32_t argument_type = argument.type_id();
       if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
       return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
