@@ -2420,8 +2420,7 @@ class cRunner {
     const cNode& key = _body.nodes[node.first + 1];
     const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
     if (text && text->get_type_id() == quen_type_string) {
-      const std::string* value = static_cast<const cQuenVarString&>(*text).get_value_or_null();
-      return value ? quen_frame_text_key_element(*dictionary, *value, node.key_hint) : nullptr;
+      return quen_frame_text_key_element(*dictionary, static_cast<const cQuenVarString&>(*text), node.key_hint);
     }
     if (key.kind == eNode::local && _body.locals[key.first].object) return nullptr;  // no number
     cQuenScalar number_key;
@@ -3409,8 +3408,7 @@ class cRunner {
     if (!_body.reads_keys) return nullptr;
     if (!index.object) return quen_frame_number_key_element(dictionary, index.scalar);
     if (index.object->get_type_id() == quen_type_string) {
-      const std::string* text = static_cast<const cQuenVarString&>(*index.object).get_value_or_null();
-      return text ? quen_frame_text_key_element(dictionary, *text, node.key_hint) : nullptr;
+      return quen_frame_text_key_element(dictionary, static_cast<const cQuenVarString&>(*index.object), node.key_hint);
     }
     cQuenScalar number;
     return quen_read_scalar(*index.object, number) ? quen_frame_number_key_element(dictionary, number) : nullptr;
