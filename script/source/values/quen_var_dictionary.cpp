@@ -164,18 +164,28 @@ tQuenVarPtr dictionary_remove_key(cQuenContextStated& context, tQuenArgs argumen
   return boolean(context, entries.erase(key_of(context, *arguments[0])) > 0);
 }
 
+bool is_key_type(uint32_t type) {
+  return type == quen_type_integer || type == quen_type_real || type == quen_type_string;
+}
+
+// insert's last step, past its checks: the element stored under the key.
+void store_entry(cQuenContextStated& context, tQuenDictionaryMap& entries, const cQuenVar& key,
+                 const tQuenVarPtr& element) {
+  entries[key_of(context, key)] = element;
+}
+
 tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) {
   auto& dictionary = mutable_host(context);
   tQuenVarPtr element = quen_element_argument(context, arguments[0]);
   quen_check_restriction(context, dictionary.get_restriction(), *element, "dictionary");
   const uint32_t key_type = arguments[1]->get_type_id();
-  if (key_type != quen_type_integer && key_type != quen_type_real && key_type != quen_type_string) {
+  if (!is_key_type(key_type)) {
     throw exQuenOutOfBounds(context,
                             "Second parameter of dictionary insert function must be Integer, String, or Real, "
                             "recieved " + context.get_type_name(key_type));
   }
   quen_check_insert(context, dictionary, *element);
-  (*dictionary.get_value(context))[key_of(context, *arguments[1])] = element;
+  store_entry(context, *dictionary.get_value(context), *arguments[1], element);
   return element;
 }
 
@@ -188,12 +198,9 @@ bool direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const t
   const uint32_t restriction = dictionary.get_restriction();
   if (restriction != quen_type_wildcard && element->get_type_id() != restriction) return false;
   const cQuenVar& key = *arguments[1];
-  const uint32_t key_type = key.get_type_id();
-  if ((key_type != quen_type_integer && key_type != quen_type_real && key_type != quen_type_string) || key.is_null()) {
-    return false;
-  }
+  if (!is_key_type(key.get_type_id()) || key.is_null()) return false;
   if (quen_link_refused(dictionary.storage_owner(), *element)) return false;
-  (*dictionary.get_value_or_null())[key_of(context, key)] = element;
+  store_entry(context, *dictionary.get_value_or_null(), key, element);
   if (result) *result = element;
   return true;
 }

@@ -1969,11 +1969,25 @@ class cRunner {
   // to the tree, which knows the value's variable (its storage may be taken).
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
     _record.forget_numbers();
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    const tQuenVarPtr* element = nullptr;
+    if (field.plain_object) {
+      bool applies = false;
+      element = plain_field(field, applies);
+      if (!applies) [[unlikely]] return stores_field_apart(statement, right);
+    } else {
+      element = field_off_record(field);
+    }
+    return element && *element && stores_into(statement, field, **element, right);
+  }
+  [[gnu::noinline]] bool stores_field_apart(const cStatement& statement, const cQuenScalar& right) {
     cQuenFrameOperand object;
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
-    const tQuenVarPtr* element = field_in_place(field, object);
-    if (!element || !*element) return false;
-    cQuenVar& target = **element;
+    const tQuenVarPtr* element = field_element(field, object, false);
+    return element && *element && stores_into(statement, field, **element, right);
+  }
+  [[gnu::always_inline]] bool stores_into(const cStatement& statement, const cNode& field, cQuenVar& target,
+                                          const cQuenScalar& right) {
     if (statement.binary->get_op() == DBO_ASSIGN && target.is_reference() && !target.is_external()) return false;
     return assigns_number(statement, target, field.element_seen.of(target), right, nullptr);
   }
@@ -2410,8 +2424,7 @@ class cRunner {
     const cNode& key = _body.nodes[node.first + 1];
     const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
     if (text && text->get_type_id() == quen_type_string) {
-      const std::string* value = static_cast<const cQuenVarString&>(*text).get_value_or_null();
-      return value ? quen_frame_text_key_element(*dictionary, *value, node.key_hint) : nullptr;
+      return quen_frame_text_key_element(*dictionary, static_cast<const cQuenVarString&>(*text), node.key_hint);
     }
     if (key.kind == eNode::local && _body.locals[key.first].object) return nullptr;  // no number
     cQuenScalar number_key;
@@ -2858,26 +2871,54 @@ class cRunner {
   // is read again as an operand: reading runs nothing).
   // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
   // read so when the element is read in place as element_number reads one.
+  // A plain field off a record read in place goes without an operand for the object.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    cQuenFrameOperand object;
-    const tQuenVarPtr* element = field_in_place(node, object);
+    const tQuenVarPtr* element = nullptr;
+    if (node.plain_object) {
+      bool applies = false;
+      element = plain_field(node, applies);
+      if (!applies) [[unlikely]] return field_scalar_apart(node, out);
+    } else {
+      element = field_off_record(node);
+    }
     return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
   }
-  // The element of a field node found with no code run, valid while `object` is and
-  // nothing runs; null where that does not apply or the key is missing.
-  [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, cQuenFrameOperand& object) {
-    if (node.plain_object) {
-      const cQuenVar* record = node.symbol->deferred ? nullptr : record_in_place(_body.nodes[node.first]);
-      if (!record) return field_element(node, object, false);
-      const tQuenVarPtr* element =
-          static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
-      if (!element) return nullptr;
-      if (!*element) element = &get_shared_nil();
-      _read_object = record;  // as field_element leaves it for the tree's next read
-      _read_key = node.symbol;
-      _read_element = element;
-      return element;
-    }
+  // A plain field whose object is read as an operand (a field of it, a call).
+  [[gnu::noinline]] bool field_scalar_apart(const cNode& node, cQuenScalar& out) {
+    cQuenFrameOperand object;
+    const tQuenVarPtr* element = field_element(node, object, false);
+    return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
+  }
+  // The element (nil for a null one) of a plain field whose record record_in_place
+  // gives, found with no code run; `applies` is false, with nothing read, for a
+  // field of another object, and null then or for a missing key.
+  [[gnu::always_inline]] const tQuenVarPtr* plain_field(const cNode& node, bool& applies) {
+    const cQuenVar* record =
+        node.plain_object && !node.symbol->deferred ? field_record(_body.nodes[node.first]) : nullptr;
+    applies = record != nullptr;
+    if (!record) return nullptr;
+    const tQuenVarPtr* element =
+        static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
+    if (!element) return nullptr;
+    if (!*element) element = &get_shared_nil();
+    _read_object = record;  // as field_element leaves it for the tree's next read
+    _read_key = node.symbol;
+    _read_element = element;
+    return element;
+  }
+  // The record a plain field reads off: what record_in_place gives, or the element of
+  // a plain field of it (`b.pos.x`) found so; null where that does not apply.
+  [[gnu::always_inline]] const cQuenVar* field_record(const cNode& object) {
+    return object.kind == eNode::field ? nested_record(object) : record_in_place(object);
+  }
+  [[gnu::noinline]] const cQuenVar* nested_record(const cNode& field) {
+    bool applies = false;
+    const tQuenVarPtr* element = plain_field(field, applies);
+    return element ? element->get() : nullptr;
+  }
+  // The element of a field that is not plain, off an element read or a field of one,
+  // found with no code run; null where that does not apply or the key is missing.
+  [[gnu::always_inline]] const tQuenVarPtr* field_off_record(const cNode& node) {
     if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
@@ -3385,8 +3426,7 @@ class cRunner {
     if (!_body.reads_keys) return nullptr;
     if (!index.object) return quen_frame_number_key_element(dictionary, index.scalar);
     if (index.object->get_type_id() == quen_type_string) {
-      const std::string* text = static_cast<const cQuenVarString&>(*index.object).get_value_or_null();
-      return text ? quen_frame_text_key_element(dictionary, *text, node.key_hint) : nullptr;
+      return quen_frame_text_key_element(dictionary, static_cast<const cQuenVarString&>(*index.object), node.key_hint);
     }
     cQuenScalar number;
     return quen_read_scalar(*index.object, number) ? quen_frame_number_key_element(dictionary, number) : nullptr;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 #include <typeinfo>
 
 #include "values/quen_var.h"
 #include "language/solvers/quen_scalar.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 
@@ -60,12 +61,15 @@ inline const tQuenVarPtr* quen_frame_number_key_element(const cQuenVar& dictiona
   return found != entries->end() ? &found->second : nullptr;
 }
 
-// The same under a text key, compared without making a data value of the text;
-// `hint` is where the site found its key last (see find_text).
-inline const tQuenVarPtr* quen_frame_text_key_element(const cQuenVar& dictionary, std::string_view text,
+// The same under the text of a String value (none for a null one), compared without
+// making a data value of the text; `hint` is where the site found its key last (see
+// find_text).
+inline const tQuenVarPtr* quen_frame_text_key_element(const cQuenVar& dictionary, const cQuenVarString& key,
                                                       uint32_t& hint) {
+  const std::string* text = key.get_value_or_null();
   const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
-  return entries ? entries->find_text(cQuenTextKey(text, cDovValue::hash_text(text)), hint) : nullptr;
+  if (!text || !entries) return nullptr;
+  return entries->find_text(cQuenTextKey(*text, cDovValue::hash_text(*text)), hint);
 }
 
 }  // namespace Ivra
