@@ -330,9 +330,14 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
+// Inline where frames call frames, which ask it of every mutable argument.
+[[gnu::always_inline]] inline bool defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
          quen_frame_read_number(argument, type, number);
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
+  return defers_clone(argument, type, number);
 }
 
 namespace {
@@ -3917,7 +3922,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
     // The number goes where a scalar operand keeps it (an object operand's is unused).
-    if (!quen_frame_defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
+    if (!defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
     deferred |= 1u << i;
     held |= 1u << i;
   }
