@@ -2030,13 +2030,20 @@ class cRunner {
   [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
     const cNode& returned = _body.nodes[index];
     if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
-    // A pending clone is a reference to its argument's storage, which leaves as a
-    // copy: a new temporary of the number.
-    if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending &&
-        _record.arguments[returned.first].local_pending != cQuenFrameOperand::local_same &&
-        argument_number(_record.arguments[returned.first], result.scalar)) {
-      return;
+    if (returned.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[returned.first];
+      // A number alone (no variable, pending or made) leaves as that number, as eval gives it.
+      if (!value.object && !value.local_pending) {
+        result.scalar = value.scalar;
+        result.object = nullptr;
+        return;
+      }
+      // A pending clone is a reference to its argument's storage, which leaves as a
+      // copy: a new temporary of the number.
+      if (value.clone_pending && value.local_pending != cQuenFrameOperand::local_same &&
+          argument_number(value, result.scalar)) {
+        return;
+      }
     }
     eval(index, result);
     if (_raised) [[unlikely]] return;
