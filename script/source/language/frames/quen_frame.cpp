@@ -330,9 +330,14 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
   return made;
 }
 
-bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
+// Inline where frames call frames, which ask it of every mutable argument.
+[[gnu::always_inline]] inline bool defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return argument.get_scope_depth() != -1 && (argument.get_flags() & (VF_REFERENCE | VF_EXTERNAL)) == 0 &&
          quen_frame_read_number(argument, type, number);
+}
+
+bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
+  return defers_clone(argument, type, number);
 }
 
 namespace {
@@ -2039,13 +2044,20 @@ class cRunner {
   [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
     const cNode& returned = _body.nodes[index];
     if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
-    // A pending clone is a reference to its argument's storage, which leaves as a
-    // copy: a new temporary of the number.
-    if (returned.kind == eNode::parameter && !_record.scope_real &&
-        _record.arguments[returned.first].clone_pending &&
-        _record.arguments[returned.first].local_pending != cQuenFrameOperand::local_same &&
-        argument_number(_record.arguments[returned.first], result.scalar)) {
-      return;
+    if (returned.kind == eNode::parameter && !_record.scope_real) {
+      const cQuenFrameOperand& value = _record.arguments[returned.first];
+      // A number alone (no variable, pending or made) leaves as that number, as eval gives it.
+      if (!value.object && !value.local_pending) {
+        result.scalar = value.scalar;
+        result.object = nullptr;
+        return;
+      }
+      // A pending clone is a reference to its argument's storage, which leaves as a
+      // copy: a new temporary of the number.
+      if (value.clone_pending && value.local_pending != cQuenFrameOperand::local_same &&
+          argument_number(value, result.scalar)) {
+        return;
+      }
     }
     eval(index, result);
     if (_raised) [[unlikely]] return;
@@ -3957,7 +3969,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
     // The number goes where a scalar operand keeps it (an object operand's is unused).
-    if (!quen_frame_defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
+    if (!defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
     deferred |= 1u << i;
     held |= 1u << i;
   }
