@@ -23,6 +23,11 @@ class cQuenFrameTries {
     if (_chances < _first) return false;
     return _chances <= _eager || (_chances & (_chances - 1)) == 0;
   }
+  // The next chance is due even before the chance `first`.
+  void hasten() {
+    if (!_given_up && _chances + 1 < _first) _chances = _first - 1;
+  }
+  bool waiting() const { return !_given_up && _chances + 1 < _first; }
   void give_up() { _given_up = true; }
   bool given_up() const { return _given_up; }
   void reset() {

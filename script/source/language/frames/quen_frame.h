@@ -151,14 +151,16 @@ struct cQuenFrameCode {
 
 // Builds into the slot when a build is due, with the slot kept to the reset epoch
 // given: a stale frame is built again at once, with what has been parsed since;
-// none is built when the tries say so. `build(retry)` gives the frame or null, and
-// whether a later try may succeed.
+// none is built when the tries say so (`early`: a build is due now even if the
+// tries would wait). `build(retry)` gives the frame or null, and whether a later
+// try may succeed.
 template <class tBuild>
-void quen_build_in_slot(cQuenBuiltFrame& slot, uint64_t epoch, tBuild&& build) {
+void quen_build_in_slot(cQuenBuiltFrame& slot, uint64_t epoch, tBuild&& build, bool early = false) {
   if (slot.epoch != epoch) {
     slot.epoch = epoch;
     slot.clear();
   }
+  if (early) slot.tries.hasten();
   if (slot.frame && slot.frame->stale) {
     slot.frame.reset();
   } else if (slot.frame || !slot.tries.due()) {

@@ -611,6 +611,22 @@ void quen_throw_bad_result(cQuenContextStated& context, const tQuenTokens& token
                                 quen_make_list(tQuenTokenSpan(tokens.data() + slot.begin, slot.size())));
 }
 
+bool quen_ran_loop_frame(const cQuenStatementList& list, uint64_t epoch) {
+  const auto holds = [epoch](const std::unique_ptr<cQuenStatementList>& body) {
+    return body && quen_ran_loop_frame(*body, epoch);
+  };
+  for (const auto& statement : list.statements) {
+    if (statement.frame.get(epoch) || holds(statement.body) || holds(statement.finally_body)) return true;
+    for (const auto& branch : statement.branches) {
+      if (holds(branch.body)) return true;
+    }
+    for (const auto& clause : statement.catches) {
+      if (holds(clause.body)) return true;
+    }
+  }
+  return false;
+}
+
 tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
                            uint32_t expected_type) {
   if (body.get_type() != cDovValue::LIST && body.get_type() != cDovValue::TOKEN_LIST) {

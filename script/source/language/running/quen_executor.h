@@ -14,6 +14,7 @@ class cQuenExpressionSolver;
 class _cQuenFunctionInternalFunctorScript;
 struct cQuenExpressionSlot;
 struct cQuenCompiledCode;
+struct cQuenStatementList;
 
 // Parses one expression given as a token list.
 std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& context, const cDovValue& tokens,
@@ -28,6 +29,10 @@ tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCo
 // form in the body's executor cache.
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
                                   const tQuenVarPtr& host);
+
+// Whether a loop of the list (at any depth) has a loop frame for the reset epoch:
+// it ran passes enough to be built one.
+bool quen_ran_loop_frame(const cQuenStatementList& list, uint64_t epoch);
 
 // A returned reference leaves as a copy: the copy, or null when the value leaves as it is.
 tQuenVarPtr quen_copy_returned_reference(cQuenContextStated& context, cQuenVar& value);

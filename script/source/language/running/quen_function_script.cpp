@@ -12,6 +12,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "language/running/quen_executor.h"
+#include "language/running/quen_statements.h"
 #include "language/frames/quen_frame.h"
 #include "language/frames/quen_host_frames.h"
 #include "context/quen_function.h"
@@ -134,13 +135,15 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
 }
 
 // Tried after general runs, since a frame needs every expression parsed; a body
-// that cannot be one stops the tries.
+// that cannot be one stops the tries. A first run whose loops ran long enough to
+// become loop frames shows a body worth its frame from the next call on.
 void _cQuenFunctionInternalFunctorScript::try_build_frame(cQuenContextStated& context) {
   if (_frame_level > 0 || !_executor_cache) return;  // a frame of another context runs this code
-  quen_build_in_slot(_frame, context.get_reset_epoch(), [&](bool& retry) {
-    return quen_build_frame(context, std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache),
-                            parameter_names(), retry);
-  });
+  const auto code = std::static_pointer_cast<const cQuenCompiledCode>(_executor_cache);
+  const uint64_t epoch = context.get_reset_epoch();
+  const bool early = _frame.tries.waiting() && quen_ran_loop_frame(code->root, epoch);
+  quen_build_in_slot(
+      _frame, epoch, [&](bool& retry) { return quen_build_frame(context, code, parameter_names(), retry); }, early);
 }
 
 std::vector<std::string> _cQuenFunctionInternalFunctorScript::parameter_names() const {
