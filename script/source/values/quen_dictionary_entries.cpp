@@ -41,11 +41,20 @@ void relocate(tEntry* from, tEntry* to, uint32_t count) {
 }  // namespace
 
 const tQuenVarPtr* cQuenDictionaryEntries::search_text(const cQuenTextKey& key, uint32_t& hint) const {
-  for (auto it = lower_bound(cQuenDictionaryKeyLess::TextsOf{key.hash}); it != end() && it->first.hash() == key.hash;
-       ++it) {
-    if (!it->first.is_text(key)) continue;
-    if (!_tree) hint = static_cast<uint32_t>(&*it - _flat);
-    return &it->second;
+  const cQuenDictionaryKeyLess::TextsOf texts{key.hash};
+  if (!_tree) {
+    // The array walked by pointer: a miss of a site's hint is a common path (one site
+    // meeting several keys), and the iterator's layout test would cost it each step.
+    const value_type* const end = _flat + _size;
+    for (const value_type* at = flat_lower_bound(texts); at != end && at->first.hash() == key.hash; ++at) {
+      if (!at->first.is_text(key)) continue;
+      hint = static_cast<uint32_t>(at - _flat);
+      return &at->second;
+    }
+    return nullptr;
+  }
+  for (auto it = _tree->lower_bound(texts); it != _tree->end() && it->first.hash() == key.hash; ++it) {
+    if (it->first.is_text(key)) return &it->second;
   }
   return nullptr;
 }

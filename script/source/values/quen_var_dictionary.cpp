@@ -240,13 +240,40 @@ tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs argum
   return boolean(context, holds_key(*host(context).get_value(context), *arguments[0], read));
 }
 
+// Whether `entries` holds the set key argument, found through their index as the
+// scan of holds_key finds it: a number's hash word has one entry at most, which must
+// then be of the argument's type and value.
+bool indexed_key(const tQuenDictionaryMap& entries, const cQuenVar& argument) {
+  cQuenDictionaryEntries::const_iterator found;
+  switch (argument.get_type_id()) {
+    case quen_type_integer: {
+      const long long number = *static_cast<const cQuenVarInteger&>(argument).get_value_or_null();
+      found = entries.find(cDovValue(number));
+      return found != entries.end() && found->first.get_type() == cDovValue::INTEGER &&
+             found->first.to_integer() == number;
+    }
+    case quen_type_real: {
+      const double number = *static_cast<const cQuenVarReal&>(argument).get_value_or_null();
+      found = entries.find(cDovValue(number));
+      return found != entries.end() && found->first.get_type() == cDovValue::FLOAT &&
+             found->first.to_double() == number;
+    }
+    case quen_type_string: {
+      const std::string& text = *static_cast<const cQuenVarString&>(argument).get_value_or_null();
+      uint32_t hint = 0;
+      return entries.find_text(cQuenTextKey(text, cDovValue::hash_text(text)), hint) != nullptr;
+    }
+    default:
+      return false;
+  }
+}
+
 // The same on a host given, for a set key (see cQuenFunction::tDirectBody).
 bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&,
                          tQuenArgs arguments, tQuenVarPtr* result) {
   if (host->get_type_id() != cQuenVarDictionary::VarTypeId || host->is_null() || arguments[0]->is_null()) return false;
-  const auto read = [](const auto& key) { return key.get_value_or_null(); };
   const auto& entries = *static_cast<const cQuenVarDictionary&>(*host).get_value_or_null();
-  const bool held = holds_key(entries, *arguments[0], read);
+  const bool held = indexed_key(entries, *arguments[0]);
   if (result) *result = boolean(context, held);
   return true;
 }
