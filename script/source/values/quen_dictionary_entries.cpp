@@ -41,19 +41,19 @@ void relocate(tEntry* from, tEntry* to, uint32_t count) {
 }  // namespace
 
 const tQuenVarPtr* cQuenDictionaryEntries::search_text(const cQuenTextKey& key, uint32_t& hint) const {
-  const cQuenDictionaryKeyLess::TextsOf texts{key.hash};
   if (!_tree) {
-    // The array walked by pointer: a miss of a site's hint is a common path (one site
-    // meeting several keys), and the iterator's layout test would cost it each step.
-    const value_type* const end = _flat + _size;
-    for (const value_type* at = flat_lower_bound(texts); at != end && at->first.hash() == key.hash; ++at) {
-      if (!at->first.is_text(key)) continue;
-      hint = static_cast<uint32_t>(at - _flat);
-      return &at->second;
+    // An array's texts are told apart by the length and bytes kept beside each key,
+    // without the text's hash: a site meeting several keys misses its hint often.
+    for (uint32_t at = 0; at < _size; ++at) {
+      if (!_flat[at].first.is_text(key)) continue;
+      hint = at;
+      return &_flat[at].second;
     }
     return nullptr;
   }
-  for (auto it = _tree->lower_bound(texts); it != _tree->end() && it->first.hash() == key.hash; ++it) {
+  const int32_t hash = key.hash();
+  for (auto it = _tree->lower_bound(cQuenDictionaryKeyLess::TextsOf{hash}); it != _tree->end() && it->first.hash() == hash;
+       ++it) {
     if (it->first.is_text(key)) return &it->second;
   }
   return nullptr;

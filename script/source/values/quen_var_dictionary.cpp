@@ -253,7 +253,7 @@ bool held_number(const tQuenDictionaryMap& entries, double number) {
 }
 bool held_text(const tQuenDictionaryMap& entries, const std::string& text) {
   uint32_t hint = 0;
-  return entries.find_text(cQuenTextKey(text, cDovValue::hash_text(text)), hint) != nullptr;
+  return entries.find_text(cQuenTextKey(text), hint) != nullptr;
 }
 
 // The same for a set key argument of a key type.
