@@ -41,11 +41,20 @@ void relocate(tEntry* from, tEntry* to, uint32_t count) {
 }  // namespace
 
 const tQuenVarPtr* cQuenDictionaryEntries::search_text(const cQuenTextKey& key, uint32_t& hint) const {
-  for (auto it = lower_bound(cQuenDictionaryKeyLess::TextsOf{key.hash}); it != end() && it->first.hash() == key.hash;
+  if (!_tree) {
+    // An array's texts are told apart by the length and bytes kept beside each key,
+    // without the text's hash: a site meeting several keys misses its hint often.
+    for (uint32_t at = 0; at < _size; ++at) {
+      if (!_flat[at].first.is_text(key)) continue;
+      hint = at;
+      return &_flat[at].second;
+    }
+    return nullptr;
+  }
+  const int32_t hash = key.hash();
+  for (auto it = _tree->lower_bound(cQuenDictionaryKeyLess::TextsOf{hash}); it != _tree->end() && it->first.hash() == hash;
        ++it) {
-    if (!it->first.is_text(key)) continue;
-    if (!_tree) hint = static_cast<uint32_t>(&*it - _flat);
-    return &it->second;
+    if (it->first.is_text(key)) return &it->second;
   }
   return nullptr;
 }

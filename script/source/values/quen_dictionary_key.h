@@ -26,15 +26,28 @@ inline uint64_t quen_text_tail(std::string_view text) {
   return tail;
 }
 
-// A text key as a lookup compares it.
+// A text key as a lookup compares it. Its hash word is taken on first need: an
+// array's look-up compares the length and bytes kept beside its keys alone, so a
+// site meeting many texts does not hash each one.
 struct cQuenTextKey {
   cQuenTextKey() = default;
+  explicit cQuenTextKey(std::string_view text) : text(text), head(quen_text_head(text)), tail(quen_text_tail(text)) {}
   cQuenTextKey(std::string_view text, int32_t hash)
-      : text(text), hash(hash), head(quen_text_head(text)), tail(quen_text_tail(text)) {}
+      : text(text), head(quen_text_head(text)), tail(quen_text_tail(text)), _hash(hash), _hashed(true) {}
+  int32_t hash() const {
+    if (!_hashed) {
+      _hash = cDovValue::hash_text(text);
+      _hashed = true;
+    }
+    return _hash;
+  }
   std::string_view text;
-  int32_t hash = 0;
   uint64_t head = 0;
   uint64_t tail = 0;
+
+ private:
+  mutable int32_t _hash = 0;
+  mutable bool _hashed = false;
 };
 
 // A key with its hash word and, for a text, its length, first 8 bytes and last 8

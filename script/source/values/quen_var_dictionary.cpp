@@ -3,6 +3,7 @@
 
 #include "dov_aggregate.h"
 #include "context/quen_context.h"
+#include "language/solvers/quen_scalar.h"
 #include "values/quen_exception.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_array.h"
@@ -240,14 +241,61 @@ tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs argum
   return boolean(context, holds_key(*host(context).get_value(context), *arguments[0], read));
 }
 
+// Whether `entries` hold a key of the argument's type and value, found through their
+// index as the scan of holds_key finds it: a number's hash word has one entry at most.
+bool held_number(const tQuenDictionaryMap& entries, long long number) {
+  const auto found = entries.find(cDovValue(number));
+  return found != entries.end() && found->first.get_type() == cDovValue::INTEGER && found->first.to_integer() == number;
+}
+bool held_number(const tQuenDictionaryMap& entries, double number) {
+  const auto found = entries.find(cDovValue(number));
+  return found != entries.end() && found->first.get_type() == cDovValue::FLOAT && found->first.to_double() == number;
+}
+bool held_text(const tQuenDictionaryMap& entries, const std::string& text) {
+  uint32_t hint = 0;
+  return entries.find_text(cQuenTextKey(text), hint) != nullptr;
+}
+
+// The same for a set key argument of a key type.
+bool indexed_key(const tQuenDictionaryMap& entries, const cQuenVar& argument) {
+  switch (argument.get_type_id()) {
+    case quen_type_integer:
+      return held_number(entries, *static_cast<const cQuenVarInteger&>(argument).get_value_or_null());
+    case quen_type_real:
+      return held_number(entries, *static_cast<const cQuenVarReal&>(argument).get_value_or_null());
+    case quen_type_string:
+      return held_text(entries, *static_cast<const cQuenVarString&>(argument).get_value_or_null());
+    default:
+      return false;
+  }
+}
+
 // The same on a host given, for a set key (see cQuenFunction::tDirectBody).
 bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&,
                          tQuenArgs arguments, tQuenVarPtr* result) {
   if (host->get_type_id() != cQuenVarDictionary::VarTypeId || host->is_null() || arguments[0]->is_null()) return false;
-  const auto read = [](const auto& key) { return key.get_value_or_null(); };
   const auto& entries = *static_cast<const cQuenVarDictionary&>(*host).get_value_or_null();
-  const bool held = holds_key(entries, *arguments[0], read);
+  const bool held = indexed_key(entries, *arguments[0]);
   if (result) *result = boolean(context, held);
+  return true;
+}
+
+// The same as a query giving a Boolean number (see cQuenFunction::tScalarBody), the
+// key a number or a set String.
+bool scalar_contains_key(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) {
+  if (host.get_type_id() != cQuenVarDictionary::VarTypeId || host.is_null()) return false;
+  const auto& entries = *static_cast<const cQuenVarDictionary&>(host).get_value_or_null();
+  const cQuenScalar& key = arguments[0];
+  if (key.type == quen_type_integer) {
+    result.boolean = held_number(entries, key.integer);
+  } else if (key.type == quen_type_real) {
+    result.boolean = held_number(entries, key.real);
+  } else if (key.type == quen_type_string && !key.object->is_null()) {
+    result.boolean = indexed_key(entries, *key.object);
+  } else {
+    return false;
+  }
+  result.type = quen_type_boolean;
   return true;
 }
 
@@ -288,6 +336,7 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
     quen_add_native(members, context, "contains_key", quen_type_boolean, {key_type}, {{"Key"}},
                     &dictionary_contains_key);
     quen_set_direct_body(members, context, "contains_key", {key_type}, &direct_contains_key);
+    quen_set_scalar_body(members, context, "contains_key", {key_type}, &scalar_contains_key, true);
   }
   quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert,
                   eQuenNativeFirst::element);

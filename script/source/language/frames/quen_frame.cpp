@@ -2521,11 +2521,23 @@ class cRunner {
     cQuenScalar arguments[max_arguments];
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < count; ++i) {
-      if (!number(node.first + 1 + i, arguments[i])) return false;
+      if (!query_argument(node.first + 1 + i, arguments[i])) return false;
       types[i] = arguments[i].type;
     }
     return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
                         std::span<const uint32_t>(types, count), out);
+  }
+  // An argument of a query as member_number hands it: its number, or else the value
+  // object it reads with nothing run (a String key, say), which the query only reads.
+  bool query_argument(uint32_t index, cQuenScalar& out) {
+    if (number(index, out)) return true;
+    const cQuenVar* object = key_object(_body.nodes[index]);
+    // A number type's value number() did not read (a null one) is left to the general way.
+    const uint32_t type = object ? object->get_type_id() : quen_type_integer;
+    if (type == quen_type_integer || type == quen_type_real || type == quen_type_boolean) return false;
+    out.type = type;
+    out.object = object;
+    return true;
   }
   // The query of a member call without arguments that member_number would run, and
   // its object; null where member_number gives no number.

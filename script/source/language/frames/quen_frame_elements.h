@@ -69,7 +69,7 @@ inline const tQuenVarPtr* quen_frame_text_key_element(const cQuenVar& dictionary
   const std::string* text = key.get_value_or_null();
   const auto* entries = static_cast<const cQuenVarDictionary&>(dictionary).get_value_or_null();
   if (!text || !entries) return nullptr;
-  return entries->find_text(cQuenTextKey(*text, cDovValue::hash_text(*text)), hint);
+  return entries->find_text(cQuenTextKey(*text), hint);
 }
 
 }  // namespace Ivra

@@ -11,6 +11,7 @@
 namespace Ivra {
 
 class exQuenSolverError;
+class cQuenVar;
 
 // type 0: no scalar (the solver gave a value object instead).
 struct cQuenScalar {
@@ -19,6 +20,9 @@ struct cQuenScalar {
     bool boolean;
     long long integer;
     double real;
+    // A query's argument that is no number (type: the value's type), handed as the
+    // value itself: only a frame's member_number makes these, for query bodies.
+    const cQuenVar* object;
   };
   cQuenScalar() : integer(0) {}
   // Copied field by field: producers store the type and the number apart, and one

@@ -756,7 +756,7 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_named_key(cQuenC
   const std::string* text = static_cast<const cQuenVarString&>(*named).get_value_or_null();
   const auto* entries = dictionary.get_value_or_null();
   if (!text || !entries) return nullptr;
-  return entries->find_text(cQuenTextKey(*text, cDovValue::hash_text(*text)), _key_hint);
+  return entries->find_text(cQuenTextKey(*text), _key_hint);
 }
 
 void cQuenExpressionSolverPropertyOperation::check_dictionary_key(cQuenContextStated& context, uint64_t epoch) const {
