@@ -1975,14 +1975,9 @@ class cRunner {
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
     _record.forget_numbers();
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
-    const tQuenVarPtr* element = nullptr;
-    if (field.plain_object) {
-      bool applies = false;
-      element = plain_field(field, applies);
-      if (!applies) [[unlikely]] return stores_field_apart(statement, right);
-    } else {
-      element = field_off_record(field);
-    }
+    bool applies = false;
+    const tQuenVarPtr* element = field_in_place(field, applies);
+    if (!applies) [[unlikely]] return stores_field_apart(statement, right);
     return element && *element && stores_into(statement, field, **element, right);
   }
   [[gnu::noinline]] bool stores_field_apart(const cStatement& statement, const cQuenScalar& right) {
@@ -2897,14 +2892,9 @@ class cRunner {
   // read so when the element is read in place as element_number reads one.
   // A plain field off a record read in place goes without an operand for the object.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
-    const tQuenVarPtr* element = nullptr;
-    if (node.plain_object) {
-      bool applies = false;
-      element = plain_field(node, applies);
-      if (!applies) [[unlikely]] return field_scalar_apart(node, out);
-    } else {
-      element = field_off_record(node);
-    }
+    bool applies = false;
+    const tQuenVarPtr* element = field_in_place(node, applies);
+    if (!applies) [[unlikely]] return field_scalar_apart(node, out);
     return element && *element && quen_frame_read_number(**element, node.element_seen.of(**element), out);
   }
   // A plain field whose object is read as an operand (a field of it, a call).
@@ -2942,6 +2932,13 @@ class cRunner {
   }
   // The element of a field that is not plain, off an element read or a field of one,
   // found with no code run; null where that does not apply or the key is missing.
+  // A field's element found in place (null where none is); `applies` false where a
+  // plain field's record is not at hand and the caller goes its own slower way.
+  [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, bool& applies) {
+    if (node.plain_object) return plain_field(node, applies);
+    applies = true;
+    return field_off_record(node);
+  }
   [[gnu::always_inline]] const tQuenVarPtr* field_off_record(const cNode& node) {
     if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
