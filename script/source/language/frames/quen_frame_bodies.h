@@ -76,10 +76,7 @@
 
   // Lowered again once a call that had given no result when the program was lowered has given one.
   [[gnu::noinline]] void settle(cQuenBodySite& site, const cQuenLoopProgram& program) {
-    const auto& calls = program.unrun_calls;
-    if (std::any_of(calls.begin(), calls.end(), [&](uint32_t node) { return _body.nodes[node].result_type != 0; })) {
-      site.settle();
-    }
+    if (gave_result(program)) site.settle();
   }
 
   // The list from its first statement, with the types met now; none where the

@@ -7,7 +7,8 @@
 // another variable) ends the program before its statement has done anything, and
 // the tree runs that statement again and goes on from there, with the levels the
 // program opened still open: the program opens and closes them as the tree does.
-// A tree step after which the frame is real hands over after its statement.
+// A tree step after which the frame is real hands over after its statement, as
+// does one in which a call the program was lowered without gave its first result.
 
   // How the program of a loop ended the pass it began with.
   enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
@@ -20,6 +21,9 @@
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
+    // A loop's program hands over after a tree step in which a call it was lowered
+    // without gave its first result: the next pass lowers it again.
+    bool settling = false;
     cKeptCalls kept;  // call results, until their statement ends or a call takes them
     // The variables names found, kept while only the program's own steps run: a
     // variable is bound, unbound, made a reference or frozen only by general code,
@@ -180,7 +184,8 @@
     bool tree(uint32_t index) {
       forget_named();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
-      return !runner._record.scope_real;
+      if (runner._record.scope_real) return false;
+      return !(settling && runner.gave_result(loop));
     }
     // A return, run as the tree runs it; the steps after it close the levels the
     // program opened (real or not, as the tree's levels close) and end the program.
@@ -299,6 +304,7 @@
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
     cLoopLeaves leaves(*this, *held);
     leaves.result = &result;
+    leaves.settling = !held->unrun_calls.empty() && site.settles();
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
@@ -317,10 +323,17 @@
     }
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
     if (!after) site.missed();
+    if (leaves.settling && failed->op == eQuenStep::tree && site.program == held && gave_result(*held)) site.settle();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);
     open_unopened(path);
     return hand_over(loop, path, after, result, flow);
+  }
+
+  // True when a call the program was lowered without has given a scalar since.
+  bool gave_result(const cQuenLoopProgram& program) const {
+    const auto& calls = program.unrun_calls;
+    return std::any_of(calls.begin(), calls.end(), [&](uint32_t node) { return _body.nodes[node].result_type != 0; });
   }
 
   // A tree step raised an error as a value (which ends the frame's program, the
@@ -442,6 +455,7 @@
       if (to.never) site.tries.give_up();
       return false;
     }
+    to.made.unrun_calls = std::move(to.unrun_calls);
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     return true;
   }

@@ -426,10 +426,14 @@ struct cQuenLoopProgram {
   std::vector<cQuenCallStep> calls;  // of the call steps
   std::vector<std::vector<cQuenPlace>> units;
   std::vector<const void*> statements;  // of the tree steps and name targets
-  // A body's program: the call nodes that had given no result when it was lowered
-  // (see cQuenBodySite::settle).
+  // The call nodes that had given no result when it was lowered (see
+  // cQuenBodySite::settle), which run on the tree until it is lowered again.
   std::vector<uint32_t> unrun_calls;
 };
+
+// How often a site's program is lowered again for calls that gave their first
+// results (a call's result may turn from a scalar to a value and back).
+inline constexpr uint32_t quen_program_settles = 8;
 
 // A loop's program once lowered, the tries, and how often it handed over.
 struct cQuenLoopSite {
@@ -439,6 +443,15 @@ struct cQuenLoopSite {
   void missed() {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
+    program.reset();
+    tries.reset();
+  }
+  // A loop lowered before a call in it had returned: lowered again once one of
+  // them has given a result (a few times at most, as a body's program).
+  uint32_t settled = 0;
+  bool settles() const { return settled < quen_program_settles; }
+  void settle() {
+    ++settled;
     program.reset();
     tries.reset();
   }
@@ -465,7 +478,7 @@ struct cQuenBodySite {
   // scalar to a value and back).
   uint32_t settled = 0;
   void settle() {
-    if (settled >= 8) return;
+    if (settled >= quen_program_settles) return;
     ++settled;
     retired.push_back(std::move(program));
     tries.reset();
