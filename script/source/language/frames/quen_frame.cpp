@@ -969,30 +969,44 @@ struct cQuenFrameSlot {
   uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
 };
 
+// Room for up to tCapacity values, made only as many as are asked for: a call of one
+// argument builds and drops one, not the most.
+template <typename tValue, uint32_t tCapacity>
+class cQuenFew {
+ public:
+  explicit cQuenFew(uint32_t count) : _count(count) {
+    for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) tValue();
+  }
+  ~cQuenFew() {
+    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~tValue();
+  }
+  cQuenFew(const cQuenFew&) = delete;
+  cQuenFew& operator=(const cQuenFew&) = delete;
+  tValue& operator[](uint32_t i) { return *std::launder(reinterpret_cast<tValue*>(&_storage[i])); }
+  std::span<tValue> all() { return {std::launder(reinterpret_cast<tValue*>(&_storage[0])), _count}; }
+  uint32_t size() const { return _count; }
+
+ private:
+  struct alignas(tValue) cRoom {
+    unsigned char bytes[sizeof(tValue)];
+  };
+  uint32_t _count;
+  cRoom _storage[tCapacity];
+};
+
 // Room for the slots of a body with locals, made only as many as it has; a body
 // without any runs with none (a call's stack stays small for deep recursion).
 class cQuenFrameSlots {
  public:
-  explicit cQuenFrameSlots(uint32_t count) : _count(count) {
-    for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameSlot();
-  }
-  ~cQuenFrameSlots() {
-    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameSlot();
-  }
-  cQuenFrameSlots(const cQuenFrameSlots&) = delete;
-  cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
-  cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
+  explicit cQuenFrameSlots(uint32_t count) : _slots(count) {}
+  cQuenFrameSlot& operator[](uint32_t i) { return _slots[i]; }
   // True when slot `i` is made and its variable's holder is `holder`.
-  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _count && &(*this)[i].variable == holder; }
+  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _slots.size() && &_slots[i].variable == holder; }
 
   uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
 
  private:
-  struct alignas(cQuenFrameSlot) cRoom {
-    unsigned char bytes[sizeof(cQuenFrameSlot)];
-  };
-  uint32_t _count;
-  cRoom _room[max_locals];
+  cQuenFew<cQuenFrameSlot, max_locals> _slots;
 };
 
 struct cQuenFrameRecord {
@@ -3091,29 +3105,9 @@ class cRunner {
     return quen_frame_read_number(*operand.object, operand.object->get_type_id(), out);
   }
 
-  // Values of one call (its arguments, their holders or numbers), made only as many
-  // as there are: a call of one argument builds and drops one, not the most.
+  // Values of one call (its arguments, their holders or numbers).
   template <typename tValue>
-  class cFew {
-   public:
-    explicit cFew(uint32_t count) : _count(count) {
-      for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) tValue();
-    }
-    ~cFew() {
-      for (uint32_t i = 0; i < _count; ++i) (*this)[i].~tValue();
-    }
-    cFew(const cFew&) = delete;
-    cFew& operator=(const cFew&) = delete;
-    tValue& operator[](uint32_t i) { return *std::launder(reinterpret_cast<tValue*>(&_storage[i])); }
-    std::span<tValue> all() { return {std::launder(reinterpret_cast<tValue*>(&_storage[0])), _count}; }
-
-   private:
-    struct alignas(tValue) cRoom {
-      unsigned char bytes[sizeof(tValue)];
-    };
-    uint32_t _count;
-    cRoom _storage[max_arguments];
-  };
+  using cFew = cQuenFew<tValue, max_arguments>;
   using cArguments = cFew<cQuenFrameOperand>;
 
   // Equal type lists, compared inline (they are a few words: no library call).
