@@ -2944,8 +2944,6 @@ class cRunner {
     const tQuenVarPtr* element = plain_field(field, applies);
     return element ? element->get() : nullptr;
   }
-  // The element of a field that is not plain, off an element read or a field of one,
-  // found with no code run; null where that does not apply or the key is missing.
   // A field's element found in place (null where none is); `applies` false where a
   // plain field's record is not at hand and the caller goes its own slower way.
   [[gnu::always_inline]] const tQuenVarPtr* field_in_place(const cNode& node, bool& applies) {
@@ -2953,6 +2951,8 @@ class cRunner {
     applies = true;
     return field_off_record(node);
   }
+  // The element of a field that is not plain, off an element read or a field of one,
+  // found with no code run; null where that does not apply or the key is missing.
   [[gnu::always_inline]] const tQuenVarPtr* field_off_record(const cNode& node) {
     if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
       cQuenElementRead read;
