@@ -1,6 +1,7 @@
 // The typed literals of the core containers ("{" after Array, Set and Dictionary)
 // and the Function literal ("(" after Function): each reads its tokens from the
 // position after the opening token and leaves the position on its last token.
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "language/reading/quen_parser_groups.h"
 #include "language/solvers/quen_solvers.h"
 #include "values/quen_var_array.h"
+#include "values/quen_var_container.h"
 #include "values/quen_var_dictionary.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_set.h"
@@ -183,12 +185,18 @@ bool builds(bool& building, bool scan_only, const cQuenVar& value) {
 tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                           bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
-  auto array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
-  auto& elements = *array->get_value(context);
+  // The scan makes the array only once it has a value to keep.
+  std::shared_ptr<cQuenVarArray> array;
+  auto made = [&]() -> cQuenVarArray& {
+    if (!array) array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
+    return *array;
+  };
+  if (!scan_only) made();
+  const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
-    tQuenVarPtr value = parse_pre_comma_value(context, array->get_restriction(), position, tokens);
-    if (builds(building, scan_only, *value)) elements.push_back(std::move(value));
+    tQuenVarPtr value = parse_pre_comma_value(context, restriction, position, tokens);
+    if (builds(building, scan_only, *value)) made().get_value(context)->push_back(std::move(value));
     if (element_ends(tokens, position)) break;
   }
   return array;
@@ -216,8 +224,16 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
                                bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
   if (is_ref) refuse(context, form + "does not support ref modifier");
-  auto dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
-  auto& entries = *dictionary->get_value(context);
+  // The scan makes the dictionary, and its keys' Dov form, only once it has a value to keep.
+  std::shared_ptr<cQuenVarDictionary> dictionary;
+  auto made = [&]() -> cQuenVarDictionary& {
+    if (!dictionary) {
+      dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
+    }
+    return *dictionary;
+  };
+  if (!scan_only) made();
+  const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     const tQuenVarPtr key = parse_pre_comma_value(context, quen_type_wildcard, position, tokens);
@@ -226,11 +242,15 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
       refuse(context, form + "expects either a Real, Integer, or String for each key");
     }
     if (key->is_null()) refuse(context, form + "key resolved to a null reference");
-    cDovValue data_key = key->to_dov();
+    // The key as it reads now: the element's solve may change a mutable key.
+    std::optional<cDovValue> data_key;
+    if (!scan_only || building || key->is_mutable()) data_key = key->to_dov();
     if (!text_at(tokens, position, ":")) refuse(context, form + "expects \":\" after each key");
     ++position;
-    tQuenVarPtr element = parse_pre_comma_value(context, dictionary->get_restriction(), position, tokens);
-    if (builds(building, scan_only, *element)) entries.insert_or_assign(std::move(data_key), std::move(element));
+    tQuenVarPtr element = parse_pre_comma_value(context, restriction, position, tokens);
+    if (builds(building, scan_only, *element)) {
+      made().get_value(context)->insert_or_assign(data_key ? std::move(*data_key) : key->to_dov(), std::move(element));
+    }
     if (!inside(tokens, position) ||
         (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
       break;
@@ -334,7 +354,6 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
                              bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   const int opening = position - 1;
   if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
-  auto value = std::make_shared<cQuenVarFunction>(context, -1, literal_flags(is_mutable), constraints);
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
   read_parameters(context, position, tokens, parameters, descriptors);
@@ -357,6 +376,7 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   tTokens body(tokens.begin() + first, tokens.begin() + position);
   const uint32_t return_type = constraints.empty() ? quen_type_wildcard : constraints[0];
   const std::string name = function_name(tokens, opening);
+  auto value = std::make_shared<cQuenVarFunction>(context, -1, literal_flags(is_mutable), constraints);
   value->set_ref(create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
                                         std::move(body)));
   return value;
