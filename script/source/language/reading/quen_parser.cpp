@@ -97,11 +97,21 @@ void cQuenExpressionParser::check_depth(uint32_t depth) const {
   if (depth > quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
 }
 
+namespace {
+
+// The kinds whose nodes are given a solver, a type or arguments to hold; the fields
+// of every other node stay empty, and the pool's release is all they need.
+constexpr bool holds_shares(int kind) {
+  return kind == QLN_SOLVER || kind == QLN_VARIABLE_TYPE || kind == QLN_CONSTRUCTOR || kind == QLN_FUNCTION;
+}
+
+}  // namespace
+
 tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
   check_depth(depth);
   void* place = _pool.allocate(sizeof(cQuenLineEvaluateNode), alignof(cQuenLineEvaluateNode));
   auto* node = new (place) cQuenLineEvaluateNode();
-  node->made_before = std::exchange(_last_made, node);
+  if (holds_shares(kind)) node->made_before = std::exchange(_last_made, node);
   node->kind = kind;
   node->depth = depth;
   return node;

@@ -45,7 +45,7 @@ struct cQuenLineEvaluateNode {
   tQuenArraySolverPtr arguments;                // constructor, function
   std::string_view name;                        // identifier: its token's text, or a copy in the pool
   int op = 0;                                   // operator codes and operators
-  cQuenLineEvaluateNode* made_before = nullptr;  // the parser's chain of the nodes it made
+  cQuenLineEvaluateNode* made_before = nullptr;  // the parser's chain of the nodes that hold shares
 };
 // Nodes live in the parser's pool and are destroyed with the parser, all at once:
 // a node is shared by the nodes folded from it, and no count of owners is kept.
@@ -158,7 +158,7 @@ class cQuenExpressionParser {
   };
   std::pmr::unordered_map<uint32_t, tGroup> _parsed{&_pool};
   uint32_t _deepest = 0;
-  mutable cQuenLineEvaluateNode* _last_made = nullptr;  // the chain of nodes to destroy
+  mutable cQuenLineEvaluateNode* _last_made = nullptr;  // the chain of nodes to destroy (those that hold shares)
 };
 
 }  // namespace Ivra
