@@ -356,9 +356,7 @@ tNodePtr cQuenExpressionParser::parse_group(tQuenTokenSpan tokens, size_t& i, cQ
   const uint32_t start = static_cast<uint32_t>(i) + 1;
   i = found.stop;
   if (found.stop == start) return nullptr;
-  // Groups are told apart by their place in the parse's run.
-  const uint32_t base = holds(_run, tokens) ? static_cast<uint32_t>(tokens.data() - _run.data()) : 0;
-  return solver_node(parse_content(tokens.subspan(start, found.stop - start), base + start));
+  return solver_node(parse_content(tokens.subspan(start, found.stop - start)));
 }
 
 // Where a group opened before `start` of the tokens ends. Where the rest of the
@@ -389,23 +387,12 @@ inline cQuenGroupStop cQuenExpressionParser::group_stop(tQuenTokenSpan tokens, u
   return found;
 }
 
-// A group's content, parsed once: a list or a condition parses again the tokens
-// before its separator, and each group among them would otherwise be parsed again
-// at every level of a nesting. Parsed again, a group would reach one level deeper,
-// so the limit is checked for the depth it reached.
-cQuenExpressionParser::tParsed cQuenExpressionParser::parse_content(tQuenTokenSpan content, uint32_t at) {
-  const uint32_t entry = cQuenNestingDepthGuard::depth();
-  const auto found = _parsed.find(at);
-  if (found != _parsed.end() && found->second.size == content.size()) {
-    if (entry + found->second.reach > quen_execution_settings().max_nesting) quen_throw_too_deep(_context);
-    _deepest = std::max(_deepest, entry + found->second.reach);
-    return found->second.parsed;
-  }
-  const uint32_t outer = std::exchange(_deepest, entry);
+// A group's content. Each group is read once: a list or a condition takes the nodes
+// its scan made before its separator, so no group is parsed again one level deeper.
+cQuenExpressionParser::tParsed cQuenExpressionParser::parse_content(tQuenTokenSpan content) {
+  const uint32_t outer = std::exchange(_deepest, cQuenNestingDepthGuard::depth());
   tParsed parsed = parse_tokens(content);
-  const uint32_t reach = _deepest - entry;
   _deepest = std::max(outer, _deepest);
-  _parsed.insert_or_assign(at, tGroup{parsed, static_cast<uint32_t>(content.size()), reach});
   return parsed;
 }
 

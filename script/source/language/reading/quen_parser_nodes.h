@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "context/quen_context.h"
@@ -114,7 +113,7 @@ class cQuenExpressionParser {
   const cQuenGroupMatcher& groups(tQuenTokenSpan tokens);
   tNodePtr parse_group(tQuenTokenSpan tokens, size_t& i, cQuenGroupMatcher::eKind kind, const cQuenLazySource& source);
   cQuenGroupStop group_stop(tQuenTokenSpan tokens, uint32_t start);
-  tParsed parse_content(tQuenTokenSpan content, uint32_t at);
+  tParsed parse_content(tQuenTokenSpan content);
   tNodePtr parse_brace_scope(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
   tParsed scan_tokens(tQuenTokenSpan tokens);
   tParsed fold(tNodes& nodes, const cQuenLazySource& source);
@@ -149,14 +148,7 @@ class cQuenExpressionParser {
   mutable tQuenSharedTokens _copy;
   mutable const cDovValue* _copy_base = nullptr;
   std::optional<cQuenGroupMatcher> _groups;  // of the run, made on its first group
-  // The groups parsed so far, by the position of their first token, and the deepest
-  // nesting level a parse of this one has reached.
-  struct tGroup {
-    tParsed parsed;
-    uint32_t size;
-    uint32_t reach;  // levels its parse opened
-  };
-  std::pmr::unordered_map<uint32_t, tGroup> _parsed{&_pool};
+  // The deepest nesting level a parse of this one has reached.
   uint32_t _deepest = 0;
   mutable cQuenLineEvaluateNode* _last_made = nullptr;  // the chain of nodes to destroy (those that hold shares)
 };
