@@ -406,6 +406,12 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   _cQuenFunctionInternalFunctorScript(uint32_t return_type,
                                       std::vector<cQuenFunctionParameterDescriptor> descriptors,
                                       std::vector<cDovValue> body);
+  // A body that is the tokens from `begin` to `end` of a list shared with the code
+  // that defined it: no copy of them is made.
+  _cQuenFunctionInternalFunctorScript(uint32_t return_type,
+                                      std::vector<cQuenFunctionParameterDescriptor> descriptors,
+                                      std::shared_ptr<const std::vector<cDovValue>> tokens, uint32_t begin,
+                                      uint32_t end);
   ~_cQuenFunctionInternalFunctorScript() override;
 
   tQuenVarPtr call(cQuenContextStated& context, tQuenArgs arguments) override;
@@ -418,9 +424,12 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   bool reads_only_host() const override { return true; }
 
   uint32_t get_return_type() const { return _return_type; }
-  const std::vector<cDovValue>& get_body() const { return *_body; }
-  // The body tokens as the compiled code shares them: no copy per compile.
+  std::span<const cDovValue> get_body() const;
+  // The list that holds the body tokens, as the compiled code shares it (no copy per
+  // compile), and where the body lies in it.
   const std::shared_ptr<const std::vector<cDovValue>>& get_shared_body() const { return _body; }
+  uint32_t body_begin() const { return _body_begin; }
+  uint32_t body_end() const { return _body_end; }
   // The body as one token-list value (error texts name it), made on first use.
   const cDovValue& get_body_list() const;
   // A slot for the executor's compiled form of the body, built on first use.
@@ -447,6 +456,8 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
 
   uint32_t _return_type = quen_type_wildcard;
   std::shared_ptr<const std::vector<cDovValue>> _body;
+  uint32_t _body_begin = 0;
+  uint32_t _body_end = 0;
   // The body as one token-list value, made when first asked for: most functions of
   // a loaded script never need it.
   mutable std::unique_ptr<cDovValue> _body_list;
@@ -464,5 +475,10 @@ std::shared_ptr<cQuenFunction> create_script_function(
     const cQuenContextStated& context, uint32_t return_type, const std::string& name,
     std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
     std::vector<cDovValue> body);
+// The same with a body that is the tokens from `begin` to `end` of a shared list.
+std::shared_ptr<cQuenFunction> create_script_function(
+    const cQuenContextStated& context, uint32_t return_type, const std::string& name,
+    std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+    std::shared_ptr<const std::vector<cDovValue>> tokens, uint32_t begin, uint32_t end);
 
 }  // namespace Ivra

@@ -656,7 +656,8 @@ tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInt
     const auto& code = *static_cast<const cQuenCompiledCode*>(cache.get());
     return run_code(context, code, host, quen_type_wildcard, unquoted_body());
   }
-  const auto code = compile(body.get_shared_body(), body_loop_frame_pass);
+  const auto code = quen_compile_statements(body.get_shared_body(), body.body_begin(), body.body_end(),
+                                            quen_execution_settings().max_nesting, body_loop_frame_pass);
   if (quen_caches_enabled()) cache = code;
   return run_code(context, *code, host, quen_type_wildcard, unquoted_body());
 }

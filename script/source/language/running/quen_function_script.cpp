@@ -37,14 +37,30 @@ _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
     uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors, std::vector<cDovValue> body)
     : InternalFunctor(std::move(descriptors)),
       _return_type(return_type),
-      _body(std::make_shared<const std::vector<cDovValue>>(std::move(body))) {
+      _body(std::make_shared<const std::vector<cDovValue>>(std::move(body))),
+      _body_end(static_cast<uint32_t>(_body->size())) {
+  rebuild_list();
+}
+
+_cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
+    uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+    std::shared_ptr<const std::vector<cDovValue>> tokens, uint32_t begin, uint32_t end)
+    : InternalFunctor(std::move(descriptors)),
+      _return_type(return_type),
+      _body(std::move(tokens)),
+      _body_begin(begin),
+      _body_end(end) {
   rebuild_list();
 }
 
 _cQuenFunctionInternalFunctorScript::~_cQuenFunctionInternalFunctorScript() = default;
 
+std::span<const cDovValue> _cQuenFunctionInternalFunctorScript::get_body() const {
+  return std::span<const cDovValue>(_body->data() + _body_begin, _body_end - _body_begin);
+}
+
 const cDovValue& _cQuenFunctionInternalFunctorScript::get_body_list() const {
-  if (!_body_list) _body_list = std::make_unique<cDovValue>(cDovAggregate::list_of(*_body, cDovValue::TOKEN_LIST));
+  if (!_body_list) _body_list = std::make_unique<cDovValue>(cDovAggregate::list_of(get_body(), cDovValue::TOKEN_LIST));
   return *_body_list;
 }
 
@@ -171,7 +187,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
 
 std::string _cQuenFunctionInternalFunctorScript::get_body_text() const {
   std::string text = " { ";
-  for (const auto& token : *_body) {
+  for (const auto& token : get_body()) {
     text += quen_token_text(token);
     text += ' ';
   }
@@ -187,8 +203,8 @@ void _cQuenFunctionInternalFunctorScript::serialize(cQuenContextStated& context,
   write_binary<uint32_t>(stream, _return_type);
   quen_write_count(context, stream, _descriptors.size());
   for (const auto& descriptor : _descriptors) quen_write_descriptor(stream, descriptor);
-  quen_write_count(context, stream, _body->size());
-  for (const auto& token : *_body) {
+  quen_write_count(context, stream, get_body().size());
+  for (const auto& token : get_body()) {
     const auto kind = token.get_type();
     if (token.is_quoted()) {
       write_binary<int32_t>(stream, quoted_token_kind);
@@ -255,6 +271,8 @@ void _cQuenFunctionInternalFunctorScript::deserialize(cQuenContextStated& contex
     }
   }
   _body = std::move(body);
+  _body_begin = 0;
+  _body_end = static_cast<uint32_t>(_body->size());
   rebuild_list();
 }
 
@@ -264,6 +282,15 @@ std::shared_ptr<cQuenFunction> create_script_function(
     std::vector<cDovValue> body) {
   auto functor = std::make_unique<_cQuenFunctionInternalFunctorScript>(return_type, std::move(descriptors),
                                                                         std::move(body));
+  return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters), std::move(functor));
+}
+
+std::shared_ptr<cQuenFunction> create_script_function(
+    const cQuenContextStated& context, uint32_t return_type, const std::string& name,
+    std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
+    std::shared_ptr<const std::vector<cDovValue>> tokens, uint32_t begin, uint32_t end) {
+  auto functor = std::make_unique<_cQuenFunctionInternalFunctorScript>(return_type, std::move(descriptors),
+                                                                        std::move(tokens), begin, end);
   return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters), std::move(functor));
 }
 

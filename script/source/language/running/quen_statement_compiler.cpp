@@ -376,10 +376,17 @@ class cStatementCompiler {
 
 std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,
                                                                  uint16_t loop_frame_pass) {
+  const auto size = static_cast<uint32_t>(tokens->size());
+  return quen_compile_statements(std::move(tokens), 0, size, max_depth, loop_frame_pass);
+}
+
+std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t begin,
+                                                                 uint32_t end, uint32_t max_depth,
+                                                                 uint16_t loop_frame_pass) {
   auto code = std::make_shared<cQuenCompiledCode>();
   code->tokens = std::move(tokens);
   cStatementCompiler compiler(*code->tokens, max_depth, loop_frame_pass);
-  auto root = compiler.compile(tRange{0, static_cast<uint32_t>(code->tokens->size())}, 0);
+  auto root = compiler.compile(tRange{begin, end}, 0);
   code->root = std::move(*root);
   return code;
 }

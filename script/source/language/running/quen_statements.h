@@ -109,5 +109,10 @@ struct cQuenCompiledCode {
 // error nodes. Its loops are first tried as frames after pass `loop_frame_pass`.
 std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,
                                                                  uint16_t loop_frame_pass = 1);
+// The same for the tokens from `begin` to `end` of the list: the code keeps the
+// whole list, and its statements' positions are the list's.
+std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t begin,
+                                                                 uint32_t end, uint32_t max_depth,
+                                                                 uint16_t loop_frame_pass);
 
 }  // namespace Ivra

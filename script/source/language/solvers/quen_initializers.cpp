@@ -29,11 +29,12 @@ thread_local cQuenLiteralElementsScope* literal_scope = nullptr;
 }  // namespace
 
 cQuenLiteralElementsScope::cQuenLiteralElementsScope(cQuenContextStated& context, cQuenLiteralElements* memo,
-                                                     std::span<const cDovValue> tokens, int offset)
+                                                     std::span<const cDovValue> tokens, int offset, const tHeld* held)
     : _memo(quen_caches_enabled() ? memo : nullptr),
       _tokens(tokens.data()),
       _offset(offset),
-      _outer(std::exchange(literal_scope, this)) {
+      _outer(std::exchange(literal_scope, this)),
+      _held(held && *held ? held : nullptr) {
   if (_memo && _memo->epoch != quen_reset_epoch(context)) {
     _memo->elements.clear();
     _memo->epoch = quen_reset_epoch(context);
@@ -43,6 +44,13 @@ cQuenLiteralElementsScope::cQuenLiteralElementsScope(cQuenContextStated& context
 cQuenLiteralElementsScope::~cQuenLiteralElementsScope() { literal_scope = _outer; }
 
 cQuenLiteralElementsScope* cQuenLiteralElementsScope::current() { return literal_scope; }
+
+const cQuenLiteralElementsScope::tHeld* cQuenLiteralElementsScope::held(std::span<const cDovValue> tokens) const {
+  if (!_held) return nullptr;
+  const cDovValue* first = (*_held)->data();
+  const bool inside = tokens.data() >= first && tokens.data() + tokens.size() <= first + (*_held)->size();
+  return inside ? _held : nullptr;
+}
 
 const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* tokens, int position) {
   if (!_memo || tokens != _tokens) {
@@ -373,10 +381,17 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   }
   // The parser's scan has what it asked for: the end and the refusals.
   if (scan_only) return nullptr;
-  tTokens body(tokens.begin() + first, tokens.begin() + position);
   const uint32_t return_type = constraints.empty() ? quen_type_wildcard : constraints[0];
   const std::string name = function_name(tokens, opening);
   auto value = std::make_shared<cQuenVarFunction>(context, -1, literal_flags(is_mutable), constraints);
+  // The body keeps a share of the tokens that hold it where there is one, else a copy.
+  if (const auto* held = scope ? scope->held(tokens) : nullptr) {
+    const auto begin = static_cast<uint32_t>(tokens.data() + first - (*held)->data());
+    value->set_ref(create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
+                                          *held, begin, begin + static_cast<uint32_t>(position - first)));
+    return value;
+  }
+  tTokens body(tokens.begin() + first, tokens.begin() + position);
   value->set_ref(create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
                                         std::move(body)));
   return value;

@@ -32,10 +32,13 @@ struct cQuenLiteralElements {
 // While one lives, the elements that a literal initializer reads from `tokens` are
 // taken from and added to `memo`; `offset` is the position in `tokens` of the saved
 // tokens' first one. With the caches off, or no memo, every element is parsed as usual.
+// `held`, when given, is a share of a list that holds `tokens`, which what the literal
+// makes may keep instead of a copy of its tokens.
 class cQuenLiteralElementsScope {
  public:
+  using tHeld = std::shared_ptr<const std::vector<cDovValue>>;
   cQuenLiteralElementsScope(cQuenContextStated& context, cQuenLiteralElements* memo, std::span<const cDovValue> tokens,
-                            int offset);
+                            int offset, const tHeld* held = nullptr);
   ~cQuenLiteralElementsScope();
   cQuenLiteralElementsScope(const cQuenLiteralElementsScope&) = delete;
   cQuenLiteralElementsScope& operator=(const cQuenLiteralElementsScope&) = delete;
@@ -49,6 +52,8 @@ class cQuenLiteralElementsScope {
   // Keeps `value` as the value of the element the last next or learn gave, if any.
   void keep(std::shared_ptr<cQuenVar> value);
   int offset() const { return _offset; }
+  // The share that holds `tokens`, when the scope was given one and they lie in it; else null.
+  const tHeld* held(std::span<const cDovValue> tokens) const;
 
  private:
   cQuenLiteralElements* _memo;
@@ -58,6 +63,7 @@ class cQuenLiteralElementsScope {
   static constexpr size_t no_element = ~size_t{0};
   size_t _taken = no_element;  // the element next or learn gave last, for keep
   cQuenLiteralElementsScope* _outer;
+  const tHeld* _held;
 };
 
 }  // namespace Ivra

@@ -78,7 +78,7 @@ tQuenVarPtr cQuenExpressionSolverArbitraryInitializer::solve(cQuenContextStated&
   if (!_elements) _elements = std::make_shared<cQuenLiteralElements>();
   tQuenVarPtr value;
   {
-    cQuenLiteralElementsScope elements(context, _elements.get(), _tokens, 0);
+    cQuenLiteralElementsScope elements(context, _elements.get(), _tokens, 0, &_held);
     value = _initializer(context, index, _tokens, _type->is_mutable, _type->is_ref, _type->constraints, false);
   }
   if (!value) value = get_shared_nil();
