@@ -1197,8 +1197,7 @@ struct cQuenFrameRecord {
 
   // A returned local whose variable nothing has made yet: its number, and what
   // the variable would be; false when it is made or the frame is real.
-  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
-    const cLocal& local = call.frame->body->locals[index];
+  bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
@@ -2077,7 +2076,9 @@ class cRunner {
   // tree returns as it would that branch returned alone.
   [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
     const cNode& returned = _body.nodes[index];
-    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, _body.locals[returned.first], result)) {
+      return;
+    }
     if (returned.kind == eNode::parameter && !_record.scope_real) {
       const cQuenFrameOperand& value = _record.arguments[returned.first];
       // A number alone (no variable, pending or made) leaves as that number, as eval gives it.

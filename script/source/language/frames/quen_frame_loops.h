@@ -200,6 +200,7 @@
     void give_node(uint32_t index) {
       forget_named();
       runner.return_node(index, *result);
+      if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
     }
     // A call node run as the tree runs it; its result kept until the statement ends.
@@ -620,6 +621,11 @@
       return;
     }
     to.builder.rollback(mark);
+    // A local returns straight off its node (give_node): most leave as their number.
+    if (statement.node >= 0 && _body.nodes[static_cast<size_t>(statement.node)].kind == eNode::local) {
+      to.builder.plain(eQuenStep::give_node, static_cast<uint32_t>(statement.node));
+      return;
+    }
     to.builder.plain(eQuenStep::give, program_statement(to, statement));
   }
 
