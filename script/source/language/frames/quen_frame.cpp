@@ -2719,9 +2719,12 @@ class cRunner {
       cQuenScalar read;
       return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
     }
+    // As argument_number reads it, a number held or alone straight into the register.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameOperand& argument = runner._record.arguments[index];
+      if (argument.number_held || !argument.object) return take(argument.scalar, type, to);
       cQuenScalar read;
-      return cRunner::argument_number(runner._record.arguments[index], read) && take(read, type, to);
+      return cRunner::read(argument, read) && take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/) {
