@@ -963,10 +963,16 @@ class cBuilder {
 // What a running frame has deferred, and the chain of running frames of a context.
 // A local's number while the frame defers its scope, and its variable once made.
 struct cQuenFrameSlot {
-  cQuenScalar value;
+  // The number and the guard are set when the local is declared, before anything reads them.
+  cQuenFrameSlot() {}
+  union {
+    cQuenScalar value;
+  };
   tQuenVarPtr variable;
   bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
-  uint64_t immutables = 0;  // a for-each variable: the guard of the for-each's temporaries
+  union {
+    uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
+  };
 };
 
 // Room for up to tCapacity values, made only as many as are asked for: a call of one
@@ -998,15 +1004,34 @@ class cQuenFew {
 // without any runs with none (a call's stack stays small for deep recursion).
 class cQuenFrameSlots {
  public:
-  explicit cQuenFrameSlots(uint32_t count) : _slots(count) {}
-  cQuenFrameSlot& operator[](uint32_t i) { return _slots[i]; }
+  explicit cQuenFrameSlots(uint32_t count) : _count(count) {
+    for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameSlot();
+  }
+  // Most calls make no variable: their slots hold nothing to drop.
+  ~cQuenFrameSlots() {
+    if (!_made) return;
+    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~cQuenFrameSlot();
+  }
+  cQuenFrameSlots(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlots& operator=(const cQuenFrameSlots&) = delete;
+  cQuenFrameSlot& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameSlot*>(&_room[i])); }
   // True when slot `i` is made and its variable's holder is `holder`.
-  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _slots.size() && &_slots[i].variable == holder; }
+  bool holds(uint32_t i, const tQuenVarPtr* holder) { return i < _count && &(*this)[i].variable == holder; }
+  // Slot `i`'s variable from now on: every variable a slot holds is set here.
+  void keep(uint32_t i, tQuenVarPtr made) {
+    _made = true;
+    (*this)[i].variable = std::move(made);
+  }
 
   uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
 
  private:
-  cQuenFew<cQuenFrameSlot, max_locals> _slots;
+  struct alignas(cQuenFrameSlot) cRoom {
+    unsigned char bytes[sizeof(cQuenFrameSlot)];
+  };
+  uint32_t _count;
+  bool _made = false;  // some slot's variable was set (keep)
+  cRoom _room[max_locals];
 };
 
 struct cQuenFrameRecord {
@@ -1157,7 +1182,7 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& made = slot(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
-    made.variable = quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each);
+    slots->keep(index, quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each));
     if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
     return made.variable;
   }
@@ -1172,8 +1197,7 @@ struct cQuenFrameRecord {
 
   // A returned local whose variable nothing has made yet: its number, and what
   // the variable would be; false when it is made or the frame is real.
-  bool return_unmade(uint32_t index, cQuenFrameOperand& out) {
-    const cLocal& local = call.frame->body->locals[index];
+  bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
@@ -1512,7 +1536,7 @@ class cRunner {
     if (!made) return false;
     _record.declare(statement.local, cQuenScalar());
     if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
-    _record.slot(statement.local).variable = std::move(made);
+    _record.slots->keep(statement.local, std::move(made));
     return true;
   }
 
@@ -1751,7 +1775,7 @@ class cRunner {
   void keep_declared(const cStatement& statement, const cLocal& local, tQuenVarPtr made, bool plain) {
     _record.declare(statement.local, cQuenScalar());
     if (!local.is_mutable) made->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
-    _record.slot(statement.local).variable = std::move(made);
+    _record.slots->keep(statement.local, std::move(made));
     _record.slot(statement.local).plain = plain;
   }
   // The variable a declaration with a value may assign instead of making one: the
@@ -1776,7 +1800,7 @@ class cRunner {
       return false;
     }
     quen_frame_adopt(*value.held, slot.variable->get_scope_depth());
-    slot.variable = std::move(value.held);
+    _record.slots->keep(statement.local, std::move(value.held));
     value.object = nullptr;
     return true;
   }
@@ -2052,7 +2076,9 @@ class cRunner {
   // tree returns as it would that branch returned alone.
   [[gnu::always_inline]] void return_node(uint32_t index, cQuenFrameOperand& result) {
     const cNode& returned = _body.nodes[index];
-    if (returned.kind == eNode::local && _record.return_unmade(returned.first, result)) return;
+    if (returned.kind == eNode::local && _record.return_unmade(returned.first, _body.locals[returned.first], result)) {
+      return;
+    }
     if (returned.kind == eNode::parameter && !_record.scope_real) {
       const cQuenFrameOperand& value = _record.arguments[returned.first];
       // A number alone (no variable, pending or made) leaves as that number, as eval gives it.
@@ -2693,9 +2719,12 @@ class cRunner {
       cQuenScalar read;
       return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
     }
+    // As argument_number reads it, a number held or alone straight into the register.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameOperand& argument = runner._record.arguments[index];
+      if (argument.number_held || !argument.object) return take(argument.scalar, type, to);
       cQuenScalar read;
-      return cRunner::argument_number(runner._record.arguments[index], read) && take(read, type, to);
+      return cRunner::read(argument, read) && take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/) {

@@ -200,6 +200,7 @@
     void give_node(uint32_t index) {
       forget_named();
       runner.return_node(index, *result);
+      if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
     }
     // A call node run as the tree runs it; its result kept until the statement ends.
@@ -430,7 +431,7 @@
       uint32_t depth;
     };
     std::vector<cOpen> loops;
-    std::vector<uint32_t> returns;  // the jumps after returns, patched to the program's end
+    std::vector<uint32_t> returns;  // the jumps after returns, made ends of the program
     // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep),
     // and the registers live across a pass step (lower_arguments).
     uint32_t kept = 0;
@@ -443,9 +444,9 @@
     std::vector<uint32_t> unrun_calls;
   };
 
-  // The program made from what `to` lowered: returns jump to its end.
+  // The program made from what `to` lowered: returns end it where they jumped to its end.
   static std::shared_ptr<const cQuenNumberProgram> finish_lowering(cLoopLowering& to) {
-    for (const uint32_t at : to.returns) to.builder.patch(at, to.builder.here());
+    for (const uint32_t at : to.returns) to.builder.end_at(at);
     return to.builder.finish_statements();
   }
 
@@ -620,6 +621,11 @@
       return;
     }
     to.builder.rollback(mark);
+    // A local returns straight off its node (give_node): most leave as their number.
+    if (statement.node >= 0 && _body.nodes[static_cast<size_t>(statement.node)].kind == eNode::local) {
+      to.builder.plain(eQuenStep::give_node, static_cast<uint32_t>(statement.node));
+      return;
+    }
     to.builder.plain(eQuenStep::give, program_statement(to, statement));
   }
 

@@ -181,6 +181,8 @@ class cQuenProgramBuilder {
   // The loop_back step to the deadline step at `start`.
   void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  // The jump at `at` ends the program itself, as a jump to its end step would (a step fewer).
+  void end_at(uint32_t at) { _program.steps[at].op = eQuenStep::end; }
   // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
   static bool jumps(eQuenStep op);
   // Drops the open step at `at` when the steps after it declare nothing and run
