@@ -74,7 +74,11 @@ struct cNode {
   bool materialize = false;
   uint32_t count = 0;
   cQuenVar* literal = nullptr;
-  cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
+  // The number of an immutable scalar literal (type 0: none). Unary over such a
+  // literal: the number its built-in operator gave, once computed (the site's
+  // operator stays for the reset epoch, as the frame, and its kernel computes the
+  // one literal to the one number).
+  mutable cQuenScalar literal_scalar;
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
   // Late: the whole expression of a statement, not parsed when the frame was built
@@ -2285,17 +2289,32 @@ class cRunner {
   }
 
   [[gnu::noinline]] void unary(const cNode& node, cQuenFrameOperand& out) {
+    if (folded_number(node, out.scalar)) return;
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
     cQuenOperand solved = read_of(operand);
-    if (solver.apply_kernel(_context, solved, out.scalar)) return;
+    if (solver.apply_kernel(_context, solved, out.scalar)) return fold(node, out.scalar);
     realize();
     rebind(node.first, operand);
     solved = solved_of(operand);
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // The number a unary over a literal gave before (see cNode::literal_scalar), while
+  // the site's cache is in use.
+  [[gnu::always_inline]] static bool folded_number(const cNode& node, cQuenScalar& out) {
+    if (!node.literal_scalar.type || !quen_caches_enabled()) return false;
+    out = node.literal_scalar;
+    return true;
+  }
+  // Keeps what the kernel computed for a unary over an immutable scalar literal.
+  [[gnu::always_inline]] void fold(const cNode& node, const cQuenScalar& computed) const {
+    if (_body.nodes[node.first].kind == eNode::literal && _body.nodes[node.first].literal_scalar.type) {
+      node.literal_scalar = computed;
+    }
   }
 
   // The operand as the solvers take it, and what they give back as an operand.
@@ -2349,10 +2368,13 @@ class cRunner {
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
     switch (node.kind) {
       case eNode::unary: {
+        if (folded_number(node, out)) return true;
         cQuenOperand operand;
         if (!number(node.first, operand.scalar)) return false;
         const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
-        return solver.apply_kernel(_context, operand, out);
+        if (!solver.apply_kernel(_context, operand, out)) return false;
+        fold(node, out);
+        return true;
       }
       case eNode::field: return field_scalar(node, out);
       case eNode::member: return member_number(node, out);
