@@ -2207,7 +2207,7 @@ class cRunner {
     _read_element = element;
     return element;
   }
-  // What eval_object gives for a parameter, an object local or a name, with no
+  // What eval_object gives for a parameter, an object local, a name or `this`, with no
   // operand made; null for another object (eval_object then reads it).
   [[gnu::always_inline]] const cQuenVar* record_in_place(const cNode& node) {
     if (_record.scope_real) return nullptr;
@@ -2215,9 +2215,12 @@ class cRunner {
       case eNode::parameter: return node.materialize ? nullptr : _record.arguments[node.first].object;
       case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
       case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      case eNode::host_name: return node.property ? nullptr : this_record();
       default: return nullptr;
     }
   }
+  // `this`, as eval_object reads it (out of line: records are most often passed in or named).
+  [[gnu::noinline]] const cQuenVar* this_record() { return frame_host(); }
   // eval for the object of a field, the reads of a parameter and of a scoped name
   // inline (records are most often passed in or named).
   [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
