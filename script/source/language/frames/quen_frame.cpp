@@ -1884,12 +1884,22 @@ class cRunner {
     _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
+    if (stores_field_value(statement, value)) return;
     cQuenFrameOperand object, target;
     if (field_of(_body.nodes[static_cast<size_t>(statement.target)], object, target, statement.reads_only) &&
         stores_field(statement, *target.object, value)) {
       return;
     }
     assign_generally(statement, value, &object);
+  }
+
+  // A value solved already (a call's result, say) that holds a number, stored as a
+  // program's store stores it: into the element found in place after the value.
+  // "=" of an unmade local goes the operator's way, as assigns_into has it.
+  bool stores_field_value(const cStatement& statement, const cQuenFrameOperand& value) {
+    cQuenScalar right;
+    if ((statement.binary->get_op() == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return stores_field_number(statement, right);
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
