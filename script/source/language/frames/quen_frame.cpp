@@ -2221,8 +2221,11 @@ class cRunner {
   // operand made; null for another object (eval_object then reads it).
   [[gnu::always_inline]] const cQuenVar* record_in_place(const cNode& node) {
     if (_record.scope_real) return nullptr;
+    // Records are most often passed in: a parameter is tested first.
+    if (node.kind == eNode::parameter) [[likely]] {
+      return node.materialize ? nullptr : _record.arguments[node.first].object;
+    }
     switch (node.kind) {
-      case eNode::parameter: return node.materialize ? nullptr : _record.arguments[node.first].object;
       case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
       case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
       case eNode::host_name: return node.property ? nullptr : this_record();
