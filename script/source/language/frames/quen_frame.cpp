@@ -3528,7 +3528,7 @@ class cRunner {
       }
       const uint32_t argument_type = argument.type_id();
       if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
-      return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
+      return member_with(node, object, type, std::span<cQuenFrameOperand>(&argument, count),
                          std::span<const uint32_t>(&argument_type, count), out, unused);
     }
     cArguments arguments(count);
@@ -3544,7 +3544,7 @@ class cRunner {
       eval(node.first + 1 + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
-    member_with(node, object, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+    member_with(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
   }
 
   // The site's member (the one its cache held for these types last) through its
@@ -3570,11 +3570,12 @@ class cRunner {
     return true;
   }
 
-  // The member call past its object's and arguments' reads.
-  void member_with(const cNode& node, cQuenFrameOperand& object, std::span<cQuenFrameOperand> arguments,
-                   std::span<const uint32_t> argument_types, cQuenFrameOperand& out, bool unused) {
+  // The member call past its object's and arguments' reads; `type` the object's,
+  // read once by the caller.
+  void member_with(const cNode& node, cQuenFrameOperand& object, uint32_t type,
+                   std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> argument_types,
+                   cQuenFrameOperand& out, bool unused) {
     const auto count = static_cast<uint32_t>(arguments.size());
-    const uint32_t type = object.object->get_type_id();
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const bool keyed_site = keyed_at(node, type, argument_types);
     cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);
