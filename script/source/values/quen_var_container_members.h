@@ -1,6 +1,8 @@
 // The member bodies that Array, Set and Dictionary share, over the container class C.
 #pragma once
 
+#include <typeinfo>
+
 #include "context/quen_context.h"
 #include "language/solvers/quen_scalar.h"
 #include "values/quen_var_basic.h"
@@ -31,20 +33,30 @@ tQuenVarPtr quen_container_size(cQuenContextStated& context, tQuenArgs) {
   return cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
 }
 
+// The host's value when it is a C that holds one; null for another type or a null
+// value. The dynamic type answers for the common case without a virtual call.
+template <class C>
+[[gnu::always_inline]] inline auto quen_host_value(const cQuenVar& host) {
+  if (&typeid(host) == &typeid(C)) return static_cast<const C&>(host).get_value_or_null();
+  return host.get_type_id() == C::VarTypeId && !host.is_null() ? static_cast<const C&>(host).get_value_or_null()
+                                                                 : nullptr;
+}
+
 template <class C>
 bool quen_direct_size(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs,
                       tQuenVarPtr* result) {
-  if (host->get_type_id() != C::VarTypeId || host->is_null()) return false;
-  const auto size = static_cast<const C&>(*host).get_value_or_null()->size();
-  if (result) *result = cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
+  const auto* value = quen_host_value<C>(*host);
+  if (!value) return false;
+  if (result) *result = cQuenVarInteger::init_from_value(context, static_cast<long long>(value->size()));
   return true;
 }
 
 template <class C>
 bool quen_scalar_size(cQuenVar& host, std::span<const cQuenScalar>, cQuenScalar& result) {
-  if (host.get_type_id() != C::VarTypeId || host.is_null()) return false;
+  const auto* value = quen_host_value<C>(host);
+  if (!value) return false;
   result.type = quen_type_integer;
-  result.integer = static_cast<long long>(static_cast<const C&>(host).get_value_or_null()->size());
+  result.integer = static_cast<long long>(value->size());
   return true;
 }
 

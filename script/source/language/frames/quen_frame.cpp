@@ -74,7 +74,11 @@ struct cNode {
   bool materialize = false;
   uint32_t count = 0;
   cQuenVar* literal = nullptr;
-  cQuenScalar literal_scalar;  // the number of an immutable scalar literal (type 0: none)
+  // The number of an immutable scalar literal (type 0: none). Unary over such a
+  // literal: the number its built-in operator gave, once computed (the site's
+  // operator stays for the reset epoch, as the frame, and its kernel computes the
+  // one literal to the one number).
+  mutable cQuenScalar literal_scalar;
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;
   // Late: the whole expression of a statement, not parsed when the frame was built
@@ -1904,12 +1908,22 @@ class cRunner {
     _read_object = nullptr;
     cQuenFrameOperand value;
     eval(static_cast<uint32_t>(statement.node), value);
+    if (stores_field_value(statement, value)) return;
     cQuenFrameOperand object, target;
     if (field_of(_body.nodes[static_cast<size_t>(statement.target)], object, target, statement.reads_only) &&
         stores_field(statement, *target.object, value)) {
       return;
     }
     assign_generally(statement, value, &object);
+  }
+
+  // A value solved already (a call's result, say) that holds a number, stored as a
+  // program's store stores it: into the element found in place after the value.
+  // "=" of an unmade local goes the operator's way, as assigns_into has it.
+  bool stores_field_value(const cStatement& statement, const cQuenFrameOperand& value) {
+    cQuenScalar right;
+    if ((statement.binary->get_op() == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
+    return stores_field_number(statement, right);
   }
 
   bool stores_field(const cStatement& statement, cQuenVar& target, const cQuenFrameOperand& value) {
@@ -2229,17 +2243,23 @@ class cRunner {
     _read_element = element;
     return element;
   }
-  // What eval_object gives for a parameter, an object local or a name, with no
+  // What eval_object gives for a parameter, an object local, a name or `this`, with no
   // operand made; null for another object (eval_object then reads it).
   [[gnu::always_inline]] const cQuenVar* record_in_place(const cNode& node) {
     if (_record.scope_real) return nullptr;
+    // Records are most often passed in: a parameter is tested first.
+    if (node.kind == eNode::parameter) [[likely]] {
+      return node.materialize ? nullptr : _record.arguments[node.first].object;
+    }
     switch (node.kind) {
-      case eNode::parameter: return node.materialize ? nullptr : _record.arguments[node.first].object;
       case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
       case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      case eNode::host_name: return node.property ? nullptr : this_record();
       default: return nullptr;
     }
   }
+  // `this`, as eval_object reads it (out of line: records are most often passed in or named).
+  [[gnu::noinline]] const cQuenVar* this_record() { return frame_host(); }
   // eval for the object of a field, the reads of a parameter and of a scoped name
   // inline (records are most often passed in or named).
   [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
@@ -2311,17 +2331,32 @@ class cRunner {
   }
 
   [[gnu::noinline]] void unary(const cNode& node, cQuenFrameOperand& out) {
+    if (folded_number(node, out.scalar)) return;
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
     cQuenFrameOperand operand;
     eval(node.first, operand);
     cQuenOperand solved = read_of(operand);
-    if (solver.apply_kernel(_context, solved, out.scalar)) return;
+    if (solver.apply_kernel(_context, solved, out.scalar)) return fold(node, out.scalar);
     realize();
     rebind(node.first, operand);
     solved = solved_of(operand);
     cQuenOperand result;
     solver.apply(_context, solved, result);
     take(out, result);
+  }
+
+  // The number a unary over a literal gave before (see cNode::literal_scalar), while
+  // the site's cache is in use.
+  [[gnu::always_inline]] static bool folded_number(const cNode& node, cQuenScalar& out) {
+    if (!node.literal_scalar.type || !quen_caches_enabled()) return false;
+    out = node.literal_scalar;
+    return true;
+  }
+  // Keeps what the kernel computed for a unary over an immutable scalar literal.
+  [[gnu::always_inline]] void fold(const cNode& node, const cQuenScalar& computed) const {
+    if (_body.nodes[node.first].kind == eNode::literal && _body.nodes[node.first].literal_scalar.type) {
+      node.literal_scalar = computed;
+    }
   }
 
   // The operand as the solvers take it, and what they give back as an operand.
@@ -2375,10 +2410,13 @@ class cRunner {
   [[gnu::noinline]] bool inner_number(const cNode& node, cQuenScalar& out) {
     switch (node.kind) {
       case eNode::unary: {
+        if (folded_number(node, out)) return true;
         cQuenOperand operand;
         if (!number(node.first, operand.scalar)) return false;
         const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
-        return solver.apply_kernel(_context, operand, out);
+        if (!solver.apply_kernel(_context, operand, out)) return false;
+        fold(node, out);
+        return true;
       }
       case eNode::field: return field_scalar(node, out);
       case eNode::member: return member_number(node, out);
@@ -3519,7 +3557,7 @@ class cRunner {
       }
       const uint32_t argument_type = argument.type_id();
       if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
-      return member_with(node, object, std::span<cQuenFrameOperand>(&argument, count),
+      return member_with(node, object, type, std::span<cQuenFrameOperand>(&argument, count),
                          std::span<const uint32_t>(&argument_type, count), out, unused);
     }
     cArguments arguments(count);
@@ -3535,7 +3573,7 @@ class cRunner {
       eval(node.first + 1 + i, arguments[i]);
       types[i] = arguments[i].type_id();
     }
-    member_with(node, object, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+    member_with(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
   }
 
   // The site's member (the one its cache held for these types last) through its
@@ -3561,11 +3599,12 @@ class cRunner {
     return true;
   }
 
-  // The member call past its object's and arguments' reads.
-  void member_with(const cNode& node, cQuenFrameOperand& object, std::span<cQuenFrameOperand> arguments,
-                   std::span<const uint32_t> argument_types, cQuenFrameOperand& out, bool unused) {
+  // The member call past its object's and arguments' reads; `type` the object's,
+  // read once by the caller.
+  void member_with(const cNode& node, cQuenFrameOperand& object, uint32_t type,
+                   std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> argument_types,
+                   cQuenFrameOperand& out, bool unused) {
     const auto count = static_cast<uint32_t>(arguments.size());
-    const uint32_t type = object.object->get_type_id();
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
     const bool keyed_site = keyed_at(node, type, argument_types);
     cQuenFunction* function = keyed_site ? nullptr : cached_member(node, call, type, argument_types);

@@ -454,8 +454,11 @@ bool cQuenExpressionSolverFunction::keyed_site(cQuenContextStated& context, cons
 cQuenFunction* cQuenExpressionSolverFunction::key_held(cQuenContextStated& context, const cQuenVar& dictionary) const {
   const tQuenVarPtr* element =
       static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, dictionary);
-  if (!element || !*element || (*element)->get_type_id() != quen_type_function) return nullptr;
-  return static_cast<const cQuenVarFunction&>(**element).get_pointer_ref().get();
+  if (!element || !*element) return nullptr;
+  // The dynamic type answers for the common case without a virtual call.
+  const cQuenVar& held = **element;
+  if (&typeid(held) != &typeid(cQuenVarFunction) && held.get_type_id() != quen_type_function) return nullptr;
+  return static_cast<const cQuenVarFunction&>(held).get_pointer_ref().get();
 }
 
 tQuenVarPtr cQuenExpressionSolverFunction::call_cached_member(cQuenContextStated& context, const tQuenVarPtr& object,
