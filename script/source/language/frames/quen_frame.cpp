@@ -2828,10 +2828,17 @@ class cRunner {
     return site_of(statement).program && run_site(site_of(statement), stored);
   }
   // The binary node's operator over the two topmost registers, as the site runs it.
+  // An operator whose site has found no kernel yet (not run so far) is noted: the
+  // statement program is lowered again once it has one.
   bool binary_step(const cNode& node, cQuenProgramBuilder& to) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     uint32_t types[2];
-    return to.top_types(types) && has_kernel(node, solver, types) && to.binary(solver.get_op());
+    if (!to.top_types(types)) return false;
+    if (!has_kernel(node, solver, types)) {
+      if (!node.kernel) to.unsettled(static_cast<uint32_t>(&node - _body.nodes.data()));
+      return false;
+    }
+    return to.binary(solver.get_op());
   }
   bool unary_step(const cNode& node, cQuenProgramBuilder& to) {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);

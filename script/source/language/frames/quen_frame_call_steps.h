@@ -82,7 +82,7 @@
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
     if (node.result_type == 0) {
-      to.unrun_calls.push_back(index);
+      to.builder.unsettled(index);
       return false;
     }
     cQuenCallStep made;
