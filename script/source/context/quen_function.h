@@ -177,9 +177,10 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // `kept_alive`: the caller holds a pointer to the function for the call.
   // `host`: the call is made in a state with this host, which the body runs with.
   // `host_state`: that state is not pushed yet; the frame pushes it with its own.
+  // `numbers`: every argument is a number alone (no variable, pending or made).
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                   std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
-                  const tQuenVarPtr* host = nullptr, bool host_state = false);
+                  const tQuenVarPtr* host = nullptr, bool host_state = false, bool numbers = false);
 
   // A native body marked at registration as pure: it reads no variable, call state
   // or host, runs no script, and changes nothing before it throws, so a frame may

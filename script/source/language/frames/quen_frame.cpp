@@ -2895,10 +2895,17 @@ class cRunner {
     return site_of(statement).program && run_site(site_of(statement), stored);
   }
   // The binary node's operator over the two topmost registers, as the site runs it.
+  // An operator whose site has found no kernel yet (not run so far) is noted: the
+  // statement program is lowered again once it has one.
   bool binary_step(const cNode& node, cQuenProgramBuilder& to) {
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     uint32_t types[2];
-    return to.top_types(types) && has_kernel(node, solver, types) && to.binary(solver.get_op());
+    if (!to.top_types(types)) return false;
+    if (!has_kernel(node, solver, types)) {
+      if (!node.kernel) to.unsettled(static_cast<uint32_t>(&node - _body.nodes.data()));
+      return false;
+    }
+    return to.binary(solver.get_op());
   }
   bool unary_step(const cNode& node, cQuenProgramBuilder& to) {
     const auto& solver = static_cast<const cQuenExpressionSolverUnaryOperation&>(*node.solver);
@@ -3296,14 +3303,17 @@ class cRunner {
     call_by_name(node, arguments, argument_types, out, state_host_holder());
   }
 
+  // `numbers`: every argument is a number alone (no variable, pending or made).
   [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
-                                           const tQuenVarPtr* host) {
+                                           const tQuenVarPtr* host, bool numbers = false) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host)) return;
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host, false, numbers)) {
+      return;
+    }
     // A pure native (a group's overload, never a Function variable) runs with the frame deferred.
     if (!function && !host &&
         quen_frame_call_pure(_context, _context.find_scoped_variable(*node.symbol), arguments, argument_types, out)) {
@@ -4053,7 +4063,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
                                                             cQuenFrameOperand& result, bool kept_alive,
-                                                            const tQuenVarPtr* host, bool host_state) {
+                                                            const tQuenVarPtr* host, bool host_state, bool numbers) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
                                      : _script->get_frame(context.get_reset_epoch());
@@ -4062,8 +4072,8 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone.
   bool any_mutable = _has_mutable_parameter;
-  for (const auto& argument : arguments) {
-    any_mutable |= (argument.object && argument.object->is_mutable()) || argument.local_pending;
+  for (size_t i = 0; !numbers && i < arguments.size(); ++i) {
+    any_mutable |= (arguments[i].object && arguments[i].object->is_mutable()) || arguments[i].local_pending;
   }
   if (any_mutable && !take_mutable_arguments(context, arguments, types)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the

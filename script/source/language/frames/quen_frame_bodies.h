@@ -63,7 +63,7 @@
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;
     }
-    if (!program.unrun_calls.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
+    if (!program.unsettled.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
     if (_raised) [[unlikely]] return left_raised(leaves);  // a tree step's, which fails it
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
@@ -98,7 +98,7 @@
       return false;
     }
     if (!(to.made.steps = finish_lowering(to))) return false;
-    to.made.unrun_calls = std::move(to.unrun_calls);
+    to.made.unsettled = to.builder.take_unsettled();
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     return true;
   }

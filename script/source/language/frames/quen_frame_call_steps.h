@@ -82,7 +82,7 @@
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
     const cNode& node = _body.nodes[index];
     if (node.result_type == 0) {
-      to.unrun_calls.push_back(index);
+      to.builder.unsettled(index);
       return false;
     }
     cQuenCallStep made;
@@ -209,7 +209,9 @@
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     _record.publish();
-    if (!step.passed) {
+    if (step.computed == (1u << node.count) - 1 && !node.hosted && !node.object_hosted) {
+      call_numbers(node, step, computed, out);
+    } else if (!step.passed) {
       call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
         if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
         argument.scalar.type = step.types[i];
@@ -220,6 +222,17 @@
     }
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
+  }
+  // Every argument computed: numbers alone, of the types the step was lowered for,
+  // which nothing run by a later argument can change and no parameter takes as a variable.
+  [[gnu::always_inline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                           cQuenFrameOperand& out) {
+    cArguments arguments(node.count);
+    for (uint32_t i = 0; i < node.count; ++i) {
+      arguments[i].scalar.type = step.types[i];
+      arguments[i].scalar.integer = computed[i].integer;
+    }
+    call_by_name(node, arguments.all(), std::span<const uint32_t>(step.types, node.count), out, nullptr, true);
   }
   void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
                    cQuenFrameOperand& out) {

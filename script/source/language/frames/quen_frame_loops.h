@@ -305,7 +305,7 @@
     const std::shared_ptr<const cQuenLoopProgram> held = site.program;
     cLoopLeaves leaves(*this, *held);
     leaves.result = &result;
-    leaves.settling = !held->unrun_calls.empty() && site.settles();
+    leaves.settling = !held->unsettled.empty() && site.settles();
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
@@ -331,10 +331,14 @@
     return hand_over(loop, path, after, result, flow);
   }
 
-  // True when a call the program was lowered without has given a scalar since.
+  // True when a node the program was lowered without could be lowered now: a call
+  // has given a scalar since, an operator's kernel is known.
   bool gave_result(const cQuenLoopProgram& program) const {
-    const auto& calls = program.unrun_calls;
-    return std::any_of(calls.begin(), calls.end(), [&](uint32_t node) { return _body.nodes[node].result_type != 0; });
+    const auto& nodes = program.unsettled;
+    return std::any_of(nodes.begin(), nodes.end(), [&](uint32_t index) {
+      const cNode& node = _body.nodes[index];
+      return node.kind == eNode::call ? node.result_type != 0 : node.kernel != nullptr;
+    });
   }
 
   // A tree step raised an error as a value (which ends the frame's program, the
@@ -433,15 +437,13 @@
     std::vector<cOpen> loops;
     std::vector<uint32_t> returns;  // the jumps after returns, made ends of the program
     // In the statement being lowered: the call results its program keeps (cLoopLeaves::keep),
-    // and the registers live across a pass step (lower_arguments).
+    // and the registers live across a pass step (lower_arguments). The nodes it
+    // could not take yet are the builder's (unsettled).
     uint32_t kept = 0;
     uint32_t crossed = 0;
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
     bool never = false;  // a statement no program runs: no later try can lower it
-    // The calls met that had given no scalar yet (none may have returned so far):
-    // they stay on the tree, which a later lowering may change.
-    std::vector<uint32_t> unrun_calls;
   };
 
   // The program made from what `to` lowered: returns end it where they jumped to its end.
@@ -456,7 +458,7 @@
       if (to.never) site.tries.give_up();
       return false;
     }
-    to.made.unrun_calls = std::move(to.unrun_calls);
+    to.made.unsettled = to.builder.take_unsettled();
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     return true;
   }
@@ -668,6 +670,7 @@
         lower(index, to.builder) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       return;
     }
+
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::give_node, index);
   }

@@ -158,6 +158,10 @@ class cQuenProgramBuilder {
   std::shared_ptr<const cQuenNumberProgram> finish();
   // Operators lowered (see quen_program_least_operators).
   uint32_t operators() const { return _operators; }
+  // The nodes a statement program waits on to be lowered again (cQuenLoopProgram's
+  // unsettled), kept through rollbacks.
+  void unsettled(uint32_t node) { _unsettled.push_back(node); }
+  std::vector<uint32_t> take_unsettled() { return std::move(_unsettled); }
 
   // Statements: the steps from here on belong to the unit given.
   void unit(uint16_t unit) { _unit = unit; }
@@ -227,6 +231,7 @@ class cQuenProgramBuilder {
     bool target;
   };
   std::vector<cNamed> _named;  // of the entries given out, in order
+  std::vector<uint32_t> _unsettled;
   bool _passes = false;
   uint32_t _operators = 0;
   uint32_t _joined = UINT32_MAX;  // where a choice's branches last joined: a jump lands there
@@ -428,9 +433,10 @@ struct cQuenLoopProgram {
   std::vector<cQuenCallStep> calls;  // of the call steps
   std::vector<std::vector<cQuenPlace>> units;
   std::vector<const void*> statements;  // of the tree steps and name targets
-  // The call nodes that had given no result when it was lowered (see
-  // cQuenBodySite::settle), which run on the tree until it is lowered again.
-  std::vector<uint32_t> unrun_calls;
+  // The nodes the lowering could not yet take (see cQuenBodySite::settle): calls
+  // that had given no result, operators whose kernel the site did not know yet (a
+  // branch not reached so far); they run on the tree until it is lowered again.
+  std::vector<uint32_t> unsettled;
 };
 
 // How often a site's program is lowered again for calls that gave their first
@@ -477,7 +483,8 @@ struct cQuenBodySite {
   // before any call has given a result: its statements that call run on the tree.
   // Once a run of such a program has ended after one of those calls gave a result,
   // it is lowered again (a few times at most: a call's result may turn from a
-  // scalar to a value and back).
+  // scalar to a value and back); so is one whose operator first ran after it was
+  // lowered (a branch not reached before).
   uint32_t settled = 0;
   void settle() {
     if (settled >= quen_program_settles) return;
