@@ -78,7 +78,7 @@ class cQuenCallDepthGuard {
     quen_check_deadline();
     ++quen_call_depth;
   }
-  ~cQuenCallDepthGuard() {
+  [[gnu::always_inline]] ~cQuenCallDepthGuard() {
     if (--quen_call_depth == 0) quen_call_stack_floor = UINTPTR_MAX;
   }
   cQuenCallDepthGuard(const cQuenCallDepthGuard&) = delete;

@@ -78,7 +78,7 @@ struct cQuenFrameOperand {
   // is all zeros (the cheapest to make, and arguments are made on every call).
   uint32_t unmade_level = 0;
 
-  uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
+  [[gnu::always_inline]] uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
   bool is_unmade() const { return unmade_level != 0; }
   int32_t unmade_depth() const { return static_cast<int32_t>(unmade_level) - 1; }
   // The unmade variable, made now (once), or nothing.
