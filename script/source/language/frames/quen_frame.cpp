@@ -1919,7 +1919,8 @@ class cRunner {
 
   // A value solved already (a call's result, say) that holds a number, stored as a
   // program's store stores it: into the element found in place after the value.
-  // "=" of an unmade local goes the operator's way, as assigns_into has it.
+  // "=" of an unmade local goes the operator's way, as assigns_into has it. The
+  // arguments' numbers are forgotten already (run_assign_field).
   bool stores_field_value(const cStatement& statement, const cQuenFrameOperand& value) {
     cQuenScalar right;
     if ((statement.binary->get_op() == DBO_ASSIGN && value.is_unmade()) || !read(value, right)) return false;
@@ -2024,8 +2025,9 @@ class cRunner {
   // (no code runs), and no field read before taken as still found: a tree step of
   // the program since may have changed the Dictionary. "=" into a reference goes
   // to the tree, which knows the value's variable (its storage may be taken).
+  // The caller has forgotten the arguments' numbers held (the store may change a
+  // caller's variable), once for its run.
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
-    _record.forget_numbers();
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
     bool applies = false;
     const tQuenVarPtr* element = field_in_place(field, applies);

@@ -161,6 +161,7 @@
     }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      forget_numbers();
       return runner.stores_field_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
     }
     void open() {
