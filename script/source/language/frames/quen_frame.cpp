@@ -251,6 +251,11 @@ struct cLocal {
   // A frozen object local of a type without fields: declared from a frozen value it
   // views that value, which never changes, in place of its copy (cQuenFrameSlot).
   bool views = false;
+  // Its views, and those that needed the copy after all: a local whose views mostly
+  // do takes the copy at once from then on.
+  mutable uint32_t viewed = 0;
+  mutable uint32_t owned = 0;
+  bool views_pay() const { return viewed < 32 || owned * 2 < viewed; }
 };
 
 class cQuenFrameBody {
@@ -1203,6 +1208,7 @@ struct cQuenFrameRecord {
   [[gnu::noinline]] void own_view(uint32_t index) {
     cQuenFrameSlot& viewed = slot(index);
     const cLocal& local = call.frame->body->locals[index];
+    ++local.owned;
     tQuenVarPtr copy = call.frame->body->spares.take(index);
     if (copy) {
       quen_frame_adopt(*copy, depth_of(local));
@@ -1801,9 +1807,11 @@ class cRunner {
   // that views: the local reads it where it stands until its own variable is due.
   bool views_value(const cStatement& statement, const cLocal& local, const cQuenFrameOperand& value) {
     const cQuenVar& frozen = *value.object;
-    if (!local.views || frozen.get_flags() != VF_NONE || frozen.get_owner() || !frozen.get_description().empty()) {
+    if (!local.views || !local.views_pay() || frozen.get_flags() != VF_NONE || frozen.get_owner() ||
+        !frozen.get_description().empty()) {
       return false;
     }
+    ++local.viewed;
     cQuenFrameSlot& slot = _record.slot(statement.local);
     // Its copy from an earlier pass is the spare its own variable will take.
     if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) {
