@@ -236,11 +236,6 @@ bool holds_key(const tQuenDictionaryMap& entries, const cQuenVar& argument, tRea
   return false;
 }
 
-tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs arguments) {
-  const auto read = [&](const auto& key) { return key.get_value(context); };
-  return boolean(context, holds_key(*host(context).get_value(context), *arguments[0], read));
-}
-
 // Whether `entries` hold a key of the argument's type and value, found through their
 // index as the scan of holds_key finds it: a number's hash word has one entry at most.
 bool held_number(const tQuenDictionaryMap& entries, long long number) {
@@ -268,6 +263,16 @@ bool indexed_key(const tQuenDictionaryMap& entries, const cQuenVar& argument) {
     default:
       return false;
   }
+}
+
+// A set key is found through the index, as the direct and scalar bodies find it; a
+// null one is scanned for, which raises at the first key of its type.
+tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs arguments) {
+  const auto& entries = *host(context).get_value(context);
+  const cQuenVar& key = *arguments[0];
+  if (!key.is_null()) return boolean(context, indexed_key(entries, key));
+  const auto read = [&](const auto& text) { return text.get_value(context); };
+  return boolean(context, holds_key(entries, key, read));
 }
 
 // The same on a host given, for a set key (see cQuenFunction::tDirectBody).

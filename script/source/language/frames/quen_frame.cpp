@@ -248,6 +248,14 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
+  // A frozen object local of a type without fields: declared from a frozen value it
+  // views that value, which never changes, in place of its copy (cQuenFrameSlot).
+  bool views = false;
+  // Its views, and those that needed the copy after all: a local whose views mostly
+  // do takes the copy at once from then on.
+  mutable uint32_t viewed = 0;
+  mutable uint32_t owned = 0;
+  bool views_pay() const { return viewed < 32 || owned * 2 < viewed; }
 };
 
 class cQuenFrameBody {
@@ -697,7 +705,8 @@ class cBuilder {
     if (object && with_value) _body.valued_objects |= 1u << to.local;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type,
                             static_cast<uint32_t>(_levels.size() - 1), declaration.get_type().is_mutable, false,
-                            object});
+                            object, object && with_value && !declaration.get_type().is_mutable &&
+                                        entry->properties.empty()});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     return true;
   }
@@ -974,6 +983,9 @@ struct cQuenFrameSlot {
   };
   tQuenVarPtr variable;
   bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
+  // `variable` is the frozen value the local was declared from: reads read it, and
+  // the local's own variable (its copy) is made before anything else sees it.
+  bool viewed = false;
   union {
     uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
   };
@@ -1161,7 +1173,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
     slot(index).variable.reset();
-    slot(index).plain = false;
+    slot(index).plain = slot(index).viewed = false;
     slots->live[live_count++] = index;
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
@@ -1184,11 +1196,35 @@ struct cQuenFrameRecord {
   // scope depth, frozen unless declared mutable. Made once; stores after that go to it.
   const tQuenVarPtr& variable_of(uint32_t index) {
     cQuenFrameSlot& made = slot(index);
+    if (made.viewed) [[unlikely]] own_view(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
     slots->keep(index, quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each));
     if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
     return made.variable;
+  }
+
+  // A viewed local's own variable: the copy its declaration would have made, frozen.
+  [[gnu::noinline]] void own_view(uint32_t index) {
+    cQuenFrameSlot& viewed = slot(index);
+    const cLocal& local = call.frame->body->locals[index];
+    ++local.owned;
+    tQuenVarPtr copy = call.frame->body->spares.take(index);
+    if (copy) {
+      quen_frame_adopt(*copy, depth_of(local));
+    } else {
+      copy = quen_frame_make_declared(context, *local.declaration, depth_of(local));
+    }
+    if (copy) {
+      copy->set_from_variable(context, viewed.variable);
+    } else {
+      copy = viewed.variable->clone(context, false, false);
+      copy->get_scope_depth() = depth_of(local);
+    }
+    copy->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);
+    slots->keep(index, std::move(copy));
+    viewed.viewed = false;
+    viewed.plain = true;
   }
 
   // The scope depth of the local's variable; while deferred, the frame's scopes
@@ -1733,7 +1769,8 @@ class cRunner {
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
       if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
-          (takes_value(statement, local, value) || copies_value(statement, local, value))) {
+          (takes_value(statement, local, value) || views_value(statement, local, value) ||
+           copies_value(statement, local, value))) {
         return;
       }
       tQuenVarPtr made = quen_frame_make_declared(_context, *local.declaration, _record.depth_of(local));
@@ -1764,6 +1801,25 @@ class cRunner {
     quen_frame_adopt(*value.held, _record.depth_of(local));
     keep_declared(statement, local, std::move(value.held), true);
     value.object = nullptr;
+    return true;
+  }
+  // A frozen plain value (an element of a frozen Array, say) declared into a local
+  // that views: the local reads it where it stands until its own variable is due.
+  bool views_value(const cStatement& statement, const cLocal& local, const cQuenFrameOperand& value) {
+    const cQuenVar& frozen = *value.object;
+    if (!local.views || !local.views_pay() || frozen.get_flags() != VF_NONE || frozen.get_owner() ||
+        !frozen.get_description().empty()) {
+      return false;
+    }
+    ++local.viewed;
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    // Its copy from an earlier pass is the spare its own variable will take.
+    if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) {
+      _body.spares.keep(statement.local, slot.variable);
+    }
+    _record.declare(statement.local, cQuenScalar());
+    _record.slots->keep(statement.local, value.share());
+    slot.viewed = true;
     return true;
   }
   // Else the copy, into the variable made as the declaration makes it (or a spare).
@@ -1825,6 +1881,7 @@ class cRunner {
   void run_assign(const cStatement& statement) {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
+    if (slot.viewed) _record.variable_of(statement.local);  // the operator gets the local's own
     cQuenScalar computed, stored, current;
     if (!_record.scope_real && local.is_mutable && assign_program(statement, stored)) return store_local(slot, stored);
     if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&
@@ -2254,7 +2311,10 @@ class cRunner {
       return node.materialize ? nullptr : _record.arguments[node.first].object;
     }
     switch (node.kind) {
-      case eNode::local: return _body.locals[node.first].object ? _record.slot(node.first).variable.get() : nullptr;
+      case eNode::local: {
+        const cQuenFrameSlot& slot = _record.slot(node.first);
+        return _body.locals[node.first].object && !slot.viewed ? slot.variable.get() : nullptr;
+      }
       case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
       case eNode::host_name: return node.property ? nullptr : this_record();
       default: return nullptr;
@@ -2279,7 +2339,7 @@ class cRunner {
     // A for-each variable of a record: its variable, as local() gives it.
     if (node.kind == eNode::local && !_record.scope_real && _body.locals[node.first].object) {
       const tQuenVarPtr& variable = _record.slot(node.first).variable;
-      if (variable) {
+      if (variable && !_record.slot(node.first).viewed) {
         out.shared = &variable;
         out.object = variable.get();
         return;
@@ -3469,7 +3529,7 @@ class cRunner {
     if (!object.object || !host_plain(node, type)) return element_general(node, object, nullptr, out);
     if (runs_code(_body.nodes[node.first + 1])) keep(object);
     cQuenFrameOperand index;
-    eval(node.first + 1, index);
+    index_of(node.first + 1, index);
     long long at = 0;
     if (type == quen_type_array && _body.reads_elements && integer_of(index, at)) {
       cQuenElementRead read;
@@ -3492,6 +3552,18 @@ class cRunner {
       }
     }
     element_general(node, object, &index, out);
+  }
+
+  // An element's index: a viewed local as the value it views (a key is only read),
+  // anything else as eval gives it.
+  [[gnu::always_inline]] void index_of(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::local && !_record.scope_real && _record.slot(node.first).viewed) {
+      out.shared = &_record.slot(node.first).variable;
+      out.object = out.shared->get();
+      return;
+    }
+    eval(index, out);
   }
 
   // An index out of range of an Array the core "." reads, raised as a value for the

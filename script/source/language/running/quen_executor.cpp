@@ -238,7 +238,7 @@ class cQuenExecutionScope {
         if (flow != eFlow::normal) break;
         run_step(statement.third);
         if (!leafy || !leaves_allowed() || !(leafy = quen_leaf_loop_ready(_context, statement))) {
-          if (!framed) continue;
+          if (!framed.due()) continue;
           const eQuenLoopFrameEnd end = run_framed(statement, framed, [&](const cQuenFrameCode& frame, tQuenVarPtr& out) {
             return quen_run_loop_frame(_context, frame, out);
           });
@@ -262,13 +262,31 @@ class cQuenExecutionScope {
     });
   }
 
-  // Whether a loop's passes may run as its frame (now), and how many more times in
-  // this run it is taken again after a run that went real on its first pass (the
-  // callees it met may be frames by then); past that the general way keeps the run.
+  // Whether a loop's passes may run as its frame in this run, and how many general
+  // passes it waits before it is taken again: a run that went real on its first pass
+  // (a callee that raises now and then, one not a frame yet) waits twice as long as
+  // the last such did, a run of more passes takes the frame again at the next pass.
+  // After a few first-pass runs in a row the general way keeps the run.
   struct cFramed {
+    static constexpr uint8_t most_first_pass_runs = 5;
     bool on = true;
-    uint8_t first_pass_yields = 2;
-    explicit operator bool() const { return on; }
+    uint8_t first_pass_runs = 0;
+    uint32_t wait = 0;
+    // True when the frame is taken at this pass; a pass it waits counts down.
+    bool due() {
+      if (!on || wait == 0) return on;
+      --wait;
+      return false;
+    }
+    // Counts a run of the frame; false once the frame is to be left for this run.
+    bool ran(bool many_passes) {
+      if (many_passes) {
+        first_pass_runs = 0;
+        return true;
+      }
+      wait = 1u << first_pass_runs;
+      return ++first_pass_runs <= most_first_pass_runs;
+    }
   };
 
   // The rest of a loop's passes as a frame, once its expressions are parsed, in a
@@ -304,11 +322,10 @@ class cQuenExecutionScope {
     const uint64_t passes = frame->calls;
     const eQuenLoopFrameEnd end = run(*frame, returned);
     if (end == eQuenLoopFrameEnd::returned) _return_value = std::move(returned);
-    // Finished, or yielded to the general way after a pass that made it real: a frame
-    // that ran more passes than that one takes the passes on from the next, unless it
-    // declined now, and so does one that went real on its first pass, a few times a
-    // run; one that met a branch not parsed when it was built is built again.
-    const bool again = frame->calls - passes > 1 || (framed.first_pass_yields > 0 && framed.first_pass_yields--);
+    // Finished, or yielded to the general way after a pass that made it real: the
+    // frame takes the passes on after its wait (cFramed), unless it declined now; one
+    // that met a branch not parsed when it was built is built again.
+    const bool again = framed.ran(frame->calls - passes > 1);
     framed.on = end == eQuenLoopFrameEnd::yielded && (frame->stale || (again && !frame->declined)) &&
                 !built.tries.given_up();
     return end;
@@ -344,8 +361,8 @@ class cQuenExecutionScope {
       if (i > 0 && leafy && (leafy = plain_each(statement, definition))) {
         flow = in_scope([&] { return run_plain_children(statement, definition, guard.get_id(), children, i); });
       } else {
-        const eEach framed_end = i > 0 && framed ? run_each_framed(statement, children, guard.get_id(), i, framed, flow)
-                                                 : eEach::none;
+        const eEach framed_end =
+            i > 0 && framed.due() ? run_each_framed(statement, children, guard.get_id(), i, framed, flow) : eEach::none;
         if (framed_end == eEach::ended) break;
         if (framed_end == eEach::ran) continue;  // the frame dropped its temporaries
         tQuenVarPtr room;
