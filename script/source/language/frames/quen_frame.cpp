@@ -1160,7 +1160,7 @@ struct cQuenFrameRecord {
   // A local declared while the scope is deferred: its number, bound for real later.
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
-    slot(index).variable.reset();
+    if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
     slot(index).plain = false;
     slots->live[live_count++] = index;
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
