@@ -1225,7 +1225,7 @@ struct cQuenFrameRecord {
   cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
 
  private:
-  void unlink() {
+  [[gnu::always_inline]] void unlink() {
     context.set_frame_chain(parent);
     if (!scope_real) unpublish();
   }
@@ -3338,7 +3338,7 @@ class cRunner {
   // The function the call's name found last, while the name's bindings are unchanged
   // (so it reads the same variable, still bound), that variable holds the same
   // function and the argument types are the same.
-  cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
+  [[gnu::always_inline]] cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
     if (!node.callee_variable || node.symbol->version != node.callee_version ||
         (node.callee_at_bottom && _context.has_roots())) {
       return nullptr;
