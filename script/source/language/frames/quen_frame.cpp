@@ -1172,7 +1172,7 @@ struct cQuenFrameRecord {
   // A local declared while the scope is deferred: its number, bound for real later.
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     slot(index).value = value;
-    slot(index).variable.reset();
+    if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
     slot(index).plain = slot(index).viewed = false;
     slots->live[live_count++] = index;
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
@@ -2808,20 +2808,21 @@ class cRunner {
   // What a number program loads: the leaves number() reads, into a register.
   struct cProgramLeaves {
     cRunner& runner;
+    cQuenFrameRecord& record;  // the runner's, read at every local and parameter step
     cQuenScalar given;
     static bool take(const cQuenScalar& read, uint32_t type, uQuenNumber& to) {
       to.integer = read.integer;
       return read.type == type;
     }
     [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) {
-      const cQuenFrameSlot& slot = runner._record.slot(index);
+      const cQuenFrameSlot& slot = record.slot(index);
       if (!slot.variable) return take(slot.value, type, to);
       cQuenScalar read;
       return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
     }
     // As argument_number reads it, a number held or alone straight into the register.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
-      const cQuenFrameOperand& argument = runner._record.arguments[index];
+      const cQuenFrameOperand& argument = record.arguments[index];
       if (argument.number_held || !argument.object) return take(argument.scalar, type, to);
       cQuenScalar read;
       return cRunner::read(argument, read) && take(read, type, to);
@@ -2865,7 +2866,7 @@ class cRunner {
     return variable && node.element_seen.of(*variable) == type ? variable : nullptr;
   }
   [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
-    cProgramLeaves leaves{*this, {}};
+    cProgramLeaves leaves{*this, _record, {}};
     if (quen_run_program(*site.program, leaves, out)) return true;
     site.missed();
     return false;
@@ -2903,7 +2904,7 @@ class cRunner {
     }
     cQuenVar* target = named_target(statement);
     if (!target || !target->is_mutable() || statement.element_seen.of(*target) != site.target) return false;
-    cProgramLeaves leaves{*this, {}};
+    cProgramLeaves leaves{*this, _record, {}};
     cQuenScalar stored;
     if (!quen_frame_read_number(*target, site.target, leaves.given)) return false;
     if (!quen_run_program(*site.program, leaves, stored)) {

@@ -14,7 +14,8 @@
   enum class eLoopRun : uint8_t { ended, pass_done, tree_pass };
 
   struct cLoopLeaves : cProgramLeaves {
-    cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program) : cProgramLeaves{runner, {}}, loop(program) {}
+    cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
+        : cProgramLeaves{runner, runner._record, {}}, loop(program) {}
     const cQuenLoopProgram& loop;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint64_t passes = 0;  // begun, of its inner loops too
@@ -76,10 +77,10 @@
       return made;
     }
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
-      store_local(runner._record.slot(index), scalar(type, value));
+      store_local(record.slot(index), scalar(type, value));
     }
     void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
-      runner._record.declare(index, scalar(type, value));
+      record.declare(index, scalar(type, value));
     }
     // The variable an assignment's name finds, as name_program checks it; its number
     // unless the operator is "=". Kept as a name's variable is (the host, which
@@ -144,7 +145,7 @@
     [[gnu::always_inline]] void forget_numbers() {
       if (numbers_forgotten) return;
       numbers_forgotten = true;
-      runner._record.forget_numbers();
+      record.forget_numbers();
     }
     // As assigns_element_computed stores: into a boxed element of the Array the
     // element node reads, by the site's built-in operator.
@@ -166,12 +167,11 @@
     }
     void open() {
       ++open_levels;
-      runner._record.open_level();
+      record.open_level();
     }
     // A deferred level no call has published names of is forgotten here, without the call.
     [[gnu::always_inline]] void close() {
       --open_levels;
-      cQuenFrameRecord& record = runner._record;
       if (!record.scope_real && !record.published) {
         record.live_count = record.marks[--record.levels];
         return;
@@ -185,7 +185,7 @@
     bool tree(uint32_t index) {
       forget_named();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
-      if (runner._record.scope_real) return false;
+      if (record.scope_real) return false;
       return !(settling && runner.gave_result(loop));
     }
     // A return, run as the tree runs it; the steps after it close the levels the
@@ -210,7 +210,7 @@
       const cNode& node = runner._body.nodes[step.node];
       cQuenFrameOperand& made = keep(step, node, &to);
       cQuenScalar read;
-      if (runner._record.scope_real || (plain && (made.object || made.is_unmade())) || !cRunner::read(made, read) ||
+      if (record.scope_real || (plain && (made.object || made.is_unmade())) || !cRunner::read(made, read) ||
           read.type != type) {
         return false;
       }
@@ -244,12 +244,12 @@
       if (runner.member_scalar(runner._body.nodes[step.node], step, computed)) return true;
       forget_named();
       runner.run_dropped(step.node);
-      return !runner._record.scope_real;
+      return !record.scope_real;
     }
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar number;
-      return !runner._record.scope_real && cRunner::number_alone(runner._record.arguments[index], number) &&
+      return !record.scope_real && cRunner::number_alone(record.arguments[index], number) &&
              take(number, type, to);
     }
     // A call returned: run into the result as the tree runs it, which then leaves.
