@@ -40,10 +40,6 @@ namespace {
 
 thread_local const tQuenSharedTokens* parse_owner = nullptr;
 
-bool holds(tQuenTokenSpan outer, tQuenTokenSpan inner) {
-  return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
-}
-
 }  // namespace
 
 cQuenParseOwner::cQuenParseOwner(const tQuenSharedTokens& tokens) : _outer(std::exchange(parse_owner, &tokens)) {}
@@ -60,14 +56,14 @@ cQuenSolverSource cQuenExpressionParser::share(tQuenTokenSpan tokens) const {
 }
 
 tQuenSharedTokens cQuenExpressionParser::share_span(tQuenTokenSpan tokens, tQuenTokenSpan& held) const {
-  if (!holds(_run, tokens)) {
+  if (!quen_tokens_within(_run, tokens)) {
     auto own = std::make_shared<const tQuenTokens>(tokens.begin(), tokens.end());
     held = tQuenTokenSpan(*own);
     return own;
   }
   if (!_copy) {
     const tQuenSharedTokens* owner = cQuenParseOwner::current();
-    if (owner && *owner && holds(**owner, _run)) {
+    if (owner && *owner && quen_tokens_within(**owner, _run)) {
       _copy = *owner;
       _copy_base = (*owner)->data();
     } else {

@@ -256,4 +256,8 @@ bool quen_runs_alike(tQuenTokenSpan a, tQuenTokenSpan b) {
   return true;
 }
 
+bool quen_tokens_within(tQuenTokenSpan outer, tQuenTokenSpan inner) {
+  return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
+}
+
 }  // namespace Ivra

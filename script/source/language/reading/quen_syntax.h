@@ -17,6 +17,9 @@ using tQuenTokens = std::vector<cDovValue>;
 using tQuenTokenSpan = std::span<const cDovValue>;
 using tQuenSharedTokens = std::shared_ptr<const tQuenTokens>;
 
+// True when `inner` lies within `outer` (a body's or a group's tokens within a list).
+bool quen_tokens_within(tQuenTokenSpan outer, tQuenTokenSpan inner);
+
 // The text of a token: a string or token as itself, other scalars as their data
 // text ("nil", decimal numbers, 1 or 0 for booleans), aggregates in message form.
 // Never throws for any value.

@@ -33,14 +33,12 @@ _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript()
   rebuild_list();
 }
 
+// A body of its own: the whole list (UINT32_MAX ends the range at the list's end).
 _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
     uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors, std::vector<cDovValue> body)
-    : InternalFunctor(std::move(descriptors)),
-      _return_type(return_type),
-      _body(std::make_shared<const std::vector<cDovValue>>(std::move(body))),
-      _body_end(static_cast<uint32_t>(_body->size())) {
-  rebuild_list();
-}
+    : _cQuenFunctionInternalFunctorScript(return_type, std::move(descriptors),
+                                          std::make_shared<const std::vector<cDovValue>>(std::move(body)), 0,
+                                          UINT32_MAX) {}
 
 _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
     uint32_t return_type, std::vector<cQuenFunctionParameterDescriptor> descriptors,
@@ -49,7 +47,8 @@ _cQuenFunctionInternalFunctorScript::_cQuenFunctionInternalFunctorScript(
       _return_type(return_type),
       _body(std::move(tokens)),
       _body_begin(begin),
-      _body_end(end) {
+      _body_end(static_cast<uint32_t>(std::min<size_t>(end, _body->size()))) {
+  if (_body_begin > _body_end) throw std::out_of_range("a function body starts past its end");
   rebuild_list();
 }
 
@@ -280,9 +279,8 @@ std::shared_ptr<cQuenFunction> create_script_function(
     const cQuenContextStated& context, uint32_t return_type, const std::string& name,
     std::vector<cQuenFunctionParameter> parameters, std::vector<cQuenFunctionParameterDescriptor> descriptors,
     std::vector<cDovValue> body) {
-  auto functor = std::make_unique<_cQuenFunctionInternalFunctorScript>(return_type, std::move(descriptors),
-                                                                        std::move(body));
-  return std::make_shared<cQuenFunction>(context, name, return_type, std::move(parameters), std::move(functor));
+  return create_script_function(context, return_type, name, std::move(parameters), std::move(descriptors),
+                                std::make_shared<const std::vector<cDovValue>>(std::move(body)), 0, UINT32_MAX);
 }
 
 std::shared_ptr<cQuenFunction> create_script_function(

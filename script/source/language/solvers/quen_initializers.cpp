@@ -47,9 +47,7 @@ cQuenLiteralElementsScope* cQuenLiteralElementsScope::current() { return literal
 
 const cQuenLiteralElementsScope::tHeld* cQuenLiteralElementsScope::held(std::span<const cDovValue> tokens) const {
   if (!_held) return nullptr;
-  const cDovValue* first = (*_held)->data();
-  const bool inside = tokens.data() >= first && tokens.data() + tokens.size() <= first + (*_held)->size();
-  return inside ? _held : nullptr;
+  return quen_tokens_within(**_held, tokens) ? _held : nullptr;
 }
 
 const cQuenLiteralElement* cQuenLiteralElementsScope::next(const cDovValue* tokens, int position) {
