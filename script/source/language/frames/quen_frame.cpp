@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <deque>
+#include <memory>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -255,7 +256,7 @@ struct cLocal {
   // do takes the copy at once from then on.
   mutable uint32_t viewed = 0;
   mutable uint32_t owned = 0;
-  bool views_pay() const { return viewed < 32 || owned * 2 < viewed; }
+  bool views_pay() const { return viewed < 32 || uint64_t{owned} * 2 < viewed; }
 };
 
 class cQuenFrameBody {
@@ -1171,7 +1172,7 @@ struct cQuenFrameRecord {
 
   // A local declared while the scope is deferred: its number, bound for real later.
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
-    slot(index).value = value;
+    std::construct_at(&slot(index).value, value);  // the number's life starts at its declaration
     if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
     slot(index).plain = slot(index).viewed = false;
     slots->live[live_count++] = index;
