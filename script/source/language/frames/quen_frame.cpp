@@ -3321,11 +3321,13 @@ class cRunner {
     eval(index, out);
   }
 
+  // `numbers`: as call_by_name takes it.
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
-                                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+                                        std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                        bool numbers = false) {
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
     if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
-    call_by_name(node, arguments, argument_types, out, nullptr);
+    call_by_name(node, arguments, argument_types, out, nullptr, numbers);
   }
 
   // A call among a member call's arguments passes the member's object, in a call

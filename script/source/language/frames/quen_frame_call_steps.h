@@ -78,8 +78,13 @@
     }
   }
 
-  // The call step, its result kept for the statement.
+  // The call step, its result kept for the statement. `clean`: every register live
+  // now holds a constant or a call step's result, which the tree takes again the same
+  // after a later step could not run (none live: lower_call).
   bool lower_call(uint32_t index, cLoopLowering& to, bool plain) {
+    return lower_call_in(index, to, plain, to.builder.depth() == 0 && to.crossed == 0);
+  }
+  bool lower_call_in(uint32_t index, cLoopLowering& to, bool plain, bool clean) {
     const cNode& node = _body.nodes[index];
     if (node.result_type == 0) {
       to.builder.unsettled(index);
@@ -88,7 +93,7 @@
     cQuenCallStep made;
     uint32_t registers = 0;
     bool passed = false;
-    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls) return false;
+    if (!lower_arguments(index, made, registers, passed, to, clean) || to.kept >= kept_calls) return false;
     ++to.kept;
     to.made.calls.push_back(made);
     return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
@@ -99,7 +104,7 @@
     cQuenCallStep made;
     uint32_t registers = 0;
     bool passed = false;
-    if (!lower_arguments(index, made, registers, passed, to)) return false;
+    if (!lower_arguments(index, made, registers, passed, to, to.builder.depth() == 0)) return false;
     to.made.calls.push_back(made);
     return to.builder.pass(eQuenStep::give_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
   }
@@ -114,8 +119,12 @@
   // tree, which takes the calls run (kept) and computes the rest again: after a pass
   // step, an argument is computed only while no register computed before it is live
   // (`crossed`, counted from the bottom): the tree would compute that one again after
-  // the call.
-  bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to) {
+  // the call. A call among them whose last run gave a number is a call step into a
+  // register, as an operator's operand is, while every register live is `clean`
+  // (its step may not run: the tree then takes the calls run and computes the rest);
+  // the call passes it as a number computed.
+  bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to,
+                       bool clean) {
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
     if (node.count > max_arguments) return false;
@@ -131,8 +140,14 @@
     const uint32_t crossed = to.crossed;
     const bool was_passed = passed;
     for (uint32_t k = 0; k < node.count; ++k) {
+      if (arguments[k].kind == eNode::call && clean && to.crossed == 0 && lower_number_call(node.first + k, to)) {
+        made.computed |= 1u << k;
+        made.types[k] = to.builder.top_type();
+        ++registers;
+        continue;
+      }
       if (arguments[k].kind == eNode::call) {
-        if (!lower_pass(node.first + k, to, passed)) {
+        if (!lower_pass(node.first + k, to, passed, clean)) {
           // All given by the tree at the call, in order, as before any was lowered.
           to.builder.rollback(mark);
           to.made.calls.resize(calls);
@@ -165,8 +180,23 @@
       made.computed |= 1u << k;
       made.types[k] = to.builder.top_type();
       ++registers;
+      clean = clean && constant;
     }
     return true;
+  }
+
+  // A call argument as a call step into a register, or nothing lowered (one that has
+  // given no result yet is noted unsettled, and lowered so once it has).
+  bool lower_number_call(uint32_t index, cLoopLowering& to) {
+    const auto mark = to.builder.mark();
+    const size_t calls = to.made.calls.size();
+    const uint32_t kept = to.kept;
+    if (lower_call_in(index, to, true, true)) return true;
+    to.builder.rollback(mark);
+    to.made.calls.resize(calls);
+    to.kept = kept;
+    to.crossed = 0;
+    return false;
   }
 
   // A parameter argument whose value is a number alone now, loaded as that number:
@@ -187,12 +217,12 @@
 
   // A call among another's arguments as a pass step (its entry reserved first, the
   // pass steps of its own arguments after it); false when it cannot be.
-  bool lower_pass(uint32_t index, cLoopLowering& to, bool& passed) {
+  bool lower_pass(uint32_t index, cLoopLowering& to, bool& passed, bool clean) {
     const auto entry = static_cast<uint32_t>(to.made.calls.size());
     to.made.calls.emplace_back();
     cQuenCallStep made;
     uint32_t registers = 0;
-    if (!lower_arguments(index, made, registers, passed, to) || to.kept >= kept_calls ||
+    if (!lower_arguments(index, made, registers, passed, to, clean) || to.kept >= kept_calls ||
         !to.builder.pass(eQuenStep::pass, entry, registers)) {
       return false;
     }
@@ -204,14 +234,36 @@
 
   // The call of a call step whose arguments the program computed some of: as call()
   // runs it (a step's call is never one kept), those passed as scalars of their
-  // numbers. Those that pass steps' results are taken from where the statement keeps
-  // them; with none, no argument runs code and call_of gives the rest.
+  // numbers.
+  // Every argument computed: numbers alone of the step's types, which no parameter
+  // takes as a variable, set straight into the callee's arguments.
+  [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                      cQuenFrameOperand& out) {
+    _record.publish();
+    if (node.count == 1) {  // the commonest call, without the array
+      cQuenFrameOperand argument;
+      numbers_into(node, step, computed, std::span<cQuenFrameOperand>(&argument, 1), out);
+    } else {
+      cArguments arguments(node.count);
+      numbers_into(node, step, computed, arguments.all(), out);
+    }
+    if (node.materialize) out.make_variable(_context);
+    node.result_type = out.object ? 0 : out.scalar.type;
+  }
+  [[gnu::always_inline]] void numbers_into(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                           std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& out) {
+    for (uint32_t i = 0; i < node.count; ++i) {
+      arguments[i].scalar.type = step.types[i];
+      arguments[i].scalar.integer = computed[i].integer;
+    }
+    call_with(node, arguments, std::span<const uint32_t>(step.types, node.count), out, true);
+  }
+  // The rest: those that pass steps' results are taken from where the statement keeps
+  // them; with none, call_of gives the ones not computed.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     _record.publish();
-    if (step.computed == (1u << node.count) - 1 && !node.hosted && !node.object_hosted) {
-      call_numbers(node, step, computed, out);
-    } else if (!step.passed) {
+    if (!step.passed) {
       call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
         if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
         argument.scalar.type = step.types[i];
@@ -222,17 +274,6 @@
     }
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
-  }
-  // Every argument computed: numbers alone, of the types the step was lowered for,
-  // which nothing run by a later argument can change and no parameter takes as a variable.
-  [[gnu::always_inline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                           cQuenFrameOperand& out) {
-    cArguments arguments(node.count);
-    for (uint32_t i = 0; i < node.count; ++i) {
-      arguments[i].scalar.type = step.types[i];
-      arguments[i].scalar.integer = computed[i].integer;
-    }
-    call_by_name(node, arguments.all(), std::span<const uint32_t>(step.types, node.count), out, nullptr, true);
   }
   void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
                    cQuenFrameOperand& out) {
