@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -159,5 +160,12 @@ class cQuenNestingGuard {
   // Throws exQuenInvalidType when exceeded.
   void require(cQuenContextStated& context, const char* what) const;
 };
+
+// True when the value is a C (a class of one type id); its dynamic type answers for
+// the common case without a virtual call.
+template <class C>
+[[gnu::always_inline]] inline bool quen_is(const cQuenVar& value) {
+  return &typeid(value) == &typeid(C) || value.get_type_id() == C::VarTypeId;
+}
 
 }  // namespace Ivra

@@ -33,13 +33,10 @@ tQuenVarPtr quen_container_size(cQuenContextStated& context, tQuenArgs) {
   return cQuenVarInteger::init_from_value(context, static_cast<long long>(size));
 }
 
-// The host's value when it is a C that holds one; null for another type or a null
-// value. The dynamic type answers for the common case without a virtual call.
+// The host's value when it is a C that holds one; null for another type or a null value.
 template <class C>
 [[gnu::always_inline]] inline auto quen_host_value(const cQuenVar& host) {
-  if (&typeid(host) == &typeid(C)) return static_cast<const C&>(host).get_value_or_null();
-  return host.get_type_id() == C::VarTypeId && !host.is_null() ? static_cast<const C&>(host).get_value_or_null()
-                                                                 : nullptr;
+  return quen_is<C>(host) ? static_cast<const C&>(host).get_value_or_null() : nullptr;
 }
 
 template <class C>

@@ -32,7 +32,7 @@ struct cQuenTypeSeen {
 
 // True when the value is an Array; the dynamic type answers for the common case.
 [[gnu::always_inline]] inline bool quen_frame_is_array(const cQuenVar& value) {
-  return &typeid(value) == &typeid(cQuenVarArray) || value.get_type_id() == quen_type_array;
+  return quen_is<cQuenVarArray>(value);
 }
 
 // The boxed element of an Array (not null) at `index`, read in place; null for an

@@ -455,9 +455,8 @@ cQuenFunction* cQuenExpressionSolverFunction::key_held(cQuenContextStated& conte
   const tQuenVarPtr* element =
       static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, dictionary);
   if (!element || !*element) return nullptr;
-  // The dynamic type answers for the common case without a virtual call.
   const cQuenVar& held = **element;
-  if (&typeid(held) != &typeid(cQuenVarFunction) && held.get_type_id() != quen_type_function) return nullptr;
+  if (!quen_is<cQuenVarFunction>(held)) return nullptr;
   return static_cast<const cQuenVarFunction&>(held).get_pointer_ref().get();
 }
 
