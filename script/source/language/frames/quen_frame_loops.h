@@ -104,10 +104,13 @@
     void target_store(uint32_t type, const uQuenNumber& value) {
       forget_numbers();
       if (!target_storage) return quen_frame_write_number(*target, scalar(type, value));
+      write_stored(target_storage, type, value);
+    }
+    [[gnu::always_inline]] static void write_stored(void* held, uint32_t type, const uQuenNumber& value) {
       if (type == quen_type_boolean) {
-        *static_cast<bool*>(target_storage) = value.boolean;
+        *static_cast<bool*>(held) = value.boolean;
       } else {
-        std::memcpy(target_storage, &value.integer, sizeof value.integer);
+        std::memcpy(held, &value.integer, sizeof value.integer);  // an Integer's or a Real's bits
       }
     }
     // The Array an element node reads (plain_array's), kept in the entry as a name's
@@ -135,10 +138,27 @@
       }
       return runner.member_number(node, read) && take(read, type, to);
     }
+    // A kept Array's element of the type lowered is read in its storage (or its number
+    // while the list keeps numbers alone); any other read as element_number_in reads it.
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
       const cNode& node = runner._body.nodes[index];
+      if (named_kept(entry) && kept_element_number(node, *named[entry - 1], type, to)) return true;
       cQuenScalar read;
       return runner.element_number_in(node, kept_array(node, entry), to.integer, read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] static bool kept_element_number(const cNode& node, const cQuenVar& array, uint32_t type,
+                                                           uQuenNumber& to) {
+      const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+      if (!elements || static_cast<unsigned long long>(to.integer) >= elements->size()) return false;
+      const auto at = static_cast<size_t>(to.integer);
+      if (const uint32_t compact = elements->compact_type()) {
+        if (compact != type) return false;
+        to.integer = type == quen_type_boolean ? elements->word(at) != 0 : elements->word(at);
+        return true;
+      }
+      const cQuenVar* element = elements->boxed()[at].get();
+      return element && node.element_seen.of(*element) == type &&
+             read_stored(number_storage(*const_cast<cQuenVar*>(element), type), type, to);
     }
     // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
     bool numbers_forgotten = false;
@@ -152,13 +172,34 @@
     bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
                        uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      cQuenVar* element = store_element(statement, at, entry);
+      return element && assign_element(statement, *element, type, value);
+    }
+    [[gnu::always_inline]] cQuenVar* store_element(const cStatement& statement, const uQuenNumber& at, uint8_t entry) {
       const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
-      cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
-      if (!element) return false;
+      return array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
+    }
+    bool assign_element(const cStatement& statement, cQuenVar& element, uint32_t type, const uQuenNumber& value) {
       forget_numbers();
-      const uint32_t types[2] = {statement.element_seen.of(*element), type};
+      const uint32_t types[2] = {statement.element_seen.of(element), type};
       return runner.assigns_inline(statement, types) &&
-             quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
+             quen_frame_assign(statement.binary->get_op(), types[0], element, scalar(type, value), nullptr);
+    }
+    // "=" into a mutable element of the value's own type, whose kernel the site has met
+    // for that pair, stores the number in place, as the kernel does; else as element_store.
+    bool element_assign(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
+                        uint8_t entry) {
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      cQuenVar* element = store_element(statement, at, entry);
+      if (!element) return false;
+      void* held = nullptr;
+      if (statement.element_seen.of(*element) != type || !element->is_mutable() || statement.kernel_types[0] != type ||
+          statement.kernel_types[1] != type || !(held = number_storage(*element, type))) [[unlikely]] {
+        return assign_element(statement, *element, type, value);
+      }
+      forget_numbers();
+      write_stored(held, type, value);
+      return true;
     }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
@@ -785,7 +826,8 @@
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.element_store(program_statement(to, statement), &target);
+           to.builder.element_store(program_statement(to, statement), &target,
+                                    statement.binary->get_op() == DBO_ASSIGN);
   }
 
   // The value computed by the program, then stored into the field's element as the

@@ -43,8 +43,9 @@ enum class eQuenStep : uint8_t {
   element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement (field_store:
-  // the assignment to a field, whose element is found when the step runs).
-  store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
+  // the assignment to a field, whose element is found when the step runs). element_assign:
+  // an element_store by "=", which stores in place into an element of the value's type.
+  store, declare, target_load, target_store, element_store, element_assign, field_store, jump, jump_false, open, close, deadline, tree,
   // A condition's comparison and its jump_false as one step: jumps to `index` unless
   // `to` compares so with `b` (the comparisons' order above).
   jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
@@ -177,8 +178,9 @@ class cQuenProgramBuilder {
   // assigns to (field_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
   // Stores the topmost register into the element of an Array the one below indexes
-  // (an Integer), by the statement given: element_store. `site`: as element's.
-  bool element_store(uint32_t index, const void* site);
+  // (an Integer), by the statement given: element_store, or element_assign for "="
+  // (`assign`). `site`: as element's.
+  bool element_store(uint32_t index, const void* site, bool assign);
   // A jump when the one Boolean register left is false, or always; the step's index.
   bool jump_false(uint32_t& at);
   uint32_t jump();
@@ -279,7 +281,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&element,
-      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&element_assign, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
@@ -353,6 +355,7 @@ declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
 target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return s)
+element_assign: QUEN_STATEMENT(if (!leaves.element_assign(s->index, s->type, to, b, s->named)) return s)
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
