@@ -192,6 +192,9 @@
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       cQuenVar* element = store_element(statement, at, entry);
       if (!element) return false;
+      if (element->is_reference() && !element->is_external() && runner.assigns_variable(statement)) [[unlikely]] {
+        return false;
+      }
       void* held = nullptr;
       if (statement.element_seen.of(*element) != type || !element->is_mutable() || statement.kernel_types[0] != type ||
           statement.kernel_types[1] != type || !(held = number_storage(*element, type))) [[unlikely]] {
@@ -809,6 +812,15 @@
            builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
+  const cNode& statement_value(const cStatement& statement) const {
+    return _body.nodes[static_cast<size_t>(statement.node)];
+  }
+  // "=" of a variable's number, which a reference target could take the storage of.
+  bool assigns_variable(const cStatement& statement) const {
+    const eNode kind = statement_value(statement).kind;
+    return statement.binary->get_op() == DBO_ASSIGN && (kind == eNode::name || kind == eNode::parameter);
+  }
+
   // A value without calls into an element read or a field, where "=" takes only a
   // value no reference could take the storage of (as assigns_computed).
   bool computes_element_store(const cStatement& statement, eNode target = eNode::element) const {
@@ -818,9 +830,12 @@
            value.kind == eNode::literal || value.kind == eNode::local;
   }
 
-  // As assigns_element_computed takes it, into an Array that keeps its elements boxed now.
+  // As assigns_element_computed takes it, into an Array that keeps its elements boxed now;
+  // "=" of a name's or a parameter's number too (element_assign leaves a reference to the tree).
   bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
-    if (!computes_element_store(statement)) return false;
+    if (!computes_element_store(statement) && !(assigns_variable(statement) && !statement_value(statement).has_call)) {
+      return false;
+    }
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     const cQuenVar* array = plain_array(target);
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
