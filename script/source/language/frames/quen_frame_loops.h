@@ -15,8 +15,10 @@
 
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
-        : cProgramLeaves{runner, runner._record, {}}, loop(program) {}
+        : cProgramLeaves{runner, runner._record, {}}, loop(program), slots(runner._record.slots) {}
     const cQuenLoopProgram& loop;
+    // The record's slots, which stay for its life (null for a body without locals).
+    cQuenFrameSlots* const slots;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
@@ -76,8 +78,15 @@
       made.integer = value.integer;
       return made;
     }
+    // As cProgramLeaves reads a local, off the slots kept.
+    [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameSlot& slot = (*slots)[index];
+      if (!slot.variable) return take(slot.value, type, to);
+      cQuenScalar read;
+      return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
+    }
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
-      store_local(record.slot(index), scalar(type, value));
+      store_local((*slots)[index], scalar(type, value));
     }
     void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
       record.declare(index, scalar(type, value));
