@@ -88,6 +88,13 @@
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
       store_local((*slots)[index], scalar(type, value));
     }
+    [[gnu::always_inline]] bool add_local(uint32_t index, long long by, bool subtract) {
+      uQuenNumber number;
+      if (!local(index, quen_type_integer, number)) return false;
+      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+      store(index, quen_type_integer, number);
+      return true;
+    }
     void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
       record.declare(index, scalar(type, value));
     }
@@ -796,6 +803,8 @@
       type = target->get_type_id();
       target_index = program_statement(to, statement);
       if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN, statement.symbol)) return false;
+    } else if (statement.kind == eStatement::assign && lower_add_local(statement, op, calls, to)) {
+      return true;
     } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
       const cLocal& local = _body.locals[statement.local];
       type = local.type;
@@ -819,6 +828,25 @@
     const uint32_t types[2] = {type, builder.top_type()};
     return assigns_inline(statement, types) && (op == DBO_ASSIGN || builder.assign(op)) && builder.coerce(type) &&
            builder.store(store, statement.local, type) && (!calls || end_call(builder));
+  }
+
+  // `+=` or `-=` of an Integer mutable local by a value without calls: the value, then
+  // one step that reads, adds and stores the local (the value changes no local).
+  bool lower_add_local(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to) {
+    const cLocal& local = _body.locals[statement.local];
+    if (calls || !local.is_mutable || local.type != quen_type_integer ||
+        (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN)) {
+      return false;
+    }
+    const auto mark = to.builder.mark();
+    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
+    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
+        to.builder.add_local(op == DBO_ADD_ASSIGN ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii,
+                             statement.local)) {
+      return true;
+    }
+    to.builder.rollback(mark);
+    return false;
   }
 
   const cNode& statement_value(const cStatement& statement) const {
