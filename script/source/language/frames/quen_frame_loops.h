@@ -88,6 +88,13 @@
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
       store_local((*slots)[index], scalar(type, value));
     }
+    bool add_target(uint32_t index, long long by, bool subtract, uint8_t entry) {
+      uQuenNumber number;
+      if (!target_load(index, quen_type_integer, number, true, entry)) return false;
+      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+      target_store(quen_type_integer, number);
+      return true;
+    }
     [[gnu::always_inline]] bool add_local(uint32_t index, long long by, bool subtract) {
       uQuenNumber number;
       if (!local(index, quen_type_integer, number)) return false;
@@ -802,6 +809,7 @@
       if (!target) return false;
       type = target->get_type_id();
       target_index = program_statement(to, statement);
+      if (!calls && type == quen_type_integer && lower_add_target(statement, op, target_index, to)) return true;
       if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN, statement.symbol)) return false;
     } else if (statement.kind == eStatement::assign && lower_add_local(statement, op, calls, to)) {
       return true;
@@ -843,6 +851,21 @@
     if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
         to.builder.add_local(op == DBO_ADD_ASSIGN ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii,
                              statement.local)) {
+      return true;
+    }
+    to.builder.rollback(mark);
+    return false;
+  }
+
+  // The same into the Integer variable a name finds (the statement `index`): one step
+  // finds it, as target_load does, after the value.
+  bool lower_add_target(const cStatement& statement, DOV_BINARY_OPERATION op, uint32_t index, cLoopLowering& to) {
+    if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN) return false;
+    const auto mark = to.builder.mark();
+    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
+    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
+        to.builder.add_target(op == DBO_ADD_ASSIGN ? eQuenStep::add_target_ii : eQuenStep::subtract_target_ii, index,
+                              statement.symbol)) {
       return true;
     }
     to.builder.rollback(mark);

@@ -276,6 +276,12 @@ bool cQuenProgramBuilder::add_local(eQuenStep op, uint32_t index) {
   return true;
 }
 
+bool cQuenProgramBuilder::add_target(eQuenStep op, uint32_t index, const void* symbol) {
+  if (!add_local(op, index)) return false;
+  _program.steps.back().named = named(symbol, quen_type_integer, true);
+  return true;
+}
+
 bool cQuenProgramBuilder::element_store(uint32_t index, const void* site, bool assign) {
   if (_types.size() != 2 || _types[0] != quen_type_integer) return false;
   step(assign ? eQuenStep::element_assign : eQuenStep::element_store, _at[1], _at[0], _types[1], index);

@@ -57,6 +57,9 @@ enum class eQuenStep : uint8_t {
   // `+=` and `-=` of an Integer local by the register `to`, read and stored as the
   // local, add_ii (or subtract_ii) and store steps would (index: the local).
   add_local_ii, subtract_local_ii,
+  // The same into the Integer variable an assignment's name finds, as target_load
+  // finds it (index: the statement, named: its entry), then target_store.
+  add_target_ii, subtract_target_ii,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -183,6 +186,9 @@ class cQuenProgramBuilder {
   // The one register left (an Integer) added to or taken from the local: add_local_ii
   // or subtract_local_ii; false for another register.
   bool add_local(eQuenStep op, uint32_t index);
+  // The same into a name's target (add_target_ii, subtract_target_ii), its variable
+  // kept as a target_load's of the symbol.
+  bool add_target(eQuenStep op, uint32_t index, const void* symbol);
   // Stores the topmost register into the element of an Array the one below indexes
   // (an Integer), by the statement given: element_store, or element_assign for "="
   // (`assign`). `site`: as element's.
@@ -291,7 +297,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
-      &&loop_back, &&add_local_ii, &&subtract_local_ii, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
       &&member_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -382,6 +388,8 @@ loop_back:
   QUEN_JUMP(s->index)
 add_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, false)) return s)
 subtract_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, true)) return s)
+add_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, false, s->named)) return s)
+subtract_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, true, s->named)) return s)
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
