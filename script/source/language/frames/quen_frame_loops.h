@@ -202,7 +202,8 @@
       const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
       return array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
     }
-    bool assign_element(const cStatement& statement, cQuenVar& element, uint32_t type, const uQuenNumber& value) {
+    [[gnu::noinline]] bool assign_element(const cStatement& statement, cQuenVar& element, uint32_t type,
+                                          const uQuenNumber& value) {
       forget_numbers();
       const uint32_t types[2] = {statement.element_seen.of(element), type};
       return runner.assigns_inline(statement, types) &&
@@ -210,8 +211,8 @@
     }
     // "=" into a mutable element of the value's own type, whose kernel the site has met
     // for that pair, stores the number in place, as the kernel does; else as element_store.
-    bool element_assign(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
-                        uint8_t entry) {
+    [[gnu::always_inline]] bool element_assign(uint32_t index, uint32_t type, const uQuenNumber& value,
+                                               const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       cQuenVar* element = store_element(statement, at, entry);
       if (!element) return false;
