@@ -2821,12 +2821,14 @@ class cRunner {
       cQuenScalar read;
       return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
     }
-    // As argument_number reads it, a number held or alone straight into the register.
+    // As argument_number reads it: a number held or alone straight into the register,
+    // else the object's kind telling its type.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       const cQuenFrameOperand& argument = record.arguments[index];
       if (argument.number_held || !argument.object) return take(argument.scalar, type, to);
       cQuenScalar read;
-      return cRunner::read(argument, read) && take(read, type, to);
+      return quen_frame_is_scalar(*argument.object, type) && quen_frame_read_number(*argument.object, type, read) &&
+             take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/) {

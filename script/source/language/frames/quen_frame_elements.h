@@ -35,6 +35,16 @@ struct cQuenTypeSeen {
   return quen_is<cQuenVarArray>(value);
 }
 
+// True when the value is of the scalar type given (Integer, Real or Boolean); the
+// dynamic type answers for the common case.
+[[gnu::always_inline]] inline bool quen_frame_is_scalar(const cQuenVar& value, uint32_t type) {
+  const std::type_info& kind = typeid(value);
+  const bool plain = type == quen_type_integer ? &kind == &typeid(cQuenVarInteger)
+                     : type == quen_type_real  ? &kind == &typeid(cQuenVarReal)
+                                               : &kind == &typeid(cQuenVarBoolean);
+  return plain || value.get_type_id() == type;
+}
+
 // The boxed element of an Array (not null) at `index`, read in place; null for an
 // index out of range, a list that keeps numbers alone or a null element.
 [[gnu::always_inline]] inline cQuenVar* quen_frame_boxed_element(const cQuenVar& array, long long index) {

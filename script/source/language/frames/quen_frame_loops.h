@@ -15,8 +15,10 @@
 
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
-        : cProgramLeaves{runner, runner._record, {}}, loop(program) {}
+        : cProgramLeaves{runner, runner._record, {}}, loop(program), slots(runner._record.slots) {}
     const cQuenLoopProgram& loop;
+    // The record's slots, which stay for its life (null for a body without locals).
+    cQuenFrameSlots* const slots;
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
@@ -76,8 +78,29 @@
       made.integer = value.integer;
       return made;
     }
+    // As cProgramLeaves reads a local, off the slots kept.
+    [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) {
+      const cQuenFrameSlot& slot = (*slots)[index];
+      if (!slot.variable) return take(slot.value, type, to);
+      cQuenScalar read;
+      return quen_frame_read_number(*slot.variable, slot.value.type, read) && take(read, type, to);
+    }
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
-      store_local(record.slot(index), scalar(type, value));
+      store_local((*slots)[index], scalar(type, value));
+    }
+    bool add_target(uint32_t index, long long by, bool subtract, uint8_t entry) {
+      uQuenNumber number;
+      if (!target_load(index, quen_type_integer, number, true, entry)) return false;
+      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+      target_store(quen_type_integer, number);
+      return true;
+    }
+    [[gnu::always_inline]] bool add_local(uint32_t index, long long by, bool subtract) {
+      uQuenNumber number;
+      if (!local(index, quen_type_integer, number)) return false;
+      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+      store(index, quen_type_integer, number);
+      return true;
     }
     void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
       record.declare(index, scalar(type, value));
@@ -104,10 +127,13 @@
     void target_store(uint32_t type, const uQuenNumber& value) {
       forget_numbers();
       if (!target_storage) return quen_frame_write_number(*target, scalar(type, value));
+      write_stored(target_storage, type, value);
+    }
+    [[gnu::always_inline]] static void write_stored(void* held, uint32_t type, const uQuenNumber& value) {
       if (type == quen_type_boolean) {
-        *static_cast<bool*>(target_storage) = value.boolean;
+        *static_cast<bool*>(held) = value.boolean;
       } else {
-        std::memcpy(target_storage, &value.integer, sizeof value.integer);
+        std::memcpy(held, &value.integer, sizeof value.integer);  // an Integer's or a Real's bits
       }
     }
     // The Array an element node reads (plain_array's), kept in the entry as a name's
@@ -135,10 +161,27 @@
       }
       return runner.member_number(node, read) && take(read, type, to);
     }
+    // A kept Array's element of the type lowered is read in its storage (or its number
+    // while the list keeps numbers alone); any other read as element_number_in reads it.
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
       const cNode& node = runner._body.nodes[index];
+      if (named_kept(entry) && kept_element_number(node, *named[entry - 1], type, to)) return true;
       cQuenScalar read;
       return runner.element_number_in(node, kept_array(node, entry), to.integer, read) && take(read, type, to);
+    }
+    [[gnu::always_inline]] static bool kept_element_number(const cNode& node, const cQuenVar& array, uint32_t type,
+                                                           uQuenNumber& to) {
+      const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+      if (!elements || static_cast<unsigned long long>(to.integer) >= elements->size()) return false;
+      const auto at = static_cast<size_t>(to.integer);
+      if (const uint32_t compact = elements->compact_type()) {
+        if (compact != type) return false;
+        to.integer = type == quen_type_boolean ? elements->word(at) != 0 : elements->word(at);
+        return true;
+      }
+      const cQuenVar* element = elements->boxed()[at].get();
+      return element && node.element_seen.of(*element) == type &&
+             read_stored(number_storage(*const_cast<cQuenVar*>(element), type), type, to);
     }
     // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
     bool numbers_forgotten = false;
@@ -152,13 +195,38 @@
     bool element_store(uint32_t index, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
                        uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      cQuenVar* element = store_element(statement, at, entry);
+      return element && assign_element(statement, *element, type, value);
+    }
+    [[gnu::always_inline]] cQuenVar* store_element(const cStatement& statement, const uQuenNumber& at, uint8_t entry) {
       const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
-      cQuenVar* element = array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
-      if (!element) return false;
+      return array ? quen_frame_boxed_element(*array, at.integer) : nullptr;
+    }
+    [[gnu::noinline]] bool assign_element(const cStatement& statement, cQuenVar& element, uint32_t type,
+                                          const uQuenNumber& value) {
       forget_numbers();
-      const uint32_t types[2] = {statement.element_seen.of(*element), type};
+      const uint32_t types[2] = {statement.element_seen.of(element), type};
       return runner.assigns_inline(statement, types) &&
-             quen_frame_assign(statement.binary->get_op(), types[0], *element, scalar(type, value), nullptr);
+             quen_frame_assign(statement.binary->get_op(), types[0], element, scalar(type, value), nullptr);
+    }
+    // "=" into a mutable element of the value's own type, whose kernel the site has met
+    // for that pair, stores the number in place, as the kernel does; else as element_store.
+    [[gnu::always_inline]] bool element_assign(uint32_t index, uint32_t type, const uQuenNumber& value,
+                                               const uQuenNumber& at, uint8_t entry) {
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      cQuenVar* element = store_element(statement, at, entry);
+      if (!element) return false;
+      if (element->is_reference() && !element->is_external() && runner.assigns_variable(statement)) [[unlikely]] {
+        return false;
+      }
+      void* held = nullptr;
+      if (statement.element_seen.of(*element) != type || !element->is_mutable() || statement.kernel_types[0] != type ||
+          statement.kernel_types[1] != type || !(held = number_storage(*element, type))) [[unlikely]] {
+        return assign_element(statement, *element, type, value);
+      }
+      forget_numbers();
+      write_stored(held, type, value);
+      return true;
     }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
@@ -742,7 +810,10 @@
       if (!target) return false;
       type = target->get_type_id();
       target_index = program_statement(to, statement);
+      if (!calls && type == quen_type_integer && lower_add_target(statement, op, target_index, to)) return true;
       if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN, statement.symbol)) return false;
+    } else if (statement.kind == eStatement::assign && lower_add_local(statement, op, calls, to)) {
+      return true;
     } else if (statement.kind == eStatement::declare || statement.kind == eStatement::assign) {
       const cLocal& local = _body.locals[statement.local];
       type = local.type;
@@ -768,6 +839,49 @@
            builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
+  // `+=` or `-=` of an Integer mutable local by a value without calls: the value, then
+  // one step that reads, adds and stores the local (the value changes no local).
+  bool lower_add_local(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to) {
+    const cLocal& local = _body.locals[statement.local];
+    if (calls || !local.is_mutable || local.type != quen_type_integer ||
+        (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN)) {
+      return false;
+    }
+    const auto mark = to.builder.mark();
+    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
+    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
+        to.builder.add_local(op == DBO_ADD_ASSIGN ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii,
+                             statement.local)) {
+      return true;
+    }
+    to.builder.rollback(mark);
+    return false;
+  }
+
+  // The same into the Integer variable a name finds (the statement `index`): one step
+  // finds it, as target_load does, after the value.
+  bool lower_add_target(const cStatement& statement, DOV_BINARY_OPERATION op, uint32_t index, cLoopLowering& to) {
+    if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN) return false;
+    const auto mark = to.builder.mark();
+    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
+    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
+        to.builder.add_target(op == DBO_ADD_ASSIGN ? eQuenStep::add_target_ii : eQuenStep::subtract_target_ii, index,
+                              statement.symbol)) {
+      return true;
+    }
+    to.builder.rollback(mark);
+    return false;
+  }
+
+  const cNode& statement_value(const cStatement& statement) const {
+    return _body.nodes[static_cast<size_t>(statement.node)];
+  }
+  // "=" of a variable's number, which a reference target could take the storage of.
+  bool assigns_variable(const cStatement& statement) const {
+    const eNode kind = statement_value(statement).kind;
+    return statement.binary->get_op() == DBO_ASSIGN && (kind == eNode::name || kind == eNode::parameter);
+  }
+
   // A value without calls into an element read or a field, where "=" takes only a
   // value no reference could take the storage of (as assigns_computed).
   bool computes_element_store(const cStatement& statement, eNode target = eNode::element) const {
@@ -777,15 +891,19 @@
            value.kind == eNode::literal || value.kind == eNode::local;
   }
 
-  // As assigns_element_computed takes it, into an Array that keeps its elements boxed now.
+  // As assigns_element_computed takes it, into an Array that keeps its elements boxed now;
+  // "=" of a name's or a parameter's number too (element_assign leaves a reference to the tree).
   bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
-    if (!computes_element_store(statement)) return false;
+    if (!computes_element_store(statement) && !(assigns_variable(statement) && !statement_value(statement).has_call)) {
+      return false;
+    }
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     const cQuenVar* array = plain_array(target);
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.element_store(program_statement(to, statement), &target);
+           to.builder.element_store(program_statement(to, statement), &target,
+                                    statement.binary->get_op() == DBO_ASSIGN);
   }
 
   // The value computed by the program, then stored into the field's element as the

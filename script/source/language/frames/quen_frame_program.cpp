@@ -268,9 +268,23 @@ bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
   return true;
 }
 
-bool cQuenProgramBuilder::element_store(uint32_t index, const void* site) {
+bool cQuenProgramBuilder::add_local(eQuenStep op, uint32_t index) {
+  if (_types.size() != 1 || _types.back() != quen_type_integer) return false;
+  step(op, _at.back(), 0, quen_type_integer, index);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
+bool cQuenProgramBuilder::add_target(eQuenStep op, uint32_t index, const void* symbol) {
+  if (!add_local(op, index)) return false;
+  _program.steps.back().named = named(symbol, quen_type_integer, true);
+  return true;
+}
+
+bool cQuenProgramBuilder::element_store(uint32_t index, const void* site, bool assign) {
   if (_types.size() != 2 || _types[0] != quen_type_integer) return false;
-  step(eQuenStep::element_store, _at[1], _at[0], _types[1], index);
+  step(assign ? eQuenStep::element_assign : eQuenStep::element_store, _at[1], _at[0], _types[1], index);
   _program.steps.back().named = named(site, quen_type_array, false);
   _types.clear();
   _at.clear();

@@ -43,8 +43,9 @@ enum class eQuenStep : uint8_t {
   element,
   // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement (field_store:
-  // the assignment to a field, whose element is found when the step runs).
-  store, declare, target_load, target_store, element_store, field_store, jump, jump_false, open, close, deadline, tree,
+  // the assignment to a field, whose element is found when the step runs). element_assign:
+  // an element_store by "=", which stores in place into an element of the value's type.
+  store, declare, target_load, target_store, element_store, element_assign, field_store, jump, jump_false, open, close, deadline, tree,
   // A condition's comparison and its jump_false as one step: jumps to `index` unless
   // `to` compares so with `b` (the comparisons' order above).
   jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
@@ -53,6 +54,12 @@ enum class eQuenStep : uint8_t {
   // A loop's jump back to its next pass: the deadline step the passes begin with, then
   // a jump past it.
   loop_back,
+  // `+=` and `-=` of an Integer local by the register `to`, read and stored as the
+  // local, add_ii (or subtract_ii) and store steps would (index: the local).
+  add_local_ii, subtract_local_ii,
+  // The same into the Integer variable an assignment's name finds, as target_load
+  // finds it (index: the statement, named: its entry), then target_store.
+  add_target_ii, subtract_target_ii,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch); give_number returns the register `to`, a new temporary of its number.
@@ -176,9 +183,16 @@ class cQuenProgramBuilder {
   // store), the name's target (target_store) or the field the statement `index`
   // assigns to (field_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
+  // The one register left (an Integer) added to or taken from the local: add_local_ii
+  // or subtract_local_ii; false for another register.
+  bool add_local(eQuenStep op, uint32_t index);
+  // The same into a name's target (add_target_ii, subtract_target_ii), its variable
+  // kept as a target_load's of the symbol.
+  bool add_target(eQuenStep op, uint32_t index, const void* symbol);
   // Stores the topmost register into the element of an Array the one below indexes
-  // (an Integer), by the statement given: element_store. `site`: as element's.
-  bool element_store(uint32_t index, const void* site);
+  // (an Integer), by the statement given: element_store, or element_assign for "="
+  // (`assign`). `site`: as element's.
+  bool element_store(uint32_t index, const void* site, bool assign);
   // A jump when the one Boolean register left is false, or always; the step's index.
   bool jump_false(uint32_t& at);
   uint32_t jump();
@@ -279,11 +293,11 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&element,
-      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&element_assign, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
-      &&loop_back, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
       &&member_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -353,6 +367,7 @@ declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
 target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return s)
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return s)
+element_assign: QUEN_STATEMENT(if (!leaves.element_assign(s->index, s->type, to, b, s->named)) return s)
 field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
@@ -371,6 +386,10 @@ jump_unless_greater_equal_rr: QUEN_JUMP_UNLESS(real, >=)
 loop_back:
   if constexpr (cQuenStatementLeaves<tLeaves>) leaves.deadline();
   QUEN_JUMP(s->index)
+add_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, false)) return s)
+subtract_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, true)) return s)
+add_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, false, s->named)) return s)
+subtract_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, true, s->named)) return s)
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
