@@ -278,9 +278,9 @@ tQuenVarPtr dictionary_contains_key(cQuenContextStated& context, tQuenArgs argum
 // The same on a host given, for a set key (see cQuenFunction::tDirectBody).
 bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&,
                          tQuenArgs arguments, tQuenVarPtr* result) {
-  if (host->get_type_id() != cQuenVarDictionary::VarTypeId || host->is_null() || arguments[0]->is_null()) return false;
-  const auto& entries = *static_cast<const cQuenVarDictionary&>(*host).get_value_or_null();
-  const bool held = indexed_key(entries, *arguments[0]);
+  const auto* entries = quen_host_value<cQuenVarDictionary>(*host);
+  if (!entries || arguments[0]->is_null()) return false;
+  const bool held = indexed_key(*entries, *arguments[0]);
   if (result) *result = boolean(context, held);
   return true;
 }
@@ -288,8 +288,9 @@ bool direct_contains_key(cQuenContextStated& context, const tQuenVarPtr& host, c
 // The same as a query giving a Boolean number (see cQuenFunction::tScalarBody), the
 // key a number or a set String.
 bool scalar_contains_key(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) {
-  if (host.get_type_id() != cQuenVarDictionary::VarTypeId || host.is_null()) return false;
-  const auto& entries = *static_cast<const cQuenVarDictionary&>(host).get_value_or_null();
+  const auto* found = quen_host_value<cQuenVarDictionary>(host);
+  if (!found) return false;
+  const auto& entries = *found;
   const cQuenScalar& key = arguments[0];
   if (key.type == quen_type_integer) {
     result.boolean = held_number(entries, key.integer);
