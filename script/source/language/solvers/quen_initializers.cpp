@@ -188,24 +188,40 @@ bool builds(bool& building, bool scan_only, const cQuenVar& value) {
   return building = building || !scan_only || !is_plain_scalar(value);
 }
 
+// A container literal's value, made at once for a reading and on its first kept
+// element for the parser's scan, which mostly keeps none.
+template <class C>
+class cMadeOnUse {
+ public:
+  cMadeOnUse(cQuenContextStated& context, bool is_mutable, const tQuenConstraints& constraints, bool scan_only)
+      : _context(context), _is_mutable(is_mutable), _constraints(constraints) {
+    if (!scan_only) made();
+  }
+  C& made() {
+    if (!_made) _made = C::init_from_value(_context, {}, -1, literal_flags(_is_mutable), _constraints);
+    return *_made;
+  }
+  tQuenVarPtr made_or_null() const { return _made; }
+
+ private:
+  cQuenContextStated& _context;
+  bool _is_mutable;
+  const tQuenConstraints& _constraints;
+  std::shared_ptr<C> _made;
+};
+
 tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                           bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
-  // The scan makes the array only once it has a value to keep.
-  std::shared_ptr<cQuenVarArray> array;
-  auto made = [&]() -> cQuenVarArray& {
-    if (!array) array = cQuenVarArray::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
-    return *array;
-  };
-  if (!scan_only) made();
+  cMadeOnUse<cQuenVarArray> array(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     tQuenVarPtr value = parse_pre_comma_value(context, restriction, position, tokens);
-    if (builds(building, scan_only, *value)) made().get_value(context)->push_back(std::move(value));
+    if (builds(building, scan_only, *value)) array.made().get_value(context)->push_back(std::move(value));
     if (element_ends(tokens, position)) break;
   }
-  return array;
+  return array.made_or_null();
 }
 
 tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
@@ -230,15 +246,8 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
                                bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
   if (is_ref) refuse(context, form + "does not support ref modifier");
-  // The scan makes the dictionary, and its keys' Dov form, only once it has a value to keep.
-  std::shared_ptr<cQuenVarDictionary> dictionary;
-  auto made = [&]() -> cQuenVarDictionary& {
-    if (!dictionary) {
-      dictionary = cQuenVarDictionary::init_from_value(context, {}, -1, literal_flags(is_mutable), constraints);
-    }
-    return *dictionary;
-  };
-  if (!scan_only) made();
+  // The scan makes its keys' Dov form, too, only once it has a value to keep.
+  cMadeOnUse<cQuenVarDictionary> dictionary(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
   while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
@@ -255,7 +264,7 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
     ++position;
     tQuenVarPtr element = parse_pre_comma_value(context, restriction, position, tokens);
     if (builds(building, scan_only, *element)) {
-      made().get_value(context)->insert_or_assign(data_key ? std::move(*data_key) : key->to_dov(), std::move(element));
+      dictionary.made().get_value(context)->insert_or_assign(data_key ? std::move(*data_key) : key->to_dov(), std::move(element));
     }
     if (!inside(tokens, position) ||
         (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
@@ -263,7 +272,7 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
     }
     ++position;
   }
-  return dictionary;
+  return dictionary.made_or_null();
 }
 
 void read_parameters(cQuenContextStated& context, int& position, tTokenSpan tokens,
