@@ -75,10 +75,8 @@ struct cNode {
   bool materialize = false;
   uint32_t count = 0;
   cQuenVar* literal = nullptr;
-  // The number of an immutable scalar literal (type 0: none). Unary over such a
-  // literal: the number its built-in operator gave, once computed (the site's
-  // operator stays for the reset epoch, as the frame, and its kernel computes the
-  // one literal to the one number).
+  // The number of an immutable scalar literal (type 0: none); for a unary over one,
+  // the number its built-in kernel gave (fixed for the epoch, as the frame is).
   mutable cQuenScalar literal_scalar;
   const cQuenContextStated::Symbol* symbol = nullptr;  // name, parameter, callee
   const cQuenExpressionSolver* solver = nullptr;

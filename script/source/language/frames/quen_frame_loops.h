@@ -91,16 +91,18 @@
     bool add_target(uint32_t index, long long by, bool subtract, uint8_t entry) {
       uQuenNumber number;
       if (!target_load(index, quen_type_integer, number, true, entry)) return false;
-      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
-      target_store(quen_type_integer, number);
+      target_store(quen_type_integer, added(number, by, subtract));
       return true;
     }
     [[gnu::always_inline]] bool add_local(uint32_t index, long long by, bool subtract) {
       uQuenNumber number;
       if (!local(index, quen_type_integer, number)) return false;
-      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
-      store(index, quen_type_integer, number);
+      store(index, quen_type_integer, added(number, by, subtract));
       return true;
+    }
+    [[gnu::always_inline]] static uQuenNumber added(uQuenNumber number, long long by, bool subtract) {
+      number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+      return number;
     }
     void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
       record.declare(index, scalar(type, value));
@@ -740,7 +742,6 @@
         lower(index, to.builder) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
       return;
     }
-
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::give_node, index);
   }
@@ -843,30 +844,29 @@
   // one step that reads, adds and stores the local (the value changes no local).
   bool lower_add_local(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to) {
     const cLocal& local = _body.locals[statement.local];
-    if (calls || !local.is_mutable || local.type != quen_type_integer ||
-        (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN)) {
-      return false;
-    }
-    const auto mark = to.builder.mark();
-    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
-    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
-        to.builder.add_local(op == DBO_ADD_ASSIGN ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii,
-                             statement.local)) {
-      return true;
-    }
-    to.builder.rollback(mark);
-    return false;
+    if (calls || !local.is_mutable || local.type != quen_type_integer) return false;
+    return lower_add(statement, op, to, [&](bool add) {
+      return to.builder.add_local(add ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii, statement.local);
+    });
   }
 
   // The same into the Integer variable a name finds (the statement `index`): one step
   // finds it, as target_load does, after the value.
   bool lower_add_target(const cStatement& statement, DOV_BINARY_OPERATION op, uint32_t index, cLoopLowering& to) {
+    return lower_add(statement, op, to, [&](bool add) {
+      return to.builder.add_target(add ? eQuenStep::add_target_ii : eQuenStep::subtract_target_ii, index,
+                                   statement.symbol);
+    });
+  }
+  // The value of an Integer `+=` or `-=`, then the step `add_step` makes; nothing
+  // lowered where either cannot be.
+  template <typename tAddStep>
+  bool lower_add(const cStatement& statement, DOV_BINARY_OPERATION op, cLoopLowering& to, tAddStep add_step) {
     if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN) return false;
     const auto mark = to.builder.mark();
     const uint32_t types[2] = {quen_type_integer, quen_type_integer};
     if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
-        to.builder.add_target(op == DBO_ADD_ASSIGN ? eQuenStep::add_target_ii : eQuenStep::subtract_target_ii, index,
-                              statement.symbol)) {
+        add_step(op == DBO_ADD_ASSIGN)) {
       return true;
     }
     to.builder.rollback(mark);

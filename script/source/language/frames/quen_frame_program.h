@@ -6,6 +6,7 @@
 // subtree (nothing in it has an effect, so computing it again is the same).
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +46,8 @@ enum class eQuenStep : uint8_t {
   // the local, the jump's target step or the loop program's statement (field_store:
   // the assignment to a field, whose element is found when the step runs). element_assign:
   // an element_store by "=", which stores in place into an element of the value's type.
-  store, declare, target_load, target_store, element_store, element_assign, field_store, jump, jump_false, open, close, deadline, tree,
+  store, declare, target_load, target_store, element_store, element_assign, field_store, jump, jump_false, open,
+  close, deadline, tree,
   // A condition's comparison and its jump_false as one step: jumps to `index` unless
   // `to` compares so with `b` (the comparisons' order above).
   jump_unless_less_ii, jump_unless_greater_ii, jump_unless_less_equal_ii, jump_unless_greater_equal_ii,
@@ -200,7 +202,10 @@ class cQuenProgramBuilder {
   void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
   void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
   // The jump at `at` ends the program itself, as a jump to its end step would (a step fewer).
-  void end_at(uint32_t at) { _program.steps[at].op = eQuenStep::end; }
+  void end_at(uint32_t at) {
+    assert(jumps(_program.steps[at].op));
+    _program.steps[at].op = eQuenStep::end;
+  }
   // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
   static bool jumps(eQuenStep op);
   // Drops the open step at `at` when the steps after it declare nothing and run
@@ -293,11 +298,13 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&and_bb, &&or_bb, &&equal_bb, &&not_equal_bb,
       &&not_b, &&negative_i, &&negative_r,
       &&element,
-      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&element_assign, &&field_store, &&jump, &&jump_false, &&open, &&close, &&deadline, &&tree,
+      &&store, &&declare, &&target_load, &&target_store, &&element_store, &&element_assign, &&field_store, &&jump,
+      &&jump_false, &&open, &&close, &&deadline, &&tree,
       &&jump_unless_less_ii, &&jump_unless_greater_ii, &&jump_unless_less_equal_ii, &&jump_unless_greater_equal_ii,
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
-      &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii, &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
+      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
       &&member_call, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
