@@ -25,8 +25,9 @@ class cQuenFrameTries {
   }
   // The next chance is due even before the chance `first`.
   void hasten() {
-    if (!_given_up && _chances + 1 < _first) _chances = _first - 1;
+    if (waiting()) _chances = _first - 1;
   }
+  // True while a chance before `first` is next.
   bool waiting() const { return !_given_up && _chances + 1 < _first; }
   void give_up() { _given_up = true; }
   bool given_up() const { return _given_up; }
