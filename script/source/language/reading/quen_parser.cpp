@@ -367,19 +367,8 @@ inline cQuenGroupStop cQuenExpressionParser::group_stop(tQuenTokenSpan tokens, u
   }
   const cQuenGroupMatcher& matcher = groups(tokens);
   const uint32_t base = matcher.index_of(tokens.data());
-  const uint32_t from = base + start;
-  uint32_t stop = base + static_cast<uint32_t>(tokens.size());
-  for (int other = 0; other < 3; ++other) {
-    const uint32_t drop = matcher.drop(from, static_cast<cQuenGroupMatcher::eKind>(other));
-    if (drop < stop) {
-      stop = drop;
-      found.met = other;
-    }
-  }
-  found.stop = stop - base;
-  for (int other = 0; other < 3 && found.met >= 0; ++other) {
-    found.level[other] = other == found.met || matcher.level(from, stop, static_cast<cQuenGroupMatcher::eKind>(other));
-  }
+  found = quen_matched_group_stop(matcher, base + start, all_kinds, base + static_cast<uint32_t>(tokens.size()));
+  found.stop -= base;
   return found;
 }
 

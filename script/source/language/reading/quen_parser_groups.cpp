@@ -49,6 +49,24 @@ bool quen_find_group_stop(tQuenTokenSpan tokens, uint32_t start, uint8_t kinds, 
   return true;
 }
 
+cQuenGroupStop quen_matched_group_stop(const cQuenGroupMatcher& matcher, uint32_t from, uint8_t kinds, uint32_t end) {
+  cQuenGroupStop found;
+  found.stop = end;
+  for (int kind = 0; kind < 3; ++kind) {
+    if ((kinds >> kind & 1) == 0) continue;
+    const uint32_t drop = matcher.drop(from, static_cast<cQuenGroupMatcher::eKind>(kind));
+    if (drop < found.stop) {
+      found.stop = drop;
+      found.met = kind;
+    }
+  }
+  for (int kind = 0; kind < 3 && found.met >= 0; ++kind) {
+    found.level[kind] = kind == found.met || (kinds >> kind & 1) == 0 ||
+                        matcher.level(from, found.stop, static_cast<cQuenGroupMatcher::eKind>(kind));
+  }
+  return found;
+}
+
 cQuenGroupMatcher::cQuenGroupMatcher(tQuenTokenSpan tokens, std::pmr::memory_resource* memory) : _tokens(tokens) {
   const auto size = static_cast<uint32_t>(tokens.size());
   // A level begins at the start of each stack and at each opener, and again at a

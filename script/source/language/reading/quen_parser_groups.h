@@ -77,5 +77,8 @@ struct cQuenGroupStop {
 };
 bool quen_find_group_stop(tQuenTokenSpan tokens, uint32_t start, uint8_t kinds, uint32_t budget,
                           cQuenGroupStop& found);
+// The same as the matcher tells it, for a scan from `from` (a position of its run),
+// with no stop at or past `end`.
+cQuenGroupStop quen_matched_group_stop(const cQuenGroupMatcher& matcher, uint32_t from, uint8_t kinds, uint32_t end);
 
 }  // namespace Ivra

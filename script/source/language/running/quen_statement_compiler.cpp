@@ -154,12 +154,7 @@ class cStatementCompiler {
     cQuenGroupStop found;
     if (_groups || !quen_find_group_stop(tQuenTokenSpan(_tokens.data(), _list.end), start, kinds, short_group, found)) {
       if (!_groups) _groups.emplace(_tokens, &_group_memory);
-      const uint32_t parens = _groups->drop(start, cQuenGroupMatcher::paren);
-      const uint32_t braces = _groups->drop(start, cQuenGroupMatcher::brace);
-      found.stop = std::min(parens, braces);
-      found.met = found.stop == braces ? cQuenGroupMatcher::brace : cQuenGroupMatcher::paren;
-      const auto other = found.met == cQuenGroupMatcher::brace ? cQuenGroupMatcher::paren : cQuenGroupMatcher::brace;
-      found.level[other] = found.stop < _list.end && _groups->level(start, found.stop, other);
+      found = quen_matched_group_stop(*_groups, start, kinds, _list.end);
     }
     const uint32_t stop = found.stop;
     if (stop >= _list.end) return size();
