@@ -707,9 +707,7 @@
   bool lower_returned_value(uint32_t node, cLoopLowering& to) {
     const cNode& value = _body.nodes[node];
     const auto mark = to.builder.mark();
-    // A parameter holding a number alone leaves as that number (run_return's eval gives it).
-    if (value.kind == eNode::parameter && lower_scalar_parameter(value.first, to.builder) &&
-        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) return true;
+    if (lower_given_parameter(value, to)) return true;
     to.builder.rollback(mark);
     if (value.kind == eNode::call && lower_give_call(node, to)) return true;
     to.builder.rollback(mark);
@@ -717,6 +715,12 @@
         to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) return true;
     to.builder.rollback(mark);
     return value.kind == eNode::conditional && lower_returned_choice(node, to);
+  }
+
+  // A parameter holding a number alone leaves as that number (run_return's eval gives it).
+  bool lower_given_parameter(const cNode& value, cLoopLowering& to) {
+    return value.kind == eNode::parameter && lower_scalar_parameter(value.first, to.builder) &&
+           to.builder.store(eQuenStep::give_number, 0, to.builder.top_type());
   }
 
   // A conditional returned as `if (c) return a; else return b;`: the tree solves its
@@ -737,6 +741,8 @@
     const cNode& branch = _body.nodes[index];
     const auto mark = to.builder.mark();
     if (branch.kind == eNode::conditional && lower_returned_choice(index, to)) return;
+    to.builder.rollback(mark);
+    if (lower_given_parameter(branch, to)) return;
     to.builder.rollback(mark);
     if ((branch.kind == eNode::binary || branch.kind == eNode::unary || branch.kind == eNode::literal) &&
         lower(index, to.builder) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {

@@ -314,22 +314,25 @@ eQuenStep fused_jump(eQuenStep op) {
 
 }  // namespace
 
-// A comparison just made into the Boolean, which no jump lands after, becomes the jump.
-bool cQuenProgramBuilder::jump_false(uint32_t& at) {
-  if (_types.size() != 1 || _types.back() != quen_type_boolean) return false;
+// A comparison just made into the topmost Boolean, which no jump lands after,
+// becomes the jump; else a jump_false of that Boolean. Either way `at` is the jump.
+void cQuenProgramBuilder::jump_unless(uint32_t& at) {
   if (!_program.steps.empty() && _joined != here()) {
     cQuenStep& last = _program.steps.back();
     const eQuenStep fused = fused_jump(last.op);
     if (fused != eQuenStep::end && last.to == _at.back()) {
       last.op = fused;
       at = here() - 1;
-      _types.clear();
-      _at.clear();
-      return true;
+      return;
     }
   }
   at = here();
   step(eQuenStep::jump_false, _at.back(), 0);
+}
+
+bool cQuenProgramBuilder::jump_false(uint32_t& at) {
+  if (_types.size() != 1 || _types.back() != quen_type_boolean) return false;
+  jump_unless(at);
   _types.clear();
   _at.clear();
   return true;
@@ -343,8 +346,7 @@ uint32_t cQuenProgramBuilder::jump() {
 
 bool cQuenProgramBuilder::choose(cChoice& choice) {
   if (_types.empty() || _types.back() != quen_type_boolean) return false;
-  choice.when_false = here();
-  step(eQuenStep::jump_false, _at.back(), 0);
+  jump_unless(choice.when_false);
   _types.pop_back();
   _at.pop_back();
   return true;

@@ -230,6 +230,9 @@ class cQuenProgramBuilder {
 
  private:
   bool load(eQuenStep op, uint32_t index, uint32_t type);
+  // The jump taken when the topmost register (a Boolean) is false, its comparison
+  // fused into it where it can be; `at` the jump's step.
+  void jump_unless(uint32_t& at);
   void pad_constants();
   void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
   // The kept variable's entry (1 on) of a symbol's reads or targets of the type; 0 when all
