@@ -81,8 +81,20 @@ void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t typ
 
 bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
   if (_types.size() >= quen_program_registers || (type != quen_type_boolean && !is_number(type))) return false;
+  if (op == eQuenStep::local && reads_declared(index, type)) return true;
   step(op, static_cast<uint8_t>(_types.size()), 0, type, index);
   _at.push_back(static_cast<uint8_t>(_types.size()));
+  _types.push_back(type);
+  return true;
+}
+
+// The declaration step left its register as it was, and reads of a local just
+// declared never miss: it holds a number of that type.
+bool cQuenProgramBuilder::reads_declared(uint32_t index, uint32_t type) {
+  if (!_types.empty() || _program.steps.empty() || _joined == here() || _landing == here()) return false;
+  const cQuenStep& last = _program.steps.back();
+  if (last.op != eQuenStep::declare || last.index != index || last.type != type) return false;
+  _at.push_back(last.to);
   _types.push_back(type);
   return true;
 }

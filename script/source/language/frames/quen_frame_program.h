@@ -6,6 +6,7 @@
 // subtree (nothing in it has an effect, so computing it again is the same).
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -200,7 +201,10 @@ class cQuenProgramBuilder {
   uint32_t jump();
   // The loop_back step to the deadline step at `start`.
   void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
-  void patch(uint32_t at, uint32_t target) { _program.steps[at].index = target; }
+  void patch(uint32_t at, uint32_t target) {
+    _program.steps[at].index = target;
+    _landing = std::max(_landing, target);
+  }
   // The jump at `at` ends the program itself, as a jump to its end step would (a step fewer).
   void end_at(uint32_t at) {
     assert(jumps(_program.steps[at].op));
@@ -230,6 +234,9 @@ class cQuenProgramBuilder {
 
  private:
   bool load(eQuenStep op, uint32_t index, uint32_t type);
+  // A local read where the step before declared it, with nothing loaded and no
+  // jump landing between: the register the declaration stored holds its number.
+  bool reads_declared(uint32_t index, uint32_t type);
   // The jump taken when the topmost register (a Boolean) is false, its comparison
   // fused into it where it can be; `at` the jump's step.
   void jump_unless(uint32_t& at);
@@ -257,6 +264,7 @@ class cQuenProgramBuilder {
   bool _passes = false;
   uint32_t _operators = 0;
   uint32_t _joined = UINT32_MAX;  // where a choice's branches last joined: a jump lands there
+  uint32_t _landing = 0;  // the furthest step a patched jump lands on
   uint16_t _unit = 0;
 };
 
