@@ -711,8 +711,10 @@
     to.builder.rollback(mark);
     if (value.kind == eNode::call && lower_give_call(node, to)) return true;
     to.builder.rollback(mark);
-    if ((value.kind == eNode::binary || value.kind == eNode::unary) && lower_condition(node, to) &&
-        to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) return true;
+    if ((value.kind == eNode::binary || value.kind == eNode::unary || value.kind == eNode::literal) &&
+        lower_condition(node, to) && to.builder.store(eQuenStep::give_number, 0, to.builder.top_type())) {
+      return true;
+    }
     to.builder.rollback(mark);
     return value.kind == eNode::conditional && lower_returned_choice(node, to);
   }
