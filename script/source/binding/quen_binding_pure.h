@@ -8,6 +8,7 @@
 
 #include "binding/quen_binding.h"
 #include "language/solvers/quen_scalar.h"
+#include "values/quen_var_scalar.h"
 
 namespace Ivra {
 namespace quen_binding {
@@ -33,16 +34,29 @@ struct cScalarNumber<double> : std::true_type {
   static void put(cQuenScalar& scalar, double value) { scalar.real = value; }
 };
 
-// The number form of a capture-free callable over numbers taken by value.
+// A parameter the number form takes: a number, or a text read in place off the set
+// String value handed in the scalar's object (as a frame passes a String as it is).
+template <class T>
+struct cScalarArgument : cScalarNumber<T> {};
+template <>
+struct cScalarArgument<const std::string&> : std::true_type {
+  static constexpr uint32_t type = quen_type_string;
+  static const std::string& get(const cQuenScalar& scalar) {
+    return *static_cast<const cQuenVarString*>(scalar.object)->get_value_or_null();
+  }
+};
+
+// The number form of a capture-free callable over numbers taken by value (and, for
+// one giving a number, texts).
 template <class tCallable, class tParams>
 struct cPureScalar : std::false_type {};
 template <class tCallable, class... A>
 struct cPureScalar<tCallable, cTypeList<A...>> {
   using tReturned = typename cSignature<tCallable>::result;
   // Numbers in: the callable can be made and called with the numbers alone.
-  static constexpr bool numbers_in = std::is_empty_v<tCallable> && std::is_default_constructible_v<tCallable> &&
-                                     (cScalarNumber<A>::value && ...);
-  static constexpr bool value = numbers_in && cScalarNumber<tReturned>::value;
+  static constexpr bool made_alone = std::is_empty_v<tCallable> && std::is_default_constructible_v<tCallable>;
+  static constexpr bool numbers_in = made_alone && (cScalarNumber<A>::value && ...);
+  static constexpr bool value = made_alone && (cScalarArgument<A>::value && ...) && cScalarNumber<tReturned>::value;
   // ... giving a value (a text, a container): wrapped as the bound body wraps it.
   static constexpr bool gives_value = numbers_in && !cScalarNumber<tReturned>::value &&
                                       !std::is_void_v<tReturned>;
@@ -55,7 +69,7 @@ struct cPureScalar<tCallable, cTypeList<A...>> {
   static cQuenScalar call_at(std::span<const cQuenScalar> arguments, std::index_sequence<I...>) {
     (void)arguments;
     cQuenScalar result;
-    cScalarNumber<tReturned>::put(result, tCallable{}(cScalarNumber<A>::get(arguments[I])...));
+    cScalarNumber<tReturned>::put(result, tCallable{}(cScalarArgument<A>::get(arguments[I])...));
     result.type = cScalarNumber<tReturned>::type;
     return result;
   }
@@ -98,6 +112,13 @@ void bind_pure_binary_operator(cQuenContextStated& context, DOV_BINARY_OPERATION
   bind_function(context, name, callable, descriptors);
   auto function = _create_function(context, name, std::move(callable), descriptors);
   function->mark_frame_pure();
+  if constexpr (!quen_binding::is_dynamic<tCallable>) {
+    using tSplit = quen_binding::cSplit<typename quen_binding::cSignature<tCallable>::params>;
+    using tScalar = quen_binding::cPureScalar<tCallable, typename tSplit::args>;
+    if constexpr (tScalar::value && !tSplit::has_context && tSplit::host_kind == 0) {
+      function->set_pure_scalar(&tScalar::call);
+    }
+  }
   context.add_binary_operator(op, function);
 }
 

@@ -3876,12 +3876,24 @@ class cRunner {
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     const cQuenVar* array = plain_array(target);
     cQuenScalar index, right;
-    if (!array || !number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    if (!array) return assigns_key_computed(statement, target);
+    if (!number(target.first + 1, index) || index.type != quen_type_integer) return false;
     cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
     if (!element || !statement_number(statement.node, right)) return false;
     const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], *element, right, nullptr);
+  }
+  // The same into a Dictionary's element, its key found once in place as a read
+  // finds it; a missing key or a null element is left to the full assignment.
+  [[gnu::noinline]] bool assigns_key_computed(const cStatement& statement, const cNode& target) {
+    const tQuenVarPtr* entry = key_in_place(target);
+    cQuenScalar right;
+    if (!entry || !*entry || !statement_number(statement.node, right)) return false;
+    cQuenVar& element = **entry;
+    const uint32_t types[2] = {statement.element_seen.of(element), right.type};
+    return assigns_inline(statement, types) &&
+           quen_frame_assign(statement.binary->get_op(), types[0], element, right, nullptr);
   }
 
   cQuenContextStated& _context;

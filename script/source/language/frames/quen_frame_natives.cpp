@@ -36,6 +36,26 @@ bool number_of(const cQuenFrameOperand& operand, cQuenScalar& out) {
   return is_number_type(type) && quen_frame_read_number(*operand.object, type, out);
 }
 
+// True when the general call passes the argument's value object itself to the
+// by-value parameter: no clone and no null check.
+bool passed_as_is(const cQuenFunction& function, size_t i, const cQuenFrameOperand& operand) {
+  if (operand.object->is_null()) return false;
+  const bool copied = i < 64 && (function.get_copied_parameters() >> i) & 1;
+  return !((operand.object->is_mutable() || operand.clone_pending) && !copied);
+}
+
+// A String argument so passed, handed to the number form as its value object.
+bool text_of(const cQuenFunction& function, size_t i, const cQuenFrameOperand& operand, cQuenScalar& out) {
+  if (!operand.object || operand.number_held || operand.is_unmade() ||
+      function.get_parameter(i).descriptor.mode != QUEN_MODE_VALUE ||
+      operand.object->get_type_id() != quen_type_string || !passed_as_is(function, i, operand)) {
+    return false;
+  }
+  out.type = quen_type_string;
+  out.object = operand.object;
+  return true;
+}
+
 // The argument as the general call passes it to a by-value parameter, where that
 // needs no clone and no null check; false otherwise.
 bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t i, const cQuenFrameOperand& operand,
@@ -48,9 +68,7 @@ bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t
     out = quen_make_scalar_value(context, operand.scalar);
     return true;
   }
-  if (operand.object->is_null()) return false;
-  const bool copied = i < 64 && (function.get_copied_parameters() >> i) & 1;
-  if ((operand.object->is_mutable() || operand.clone_pending) && !copied) return false;
+  if (!passed_as_is(function, i, operand)) return false;
   out = operand.share();
   return true;
 }
@@ -60,7 +78,8 @@ bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, st
                   cQuenFrameOperand& out) {
   cQuenScalar numbers[quen_frame_max_parameters];
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (!number_of(arguments[i], numbers[i]) || numbers[i].type != function.get_parameter(i).type_id) return false;
+    if (!number_of(arguments[i], numbers[i]) && !text_of(function, i, arguments[i], numbers[i])) return false;
+    if (numbers[i].type != function.get_parameter(i).type_id) return false;
   }
   const std::span<const cQuenScalar> passed(numbers, arguments.size());
   if (const auto scalar = function.get_pure_scalar()) {
