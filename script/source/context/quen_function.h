@@ -177,10 +177,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // `kept_alive`: the caller holds a pointer to the function for the call.
   // `host`: the call is made in a state with this host, which the body runs with.
   // `host_state`: that state is not pushed yet; the frame pushes it with its own.
-  // `numbers`: every argument is a number alone (no variable, pending or made).
+  // `variables`: the arguments, one bit each, that may be a mutable variable or a
+  // caller's pending local; the rest are numbers alone or immutable values, which
+  // only a mutable parameter refuses.
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                   std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
-                  const tQuenVarPtr* host = nullptr, bool host_state = false, bool numbers = false);
+                  const tQuenVarPtr* host = nullptr, bool host_state = false, uint32_t variables = ~0u);
 
   // A native body marked at registration as pure: it reads no variable, call state
   // or host, runs no script, and changes nothing before it throws, so a frame may
@@ -267,7 +269,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
 
   void read_functor_traits();
   bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                              std::span<const uint32_t> types) const;
+                              std::span<const uint32_t> types, uint32_t checked) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone, refused };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,

@@ -3267,28 +3267,33 @@ class cRunner {
     node.result_type = out.object ? 0 : out.scalar.type;
   }
 
-  // `fill(i, argument)` gives argument `i`, in order.
+  // `fill(i, argument)` gives argument `i`, in order; the callee looks only at those
+  // that are variables (quen_frame_is_variable), noted as they are given.
   template <class tFill>
   [[gnu::always_inline]] void call_of(const cNode& node, cQuenFrameOperand& out, tFill&& fill) {
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
       fill(0u, argument);
       const uint32_t type = argument.type_id();
-      return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out);
+      return call_with(node, std::span<cQuenFrameOperand>(&argument, 1), std::span<const uint32_t>(&type, 1), out,
+                       quen_frame_is_variable(argument) ? 1u : 0u);
     }
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
+    uint32_t variables = 0;
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (node.later_runs && runs_code(_body.nodes[node.first + i])) {
+      if (node.later_runs && runs_code(_body.nodes[node.first + i])) [[unlikely]] {
         for (uint32_t j = 0; j < i; ++j) {
           if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
           arguments[j].hold();
         }
+        variables = quen_frame_variables(arguments.all().first(i));
       }
       fill(i, arguments[i]);
       types[i] = arguments[i].type_id();
+      variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
     }
-    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out, variables);
   }
 
   // A call's argument; a mutable local whose variable is not made yet is passed as
@@ -3321,13 +3326,13 @@ class cRunner {
     eval(index, out);
   }
 
-  // `numbers`: as call_by_name takes it.
+  // `variables`: as call_frame takes it.
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
-                                        bool numbers = false) {
+                                        uint32_t variables) {
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
     if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
-    call_by_name(node, arguments, argument_types, out, nullptr, numbers);
+    call_by_name(node, arguments, argument_types, out, nullptr, variables);
   }
 
   // A call among a member call's arguments passes the member's object, in a call
@@ -3369,15 +3374,15 @@ class cRunner {
     call_by_name(node, arguments, argument_types, out, state_host_holder());
   }
 
-  // `numbers`: every argument is a number alone (no variable, pending or made).
+  // `variables`: as call_frame takes it.
   [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
-                                           const tQuenVarPtr* host, bool numbers = false) {
+                                           const tQuenVarPtr* host, uint32_t variables = ~0u) {
     if (node.symbol->deferred) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
-    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host, false, numbers)) {
+    if (function && function->call_frame(_context, arguments, argument_types, true, out, false, host, false, variables)) {
       return;
     }
     // A pure native (a group's overload, never a Function variable) runs with the frame deferred.
@@ -4119,13 +4124,17 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 }
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
-// it); a by-value one takes a mutable scalar variable as its pending clone.
-[[gnu::always_inline]] inline bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                                           std::span<const uint32_t> types) const {
+// it); a by-value one takes a mutable scalar variable as its pending clone. Only the
+// `checked` arguments are looked at: the rest pass as they are.
+[[gnu::always_inline]] inline bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context,
+                                                                        std::span<cQuenFrameOperand> arguments,
+                                                                        std::span<const uint32_t> types,
+                                                                        uint32_t checked) const {
   uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
   uint32_t held = 0;      // ... of those, the variables whose numbers are read now
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const cQuenFrameOperand& argument = arguments[i];
+  for (; checked; checked &= checked - 1) {
+    const auto i = static_cast<size_t>(__builtin_ctz(checked));
+    cQuenFrameOperand& argument = arguments[i];
     const int32_t mode = _parameters[i].descriptor.mode;
     if (argument.local_pending) {
       // A caller's unmade local: its by-value clone is pending as its number, while
@@ -4134,13 +4143,13 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
         deferred |= 1u << i;
         continue;
       }
-      arguments[i].make_local_variable(context);
+      argument.make_local_variable(context);
     }
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
     // The number goes where a scalar operand keeps it (an object operand's is unused).
-    if (!defers_clone(*argument.object, types[i], arguments[i].scalar)) return false;
+    if (!defers_clone(*argument.object, types[i], argument.scalar)) return false;
     deferred |= 1u << i;
     held |= 1u << i;
   }
@@ -4153,19 +4162,19 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
                                                             cQuenFrameOperand& result, bool kept_alive,
-                                                            const tQuenVarPtr* host, bool host_state, bool numbers) {
+                                                            const tQuenVarPtr* host, bool host_state,
+                                                            uint32_t variables) {
   if (!_frame_modes) return false;
   const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
                                      : _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
-  // scalar variable of a by-value parameter runs as its pending clone.
-  bool any_mutable = _has_mutable_parameter;
-  for (size_t i = 0; !numbers && i < arguments.size(); ++i) {
-    any_mutable |= (arguments[i].object && arguments[i].object->is_mutable()) || arguments[i].local_pending;
-  }
-  if (any_mutable && !take_mutable_arguments(context, arguments, types)) return false;
+  // scalar variable of a by-value parameter runs as its pending clone. A mutable
+  // parameter looks at every argument.
+  if (variables == ~0u) variables = quen_frame_variables(arguments);
+  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   // A frame caller does not hold its callee: the outermost frame of a body keeps the
   // function alive for the frames inside it, from when general code could drop it.
   uint32_t& level = _script->frame_level();

@@ -111,6 +111,18 @@ struct cQuenFrameOperand {
   void make_unmade(cQuenContextStated& context);
 };
 
+// An argument a frame call checks against its parameter's mode: a mutable variable
+// or a caller's pending local; numbers alone and immutable values pass as they are.
+[[gnu::always_inline]] inline bool quen_frame_is_variable(const cQuenFrameOperand& argument) {
+  return argument.local_pending || (argument.object && argument.object->is_mutable());
+}
+// The arguments, one bit each, that are such.
+inline uint32_t quen_frame_variables(std::span<const cQuenFrameOperand> arguments) {
+  uint32_t variables = 0;
+  for (size_t i = 0; i < arguments.size(); ++i) variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
+  return variables;
+}
+
 // True when a mutable argument (of the type id given) of a by-value parameter may
 // run as a pending clone: a plain scalar variable of a scope, whose clone would
 // only share its storage; `number` then holds its number (read, so a null

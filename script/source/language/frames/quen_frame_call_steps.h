@@ -256,7 +256,7 @@
       arguments[i].scalar.type = step.types[i];
       arguments[i].scalar.integer = computed[i].integer;
     }
-    call_with(node, arguments, std::span<const uint32_t>(step.types, node.count), out, true);
+    call_with(node, arguments, std::span<const uint32_t>(step.types, node.count), out, 0);
   }
   // The rest: those that pass steps' results are taken from where the statement keeps
   // them; with none, call_of gives the ones not computed.
@@ -279,6 +279,7 @@
                    cQuenFrameOperand& out) {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
+    uint32_t variables = 0;
     for (uint32_t i = 0; i < node.count; ++i) {
       if (step.computed & (1u << i)) {
         arguments[i].scalar.type = step.types[i];
@@ -289,8 +290,9 @@
         argument_of(node.first + i, arguments[i]);
       }
       types[i] = arguments[i].type_id();
+      variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
     }
-    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out);
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, node.count), out, variables);
   }
 
   // A condition or returned value: its call step's statement ends with its number.
