@@ -637,8 +637,13 @@
   // nothing in it can tell (drop_open), which its units' places then say.
   static void close_body(cLoopLowering& to, uint32_t open_at, size_t first_unit) {
     --to.depth;
-    if (!to.builder.drop_open(open_at)) return to.builder.plain(eQuenStep::close);
+    std::vector<uint32_t> dropped;
+    if (!to.builder.drop_open(open_at, dropped)) return to.builder.plain(eQuenStep::close);
     for (size_t u = first_unit; u < to.made.units.size(); ++u) to.made.units[u][to.path.size()].unopened = true;
+    for (uint32_t& at : to.returns) at = cQuenProgramBuilder::moved(at, dropped);
+    for (auto& loop : to.loops) {
+      for (uint32_t& at : loop.breaks) at = cQuenProgramBuilder::moved(at, dropped);
+    }
   }
 
   // The levels of a missed step's place that the program left unopened, opened as the tree has them.

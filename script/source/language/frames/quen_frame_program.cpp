@@ -418,23 +418,41 @@ uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool targe
   return static_cast<uint8_t>(_named.size());
 }
 
-bool cQuenProgramBuilder::drop_open(uint32_t at) {
+// The first close of each exit's run (a return's or a break's, which close every
+// level they leave) closes this level, and goes with its open; a return that gives
+// a number runs no tree code, which alone could tell the levels.
+bool cQuenProgramBuilder::drop_open(uint32_t at, std::vector<uint32_t>& dropped) {
+  dropped.assign(1, at);
   for (size_t k = at + 1; k < _program.steps.size(); ++k) {
     switch (_program.steps[k].op) {
-      case eQuenStep::open: case eQuenStep::close: case eQuenStep::declare: case eQuenStep::tree:
-      case eQuenStep::give: case eQuenStep::give_node: case eQuenStep::give_number: case eQuenStep::call:
-      case eQuenStep::pass: case eQuenStep::give_call: case eQuenStep::drop_call:
+      case eQuenStep::close:
+        if (_program.steps[k - 1].op != eQuenStep::close) dropped.push_back(static_cast<uint32_t>(k));
+        break;
+      case eQuenStep::open: case eQuenStep::declare: case eQuenStep::tree: case eQuenStep::give:
+      case eQuenStep::give_node: case eQuenStep::call: case eQuenStep::pass: case eQuenStep::give_call:
+      case eQuenStep::drop_call:
       case eQuenStep::member_call:  // a miss runs the statement on the tree in place
         return false;
       default: break;
     }
   }
-  _program.steps.erase(_program.steps.begin() + at);
-  _program.units.erase(_program.units.begin() + at);
-  for (cQuenStep& step : _program.steps) {
-    if (jumps(step.op) && step.index > at) --step.index;
+  for (auto erased = dropped.rbegin(); erased != dropped.rend(); ++erased) {
+    _program.steps.erase(_program.steps.begin() + *erased);
+    _program.units.erase(_program.units.begin() + *erased);
+    for (cQuenStep& step : _program.steps) {
+      if (jumps(step.op) && step.index > *erased) --step.index;
+    }
+    for (uint32_t* kept : {&_joined, &_landing}) {
+      if (*kept != UINT32_MAX && *kept > *erased) --*kept;
+    }
   }
   return true;
+}
+
+uint32_t cQuenProgramBuilder::moved(uint32_t position, const std::vector<uint32_t>& dropped) {
+  uint32_t before = 0;
+  for (const uint32_t erased : dropped) before += erased < position ? 1 : 0;
+  return position - before;
 }
 
 void cQuenProgramBuilder::rollback(const cMark& mark) {

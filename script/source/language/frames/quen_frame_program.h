@@ -213,10 +213,13 @@ class cQuenProgramBuilder {
   // True for a step that jumps to its `index` (a jump, a jump_false or a fused one).
   static bool jumps(eQuenStep op);
   // Drops the open step at `at` when the steps after it declare nothing and run
-  // nothing but the program's own (no tree, call or return step, no level inside):
-  // nothing can tell the level from its outer one, so it is opened only where a
-  // step misses (cQuenPlace::unopened) and needs no close. Jumps past it move back.
-  bool drop_open(uint32_t at);
+  // nothing but the program's own (no tree, call or tree return step, no level
+  // inside): nothing can tell the level from its outer one, so it is opened only
+  // where a step misses (cQuenPlace::unopened) and needs no close; each exit in it
+  // (a return or a break) closes one level fewer. `dropped`: the steps erased, in
+  // order; jumps past them move back, as do positions kept elsewhere (moved).
+  bool drop_open(uint32_t at, std::vector<uint32_t>& dropped);
+  static uint32_t moved(uint32_t position, const std::vector<uint32_t>& dropped);
   // A step of no register: open, close, deadline, tree.
   void plain(eQuenStep op, uint32_t index = 0) { step(op, 0, 0, 0, index); }
   // A target_load: the target found, and its number as an entry of its type when `number`;
