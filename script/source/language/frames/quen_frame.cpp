@@ -4118,6 +4118,17 @@ eQuenLoopFrameEnd quen_run_each_frame(cQuenContextStated& context, const cQuenFr
 
 void quen_realize_frames(cQuenContextStated& context) { realize_chain(context.get_frame_chain()); }
 
+namespace {
+// The general way takes the refused call's arguments as they came: no clone pending.
+[[gnu::noinline, gnu::cold]] bool quen_frame_refused(std::span<cQuenFrameOperand> arguments, uint32_t deferred) {
+  for (; deferred; deferred &= deferred - 1) {
+    cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(deferred))];
+    argument.clone_pending = argument.number_held = false;
+  }
+  return false;
+}
+}  // namespace
+
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result) {
   run_call(context, call, arguments, result);
@@ -4125,13 +4136,13 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 // A mutable parameter takes only a mutable variable (else the general way refuses
 // it); a by-value one takes a mutable scalar variable as its pending clone. Only the
-// `checked` arguments are looked at: the rest pass as they are.
+// `checked` arguments are looked at: the rest pass as they are. Each clone is marked
+// pending as its argument is looked at; a refusal clears the marks (quen_frame_refused).
 [[gnu::always_inline]] inline bool cQuenFunction::take_mutable_arguments(cQuenContextStated& context,
                                                                         std::span<cQuenFrameOperand> arguments,
                                                                         std::span<const uint32_t> types,
                                                                         uint32_t checked) const {
-  uint32_t deferred = 0;  // the arguments to defer the clones of, one bit each
-  uint32_t held = 0;      // ... of those, the variables whose numbers are read now
+  uint32_t deferred = 0;  // the arguments whose clones are marked pending, one bit each
   for (; checked; checked &= checked - 1) {
     const auto i = static_cast<size_t>(__builtin_ctz(checked));
     cQuenFrameOperand& argument = arguments[i];
@@ -4140,21 +4151,20 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
       // A caller's unmade local: its by-value clone is pending as its number, while
       // nothing but the callee's own clone can reach it.
       if (mode == QUEN_MODE_VALUE && !*argument.shared) {
+        argument.clone_pending = true;
         deferred |= 1u << i;
         continue;
       }
       argument.make_local_variable(context);
     }
     const bool is_mutable = argument.object && !argument.clone_pending && argument.object->is_mutable();
-    if (mode == QUEN_MODE_MUTABLE && !is_mutable) return false;
+    if (mode == QUEN_MODE_MUTABLE && !is_mutable) return quen_frame_refused(arguments, deferred);
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
     // The number goes where a scalar operand keeps it (an object operand's is unused).
-    if (!defers_clone(*argument.object, types[i], argument.scalar)) return false;
+    if (!defers_clone(*argument.object, types[i], argument.scalar)) return quen_frame_refused(arguments, deferred);
+    argument.clone_pending = argument.number_held = true;
     deferred |= 1u << i;
-    held |= 1u << i;
   }
-  for (; deferred; deferred &= deferred - 1) arguments[static_cast<size_t>(__builtin_ctz(deferred))].clone_pending = true;
-  for (; held; held &= held - 1) arguments[static_cast<size_t>(__builtin_ctz(held))].number_held = true;
   return true;
 }
 
