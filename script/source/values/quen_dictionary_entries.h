@@ -200,6 +200,14 @@ class cQuenDictionaryEntries {
     if (!_tree && hint < _size && _flat[hint].first.is_text(key)) [[likely]] return &_flat[hint].second;
     return search_text(key, hint);
   }
+  // The same with a hint of one byte (an array holds at most kFlatLimit entries).
+  [[gnu::always_inline]] const tQuenVarPtr* find_text(const cQuenTextKey& key, uint8_t& hint) const {
+    if (!_tree && hint < _size && _flat[hint].first.is_text(key)) [[likely]] return &_flat[hint].second;
+    uint32_t at = hint;
+    const tQuenVarPtr* found = search_text(key, at);
+    hint = static_cast<uint8_t>(at);
+    return found;
+  }
   const tQuenVarPtr* search_text(const cQuenTextKey& key, uint32_t& hint) const;
   size_type erase(const cDovValue& key);
   iterator erase(const_iterator position);

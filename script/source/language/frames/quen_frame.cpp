@@ -130,8 +130,8 @@ struct cNode {
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
-  // Element: where a text key was found last in a Dictionary's entries.
-  mutable uint32_t key_hint = 0;
+  // Element: where its text keys were found last in a Dictionary's entries.
+  cQuenKeyHints key_hints;
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
   const cQuenVar::InternalPropertyDef* property = nullptr;
@@ -2570,7 +2570,7 @@ class cRunner {
     const cNode& key = _body.nodes[node.first + 1];
     const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
     if (text && text->get_type_id() == quen_type_string) {
-      return quen_frame_text_key_element(*dictionary, static_cast<const cQuenVarString&>(*text), node.key_hint);
+      return quen_frame_text_key_element(*dictionary, static_cast<const cQuenVarString&>(*text), node.key_hints);
     }
     if (key.kind == eNode::local && _body.locals[key.first].object) return nullptr;  // no number
     cQuenScalar number_key;
@@ -3601,7 +3601,7 @@ class cRunner {
     if (!_body.reads_keys) return nullptr;
     if (!index.object) return quen_frame_number_key_element(dictionary, index.scalar);
     if (index.object->get_type_id() == quen_type_string) {
-      return quen_frame_text_key_element(dictionary, static_cast<const cQuenVarString&>(*index.object), node.key_hint);
+      return quen_frame_text_key_element(dictionary, static_cast<const cQuenVarString&>(*index.object), node.key_hints);
     }
     cQuenScalar number;
     return quen_read_scalar(*index.object, number) ? quen_frame_number_key_element(dictionary, number) : nullptr;
