@@ -2581,7 +2581,7 @@ class cRunner {
     const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
     if (!elements || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) return nullptr;
     const auto at = static_cast<size_t>(index);
-    if (elements->compact_type()) {
+    if (elements->number_type()) {
       read.numbers = elements;
       read.index = at;
       return nullptr;
@@ -3883,6 +3883,7 @@ class cRunner {
     cQuenScalar index, right;
     if (!array) return assigns_key_computed(statement, target);
     if (!number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    if (stores_kept(statement, *array, index.integer)) return true;
     cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
     if (!element || !statement_number(statement.node, right)) return false;
     const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
@@ -3899,6 +3900,38 @@ class cRunner {
     const uint32_t types[2] = {statement.element_seen.of(element), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], element, right, nullptr);
+  }
+
+  // "=" of a number into an Array that keeps mutable variables' numbers, by the
+  // site's built-in operator for the elements' type (quen_frame_store_kept).
+  bool stores_kept(const cStatement& statement, const cQuenVar& array, long long index) {
+    const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+    const uint32_t type = elements ? elements->number_type() : 0;
+    if (!type || !(elements->number_flags() & VF_MUTABLE) || statement.binary->get_op() != DBO_ASSIGN) return false;
+    cQuenScalar right;
+    const uint32_t types[2] = {type, type};
+    return statement_number(statement.node, right) && right.type == type && assigns_inline(statement, types) &&
+           quen_frame_store_kept(array, index, right);
+  }
+
+  // A member call statement whose lone argument is a loop body's local that nothing
+  // could reach after the call (see lower_kept_member): the member's kept body over
+  // its number, while no variable of it is made; false, with nothing done, otherwise.
+  [[gnu::noinline]] bool member_kept(const cNode& node, uint32_t index) {
+    if (_record.scope_real) return false;
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (slot.variable || slot.viewed) return false;
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type)) return false;
+    const cLocal& local = _body.locals[index];
+    const uint32_t types[1] = {local.type};
+    if (slot.value.type != local.type || keyed_at(node, type, types)) return false;
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, types);
+    return function && function->call_kept(*object.object, std::span(&slot.value, 1),
+                                           local.is_mutable ? VF_MUTABLE : VF_NONE, _record.depth_of(local));
   }
 
   cQuenContextStated& _context;
