@@ -580,6 +580,11 @@ void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& c
   if (query) function->mark_scalar_query();
 }
 
+void quen_set_kept_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                        const std::vector<uint32_t>& parameter_types, cQuenFunction::tKeptBody body) {
+  if (auto function = table.find(context, name, parameter_types)) function->set_kept_body(body);
+}
+
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read) {
   const auto function = context.find_binary_operator(DBO_READ_PROPERTY, type, quen_type_string);
   if (!function) throw std::logic_error("A keyed read needs the \".\" operator by String bound first");

@@ -162,6 +162,19 @@ class cQuenFunction : public cQuenVar::FunctionParent {
     return _scalar_body && arguments.size() == _parameters.size() && _scalar_body(host, arguments, result);
   }
 
+  // A direct body for a member that keeps its first argument itself (Array add):
+  // the argument stands for a variable of `element`'s type and number, of `flags`
+  // and scope depth `depth`, that nothing but the member could reach after the
+  // call, so the member may keep its number in place of it; the rest are scalar
+  // temporaries, as for a scalar body. False, with nothing done, where the direct
+  // body must run on the variable made. The call's result is not given.
+  using tKeptBody = bool (*)(cQuenVar& host, std::span<const cQuenScalar> arguments, uint32_t flags, int32_t depth);
+  void set_kept_body(tKeptBody body) { _kept_body = body; }
+  bool has_kept_body() const { return _kept_body != nullptr; }
+  bool call_kept(cQuenVar& host, std::span<const cQuenScalar> arguments, uint32_t flags, int32_t depth) const {
+    return _kept_body && arguments.size() == _parameters.size() && _kept_body(host, arguments, flags, depth);
+  }
+
   // A "." operator's read by a name, given as the text (the operator's right is a
   // String): runs in no call state and under no call-stack name, and gives null,
   // having changed nothing, wherever the bound body would not give a value (its
@@ -255,6 +268,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _has_mutable_parameter = false;
   tDirectBody _direct = nullptr;
   tScalarBody _scalar_body = nullptr;
+  tKeptBody _kept_body = nullptr;
   tKeyedRead _keyed_read = nullptr;
   bool _frame_pure = false;
   tPureScalar _pure_scalar = nullptr;
@@ -398,6 +412,9 @@ void quen_set_direct_body(cQuenFunctionTable& table, const cQuenContextStated& c
 void quen_set_scalar_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
                           const std::vector<uint32_t>& parameter_types, cQuenFunction::tScalarBody body,
                           bool query = false);
+// Sets the kept body (see cQuenFunction::tKeptBody) of the member with these parameter types.
+void quen_set_kept_body(cQuenFunctionTable& table, const cQuenContextStated& context, const std::string& name,
+                        const std::vector<uint32_t>& parameter_types, cQuenFunction::tKeptBody body);
 
 // Gives the "." operator from `type` by String a keyed read (the operator must be bound).
 void quen_set_keyed_read(cQuenContextStated& context, uint32_t type, cQuenFunction::tKeyedRead read);

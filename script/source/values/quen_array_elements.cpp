@@ -26,17 +26,37 @@ uint64_t new_lineage() {
 }
 
 template <class V>
-tQuenVarPtr make_temporary(const typename V::tValue& value) {
-  auto made = std::allocate_shared<V>(cQuenPoolAllocator<V>(), -1, VF_NONE, tQuenConstraints());
+tQuenVarPtr make_value(const typename V::tValue& value, uint32_t flags, int32_t depth) {
+  auto made = std::allocate_shared<V>(cQuenPoolAllocator<V>(), depth, flags, tQuenConstraints());
   *made->get_value_or_null() = value;
   return made;
 }
 
 }  // namespace
 
+cQuenArrayElements::cQuenArrayElements(const cQuenArrayElements& other) {
+  if (!other.plain_kind()) other.box_all();
+  _boxed = other._boxed;
+  _words = other._words;
+  _type = other._type;
+  _lineage = other._lineage;
+}
 
-uint32_t cQuenArrayElements::plain_type(const cQuenVar& element) {
-  if (element.get_flags() != VF_NONE || element.get_scope_depth() != -1 || element.get_owner() ||
+cQuenArrayElements& cQuenArrayElements::operator=(const cQuenArrayElements& other) {
+  if (this == &other) return *this;
+  if (!other.plain_kind()) other.box_all();
+  _boxed = other._boxed;
+  _words = other._words;
+  _type = other._type;
+  _flags = 0;
+  _depth = -1;
+  _unadopted = false;
+  _lineage = other._lineage;
+  return *this;
+}
+
+uint32_t cQuenArrayElements::plain_type(const cQuenVar& element, uint32_t flags, int32_t depth) {
+  if (element.get_flags() != flags || element.get_scope_depth() != depth || element.get_owner() ||
       !element.get_constraints().empty() || !element.get_description().empty() || element.is_null()) {
     return 0;
   }
@@ -52,13 +72,17 @@ int64_t cQuenArrayElements::word_of(uint32_t type, const cQuenVar& element) {
   }
 }
 
-tQuenVarPtr cQuenArrayElements::box(size_t index) const {
-  const int64_t word = _words[index];
-  switch (_type) {
-    case quen_type_boolean: return make_temporary<cQuenVarBoolean>(word != 0);
-    case quen_type_integer: return make_temporary<cQuenVarInteger>(word);
-    default: return make_temporary<cQuenVarReal>(std::bit_cast<double>(word));
+tQuenVarPtr cQuenArrayElements::make_element(uint32_t type, int64_t word, uint32_t flags, int32_t depth) {
+  switch (type) {
+    case quen_type_boolean: return make_value<cQuenVarBoolean>(word != 0, flags, depth);
+    case quen_type_integer: return make_value<cQuenVarInteger>(word, flags, depth);
+    default: return make_value<cQuenVarReal>(std::bit_cast<double>(word), flags, depth);
   }
+}
+
+void cQuenArrayElements::push_kept(uint32_t type, int64_t word, uint32_t flags, int32_t depth) {
+  if (insert_kept(size(), type, word, flags, depth)) return;
+  boxed().push_back(make_element(type, word, flags, depth));
 }
 
 bool cQuenArrayElements::keep_number(const tQuenVarPtr& element, size_t index) {
@@ -68,8 +92,34 @@ bool cQuenArrayElements::keep_number(const tQuenVarPtr& element, size_t index) {
 }
 
 bool cQuenArrayElements::insert_number(size_t index, uint32_t type, int64_t word) {
-  if ((!_type && !_boxed.empty()) || (_type && type != _type && !_words.empty())) return false;
+  return insert_kept(index, type, word, VF_NONE, -1);
+}
+
+bool cQuenArrayElements::adopt_numbers(uint32_t type, uint32_t flags, int32_t depth) {
+  if (_unadopted) return false;
+  for (const tQuenVarPtr& element : _boxed) {
+    if (!element || element.use_count() != 1 || plain_type(*element, flags, depth) != type) {
+      _unadopted = true;
+      return false;
+    }
+  }
+  std::vector<int64_t> words;
+  for (const tQuenVarPtr& element : _boxed) words.push_back(word_of(type, *element));
+  _boxed.clear();
+  _words = std::move(words);
   _type = type;
+  _flags = flags;
+  _depth = depth;
+  return true;
+}
+
+bool cQuenArrayElements::insert_kept(size_t index, uint32_t type, int64_t word, uint32_t flags, int32_t depth) {
+  // Boxed temporaries stay boxed; boxed variables of the kind are taken where they can be.
+  if (!_boxed.empty() && ((flags == VF_NONE && depth == -1) || !adopt_numbers(type, flags, depth))) return false;
+  if (_type && !_words.empty() && (type != _type || !same_kind(flags, depth))) return false;
+  _type = type;
+  _flags = flags;
+  _depth = depth;
   if (index == _words.size()) {
     _words.push_back(word);
   } else {
@@ -91,8 +141,10 @@ void cQuenArrayElements::insert(size_t index, const tQuenVarPtr& element) {
 }
 
 void cQuenArrayElements::append(const cQuenArrayElements& other) {
-  if (other._type && (_type == other._type || empty())) {
+  if (other._type && other.plain_kind() && (empty() || (_type == other._type && plain_kind()))) {
     _type = other._type;
+    _flags = 0;
+    _depth = -1;
     _words.insert(_words.end(), other._words.begin(), other._words.end());
     _lineage = new_lineage();
     return;
@@ -119,9 +171,12 @@ void cQuenArrayElements::pop_back() {
 }
 
 void cQuenArrayElements::clear() {
+  _unadopted = false;
   _boxed.clear();
   _words.clear();
   _type = 0;
+  _flags = 0;
+  _depth = -1;
 }
 
 void cQuenArrayElements::copy_numbers_from(const cQuenArrayElements& other) {
@@ -136,10 +191,14 @@ void cQuenArrayElements::box_all() const {
   for (size_t i = 0; i < _words.size(); ++i) _boxed.push_back(box(i));
   _words = {};
   _type = 0;
+  _flags = 0;
+  _depth = -1;
 }
 
 bool cQuenArrayElements::operator==(const cQuenArrayElements& other) const {
   if (empty() && other.empty()) return true;
+  // Kept variables are never shared by two lists (a copy makes their objects).
+  if (!plain_kind() || !other.plain_kind()) return this == &other;
   if (_type || other._type) return _type == other._type && _lineage == other._lineage && _words == other._words;
   return _boxed == other._boxed;
 }

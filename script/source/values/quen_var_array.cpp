@@ -2,8 +2,6 @@
 // remove_index, merge); the rest is shared with the other containers.
 #include "values/quen_var_array.h"
 
-#include <bit>
-
 #include "language/solvers/quen_scalar.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_container_members.h"
@@ -133,17 +131,10 @@ cQuenVarArray* scalar_host(cQuenVar& host) {
   return static_cast<cHost*>(&host);
 }
 
-int64_t word_of(const cQuenScalar& element) {
-  switch (element.type) {
-    case quen_type_boolean: return element.boolean ? 1 : 0;
-    case quen_type_integer: return element.integer;
-    default: return std::bit_cast<int64_t>(element.real);
-  }
-}
 
 bool insert_scalar(cHost& array, size_t index, const cQuenScalar& element, cQuenScalar& result) {
   if (array.get_restriction() != quen_type_wildcard && element.type != array.get_restriction()) return false;
-  if (!array.get_value_or_null()->insert_number(index, element.type, word_of(element))) return false;
+  if (!array.get_value_or_null()->insert_number(index, element.type, quen_scalar_word(element))) return false;
   result = element;
   return true;
 }
@@ -159,6 +150,17 @@ bool scalar_insert(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuen
   const long long index = arguments[1].integer;
   if (index < 0 || static_cast<unsigned long long>(index) > array->get_value_or_null()->size()) return false;
   return insert_scalar(*array, static_cast<size_t>(index), arguments[0], result);
+}
+
+// The same for a variable nothing else can reach (see cQuenFunction::tKeptBody):
+// what direct_add checks of it holds for any such plain scalar, which nothing owns.
+bool kept_add(cQuenVar& host, std::span<const cQuenScalar> arguments, uint32_t flags, int32_t depth) {
+  cHost* array = scalar_host(host);
+  if (!array) return false;
+  const cQuenScalar& element = arguments[0];
+  if (array->get_restriction() != quen_type_wildcard && element.type != array->get_restriction()) return false;
+  array->get_value_or_null()->push_kept(element.type, quen_scalar_word(element), flags, depth);
+  return true;
 }
 
 bool scalar_pop(cQuenVar& host, std::span<const cQuenScalar>, cQuenScalar& result) {
@@ -188,6 +190,7 @@ cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) 
   quen_set_scalar_body(members, context, "add", {any}, &scalar_add);
   quen_set_scalar_body(members, context, "pop", {}, &scalar_pop);
   quen_set_scalar_body(members, context, "insert", {any, any}, &scalar_insert);
+  quen_set_kept_body(members, context, "add", {any}, &kept_add);
   return members;
 }
 

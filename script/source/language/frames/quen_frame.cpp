@@ -2581,7 +2581,7 @@ class cRunner {
     const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
     if (!elements || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) return nullptr;
     const auto at = static_cast<size_t>(index);
-    if (elements->compact_type()) {
+    if (elements->number_type()) {
       read.numbers = elements;
       read.index = at;
       return nullptr;
@@ -3257,14 +3257,17 @@ class cRunner {
   }
 
   // Arguments in order; a frame runs a script callee, any other goes the general way.
-  [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) {
+  [[gnu::noinline]] void call(const cNode& node, cQuenFrameOperand& out) { call_result(node, out, node.materialize); }
+  // `make`: a returned local is made its variable (passed on), else it may stay
+  // unmade where the node is passed on, for the caller to make (kept_result).
+  [[gnu::always_inline]] void call_result(const cNode& node, cQuenFrameOperand& out, bool make) {
     if (_taking) [[unlikely]] {
       if (take_kept(node, out)) return;
     }
     _record.publish();
     call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) { argument_of(node.first + i, argument); });
-    if (node.materialize) out.make_variable(_context);  // passed on: a returned local is its variable
-    node.result_type = out.object ? 0 : out.scalar.type;
+    if (make) out.make_variable(_context);
+    node.result_type = out.object || (node.materialize && out.is_unmade()) ? 0 : out.scalar.type;
   }
 
   // `fill(i, argument)` gives argument `i`, in order; the callee looks only at those
@@ -3640,14 +3643,16 @@ class cRunner {
     // At most one argument: nothing runs after it that could unbind it.
     if (count <= 1) {
       cQuenFrameOperand argument;
+      const bool kept = count && unused && keeps_result(node, type);
       if (count && node.callees_count > 0) {
         // Calls among the argument run with the object as host, held for them.
         keep(object);
         const cObjectHost object_host(_object_host, &object.held);
-        eval(node.first + 1, argument);
+        kept ? call_result(_body.nodes[node.first + 1], argument, false) : eval(node.first + 1, argument);
       } else if (count) {
-        eval(node.first + 1, argument);
+        kept ? call_result(_body.nodes[node.first + 1], argument, false) : eval(node.first + 1, argument);
       }
+      if (kept && kept_result(node, object, type, argument)) return;
       const uint32_t argument_type = argument.type_id();
       if (lone_direct(node, object, type, count, argument, argument_type, out, unused)) return;
       return member_with(node, object, type, std::span<cQuenFrameOperand>(&argument, count),
@@ -3667,6 +3672,27 @@ class cRunner {
       types[i] = arguments[i].type_id();
     }
     member_with(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+  }
+
+  // A member statement whose lone argument is a call, whose member (the one the
+  // site's cache holds) has a kept body: a local the callee returned unmade is a
+  // variable nothing has made, so nothing else reaches it, and the statement
+  // ends with the call.
+  bool keeps_result(const cNode& node, uint32_t type) const {
+    return _body.nodes[node.first + 1].kind == eNode::call && node.member_function && node.member_types[0] == type &&
+           node.member_function->has_kept_body();
+  }
+  // The kept body over such a result; else (false) its variable is made, as the
+  // argument the tree passes is.
+  bool kept_result(const cNode& node, cQuenFrameOperand& object, uint32_t type, cQuenFrameOperand& argument) {
+    if (argument.is_unmade() && !_record.scope_real && node.member_types[1] == argument.scalar.type &&
+        !keyed_at(node, type, std::span(&argument.scalar.type, 1)) &&
+        node.member_function->call_kept(*object.object, std::span(&argument.scalar, 1),
+                                        argument.unmade_mutable ? VF_MUTABLE : VF_NONE, argument.unmade_depth())) {
+      return true;
+    }
+    argument.make_variable(_context);
+    return false;
   }
 
   // The site's member (the one its cache held for these types last) through its
@@ -3883,6 +3909,7 @@ class cRunner {
     cQuenScalar index, right;
     if (!array) return assigns_key_computed(statement, target);
     if (!number(target.first + 1, index) || index.type != quen_type_integer) return false;
+    if (stores_kept(statement, *array, index.integer)) return true;
     cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
     if (!element || !statement_number(statement.node, right)) return false;
     const uint32_t types[2] = {statement.element_seen.of(*element), right.type};
@@ -3899,6 +3926,38 @@ class cRunner {
     const uint32_t types[2] = {statement.element_seen.of(element), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], element, right, nullptr);
+  }
+
+  // "=" of a number into an Array that keeps mutable variables' numbers, by the
+  // site's built-in operator for the elements' type (quen_frame_store_kept).
+  bool stores_kept(const cStatement& statement, const cQuenVar& array, long long index) {
+    const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
+    const uint32_t type = elements ? elements->number_type() : 0;
+    if (!type || !(elements->number_flags() & VF_MUTABLE) || statement.binary->get_op() != DBO_ASSIGN) return false;
+    cQuenScalar right;
+    const uint32_t types[2] = {type, type};
+    return statement_number(statement.node, right) && right.type == type && assigns_inline(statement, types) &&
+           quen_frame_store_kept(array, index, right);
+  }
+
+  // A member call statement whose lone argument is a loop body's local that nothing
+  // could reach after the call (see lower_kept_member): the member's kept body over
+  // its number, while no variable of it is made; false, with nothing done, otherwise.
+  [[gnu::noinline]] bool member_kept(const cNode& node, uint32_t index) {
+    if (_record.scope_real) return false;
+    const cQuenFrameSlot& slot = _record.slot(index);
+    if (slot.variable || slot.viewed) return false;
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type)) return false;
+    const cLocal& local = _body.locals[index];
+    const uint32_t types[1] = {local.type};
+    if (slot.value.type != local.type || keyed_at(node, type, types)) return false;
+    const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
+    const cQuenFunction* function = cached_member(node, call, type, types);
+    return function && function->call_kept(*object.object, std::span(&slot.value, 1),
+                                           local.is_mutable ? VF_MUTABLE : VF_NONE, _record.depth_of(local));
   }
 
   cQuenContextStated& _context;

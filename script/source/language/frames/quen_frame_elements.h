@@ -49,10 +49,24 @@ struct cQuenTypeSeen {
 // index out of range, a list that keeps numbers alone or a null element.
 [[gnu::always_inline]] inline cQuenVar* quen_frame_boxed_element(const cQuenVar& array, long long index) {
   const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
-  if (!elements || elements->compact_type() || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) {
+  if (!elements || elements->number_type() || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) {
     return nullptr;
   }
   return elements->boxed()[static_cast<size_t>(index)].get();
+}
+
+// "=" of a number of the elements' type into an Array that keeps the numbers of
+// mutable variables (see cQuenArrayElements::insert_kept): stores the number, as
+// the built-in "=" (`op` checked by the caller) stores it into such a variable.
+// False, with nothing done, for anything else.
+inline bool quen_frame_store_kept(const cQuenVar& array, long long index, const cQuenScalar& value) {
+  auto* elements = const_cast<cQuenArrayElements*>(static_cast<const cQuenVarArray&>(array).get_value_or_null());
+  if (!elements || elements->number_type() != value.type || !(elements->number_flags() & VF_MUTABLE) || index < 0 ||
+      static_cast<unsigned long long>(index) >= elements->size()) {
+    return false;
+  }
+  elements->set_word(static_cast<size_t>(index), quen_scalar_word(value));
+  return true;
 }
 
 // The element of a Dictionary under an Integer or Real key, found as the core "."

@@ -176,7 +176,7 @@
       const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
       if (!elements || static_cast<unsigned long long>(to.integer) >= elements->size()) return false;
       const auto at = static_cast<size_t>(to.integer);
-      if (const uint32_t compact = elements->compact_type()) {
+      if (const uint32_t compact = elements->number_type()) {
         if (compact != type) return false;
         to.integer = type == quen_type_boolean ? elements->word(at) != 0 : elements->word(at);
         return true;
@@ -198,7 +198,21 @@
                        uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       cQuenVar* element = store_element(statement, at, entry);
-      return element && assign_element(statement, *element, type, value);
+      if (!element) return stores_kept(statement, type, value, at, entry);
+      return assign_element(statement, *element, type, value);
+    }
+    // "=" into an Array that keeps mutable variables' numbers (quen_frame_store_kept).
+    bool stores_kept(const cStatement& statement, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
+                     uint8_t entry) {
+      const uint32_t types[2] = {type, type};
+      if (statement.binary->get_op() != DBO_ASSIGN) return false;
+      const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
+      if (!array || !runner.assigns_inline(statement, types) ||
+          !quen_frame_store_kept(*array, at.integer, scalar(type, value))) {
+        return false;
+      }
+      forget_numbers();
+      return true;
     }
     [[gnu::always_inline]] cQuenVar* store_element(const cStatement& statement, const uQuenNumber& at, uint8_t entry) {
       const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
@@ -217,7 +231,7 @@
                                                const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       cQuenVar* element = store_element(statement, at, entry);
-      if (!element) return false;
+      if (!element) return stores_kept(statement, type, value, at, entry);
       if (element->is_reference() && !element->is_external() && runner.assigns_variable(statement)) [[unlikely]] {
         return false;
       }
@@ -312,7 +326,10 @@
     // goes on unless the frame is real.
     bool member_call(uint32_t entry, const uQuenNumber* computed) {
       const cQuenCallStep& step = loop.calls[entry];
-      if (runner.member_scalar(runner._body.nodes[step.node], step, computed)) return true;
+      if (step.kept_local ? runner.member_kept(runner._body.nodes[step.node], step.kept_local - 1)
+                          : runner.member_scalar(runner._body.nodes[step.node], step, computed)) {
+        return true;
+      }
       forget_named();
       runner.run_dropped(step.node);
       return !record.scope_real;
@@ -515,6 +532,11 @@
     uint32_t crossed = 0;
     uint32_t depth = 0;
     uint32_t computed = 0;  // statements and conditions the program computes itself
+    // The list being lowered, the statement at in it, and the body of the loop whose
+    // passes are being lowered (the list a pass's scope ends after).
+    const cList* list = nullptr;
+    uint32_t at = 0;
+    const cList* pass_body = nullptr;
     bool never = false;  // a statement no program runs: no later try can lower it
   };
 
@@ -567,7 +589,9 @@
     ++to.depth;
     const size_t first_unit = to.made.units.size();
     to.path.push_back({eQuenPlace::loop_body, 0, &loop});
+    const cList* outer_body = std::exchange(to.pass_body, loop.body.get());
     if (!lower_list(*loop.body, to)) return false;
+    to.pass_body = outer_body;
     to.path.pop_back();
     close_body(to, open_at, first_unit);
     if (loop.step) {
@@ -588,7 +612,10 @@
       const cStatement& statement = list.statements[i];
       if (statement.kind <= eStatement::assign_field) {
         if (!unit_at(to, eQuenPlace::list_at, i, &list)) return false;
+        to.list = &list;
+        to.at = i;
         lower_simple(statement, to);
+        to.list = nullptr;
         continue;
       }
       if (statement.kind == eStatement::return_value) {
@@ -768,7 +795,7 @@
       return;
     }
     to.builder.rollback(mark);
-    if (lower_member_call(statement, to)) return;
+    if (lower_member_call(statement, to) || lower_kept_member(statement, to)) return;
     to.builder.rollback(mark);
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
   }
@@ -800,6 +827,66 @@
     }
     to.made.calls.push_back(made);
     return to.builder.pass(eQuenStep::member_call, static_cast<uint32_t>(to.made.calls.size() - 1), count);
+  }
+
+  // A member call statement of a loop body whose member has a kept body and whose
+  // lone argument is a scalar local declared in that body, which nothing can reach
+  // once the call is made: no later statement of the body names it or runs code
+  // (which could look it up by name), and its pass's scope ends with the body. The
+  // step checks, as it runs, that no variable of the local has been made (by a
+  // reference, a closure, a call given it, a lookup): nothing holds one then.
+  bool lower_kept_member(const cStatement& statement, cLoopLowering& to) {
+    if (statement.kind != eStatement::expression || statement.node < 0 || !to.list || to.list != to.pass_body ||
+        &to.list->statements[to.at] != &statement) {
+      return false;
+    }
+    const auto index = static_cast<uint32_t>(statement.node);
+    const cNode& node = _body.nodes[index];
+    // A member the site has not found yet is looked for as the step runs.
+    if (node.kind != eNode::member || (node.member_function && !node.member_function->has_kept_body()) ||
+        node.count != 2) {
+      return false;
+    }
+    const cNode& argument = _body.nodes[node.first + 1];
+    if (argument.kind != eNode::local || !declared_before(*to.list, to.at, argument.first)) return false;
+    const cLocal& local = _body.locals[argument.first];
+    if (local.object || local.each || !quen_scalar_type(local.type)) return false;
+    for (uint32_t i = to.at + 1; i < to.list->statements.size(); ++i) {
+      if (!leaves_local(to.list->statements[i], argument.first)) return false;
+    }
+    cQuenCallStep made;
+    made.node = index;
+    made.kept_local = argument.first + 1;
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::member_call, static_cast<uint32_t>(to.made.calls.size() - 1), 0);
+  }
+  static bool quen_scalar_type(uint32_t type) {
+    return type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
+  }
+  // The local is declared by a statement of the list before `at`.
+  static bool declared_before(const cList& list, uint32_t at, uint32_t local) {
+    for (uint32_t i = 0; i < at; ++i) {
+      const cStatement& statement = list.statements[i];
+      if (statement.kind == eStatement::declare && statement.local == local) return true;
+    }
+    return false;
+  }
+  // A store into another local of a value of numbers alone, none of them the local's.
+  bool leaves_local(const cStatement& statement, uint32_t local) const {
+    return (statement.kind == eStatement::declare || statement.kind == eStatement::assign) &&
+           statement.local != local && statement.node >= 0 &&
+           numbers_without(static_cast<uint32_t>(statement.node), local);
+  }
+  bool numbers_without(uint32_t index, uint32_t local) const {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call || node.may_run) return false;
+    switch (node.kind) {
+      case eNode::literal: return node.literal_scalar.type != 0;
+      case eNode::local: return node.first != local && !_body.locals[node.first].object;
+      case eNode::unary: return numbers_without(node.first, local);
+      case eNode::binary: return numbers_without(node.first, local) && numbers_without(node.first + 1, local);
+      default: return false;
+    }
   }
 
   // As assign_program and name_program lower their stores, with the types met now.

@@ -466,6 +466,7 @@ struct cQuenCallStep {
   uint32_t passed = 0;
   uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
+  uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
 };
 
 struct cQuenLoopProgram {

@@ -2,6 +2,7 @@
 // plain number, and the operator fast paths that make and read them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,16 @@ struct cQuenScalar {
     return *this;
   }
 };
+
+// The number of a Boolean, Integer or Real scalar as a list of numbers keeps it
+// (a Real's bits, a Boolean as 0/1).
+inline int64_t quen_scalar_word(const cQuenScalar& scalar) {
+  switch (scalar.type) {
+    case quen_type_boolean: return scalar.boolean ? 1 : 0;
+    case quen_type_integer: return scalar.integer;
+    default: return std::bit_cast<int64_t>(scalar.real);
+  }
+}
 
 // One solved operand: a value object, or (value empty) a scalar.
 struct cQuenOperand {

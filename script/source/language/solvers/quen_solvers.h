@@ -60,7 +60,7 @@ inline cQuenScalar quen_word_scalar(uint32_t type, int64_t word) {
 }
 // The number at `index` of a compact list, as a scalar operand.
 inline cQuenScalar quen_element_scalar(const cQuenArrayElements& numbers, size_t index) {
-  return quen_word_scalar(numbers.compact_type(), numbers.word(index));
+  return quen_word_scalar(numbers.number_type(), numbers.word(index));
 }
 
 // The element of an Array (not null) at `index`, read in place, or given in `read`
