@@ -3265,7 +3265,9 @@ class cRunner {
       if (take_kept(node, out)) return;
     }
     _record.publish();
-    call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) { argument_of(node.first + i, argument); });
+    call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) __attribute__((always_inline)) {
+      argument_of(node.first + i, argument);
+    });
     if (make) out.make_variable(_context);
     node.result_type = out.object || (node.materialize && out.is_unmade()) ? 0 : out.scalar.type;
   }
