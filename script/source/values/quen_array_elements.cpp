@@ -91,8 +91,25 @@ bool cQuenArrayElements::keep_number(const tQuenVarPtr& element, size_t index) {
   return type && insert_number(index, type, word_of(type, *element));
 }
 
+// Inline in both inserts: an add of a number is a few instructions besides.
+[[gnu::always_inline]] inline void cQuenArrayElements::place(size_t index, int64_t word) {
+  if (index == _words.size()) {
+    _words.push_back(word);
+  } else {
+    _words.insert(_words.begin() + static_cast<std::ptrdiff_t>(index), word);
+  }
+  _lineage = new_lineage();
+}
+
 bool cQuenArrayElements::insert_number(size_t index, uint32_t type, int64_t word) {
-  return insert_kept(index, type, word, VF_NONE, -1);
+  if (!_boxed.empty()) return false;  // boxed temporaries stay boxed
+  if (_words.empty()) {
+    set_kind(type, VF_NONE, -1);
+  } else if (type != _type || !plain_kind()) {
+    return false;
+  }
+  place(index, word);
+  return true;
 }
 
 bool cQuenArrayElements::adopt_numbers(uint32_t type, uint32_t flags, int32_t depth) {
@@ -107,25 +124,19 @@ bool cQuenArrayElements::adopt_numbers(uint32_t type, uint32_t flags, int32_t de
   for (const tQuenVarPtr& element : _boxed) words.push_back(word_of(type, *element));
   _boxed.clear();
   _words = std::move(words);
-  _type = type;
-  _flags = flags;
-  _depth = depth;
+  set_kind(type, flags, depth);
   return true;
 }
 
 bool cQuenArrayElements::insert_kept(size_t index, uint32_t type, int64_t word, uint32_t flags, int32_t depth) {
-  // Boxed temporaries stay boxed; boxed variables of the kind are taken where they can be.
-  if (!_boxed.empty() && ((flags == VF_NONE && depth == -1) || !adopt_numbers(type, flags, depth))) return false;
-  if (_type && !_words.empty() && (type != _type || !same_kind(flags, depth))) return false;
-  _type = type;
-  _flags = flags;
-  _depth = depth;
-  if (index == _words.size()) {
-    _words.push_back(word);
-  } else {
-    _words.insert(_words.begin() + static_cast<std::ptrdiff_t>(index), word);
+  if (flags == VF_NONE && depth == -1) return insert_number(index, type, word);
+  if (!_boxed.empty() && !adopt_numbers(type, flags, depth)) return false;
+  if (_words.empty()) {
+    set_kind(type, flags, depth);
+  } else if (type != _type || !same_kind(flags, depth)) {
+    return false;
   }
-  _lineage = new_lineage();
+  place(index, word);
   return true;
 }
 

@@ -106,6 +106,13 @@ class cQuenArrayElements {
  private:
   bool plain_kind() const { return _flags == 0 && _depth == -1; }
   bool same_kind(uint32_t flags, int32_t depth) const { return _flags == flags && _depth == depth; }
+  void set_kind(uint32_t type, uint32_t flags, int32_t depth) {
+    _type = type;
+    _flags = flags;
+    _depth = depth;
+  }
+  // Stores the number at `index` (the kind checked).
+  void place(size_t index, int64_t word);
   tQuenVarPtr box(size_t index) const { return make_element(_type, _words[index], _flags, _depth); }
   static tQuenVarPtr make_element(uint32_t type, int64_t word, uint32_t flags, int32_t depth);
   // Makes the value objects of a compact list, which keeps them from then on.
