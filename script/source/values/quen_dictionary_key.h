@@ -50,6 +50,24 @@ struct cQuenTextKey {
   mutable bool _hashed = false;
 };
 
+// Where a site found its text keys last in a Dictionary's entries, one place for each
+// of a few kinds of key told by their bytes: a site meeting several keys (names drawn
+// from a list) tries each where it found it before (see find_text).
+struct cQuenKeyHints {
+  static constexpr uint32_t kBits = 4;
+  mutable uint8_t at[1u << kBits] = {};
+  // Multiplied by the golden ratio's word: keys a byte apart land apart.
+  uint8_t& of(const cQuenTextKey& key) const {
+    return at[((key.head ^ (key.tail * 3) ^ (uint64_t{key.text.size()} << 59)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+  }
+};
+// Those of look-ups made with no site of their own (a member's body), on this thread;
+// shared by every such look-up, each place is checked against the key as any hint.
+inline cQuenKeyHints& quen_unsited_key_hints() {
+  thread_local cQuenKeyHints hints;
+  return hints;
+}
+
 // A key with its hash word and, for a text, its length, first 8 bytes and last 8
 // kept beside it in its entry: a lookup compares those without reaching the text's
 // record, which lies elsewhere in memory (each record's keys have their own), and

@@ -247,8 +247,8 @@ bool held_number(const tQuenDictionaryMap& entries, double number) {
   return found != entries.end() && found->first.get_type() == cDovValue::FLOAT && found->first.to_double() == number;
 }
 bool held_text(const tQuenDictionaryMap& entries, const std::string& text) {
-  uint32_t hint = 0;
-  return entries.find_text(cQuenTextKey(text), hint) != nullptr;
+  const cQuenTextKey key(text);
+  return entries.find_text(key, quen_unsited_key_hints().of(key)) != nullptr;
 }
 
 // The same for a set key argument of a key type.

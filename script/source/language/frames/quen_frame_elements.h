@@ -85,18 +85,6 @@ inline const tQuenVarPtr* quen_frame_number_key_element(const cQuenVar& dictiona
   return found != entries->end() ? &found->second : nullptr;
 }
 
-// Where a site found its text keys last in a Dictionary's entries, one place for each
-// of a few kinds of key told by their bytes: a site meeting several keys (names drawn
-// from a list) tries each where it found it before (see find_text).
-struct cQuenKeyHints {
-  static constexpr uint32_t kBits = 4;
-  mutable uint8_t at[1u << kBits] = {};
-  // Multiplied by the golden ratio's word: keys a byte apart land apart.
-  uint8_t& of(const cQuenTextKey& key) const {
-    return at[((key.head ^ (key.tail * 3) ^ (uint64_t{key.text.size()} << 59)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-  }
-};
-
 // The same under the text of a String value (none for a null one), compared without
 // making a data value of the text, tried first where the site found such a key last.
 inline const tQuenVarPtr* quen_frame_text_key_element(const cQuenVar& dictionary, const cQuenVarString& key,
