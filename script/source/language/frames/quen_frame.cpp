@@ -347,6 +347,29 @@ tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar
          quen_frame_read_number(argument, type, number);
 }
 
+namespace {
+
+// A mutable container or text given to a by-value parameter: its clone (a reference
+// to its storage) runs no code and raises nothing, so the call need not go general.
+[[gnu::always_inline]] inline bool clones_plainly(const cQuenVar& argument) {
+  const uint32_t type = argument.get_type_id();
+  return (type == quen_type_array || type == quen_type_dictionary || type == quen_type_set ||
+          type == quen_type_string) &&
+         !argument.is_null();
+}
+
+// The clones of the arguments of the bits, made now (out of line: most calls have none).
+[[gnu::noinline]] void clone_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                                       uint32_t bits) {
+  for (; bits; bits &= bits - 1) {
+    cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(bits))];
+    argument.clone_pending = true;
+    argument.make_clone(context);
+  }
+}
+
+}  // namespace
+
 bool quen_frame_defers_clone(const cQuenVar& argument, uint32_t type, cQuenScalar& number) {
   return defers_clone(argument, type, number);
 }
@@ -4204,6 +4227,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                         std::span<const uint32_t> types,
                                                                         uint32_t checked) const {
   uint32_t deferred = 0;  // the arguments whose clones are marked pending, one bit each
+  uint32_t cloned = 0;    // the arguments cloned once all are looked at, as the general call clones them
   for (; checked; checked &= checked - 1) {
     const auto i = static_cast<size_t>(__builtin_ctz(checked));
     cQuenFrameOperand& argument = arguments[i];
@@ -4222,10 +4246,16 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (mode == QUEN_MODE_MUTABLE && !is_mutable) return quen_frame_refused(arguments, deferred);
     if (!is_mutable || mode != QUEN_MODE_VALUE) continue;
     // The number goes where a scalar operand keeps it (an object operand's is unused).
-    if (!defers_clone(*argument.object, types[i], argument.scalar)) return quen_frame_refused(arguments, deferred);
+    if (!defers_clone(*argument.object, types[i], argument.scalar)) {
+      if (!clones_plainly(*argument.object)) return quen_frame_refused(arguments, deferred);
+      cloned |= 1u << i;
+      continue;
+    }
     argument.clone_pending = argument.number_held = true;
     deferred |= 1u << i;
   }
+  // A parameter read only as a copy takes the argument itself, as check_argument passes it.
+  if (cloned) [[unlikely]] clone_arguments(context, arguments, cloned & ~static_cast<uint32_t>(_copied_parameters));
   return true;
 }
 
