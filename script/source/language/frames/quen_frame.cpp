@@ -3024,13 +3024,34 @@ class cRunner {
       }
       case eNode::member: {
         cQuenScalar computed;
-        return number(index, computed) && to.query(index, computed.type, &node);
+        const bool unmade = _unmade_object;
+        if (number(index, computed)) return to.query(index, computed.type, &node);
+        const uint32_t type = unmade ? 0 : unmade_query_type(node);
+        if (!type) return false;
+        _unmade_object = false;
+        return to.query(index, type, &node);
       }
       default: {
         cQuenScalar computed;
         return number(index, computed) && to.leaf(index, computed.type);
       }
     }
+  }
+
+  // A member query on an object local the body declares, not made yet where a body
+  // program is lowered: the number type the query the site met last for the local's
+  // type returns; the step reads the local made by then, or hands over to the tree.
+  uint32_t unmade_query_type(const cNode& node) {
+    const cNode& object = _body.nodes[node.first];
+    if (object.kind != eNode::local || _record.slot(object.first).variable) return 0;
+    const cLocal& local = _body.locals[object.first];
+    const cQuenFunction* function = node.member_function.get();
+    if (!local.object || local.each || !function || node.member_types[0] != local.type ||
+        !function->has_scalar_query()) {
+      return 0;
+    }
+    const uint32_t type = function->get_return_type();
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
 
   // An element read with its index computed by the program, or else read whole as a leaf.
