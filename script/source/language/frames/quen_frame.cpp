@@ -3045,11 +3045,13 @@ class cRunner {
     const cNode& object = _body.nodes[node.first];
     if (object.kind != eNode::local || _record.slot(object.first).variable) return 0;
     const cLocal& local = _body.locals[object.first];
-    const cQuenFunction* function = node.member_function.get();
-    if (!local.object || local.each || !function || node.member_types[0] != local.type ||
-        !function->has_scalar_query()) {
-      return 0;
-    }
+    if (!local.object || local.each) return 0;
+    // Without arguments the member is found for the type alone (a branch not run yet).
+    const cQuenFunction* function =
+        node.count == 1 ? cached_member(node, static_cast<const cQuenExpressionSolverFunction&>(*node.solver),
+                                        local.type, {})
+                        : node.member_function.get();
+    if (!function || node.member_types[0] != local.type || !function->has_scalar_query()) return 0;
     const uint32_t type = function->get_return_type();
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
