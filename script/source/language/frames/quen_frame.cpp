@@ -69,6 +69,7 @@ struct cNode {
   // Its calls are only member calls over arguments without calls, which number()
   // computes when the member the site finds is a query (cQuenFunction::has_scalar_query).
   bool queries_only = false;
+  bool passes_call = false;  // member: its lone argument is a call (see keeps_result)
   uint32_t first = 0;     // parameter, local: its index
   // Local: read as its variable (made on first need), where its identity can tell:
   // a call argument, a returned value.
@@ -874,6 +875,7 @@ class cBuilder {
     if (!children_of(index, eNode::member, children, 1)) return false;
     cNode& made = _body.nodes[index];
     made.queries_only = !made.has_call;
+    made.passes_call = made.count == 2 && _body.nodes[made.first + 1].kind == eNode::call;
     made.has_call = made.may_run = true;
     wants_variable(made.first);  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
@@ -3691,7 +3693,7 @@ class cRunner {
     // At most one argument: nothing runs after it that could unbind it.
     if (count <= 1) {
       cQuenFrameOperand argument;
-      const bool kept = count && unused && keeps_result(node, type);
+      const bool kept = unused && node.passes_call && keeps_result(node, type);
       if (count && node.callees_count > 0) {
         // Calls among the argument run with the object as host, held for them.
         keep(object);
@@ -3727,8 +3729,7 @@ class cRunner {
   // variable nothing has made, so nothing else reaches it, and the statement
   // ends with the call.
   bool keeps_result(const cNode& node, uint32_t type) const {
-    return _body.nodes[node.first + 1].kind == eNode::call && node.member_function && node.member_types[0] == type &&
-           node.member_function->has_kept_body();
+    return node.member_function && node.member_types[0] == type && node.member_function->has_kept_body();
   }
   // The kept body over such a result; else (false) its variable is made, as the
   // argument the tree passes is.
