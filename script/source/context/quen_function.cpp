@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <stdexcept>
 
@@ -489,6 +490,24 @@ bool cQuenFunctionTable::add(const std::shared_ptr<cQuenFunction>& function) {
   return add(function->get_prototype_id(), function);
 }
 
+uint64_t cQuenFunctionTable::next_stamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+cQuenFunctionTable& cQuenFunctionTable::operator=(const cQuenFunctionTable& other) {
+  if (this != &other) _entries = other._entries;
+  restamp();
+  return *this;
+}
+
+cQuenFunctionTable& cQuenFunctionTable::operator=(cQuenFunctionTable&& other) noexcept {
+  if (this != &other) _entries = std::move(other._entries);
+  restamp();
+  other.restamp();
+  return *this;
+}
+
 bool cQuenFunctionTable::add(uint64_t id, const std::shared_ptr<cQuenFunction>& function) {
   auto first = std::lower_bound(_entries.begin(), _entries.end(), id, cEntryIdLess());
   auto last = std::upper_bound(first, _entries.end(), id, cEntryIdLess());
@@ -496,6 +515,7 @@ bool cQuenFunctionTable::add(uint64_t id, const std::shared_ptr<cQuenFunction>& 
     if (it->second && function && it->second->same_signature(*function)) return false;
   }
   _entries.insert(last, {id, function});
+  restamp();
   return true;
 }
 

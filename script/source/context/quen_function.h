@@ -334,6 +334,13 @@ class cQuenFunctionTable {
   using tEntry = std::pair<uint64_t, std::shared_ptr<cQuenFunction>>;
   using tEntries = std::vector<tEntry>;
 
+  cQuenFunctionTable() = default;
+  // A copy or a move is a table of its own: both sides get new stamps.
+  cQuenFunctionTable(const cQuenFunctionTable& other) : _entries(other._entries) {}
+  cQuenFunctionTable(cQuenFunctionTable&& other) noexcept : _entries(std::move(other._entries)) { other.restamp(); }
+  cQuenFunctionTable& operator=(const cQuenFunctionTable& other);
+  cQuenFunctionTable& operator=(cQuenFunctionTable&& other) noexcept;
+
   // Adds under the function's prototype id; false when a function with the same
   // id and the same signature is there already.
   bool add(const std::shared_ptr<cQuenFunction>& function);
@@ -356,11 +363,21 @@ class cQuenFunctionTable {
   tEntries::const_iterator end() const { return _entries.end(); }
   size_t size() const { return _entries.size(); }
   bool empty() const { return _entries.empty(); }
-  void clear() { _entries.clear(); }
+  void clear() {
+    _entries.clear();
+    restamp();
+  }
   bool operator==(const cQuenFunctionTable& other) const { return _entries == other._entries; }
+  // Never the same for two states of any tables (nor 0): what a lookup found in the
+  // table holds while the stamp is the one read then.
+  uint64_t get_stamp() const { return _stamp; }
 
  private:
+  static uint64_t next_stamp();
+  void restamp() { _stamp = next_stamp(); }
+
   tEntries _entries;  // sorted by id; equal ids keep insertion order
+  uint64_t _stamp = next_stamp();
 };
 
 // Base of native bodies: they have no stream form and no body text.

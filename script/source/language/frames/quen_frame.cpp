@@ -100,6 +100,8 @@ struct cNode {
   mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
+  // Call: the overload its name's function group gave last (quen_frame_call_pure).
+  mutable cQuenPureSite pure_site;
   // Running the node may run general code once the frames are made real (an
   // element read or member call that does not go straight to the container).
   bool may_run = false;
@@ -3440,7 +3442,8 @@ class cRunner {
     }
     // A pure native (a group's overload, never a Function variable) runs with the frame deferred.
     if (!function && !host &&
-        quen_frame_call_pure(_context, _context.find_scoped_variable(*node.symbol), arguments, argument_types, out)) {
+        quen_frame_call_pure(_context, _context.find_scoped_variable(*node.symbol), arguments, argument_types, out,
+                             node.pure_site)) {
       return;
     }
     realize();

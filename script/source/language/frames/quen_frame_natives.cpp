@@ -2,23 +2,46 @@
 // a body that takes and gives numbers.
 #include "language/frames/quen_frame_natives.h"
 
+#include <algorithm>
+
 #include "context/quen_function.h"
 #include "language/frames/quen_frame.h"
 #include "language/frames/quen_frame_numbers.h"
 #include "values/quen_var_function.h"
 
 namespace Ivra {
+static_assert(cQuenPureSite::max_types == quen_frame_max_parameters);
+
 namespace {
+
+// The first entry of the table fitting these types, as the general lookup takes it;
+// kept at the site while the table's stamp is the same.
+const cQuenFunction* first_fitting(const cQuenFunctionTable& table, std::span<const uint32_t> types,
+                                   cQuenPureSite& site) {
+  if (site.stamp == table.get_stamp() && site.count == types.size() &&
+      std::equal(types.begin(), types.end(), site.types)) {
+    return site.function;
+  }
+  site.function = nullptr;
+  for (const auto& entry : table) {
+    if (entry.second && entry.second->fits(types)) {
+      site.function = entry.second.get();
+      break;
+    }
+  }
+  site.stamp = table.get_stamp();
+  site.count = types.size();
+  std::copy(types.begin(), types.end(), site.types);
+  return site.function;
+}
 
 // The pure overload a call of the value found runs for these types, or null.
 const cQuenFunction* pure_callee(cQuenContextStated& context, const cQuenVar* variable,
-                                 std::span<const uint32_t> types) {
+                                 std::span<const uint32_t> types, cQuenPureSite& site) {
   if (!variable || variable->get_type_id() != quen_type_function_group || variable->is_null()) return nullptr;
-  // The first fitting entry, as the general lookup takes it.
-  for (const auto& entry : *static_cast<const cQuenVarFunctionGroup&>(*variable).get_value(context)) {
-    if (entry.second && entry.second->fits(types)) return entry.second->is_frame_pure() ? entry.second.get() : nullptr;
-  }
-  return nullptr;
+  const auto& table = *static_cast<const cQuenVarFunctionGroup&>(*variable).get_value(context);
+  const cQuenFunction* function = first_fitting(table, types, site);
+  return function && function->is_frame_pure() ? function : nullptr;
 }
 
 bool is_number_type(uint32_t type) {
@@ -108,9 +131,9 @@ bool call_values(cQuenContextStated& context, const cQuenFunction& function, std
 }  // namespace
 
 bool quen_frame_call_pure(cQuenContextStated& context, const cQuenVar* callee, std::span<cQuenFrameOperand> arguments,
-                          std::span<const uint32_t> types, cQuenFrameOperand& out) {
+                          std::span<const uint32_t> types, cQuenFrameOperand& out, cQuenPureSite& site) {
   if (arguments.size() > quen_frame_max_parameters) return false;
-  const cQuenFunction* function = pure_callee(context, callee, types);
+  const cQuenFunction* function = pure_callee(context, callee, types, site);
   return function && quen_frame_call_pure_function(context, *function, arguments, out);
 }
 
