@@ -3,6 +3,8 @@
 #include "language/frames/quen_frame_natives.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "context/quen_function.h"
 #include "language/frames/quen_frame.h"
@@ -18,9 +20,11 @@ namespace {
 // kept at the site while the table's stamp is the same.
 const cQuenFunction* first_fitting(const cQuenFunctionTable& table, std::span<const uint32_t> types,
                                    cQuenPureSite& site) {
-  if (site.stamp == table.get_stamp() && site.count == types.size() &&
-      std::equal(types.begin(), types.end(), site.types)) {
-    return site.function;
+  if (site.stamp == table.get_stamp() && site.count == types.size()) {
+    // A loop, not std::equal: that calls memcmp, which costs more than the scan saves.
+    size_t i = 0;
+    while (i < types.size() && types[i] == site.types[i]) ++i;
+    if (i == types.size()) return site.function;
   }
   site.function = nullptr;
   for (const auto& entry : table) {
@@ -43,6 +47,26 @@ const cQuenFunction* pure_callee(cQuenContextStated& context, const cQuenVar* va
   const cQuenFunction* function = first_fitting(table, types, site);
   return function && function->is_frame_pure() ? function : nullptr;
 }
+
+// The first `count` of up to quen_frame_max_parameters items: only those are made
+// and dropped, as a call passes no more.
+template <class T>
+class cFirstItems {
+ public:
+  explicit cFirstItems(size_t count) : _count(count) { std::uninitialized_value_construct_n(items(), count); }
+  ~cFirstItems() { std::destroy_n(items(), _count); }
+  cFirstItems(const cFirstItems&) = delete;
+  cFirstItems& operator=(const cFirstItems&) = delete;
+
+  T& operator[](size_t i) { return items()[i]; }
+  std::span<const T> all() { return {items(), _count}; }
+
+ private:
+  T* items() { return std::launder(reinterpret_cast<T*>(_storage)); }
+
+  alignas(T) unsigned char _storage[sizeof(T) * quen_frame_max_parameters];
+  size_t _count;
+};
 
 bool is_number_type(uint32_t type) {
   return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean;
@@ -99,12 +123,12 @@ bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t
 // Through the body's number form, where it has one and every argument is a number.
 bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                   cQuenFrameOperand& out) {
-  cQuenScalar numbers[quen_frame_max_parameters];
+  cFirstItems<cQuenScalar> numbers(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!number_of(arguments[i], numbers[i]) && !text_of(function, i, arguments[i], numbers[i])) return false;
     if (numbers[i].type != function.get_parameter(i).type_id) return false;
   }
-  const std::span<const cQuenScalar> passed(numbers, arguments.size());
+  const std::span<const cQuenScalar> passed = numbers.all();
   if (const auto scalar = function.get_pure_scalar()) {
     out.scalar = scalar(passed);
     return true;
@@ -116,11 +140,11 @@ bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, st
 
 bool call_values(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                  cQuenFrameOperand& out) {
-  tQuenVarPtr values[quen_frame_max_parameters];
+  cFirstItems<tQuenVarPtr> values(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!value_of(context, function, i, arguments[i], values[i])) return false;
   }
-  tQuenVarPtr result = function.get_functor()->call(context, tQuenArgs(values, arguments.size()));
+  tQuenVarPtr result = function.get_functor()->call(context, values.all());
   const uint32_t type = function.get_return_type();
   if (!result || (result->get_type_id() != type && type != quen_type_wildcard)) return false;
   out.held = std::move(result);
