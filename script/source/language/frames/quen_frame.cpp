@@ -1257,8 +1257,20 @@ struct cQuenFrameRecord {
   // stand above the context's.
   int32_t depth_of(const cLocal& local) const {
     if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
-    const uint32_t own = call.frame->outer_scope ? 0 : 1;  // the frame's own scope, when it pushes one
-    return static_cast<int32_t>(context.get_scope_depth() + own + local.level);
+    const uint32_t depth = context.get_scope_depth() + own_scope() + local.level;
+    return static_cast<int32_t>(parent && !parent->scope_real ? depth + callers_deferred() : depth);
+  }
+  // The frame's own scope, when it pushes one.
+  uint32_t own_scope() const { return call.frame->outer_scope ? 0 : 1; }
+  // The scopes the calling frames still defer: realize pushes them under this
+  // frame's, so the context's depth lacks them until then. A real frame's callers
+  // are real (realize_chain makes them so first).
+  [[gnu::noinline]] uint32_t callers_deferred() const {
+    uint32_t depth = 0;
+    for (const cQuenFrameRecord* record = parent; record && !record->scope_real; record = record->parent) {
+      depth += record->own_scope() + record->levels - 1;
+    }
+    return depth;
   }
 
   // A returned local whose variable nothing has made yet: its number, and what
