@@ -2691,19 +2691,19 @@ class cRunner {
     // The member the site met last for this object's type has no query: its
     // arguments are not computed for one.
     if (node.member_function && node.member_types[0] == type && !node.member_function->has_scalar_query()) return false;
-    cQuenScalar arguments[max_arguments];
+    // Only the arguments given are made: the query runs once per pass of a loop.
+    cFew<cQuenScalar> arguments(count);
     uint32_t types[max_arguments];
     for (uint32_t i = 0; i < count; ++i) {
       if (!query_argument(node.first + 1 + i, arguments[i])) return false;
       types[i] = arguments[i].type;
     }
-    return query_number(node, *object, type, std::span<const cQuenScalar>(arguments, count),
-                        std::span<const uint32_t>(types, count), out);
+    return query_number(node, *object, type, arguments.all(), std::span<const uint32_t>(types, count), out);
   }
   // An argument of a query as member_number hands it: its number, or else the value
   // object it reads with nothing run (a String key, say), which the query only reads.
   bool query_argument(uint32_t index, cQuenScalar& out) {
-    if (number(index, out)) return true;
+    if (query_scalar(_body.nodes[index], index, out)) return true;
     const cQuenVar* object = key_object(_body.nodes[index]);
     // A number type's value number() did not read (a null one) is left to the general way.
     const uint32_t type = object ? object->get_type_id() : quen_type_integer;
@@ -2711,6 +2711,12 @@ class cRunner {
     out.type = type;
     out.object = object;
     return true;
+  }
+  // number() for a query's argument; a local read as a variable (a String key) is
+  // no number, known without the call number() would make to find that out.
+  [[gnu::always_inline]] bool query_scalar(const cNode& node, uint32_t index, cQuenScalar& out) {
+    if (node.kind == eNode::local && (_record.scope_real || node.materialize)) return false;
+    return number(index, out);
   }
   // The query of a member call without arguments that member_number would run, and
   // its object; null where member_number gives no number.
