@@ -30,6 +30,7 @@
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/frames/quen_frame_raised.h"
+#include "language/frames/quen_frame_few.h"
 #include "language/frames/quen_frame_natives.h"
 #include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
@@ -1015,31 +1016,6 @@ struct cQuenFrameSlot {
   union {
     uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
   };
-};
-
-// Room for up to tCapacity values, made only as many as are asked for: a call of one
-// argument builds and drops one, not the most.
-template <typename tValue, uint32_t tCapacity>
-class cQuenFew {
- public:
-  explicit cQuenFew(uint32_t count) : _count(count) {
-    for (uint32_t i = 0; i < count; ++i) new (&_storage[i]) tValue();
-  }
-  ~cQuenFew() {
-    for (uint32_t i = 0; i < _count; ++i) (*this)[i].~tValue();
-  }
-  cQuenFew(const cQuenFew&) = delete;
-  cQuenFew& operator=(const cQuenFew&) = delete;
-  tValue& operator[](uint32_t i) { return *std::launder(reinterpret_cast<tValue*>(&_storage[i])); }
-  std::span<tValue> all() { return {std::launder(reinterpret_cast<tValue*>(&_storage[0])), _count}; }
-  uint32_t size() const { return _count; }
-
- private:
-  struct alignas(tValue) cRoom {
-    unsigned char bytes[sizeof(tValue)];
-  };
-  uint32_t _count;
-  cRoom _storage[tCapacity];
 };
 
 // Room for the slots of a body with locals, made only as many as it has; a body

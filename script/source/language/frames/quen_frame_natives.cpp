@@ -3,11 +3,10 @@
 #include "language/frames/quen_frame_natives.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 
 #include "context/quen_function.h"
 #include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_few.h"
 #include "language/frames/quen_frame_numbers.h"
 #include "values/quen_var_function.h"
 
@@ -47,26 +46,6 @@ const cQuenFunction* pure_callee(cQuenContextStated& context, const cQuenVar* va
   const cQuenFunction* function = first_fitting(table, types, site);
   return function && function->is_frame_pure() ? function : nullptr;
 }
-
-// The first `count` of up to quen_frame_max_parameters items: only those are made
-// and dropped, as a call passes no more.
-template <class T>
-class cFirstItems {
- public:
-  explicit cFirstItems(size_t count) : _count(count) { std::uninitialized_value_construct_n(items(), count); }
-  ~cFirstItems() { std::destroy_n(items(), _count); }
-  cFirstItems(const cFirstItems&) = delete;
-  cFirstItems& operator=(const cFirstItems&) = delete;
-
-  T& operator[](size_t i) { return items()[i]; }
-  std::span<const T> all() { return {items(), _count}; }
-
- private:
-  T* items() { return std::launder(reinterpret_cast<T*>(_storage)); }
-
-  alignas(T) unsigned char _storage[sizeof(T) * quen_frame_max_parameters];
-  size_t _count;
-};
 
 bool is_number_type(uint32_t type) {
   return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean;
@@ -123,7 +102,7 @@ bool value_of(cQuenContextStated& context, const cQuenFunction& function, size_t
 // Through the body's number form, where it has one and every argument is a number.
 bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                   cQuenFrameOperand& out) {
-  cFirstItems<cQuenScalar> numbers(arguments.size());
+  cQuenFew<cQuenScalar, quen_frame_max_parameters> numbers(static_cast<uint32_t>(arguments.size()));
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!number_of(arguments[i], numbers[i]) && !text_of(function, i, arguments[i], numbers[i])) return false;
     if (numbers[i].type != function.get_parameter(i).type_id) return false;
@@ -140,7 +119,7 @@ bool call_numbers(cQuenContextStated& context, const cQuenFunction& function, st
 
 bool call_values(cQuenContextStated& context, const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                  cQuenFrameOperand& out) {
-  cFirstItems<tQuenVarPtr> values(arguments.size());
+  cQuenFew<tQuenVarPtr, quen_frame_max_parameters> values(static_cast<uint32_t>(arguments.size()));
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!value_of(context, function, i, arguments[i], values[i])) return false;
   }
