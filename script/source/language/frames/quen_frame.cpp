@@ -1783,7 +1783,8 @@ class cRunner {
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
       if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
-          (takes_value(statement, local, value) || views_value(statement, local, value) ||
+          (takes_value(statement, local, value) ||
+           (may_view(local, *value.object) && views_value(statement, local, value.share())) ||
            copies_value(statement, local, value))) {
         return;
       }
@@ -1819,12 +1820,11 @@ class cRunner {
   }
   // A frozen plain value (an element of a frozen Array, say) declared into a local
   // that views: the local reads it where it stands until its own variable is due.
-  bool views_value(const cStatement& statement, const cLocal& local, const cQuenFrameOperand& value) {
-    const cQuenVar& frozen = *value.object;
-    if (!local.views || !local.views_pay() || frozen.get_flags() != VF_NONE || frozen.get_owner() ||
-        !frozen.get_description().empty()) {
-      return false;
-    }
+  static bool may_view(const cLocal& local, const cQuenVar& frozen) {
+    return local.views && local.views_pay() && frozen.get_flags() == VF_NONE && !frozen.get_owner() &&
+           frozen.get_description().empty();
+  }
+  bool views_value(const cStatement& statement, const cLocal& local, tQuenVarPtr holder) {
     ++local.viewed;
     cQuenFrameSlot& slot = _record.slot(statement.local);
     // Its copy from an earlier pass is the spare its own variable will take.
@@ -1832,9 +1832,20 @@ class cRunner {
       _body.spares.keep(statement.local, slot.variable);
     }
     _record.declare(statement.local, cQuenScalar());
-    _record.slots->keep(statement.local, value.share());
+    _record.slots->keep(statement.local, std::move(holder));
     slot.viewed = true;
     return true;
+  }
+  // The same for the element `at` of the Array a view step's declaration reads
+  // (null: none), as run_declare_object's read finds it in place; false, with
+  // nothing done, where the tree must run the declaration.
+  bool views_element(const cStatement& statement, const cQuenVar* array, long long at) {
+    cQuenElementRead read;
+    const tQuenVarPtr* element = array ? element_of(*array, at, read) : nullptr;
+    if (!element || !*element) return false;
+    const cLocal& local = _body.locals[statement.local];
+    return copies_plainly(statement, local, **element) && may_view(local, **element) &&
+           views_value(statement, local, *element);
   }
   // Else the copy, into the variable made as the declaration makes it (or a spare).
   bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {

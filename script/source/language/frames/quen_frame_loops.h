@@ -334,6 +334,19 @@
       runner.run_dropped(step.node);
       return !record.scope_real;
     }
+    // A declaration of an object local from an element: the local views it where
+    // run_declare_object would, else the declaration runs on the tree in place
+    // (its index, a number the program computed, is computed again there). The
+    // local's variable changes either way: what was kept of it (a query's object) goes.
+    bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
+      if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
+        forget_named();
+        return true;
+      }
+      return tree(index);
+    }
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar number;
@@ -411,7 +424,8 @@
       flow = left_raised(leaves);
       return eLoopRun::ended;
     }
-    const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call;
+    const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call ||
+                       failed->op == eQuenStep::view;
     if (!after) site.missed();
     if (leaves.settling && failed->op == eQuenStep::tree && site.program == held && gave_result(*held)) site.settle();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
@@ -797,7 +811,24 @@
     to.builder.rollback(mark);
     if (lower_member_call(statement, to) || lower_kept_member(statement, to)) return;
     to.builder.rollback(mark);
+    if (lower_view(statement, to)) {
+      ++to.computed;
+      return;
+    }
+    to.builder.rollback(mark);
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
+  }
+
+  // A declaration of an object local that views (cLocal::views) from an element of
+  // an Array the core "." reads, by an index the program computes: a view step.
+  bool lower_view(const cStatement& statement, cLoopLowering& to) {
+    if (statement.kind != eStatement::declare_object || statement.node < 0 || !_body.locals[statement.local].views ||
+        statement.binary->get_op() != DBO_ASSIGN || !_body.reads_elements) {
+      return false;
+    }
+    const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
+    return value.kind == eNode::element && !runs_code(_body.nodes[value.first + 1]) &&
+           lower(value.first + 1, to.builder) && to.builder.view(program_statement(to, statement), &value);
   }
 
   // A member call statement whose member the site found has a scalar body, each of

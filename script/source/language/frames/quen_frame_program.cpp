@@ -236,6 +236,15 @@ bool cQuenProgramBuilder::element(uint32_t node, uint32_t type, const void* site
   return true;
 }
 
+bool cQuenProgramBuilder::view(uint32_t statement, const void* site) {
+  if (_types.size() != 1 || _types.back() != quen_type_integer) return false;
+  step(eQuenStep::view, _at.back(), 0, 0, statement);
+  _program.steps.back().named = named(site, quen_type_array, false);
+  _types.clear();
+  _at.clear();
+  return true;
+}
+
 bool cQuenProgramBuilder::assign(DOV_BINARY_OPERATION op) {
   switch (op) {
     case DBO_OR_ASSIGN: return binary(DBO_OR);
@@ -431,7 +440,7 @@ bool cQuenProgramBuilder::drop_open(uint32_t at, std::vector<uint32_t>& dropped)
       case eQuenStep::open: case eQuenStep::declare: case eQuenStep::tree: case eQuenStep::give:
       case eQuenStep::give_node: case eQuenStep::call: case eQuenStep::pass: case eQuenStep::give_call:
       case eQuenStep::drop_call:
-      case eQuenStep::member_call:  // a miss runs the statement on the tree in place
+      case eQuenStep::member_call: case eQuenStep::view:  // a miss runs the statement on the tree in place
         return false;
       default: break;
     }

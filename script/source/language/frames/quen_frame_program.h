@@ -76,6 +76,11 @@ enum class eQuenStep : uint8_t {
   // as a call's argument passes it on; member_call runs the member call statement
   // of the call `index` over the arguments in the registers from `to` on.
   call, pass, swap, drop_call, give_call, scalar_parameter, member_call,
+  // The declaration `index` of an object local from an element of an Array, by the
+  // Integer register `to`: the local views the element (quen_frame.cpp, views_value),
+  // or else the tree runs the declaration in place, as a member_call step's miss does.
+  // `named`: the entry where a loop program keeps the Array, as element's.
+  view,
   end,  // the last step of each program
 };
 
@@ -148,6 +153,9 @@ class cQuenProgramBuilder {
   // Integer), which takes it. `site` (the element read): what a loop program keeps
   // the Array it finds by, as it keeps a name's variable.
   bool element(uint32_t node, uint32_t type, const void* site);
+  // The view step of the declaration `statement` by the one register left (an
+  // Integer), of the element read `site` (kept as element's is).
+  bool view(uint32_t statement, const void* site);
   // An assigning operator's own operator over the two topmost registers (the
   // target's number, then the value): false for "=" and non-assigning ones.
   bool assign(DOV_BINARY_OPERATION op);
@@ -319,7 +327,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&end};
+      &&member_call, &&view, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -423,6 +431,7 @@ pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
+view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
