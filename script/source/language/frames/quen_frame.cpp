@@ -314,7 +314,7 @@ void cQuenFrameOperand::make_clone(cQuenContextStated& context) {
 }
 
 void cQuenFrameOperand::make_unmade(cQuenContextStated& context) {
-  held = quen_make_frame_local(context, scalar, unmade_depth(), unmade_mutable);
+  held = quen_make_frame_local(context, scalar, unmade_depth(context), unmade_mutable);
   object = held.get();
   unmade_level = 0;
 }
@@ -1109,10 +1109,12 @@ struct cQuenFrameRecord {
     if (scope_real) return;
     const auto& symbols = call.frame->parameters;
     unpublish();
+    const auto point = static_cast<int32_t>(context.get_scope_depth());  // the caller's, real now
     if (!call.frame->outer_scope) context.push_scope();
     scope_real = true;
     for (size_t i = 0; i < symbols.size(); ++i) {
       arguments[i].make_clone(context);
+      arguments[i].settle_unmade(point);
       context.define_variable(*symbols[i], arguments[i].to_value(context));
     }
     // Each open block's scope with the locals it has declared so far, in order.
@@ -1231,9 +1233,12 @@ struct cQuenFrameRecord {
 
   // The scope depth of the local's variable; while deferred, the frame's scopes
   // stand above the context's.
-  int32_t depth_of(const cLocal& local) const {
+  int32_t depth_of(const cLocal& local) const { return depth_at(local.level); }
+  // The same for the innermost block open now.
+  int32_t point_depth() const { return depth_at(levels - 1); }
+  int32_t depth_at(uint32_t level) const {
     if (scope_real) return static_cast<int32_t>(context.get_scope_depth());
-    const uint32_t depth = context.get_scope_depth() + own_scope() + local.level;
+    const uint32_t depth = context.get_scope_depth() + own_scope() + level;
     return static_cast<int32_t>(parent && !parent->scope_real ? depth + callers_deferred() : depth);
   }
   // The frame's own scope, when it pushes one.
@@ -1250,12 +1255,15 @@ struct cQuenFrameRecord {
   }
 
   // A returned local whose variable nothing has made yet: its number, and what
-  // the variable would be; false when it is made or the frame is real.
+  // the variable would be; false when it is made or the frame is real. Its depth
+  // counts from the calling frame's point, which stands as it is while the caller
+  // holds the operand: most such numbers are only read.
   bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
-    out.unmade_level = static_cast<uint32_t>(depth_of(local) + 1);
+    const uint32_t level = own_scope() + local.level + 1;
+    out.unmade_level = parent ? level | cQuenFrameOperand::unmade_relative : level + context.get_scope_depth();
     return true;
   }
 
@@ -1300,6 +1308,11 @@ struct cQuenFrameRecord {
     }
   }
 };
+
+int32_t quen_frame_point_depth(const cQuenContextStated& context) {
+  const cQuenFrameRecord* record = context.get_frame_chain();
+  return record ? record->point_depth() : static_cast<int32_t>(context.get_scope_depth());
+}
 
 namespace {
 
@@ -2198,6 +2211,7 @@ class cRunner {
   }
   // A value returned leaves the frame: a reference as a copy, anything else held.
   [[gnu::always_inline]] void returned_value(cQuenFrameOperand& result) {
+    if (result.is_relative()) [[unlikely]] result.settle_unmade(_record.point_depth());  // a callee's local
     if (result.object && result.object->is_reference()) {
       // A scalar reference leaves as a new temporary of its number, which is that number.
       cQuenScalar number;
@@ -3745,7 +3759,8 @@ class cRunner {
     if (argument.is_unmade() && !_record.scope_real && node.member_types[1] == argument.scalar.type &&
         !keyed_at(node, type, std::span(&argument.scalar.type, 1)) &&
         node.member_function->call_kept(*object.object, std::span(&argument.scalar, 1),
-                                        argument.unmade_mutable ? VF_MUTABLE : VF_NONE, argument.unmade_depth())) {
+                                        argument.unmade_mutable ? VF_MUTABLE : VF_NONE,
+                                        argument.unmade_depth(_context))) {
       return true;
     }
     argument.make_variable(_context);
@@ -4082,6 +4097,7 @@ template <bool tProgramInline>
     }
   }
   if (result.type_id() != call.return_type && call.return_type != quen_type_wildcard) {
+    if (result.is_relative()) result.settle_unmade(record.parent->point_depth());  // before they go real
     quen_realize_frames(context);
     quen_throw_body_result(context, call.return_type, *result.to_value(context), call.script->get_body_list());
   }

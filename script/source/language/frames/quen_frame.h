@@ -45,6 +45,10 @@ inline constexpr size_t quen_frame_max_parameters = 8;
 tQuenVarPtr quen_make_frame_local(cQuenContextStated& context, const cQuenScalar& value, int32_t depth,
                                   bool is_mutable);
 
+// The scope depth of the running frame's innermost open block, as a local declared
+// there has it (the context's while no frame runs).
+int32_t quen_frame_point_depth(const cQuenContextStated& context);
+
 // A value met while a frame runs: a scalar (object null), or a value object read in
 // place and kept alive by whoever binds or holds it, or by `held`.
 struct cQuenFrameOperand {
@@ -76,11 +80,24 @@ struct cQuenFrameOperand {
   uint8_t local_index = 0;
   // The unmade variable's scope depth plus one; 0 for none, so that a new operand
   // is all zeros (the cheapest to make, and arguments are made on every call).
+  // With `unmade_relative`, a local returned to a calling frame: the depth counts
+  // from that frame's point (quen_frame_point_depth), whose deferred callers'
+  // scopes are summed only if the variable is made. Such an operand stays in that
+  // frame, which settles it where it hands the operand on (settle_unmade).
   uint32_t unmade_level = 0;
+  static constexpr uint32_t unmade_relative = 1u << 31;
 
   [[gnu::always_inline]] uint32_t type_id() const { return object ? object->get_type_id() : scalar.type; }
   bool is_unmade() const { return unmade_level != 0; }
-  int32_t unmade_depth() const { return static_cast<int32_t>(unmade_level) - 1; }
+  bool is_relative() const { return (unmade_level & unmade_relative) != 0; }
+  int32_t unmade_depth(const cQuenContextStated& context) const {
+    const auto depth = static_cast<int32_t>(unmade_level & ~unmade_relative) - 1;
+    return is_relative() ? depth + quen_frame_point_depth(context) : depth;
+  }
+  // The unmade level counted from the scope depth `point` of the frame it was returned to.
+  void settle_unmade(int32_t point) {
+    if (is_relative()) unmade_level = (unmade_level & ~unmade_relative) + static_cast<uint32_t>(point);
+  }
   // The unmade variable, made now (once), or nothing.
   void make_variable(cQuenContextStated& context) {
     if (is_unmade()) make_unmade(context);
@@ -92,7 +109,7 @@ struct cQuenFrameOperand {
   // The operand as a value object, as a solver gives it (a scalar becomes a new temporary).
   tQuenVarPtr to_value(cQuenContextStated& context) const {
     if (object) return share();
-    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth(), unmade_mutable)
+    return is_unmade() ? quen_make_frame_local(context, scalar, unmade_depth(context), unmade_mutable)
                        : quen_make_scalar_value(context, scalar);
   }
   // Keeps the operand valid past code that may unbind what it read: an immutable
