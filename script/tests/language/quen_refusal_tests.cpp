@@ -419,6 +419,39 @@ TEST(QuenParser, DeepTextsGiveTheFirstErrorTheFullReadingGives) {
   settings.has_deadline = false;
 }
 
+// The bracket scan that finds the group to cut reads sixteen characters at a time: each
+// text before a deep group gives the same answer wherever it lies in those blocks.
+TEST(QuenParser, DeepTextsAreCutAlikeAtEveryPlaceOfTheTextBeforeThem) {
+  const std::string deep = "return " + repeat("( ", 300) + "1" + repeat(" )", 300) + " ;";
+  const struct {
+    std::string before;
+    bool cut;
+  } cases[] = {
+      {"x = 1 ; ", true},
+      {"s = \"(( ]] {\" ; ", true},        // brackets in a string literal
+      {"# ) ] }\n", true},                  // and in a comment
+      {"f = [ 1 , 2 ] ; { y ; } ", true},
+      {"f (= 1 ) ; ", false},                // a bracket read with its '='
+      {"a ,= 1 ; ", false},                  // a separator read with its '='
+      {"x = 1 ) ; ", false},                 // a closer without its opener
+      {"x = ( 1 ] ; ", false},               // a closer of another kind
+      {"q = $ ; ", false},                   // a character the reader refuses
+      {"t = \"open ; ", false},             // a string literal that never ends
+  };
+  cQuenContextStated context;
+  for (const auto& [before, cut] : cases) {
+    for (int shift = 0; shift < 40; ++shift) {
+      const std::string filler = repeat(" ", shift % 3) + repeat("a", shift) + " ; ";
+      const auto found = quen_excise_too_deep(context, filler + before + deep, eQuenRunAs::statements);
+      ASSERT_EQ(found.has_value(), cut) << shift << ": " << before;
+      if (cut) {
+        EXPECT_EQ(found->substr(0, filler.size() + before.size()), filler + before) << shift << ": " << before;
+        EXPECT_NE(found->find(quen_excised_marker), std::string::npos) << shift << ": " << before;
+      }
+    }
+  }
+}
+
 // Generated texts, each run both ways in new contexts. QUEN_DEEP_TEXTS sets how many
 // (a long offline run takes 150000, split by QUEN_DEEP_SEED).
 // The glog lines written while it lives.

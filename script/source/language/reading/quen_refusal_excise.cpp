@@ -69,7 +69,22 @@ class cExcisionScan {
   // The content's span: from just after the opener to its closer; false for none.
   bool find(size_t& from, size_t& to) {
     size_t p = 0;
+#if defined(__SSE2__)
+    size_t retry = 0;  // where blocks of sixteen are tried again
+#endif
     while (p < _code.size()) {
+#if defined(__SSE2__)
+      if (p >= retry) {
+        const eStop stop = bracket_blocks(p);
+        if (stop == eStop::refused) return false;
+        if (stop == eStop::found) {
+          from = p + 1;
+          return content(from, to);
+        }
+        retry = p + 16;
+        if (p >= _code.size()) break;
+      }
+#endif
       const uint8_t k = classes()[static_cast<uint8_t>(_code[p])];
       if (k == rejected) return false;
       if (k == quote) {
@@ -109,6 +124,65 @@ class cExcisionScan {
     while (p < size && stepped[static_cast<uint8_t>(_code[p])]) ++p;
     return p;
   }
+
+#if defined(__SSE2__)
+  enum class eStop : uint8_t { other, found, refused };
+
+  // find() sixteen characters at a time: only the brackets of a block are looked at,
+  // in order, up to its first quote, comment, character the reader refuses, or
+  // bracket or separator with '=' after it, which is taken as find() takes it.
+  // Stops on the opener of the group to cut out, at what find() refuses, or before
+  // the last sixteen characters (left to the loop one by one).
+  eStop bracket_blocks(size_t& p) {
+    while (p != npos && _code.size() - p >= 17) {
+      const char* at = _code.data() + p;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      const auto equal = [&](char c) { return quen_lanes_equal(bytes, c); };
+      const auto within = [&](char low, char high) { return quen_lanes_within(bytes, low, high); };
+      // With the case bit set, '@' reads as '`', '[' as '{' and ']' as '}'.
+      const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+      // Quotes, comments and the printable characters the reader refuses: '"' to '$',
+      // '\'', '@', '\\' and '`'.
+      const __m128i other = _mm_or_si128(_mm_or_si128(within('"', '$'), equal('\'')),
+                                         _mm_or_si128(quen_lanes_equal(folded, '`'), equal('\\')));
+      const __m128i known = _mm_or_si128(_mm_andnot_si128(other, within(' ', '}')), within('\t', '\n'));
+      const __m128i brackets = _mm_or_si128(within('(', ')'), _mm_or_si128(quen_lanes_equal(folded, '{'),
+                                                                           quen_lanes_equal(folded, '}')));
+      const __m128i separators = _mm_or_si128(within(':', ';'), _mm_or_si128(equal(','), equal('?')));
+      const __m128i joined = _mm_and_si128(_mm_or_si128(brackets, separators), quen_lanes_equal(next, '='));
+      const uint32_t stops = (~static_cast<uint32_t>(_mm_movemask_epi8(known)) & 0xFFFFu) |
+                             static_cast<uint32_t>(_mm_movemask_epi8(joined));
+      const uint32_t before = stops == 0 ? 0xFFFFu : (1u << std::countr_zero(stops)) - 1;
+      for (uint32_t marks = static_cast<uint32_t>(_mm_movemask_epi8(brackets)) & before; marks != 0; marks &= marks - 1) {
+        const size_t q = p + static_cast<size_t>(std::countr_zero(marks));
+        const uint8_t k = classes()[static_cast<uint8_t>(_code[q])];
+        if (k < close) {
+          if (opened(static_cast<eKind>(k - open))) {
+            p = q;
+            return eStop::found;
+          }
+        } else if (!closed(static_cast<eKind>(k - close))) {
+          return eStop::refused;
+        }
+      }
+      if (stops == 0) {
+        p += 16;
+        continue;
+      }
+      const size_t q = p + static_cast<size_t>(std::countr_zero(stops));
+      const uint8_t k = classes()[static_cast<uint8_t>(_code[q])];
+      if (k == quote) {
+        p = quoted_end(q);
+      } else if (k == comment) {
+        p = comment_end(q);
+      } else {
+        return eStop::refused;
+      }
+    }
+    return p == npos ? eStop::refused : eStop::other;
+  }
+#endif
 
   // True when this opener starts the group to cut out.
   bool opened(eKind kind) {
