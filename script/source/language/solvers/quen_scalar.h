@@ -53,6 +53,9 @@ struct cQuenOperand {
   // Set by a consumer that drops the result: an assigning fast path may then leave
   // both empty.
   bool discard = false;
+  // Set by a consumer that reads only a Boolean result's number (a condition): an
+  // element kept as a variable's number may then come as that number.
+  bool number_only = false;
   // Set by the executor for a call that is a whole statement of a try body: a call
   // by name that finds no function stores its error here and returns no value, so
   // the try catches it without a C++ throw. Other failures still throw.

@@ -119,6 +119,7 @@ tQuenVarPtr cQuenExpressionSolverConditional::solve(cQuenContextStated& context,
 void cQuenExpressionSolverConditional::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                      cQuenOperand& result) const {
   cQuenOperand condition;
+  condition.number_only = true;
   _condition->solve_operand(context, immutables, condition);
   const bool chosen = !condition.value && condition.scalar.type == quen_type_boolean
                           ? condition.scalar.boolean
@@ -197,6 +198,7 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::solve(cQuenContextStated& cont
 void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                          cQuenOperand& result) const {
   if (_left_leaf.is_leaf() && _right_leaf.is_leaf() && apply_to_leaves(context, result)) return;
+  if (_right_leaf.property && _left_leaf.is_leaf() && apply_to_kept_right(context, result)) return;
   cQuenOperand operands[2];
   {
     std::optional<cQuenContextStatedCallStatePush> state;
@@ -204,6 +206,7 @@ void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& con
     if (!keeps_host_cleanly(current)) state.emplace(context, current.get_host(), nullptr, nullptr, false);
     _right->solve_operand(context, immutables, operands[1]);
     if (_left_leaf.is_leaf() && apply_to_left_leaf(context, operands[1], result)) return;
+    if (_left_element && apply_to_kept_left(context, operands[1], result)) return;
     _left->solve_operand(context, immutables, operands[0]);
   }
   apply(context, operands, result);
@@ -231,6 +234,12 @@ cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation
   if (solver.get_kind() == QSK_VALUE) leaf.literal = static_cast<const cQuenExpressionSolverValue&>(solver).get_value().get();
   if (solver.get_kind() == QSK_IDENTIFIER) leaf.name = static_cast<const cQuenExpressionSolverIdentifier*>(&solver);
   return leaf;
+}
+
+const cQuenExpressionSolverPropertyOperation* cQuenExpressionSolverBinaryOperation::element_of(
+    const cQuenExpressionSolver& solver) {
+  return solver.get_kind() == QSK_PROPERTY_OPERATION ? static_cast<const cQuenExpressionSolverPropertyOperation*>(&solver)
+                                                     : nullptr;
 }
 
 cQuenExpressionSolverBinaryOperation::cLeaf cQuenExpressionSolverBinaryOperation::right_leaf_of(

@@ -41,9 +41,12 @@ enum eQuenSolverKind : int {
 using tQuenSolverPtr = std::shared_ptr<const cQuenExpressionSolver>;
 
 // An element read off an Array that keeps numbers alone: the list and the index.
+// Set by a reader that needs no object (`kept`): the numbers of kept variables are
+// then given too, their objects not made.
 struct cQuenElementRead {
   const cQuenArrayElements* numbers = nullptr;
   size_t index = 0;
+  bool kept = false;
 };
 // A number of a compact list of `type`, as a scalar operand.
 inline cQuenScalar quen_word_scalar(uint32_t type, int64_t word) {
@@ -264,7 +267,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   cQuenExpressionSolverBinaryOperation(cQuenSolverSource source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
                                        tQuenSolverPtr right)
       : _cQuenSolver(std::move(source)), _op(op), _left(std::move(left)), _right(std::move(right)),
-        _left_leaf(leaf_of(*_left)), _right_leaf(right_leaf_of(*_right)) {}
+        _left_leaf(leaf_of(*_left)), _right_leaf(right_leaf_of(*_right)), _left_element(element_of(*_left)) {}
   int get_kind() const override { return QSK_BINARY_OPERATION; }
   tQuenVarPtr solve(cQuenContextStated& context, uint64_t immutables) const override;
   void solve_operand(cQuenContextStated& context, uint64_t immutables, cQuenOperand& result) const override;
@@ -333,6 +336,12 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   // `host_checked`: the caller knows the state's host has no property of the name.
   bool apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result,
                           bool host_checked = false) const;
+  // The built-in kernel over an element an Array keeps as a number (read_numbers)
+  // on the right with a name or literal on the left, or on the left with the right
+  // solved; an assigning one stores the number into a kept mutable variable's slot.
+  // The element's object is not made. False, with nothing done, otherwise.
+  bool apply_to_kept_right(cQuenContextStated& context, cQuenOperand& result) const;
+  bool apply_to_kept_left(cQuenContextStated& context, const cQuenOperand& right, cQuenOperand& result) const;
 
  private:
   // Operands in order left, right.
@@ -349,6 +358,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     cQuenVar* read_right(cQuenContextStated& context) const;
   };
   static cLeaf leaf_of(const cQuenExpressionSolver& solver);
+  static const cQuenExpressionSolverPropertyOperation* element_of(const cQuenExpressionSolver& solver);
+  // kernel_cached, the operator looked up and cached first where the site has not
+  // met these types (as apply looks it up).
+  bool kernel_found(cQuenContextStated& context, const uint32_t (&types)[2]) const;
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
   // True when the leaves read, with this host, what they read without one.
   bool leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const;
@@ -384,6 +397,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   tQuenSolverPtr _right;
   cLeaf _left_leaf;  // solving a leaf runs nothing
   cLeaf _right_leaf;
+  const cQuenExpressionSolverPropertyOperation* _left_element;  // a left element read, else null
   mutable cQuenSiteCache _cache;
   // The cached operator is the core element read of an Array: apply indexes itself.
   mutable bool _cache_reads_elements = false;
@@ -561,8 +575,16 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
     if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
     return read_plain_key(context, read);
   }
-  // The same as a right operand leaf reads it (kept out of line there).
+  // The same as a right operand leaf reads it (kept out of line there); null for a
+  // kept variable's number (a plan may hand the leaf to a body that binds it).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  // The number read_in_place finds in a list that keeps numbers, of kept variables
+  // too (their objects are not made), for a reader that needs no object; false,
+  // with nothing made, otherwise.
+  bool read_numbers(cQuenContextStated& context, cQuenElementRead& read) const {
+    read.kept = true;
+    return !read_in_place(context, read) && read.numbers;
+  }
   // The element a plain name property reads off `object`, already solved, when it is
   // a Dictionary: the checks of read_in_place past the object's read, for a caller
   // that holds the object and whose call state has no host, lvalue or hunter (a

@@ -537,6 +537,7 @@ std::shared_ptr<cQuenFunction> cQuenExpressionSolverFunction::select_function(cQ
 void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& context, uint64_t immutables,
                                                            cQuenOperand& result) const {
   cQuenElementRead read;
+  read.kept = result.number_only;
   if (const tQuenVarPtr* element = read_in_place(context, read)) {
     result.value = *element ? *element : get_shared_nil();
     return;
@@ -564,9 +565,10 @@ tQuenVarPtr scratch_value(cQuenContextStated& context, uint32_t type) {
 
 cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& context) const {
   cQuenElementRead read;
+  read.kept = true;
   const tQuenVarPtr* element = read_in_place(context, read);
   if (element) return element->get();
-  if (!read.numbers) return nullptr;
+  if (!read.numbers || !read.numbers->compact_type()) return nullptr;
   // A compact element read as an operand: the kernel reads it at once, so one
   // temporary of this site serves every read.
   const uint32_t type = read.numbers->compact_type();
@@ -615,7 +617,7 @@ const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_element(cQuenCon
 const tQuenVarPtr* quen_array_element(const cQuenVar& array, long long index, cQuenElementRead& read) {
   const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();
   if (!elements || index < 0 || static_cast<unsigned long long>(index) >= elements->size()) return nullptr;
-  if (elements->compact_type()) {
+  if (read.kept ? elements->number_type() : elements->compact_type()) {
     read.numbers = elements;
     read.index = static_cast<size_t>(index);
     return nullptr;
