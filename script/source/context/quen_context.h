@@ -231,11 +231,12 @@ class cQuenContextStated final : public cQuenContext {
   // The same through a symbol from get_symbol, for a name that is no reserved word.
   void define_variable(const Symbol& symbol, const tQuenVarPtr& value) {
     const bool fresh = symbol.bindings.empty() || symbol.bindings.back().scope != _scope_count - 1;
-    if (_scope_count > 1 && fresh) {
+    // The root scope binds as any other while no root dictionary stands in for it.
+    if (fresh && (_scope_count > 1 || (_scope_count == 1 && _roots.empty()))) {
       bind_in_innermost(const_cast<Symbol&>(symbol), value);
       return;
     }
-    define_variable(symbol.name, value);  // the root scope, or a name bound there already
+    define_variable(symbol.name, value);  // a root dictionary, or a name bound there already
   }
   std::map<std::string, tQuenVarPtr> get_all_variables() const;
   static bool is_reserved_word(std::string_view name);

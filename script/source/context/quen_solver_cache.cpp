@@ -73,11 +73,47 @@ void cQuenSolverCache::grow() {
   }
 }
 
+namespace {
+
+size_t literal_index(uint32_t type, uint64_t word, size_t mask) {
+  uint64_t h = (word ^ (uint64_t{type} << 56)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 29)) & mask;
+}
+
+}  // namespace
+
+std::shared_ptr<cQuenExpressionSolver>& cQuenSolverCache::literal(uint32_t type, uint64_t word) {
+  if ((_literal_count + 1) * 2 > _literals.size()) grow_literals();
+  const size_t mask = _literals.size() - 1;
+  for (size_t i = literal_index(type, word, mask);; i = (i + 1) & mask) {
+    tLiteral& slot = _literals[i];
+    if (slot.type == type && slot.word == word) return slot.solver;
+    if (slot.type != 0) continue;
+    slot.type = type;
+    slot.word = word;
+    ++_literal_count;
+    return slot.solver;
+  }
+}
+
+void cQuenSolverCache::grow_literals() {
+  std::vector<tLiteral> old = std::move(_literals);
+  _literals = std::vector<tLiteral>(old.empty() ? 64 : old.size() * 2);
+  const size_t mask = _literals.size() - 1;
+  for (tLiteral& from : old) {
+    if (from.type == 0) continue;
+    size_t i = literal_index(from.type, from.word, mask);
+    while (_literals[i].type != 0) i = (i + 1) & mask;
+    _literals[i] = std::move(from);
+  }
+}
+
 void cQuenSolverCache::clear() {
   _slots.clear();
   _entries.clear();
   _count = 0;
   _literals.clear();
+  _literal_count = 0;
 }
 
 }  // namespace Ivra

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "language/reading/quen_syntax.h"
@@ -30,9 +29,7 @@ class cQuenSolverCache {
               std::shared_ptr<cQuenExpressionSolver> solver);
   // The solver of a number literal of `type` whose value has the word given, shared by
   // every literal of that number the context parses (null until one is kept there).
-  std::shared_ptr<cQuenExpressionSolver>& literal(uint32_t type, uint64_t word) {
-    return _literals[literal_key{type, word}];
-  }
+  std::shared_ptr<cQuenExpressionSolver>& literal(uint32_t type, uint64_t word);
   void clear();
   size_t size() const { return _count; }
   bool empty() const { return _count == 0; }
@@ -56,19 +53,20 @@ class cQuenSolverCache {
   }
   void grow();
 
-  struct literal_key {
-    uint32_t type;
-    uint64_t word;
-    bool operator==(const literal_key&) const = default;
+  // The number literals in an open-addressing table of their own: a parse asks for one
+  // per number it reads. A slot with no type is empty.
+  struct tLiteral {
+    uint64_t word = 0;
+    uint32_t type = 0;
+    std::shared_ptr<cQuenExpressionSolver> solver;
   };
-  struct literal_hash {
-    size_t operator()(const literal_key& key) const { return std::hash<uint64_t>()(key.word * 31 + key.type); }
-  };
+  void grow_literals();
 
   std::vector<tSlot> _slots;
   std::vector<tEntry> _entries;
   size_t _count = 0;
-  std::unordered_map<literal_key, std::shared_ptr<cQuenExpressionSolver>, literal_hash> _literals;
+  std::vector<tLiteral> _literals;
+  size_t _literal_count = 0;
 };
 
 }  // namespace Ivra

@@ -4,6 +4,7 @@
 #include "language/reading/quen_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "values/quen_exception.h"
 #include "context/quen_execution.h"
 #include "language/reading/quen_parser_nodes.h"
+#include "language/solvers/quen_operators.h"
 #include "language/solvers/quen_solver_memory.h"
 #include "language/solvers/quen_solvers.h"
 #include "values/quen_var_nil.h"
@@ -94,6 +96,19 @@ void cQuenExpressionParser::check_depth(uint32_t depth) const {
 }
 
 namespace {
+
+// The characters some operator's spelling starts with: a word starts with none of
+// them, and is looked up in neither operator table.
+const std::array<bool, 256>& operator_firsts() {
+  static const auto firsts = [] {
+    std::array<bool, 256> t{};
+    const auto mark = [&](const char* text) { t[static_cast<unsigned char>(text[0])] = text[0] != 0; };
+    for (int op = 0; op < DBO_COUNT; ++op) mark(get_binary_operator_text(static_cast<DOV_BINARY_OPERATION>(op)));
+    for (int op = 0; op < DUO_COUNT; ++op) mark(get_unary_operator_text(static_cast<DOV_UNARY_OPERATION>(op)));
+    return t;
+  }();
+  return firsts;
+}
 
 // The kinds whose nodes are given a solver, a type or arguments to hold; the fields
 // of every other node stay empty, and the pool's release is all they need.
@@ -204,14 +219,15 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan
            source);
     }
     if (c == ',') return parse_array(tokens, i, nodes, source);
-    const int unary = quen_unary_operator_index(text);
+    const bool operator_like = !text.empty() && operator_firsts()[static_cast<unsigned char>(text[0])];
+    const int unary = operator_like ? quen_unary_operator_index(text) : -1;
     if (unary >= 0 && (!last || last->kind == QLN_BINARY_CODE)) {
       auto code = make_node(QLN_UNARY_CODE, 1);
       code->op = unary;
       nodes.push_back(std::move(code));
       continue;
     }
-    const int binary = quen_binary_operator_index(text);
+    const int binary = operator_like ? quen_binary_operator_index(text) : -1;
     if (binary >= 0) {
       auto code = make_node(QLN_BINARY_CODE, 1);
       code->op = binary;
