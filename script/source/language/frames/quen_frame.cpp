@@ -2205,6 +2205,19 @@ class cRunner {
         return;
       }
     }
+    return_evaluated(index, result);
+  }
+  // Any other node's value. A conditional's taken branch is returned alone, as the
+  // conditional's program returns it (a local left unmade, a parameter's number as
+  // it is). Apart: most returns are of locals or parameters, and this is no part of
+  // the programs' give steps.
+  [[gnu::noinline]] void return_evaluated(uint32_t index, cQuenFrameOperand& result) {
+    const cNode& returned = _body.nodes[index];
+    if (returned.kind == eNode::conditional) {
+      const uint32_t taken = taken_branch(returned);
+      if (_raised) [[unlikely]] return;
+      return return_node(taken, result);
+    }
     eval(index, result);
     if (_raised) [[unlikely]] return;
     returned_value(result);
@@ -2543,6 +2556,10 @@ class cRunner {
   // alone. A condition that is no Boolean raises with the frames real.
   [[gnu::noinline]] void conditional(const cNode& node, cQuenFrameOperand& out) {
     if (!node.has_call && conditional_number(node, out.scalar)) return;
+    eval(taken_branch(node), out);
+  }
+  // The branch the condition takes.
+  uint32_t taken_branch(const cNode& node) {
     cQuenScalar computed;
     bool chosen;
     if (number(node.first, computed) && computed.type == quen_type_boolean) {
@@ -2558,7 +2575,7 @@ class cRunner {
         chosen = computed.boolean;
       }
     }
-    eval(node.first + (chosen ? 1 : 2), out);
+    return node.first + (chosen ? 1 : 2);
   }
 
   // The number of an Array's element, read in place where element() would read it:
