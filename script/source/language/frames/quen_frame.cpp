@@ -3993,8 +3993,14 @@ class cRunner {
   [[gnu::noinline]] bool assigns_key_computed(const cStatement& statement, const cNode& target) {
     const tQuenVarPtr* entry = key_in_place(target);
     cQuenScalar right;
-    if (!entry || !*entry || !statement_number(statement.node, right)) return false;
-    cQuenVar& element = **entry;
+    return entry && *entry && statement_number(statement.node, right) && assigns_entry(statement, **entry, right);
+  }
+  // The same with the value a program computed (nothing else runs between the two).
+  bool stores_key_number(const cStatement& statement, const cQuenScalar& right) {
+    const tQuenVarPtr* entry = key_in_place(_body.nodes[static_cast<size_t>(statement.target)]);
+    return entry && *entry && assigns_entry(statement, **entry, right);
+  }
+  bool assigns_entry(const cStatement& statement, cQuenVar& element, const cQuenScalar& right) {
     const uint32_t types[2] = {statement.element_seen.of(element), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], element, right, nullptr);

@@ -244,6 +244,11 @@
       write_stored(held, type, value);
       return true;
     }
+    // As assigns_key_computed stores: into the element the key finds now.
+    bool key_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      forget_numbers();
+      return runner.stores_key_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
+    }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
       forget_numbers();
@@ -1030,11 +1035,22 @@
     }
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     const cQuenVar* array = plain_array(target);
-    const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
+    if (!array) return lower_key_store(statement, target, to);
+    const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.element_store(program_statement(to, statement), &target,
                                     statement.binary->get_op() == DBO_ASSIGN);
+  }
+
+  // The same into a Dictionary's element by a key read with nothing run: the value
+  // computed, then stored as assigns_key_computed stores it (the step finds the key).
+  bool lower_key_store(const cStatement& statement, const cNode& target, cLoopLowering& to) {
+    if (!computes_element_store(statement) || runs_code(_body.nodes[target.first + 1]) || !plain_dictionary(target)) {
+      return false;
+    }
+    return lower(static_cast<uint32_t>(statement.node), to.builder) &&
+           to.builder.store(eQuenStep::key_store, program_statement(to, statement), to.builder.top_type());
   }
 
   // The value computed by the program, then stored into the field's element as the
