@@ -1850,15 +1850,19 @@ class cRunner {
     return true;
   }
   // The same for the element `at` of the Array a view step's declaration reads
-  // (null: none), as run_declare_object's read finds it in place; false, with
-  // nothing done, where the tree must run the declaration.
+  // (null: none), as run_declare_object's read finds it in place: viewed, or else
+  // copied; false, with nothing done, where the tree must run the declaration.
   bool views_element(const cStatement& statement, const cQuenVar* array, long long at) {
     cQuenElementRead read;
     const tQuenVarPtr* element = array ? element_of(*array, at, read) : nullptr;
     if (!element || !*element) return false;
     const cLocal& local = _body.locals[statement.local];
-    return copies_plainly(statement, local, **element) && may_view(local, **element) &&
-           views_value(statement, local, *element);
+    if (!copies_plainly(statement, local, **element)) return false;
+    if (may_view(local, **element)) return views_value(statement, local, *element);
+    cQuenFrameOperand value;
+    value.shared = element;
+    value.object = element->get();
+    return copies_value(statement, local, value);
   }
   // Else the copy, into the variable made as the declaration makes it (or a spare).
   bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
@@ -2736,15 +2740,21 @@ class cRunner {
     if (node.kind == eNode::local && (_record.scope_real || node.materialize)) return false;
     return number(index, out);
   }
-  // The query of a member call without arguments that member_number would run, and
-  // its object; null where member_number gives no number.
-  const cQuenFunction* plain_query(const cNode& node, const cQuenVar*& object) {
+  // The query of a member call without arguments or with one that member_number
+  // would run, its object, and the argument's type as query_argument reads it now
+  // (0: none); null where member_number gives no number. The site's cache finds the
+  // same query for the same types for the epoch.
+  const cQuenFunction* plain_query(const cNode& node, const cQuenVar*& object, uint32_t& argument_type) {
     object = plain_object(_body.nodes[node.first]);
-    if (!object || node.count != 1) return nullptr;
+    if (!object || node.count > 2) return nullptr;
     const uint32_t type = node.element_seen.of(*object);
     if (!host_plain(node, type)) return nullptr;
+    cQuenScalar argument;
+    if (node.count == 2 && !query_argument(node.first + 1, argument)) return nullptr;
+    argument_type = node.count == 2 ? argument.type : 0;
     const auto& call = static_cast<const cQuenExpressionSolverFunction&>(*node.solver);
-    const cQuenFunction* function = cached_member(node, call, type, {});
+    const cQuenFunction* function =
+        cached_member(node, call, type, std::span<const uint32_t>(&argument_type, node.count - 1));
     return function && function->has_scalar_query() ? function : nullptr;
   }
   bool query_number(const cNode& node, const cQuenVar& object, uint32_t type, std::span<const cQuenScalar> arguments,
@@ -4010,8 +4020,14 @@ class cRunner {
   [[gnu::noinline]] bool assigns_key_computed(const cStatement& statement, const cNode& target) {
     const tQuenVarPtr* entry = key_in_place(target);
     cQuenScalar right;
-    if (!entry || !*entry || !statement_number(statement.node, right)) return false;
-    cQuenVar& element = **entry;
+    return entry && *entry && statement_number(statement.node, right) && assigns_entry(statement, **entry, right);
+  }
+  // The same with the value a program computed (nothing else runs between the two).
+  bool stores_key_number(const cStatement& statement, const cQuenScalar& right) {
+    const tQuenVarPtr* entry = key_in_place(_body.nodes[static_cast<size_t>(statement.target)]);
+    return entry && *entry && assigns_entry(statement, **entry, right);
+  }
+  bool assigns_entry(const cStatement& statement, cQuenVar& element, const cQuenScalar& right) {
     const uint32_t types[2] = {statement.element_seen.of(element), right.type};
     return assigns_inline(statement, types) &&
            quen_frame_assign(statement.binary->get_op(), types[0], element, right, nullptr);

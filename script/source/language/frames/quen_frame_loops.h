@@ -36,6 +36,8 @@
     cQuenVar* named[quen_program_named];  // set where kept_bits has their bit (1 on)
     uint32_t kept_bits = 0;
     void forget_named() { kept_bits = 0; }
+    // The entries kept of a local's variable (a query's object), which a view step changes.
+    uint32_t local_bits = 0;
     [[gnu::always_inline]] bool named_kept(uint8_t entry) const { return (kept_bits >> entry) & 1u; }
     void keep_named(uint8_t entry, cQuenVar* variable) {
       named[entry - 1] = variable;
@@ -149,19 +151,31 @@
     }
     // A member query without arguments, its object and query kept in the entry as an
     // element step's Array is (the query the site finds for a type stays for the epoch).
+    // One with an argument also keeps the argument's type: the argument is read each
+    // run as member_number reads it, and one of another type goes member_number's way.
     const cQuenFunction* queries[quen_program_named];
+    uint32_t query_types[quen_program_named];
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
       cQuenScalar read;
-      if (named_kept(entry)) {
+      if (named_kept(entry) && !query_types[entry - 1]) {
         return queries[entry - 1]->call_scalar(*named[entry - 1], {}, read) && read.type && take(read, type, to);
       }
       const cNode& node = runner._body.nodes[index];
+      if (named_kept(entry)) return kept_query(node, entry, read) && take(read, type, to);
       const cQuenVar* object = nullptr;
-      if (const cQuenFunction* function = entry ? runner.plain_query(node, object) : nullptr) {
+      if (const cQuenFunction* function = entry ? runner.plain_query(node, object, query_types[entry - 1]) : nullptr) {
         keep_named(entry, const_cast<cQuenVar*>(object));
+        if (runner._body.nodes[node.first].kind == eNode::local) local_bits |= 1u << entry;
         queries[entry - 1] = function;
       }
       return runner.member_number(node, read) && take(read, type, to);
+    }
+    bool kept_query(const cNode& node, uint8_t entry, cQuenScalar& read) {
+      cQuenScalar argument;
+      if (!runner.query_argument(node.first + 1, argument) || argument.type != query_types[entry - 1]) {
+        return runner.member_number(node, read);
+      }
+      return queries[entry - 1]->call_scalar(*named[entry - 1], std::span(&argument, 1), read) && read.type;
     }
     // A kept Array's element of the type lowered is read in its storage (or its number
     // while the list keeps numbers alone); any other read as element_number_in reads it.
@@ -243,6 +257,11 @@
       forget_numbers();
       write_stored(held, type, value);
       return true;
+    }
+    // As assigns_key_computed stores: into the element the key finds now.
+    bool key_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+      forget_numbers();
+      return runner.stores_key_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
     }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
@@ -334,15 +353,15 @@
       runner.run_dropped(step.node);
       return !record.scope_real;
     }
-    // A declaration of an object local from an element: the local views it where
-    // run_declare_object would, else the declaration runs on the tree in place
+    // A declaration of an object local from an element: the local views or copies it
+    // where run_declare_object would, else the declaration runs on the tree in place
     // (its index, a number the program computed, is computed again there). The
-    // local's variable changes either way: what was kept of it (a query's object) goes.
+    // local's variable changes either way: what was kept of a local (a query's object) goes.
     bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
       if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
-        forget_named();
+        kept_bits &= ~local_bits;
         return true;
       }
       return tree(index);
@@ -819,10 +838,11 @@
     to.builder.plain(eQuenStep::tree, program_statement(to, statement));
   }
 
-  // A declaration of an object local that views (cLocal::views) from an element of
-  // an Array the core "." reads, by an index the program computes: a view step.
+  // A declaration of an object local (no for-each variable) from an element of an
+  // Array the core "." reads, by an index the program computes: a view step.
   bool lower_view(const cStatement& statement, cLoopLowering& to) {
-    if (statement.kind != eStatement::declare_object || statement.node < 0 || !_body.locals[statement.local].views ||
+    const cLocal& local = _body.locals[statement.local];
+    if (statement.kind != eStatement::declare_object || statement.node < 0 || !local.object || local.each ||
         statement.binary->get_op() != DBO_ASSIGN || !_body.reads_elements) {
       return false;
     }
@@ -1030,11 +1050,22 @@
     }
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
     const cQuenVar* array = plain_array(target);
-    const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
+    if (!array) return lower_key_store(statement, target, to);
+    const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
     if (!elements || elements->compact_type()) return false;
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.element_store(program_statement(to, statement), &target,
                                     statement.binary->get_op() == DBO_ASSIGN);
+  }
+
+  // The same into a Dictionary's element by a key read with nothing run: the value
+  // computed, then stored as assigns_key_computed stores it (the step finds the key).
+  bool lower_key_store(const cStatement& statement, const cNode& target, cLoopLowering& to) {
+    if (!computes_element_store(statement) || runs_code(_body.nodes[target.first + 1]) || !plain_dictionary(target)) {
+      return false;
+    }
+    return lower(static_cast<uint32_t>(statement.node), to.builder) &&
+           to.builder.store(eQuenStep::key_store, program_statement(to, statement), to.builder.top_type());
   }
 
   // The value computed by the program, then stored into the field's element as the

@@ -81,6 +81,9 @@ enum class eQuenStep : uint8_t {
   // or else the tree runs the declaration in place, as a member_call step's miss does.
   // `named`: the entry where a loop program keeps the Array, as element's.
   view,
+  // The register `to` stored by the statement `index` into a Dictionary's element,
+  // its key found as the step runs (as field_store finds its element).
+  key_store,
   end,  // the last step of each program
 };
 
@@ -191,8 +194,8 @@ class cQuenProgramBuilder {
     return was;
   }
   // Stores the one register left, of the type given, into the local (declare or
-  // store), the name's target (target_store) or the field the statement `index`
-  // assigns to (field_store): false for another type.
+  // store), the name's target (target_store) or the field or keyed element the
+  // statement `index` assigns to (field_store, key_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
   // The one register left (an Integer) added to or taken from the local: add_local_ii
   // or subtract_local_ii; false for another register.
@@ -327,7 +330,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&view, &&end};
+      &&member_call, &&view, &&key_store, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -432,6 +435,7 @@ give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
 view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
+key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
