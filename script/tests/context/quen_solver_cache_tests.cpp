@@ -60,6 +60,13 @@ TEST(QuenSolverCache, RunsAreFoundByTheirTokensThroughGrowthAndSharedHashes) {
   EXPECT_EQ(cache.find(hash(5), real), nullptr);
   EXPECT_NE(cQuenSolverCache::hash(quoted), hash(5));
   EXPECT_NE(cQuenSolverCache::hash(real), hash(5));
+  // Integers hash by their low word: two that differ above it are told apart by their tokens.
+  const auto low = std::make_shared<const tQuenTokens>(tQuenTokens{cDovValue(7), cDovValue(5)});
+  const auto high = std::make_shared<const tQuenTokens>(tQuenTokens{cDovValue(7), cDovValue((int64_t{1} << 40) + 5)});
+  cache.insert(cQuenSolverCache::hash(*low), low, *low, marker(count + 1));
+  cache.insert(cQuenSolverCache::hash(*high), high, *high, marker(count + 2));
+  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*low), *low)->get(), marker(count + 1).get());
+  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*high), *high)->get(), marker(count + 2).get());
   cache.clear();
   EXPECT_TRUE(cache.empty());
   EXPECT_EQ(cache.find(hash(5), *runs[5]), nullptr);

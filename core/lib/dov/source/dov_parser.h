@@ -9,6 +9,7 @@
 #include "dov_value.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <locale>
 #include <memory>
@@ -197,6 +198,9 @@ private:
     _cDovEntryStack _pending;
     std::vector<uint64_t> _sort_scratch;     // for ordering key indexes
     detail::_cDovTextTable _texts;
+    // The record of each one-character operator or bracket once read: most tokens of
+    // code are one of a few such characters, and none is looked up in _texts twice.
+    std::array<const detail::DovText*, 128> _one_character_texts{};
 };
 
 } // namespace Ivra

@@ -120,7 +120,13 @@ _cDovParser::tRead _cDovParser::_read_operator() {
             _unterminated(start);
         return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), true, start);
     }
-    return _text_value(cDovValue::STRING, std::string_view(first, 1), start);
+    const auto c = static_cast<unsigned char>(*first);
+    if (c >= _one_character_texts.size())
+        return _text_value(cDovValue::STRING, std::string_view(first, 1), start);
+    const detail::DovText*& text = _one_character_texts[c];
+    if (!text)
+        text = _texts.intern(std::string_view(first, 1), _end, _arena.get());
+    return {reinterpret_cast<uintptr_t>(text), _placed(cDovValue::STRING | cDovValue::held_bit, start)};
 }
 
 // 'word or '"text": a TOKEN. A number, nil or boolean there is refused, and so is a blank:

@@ -185,7 +185,9 @@ namespace Ivra {
 
 namespace {
 
-// A token's kind and its payload: a text's hash and length, or a number's word.
+// A token's kind and its payload: a text's hash and length, an integer's low word
+// (its hash word, read in place; runs alike but for the high words meet in the table's
+// comparison), or a real's word.
 uint64_t token_word(const cDovValue& token) {
   const auto type = token.get_type();
   const uint64_t kind = static_cast<uint64_t>(type) | (token.is_quoted() ? 0x10 : 0);
@@ -196,7 +198,7 @@ uint64_t token_word(const cDovValue& token) {
       payload = static_cast<uint32_t>(token.get_hash()) ^ (static_cast<uint64_t>(token.as_string().size()) << 32);
       break;
     case cDovValue::INTEGER:
-      payload = static_cast<uint64_t>(token.to_integer());
+      payload = static_cast<uint32_t>(token.get_hash());
       break;
     case cDovValue::FLOAT:
       payload = std::bit_cast<uint64_t>(token.to_double());
