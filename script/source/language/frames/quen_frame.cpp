@@ -2699,7 +2699,7 @@ class cRunner {
   // scalar result. False, with nothing run, for anything else.
   [[gnu::noinline]] bool member_number(const cNode& node, cQuenScalar& out) {
     const cQuenVar* object = plain_object(_body.nodes[node.first]);
-    if (!object) return false;
+    if (!object && !(object = element_object(_body.nodes[node.first]))) return false;
     const uint32_t type = node.element_seen.of(*object);
     if (!host_plain(node, type)) return false;
     const uint32_t count = node.count - 1;
@@ -2715,6 +2715,14 @@ class cRunner {
       types[i] = arguments[i].type;
     }
     return query_number(node, *object, type, arguments.all(), std::span<const uint32_t>(types, count), out);
+  }
+  // The object of a member query that plain_object does not read: the element an
+  // element read finds in place (`a[i].size()`), which member() reads too; else null.
+  [[gnu::noinline]] const cQuenVar* element_object(const cNode& node) {
+    if (node.kind != eNode::element) return nullptr;
+    cQuenElementRead read;
+    const tQuenVarPtr* element = element_in_place(node, read);
+    return element ? element->get() : nullptr;
   }
   // An argument of a query as member_number hands it: its number, or else the value
   // object it reads with nothing run (a String key, say), which the query only reads.
