@@ -71,6 +71,9 @@ struct cNode {
   // computes when the member the site finds is a query (cQuenFunction::has_scalar_query).
   bool queries_only = false;
   bool passes_call = false;  // member: its lone argument is a call (see keeps_result)
+  // Member: its object is computed (a call's result, an element), not a name: the
+  // general way goes on past it, never computing it again (member_past_object).
+  bool object_computed = false;
   uint32_t first = 0;     // parameter, local: its index
   // Local: read as its variable (made on first need), where its identity can tell:
   // a call argument, a returned value.
@@ -859,13 +862,14 @@ class cBuilder {
   // whose members run the general way); its arguments as an element's index.
   bool member(const cQuenExpressionSolverFunction& call, uint32_t index) {
     const cQuenExpressionSolverIdentifier* object = call.get_member_object();
-    if (!object) return false;
-    const cName* found = resolve(object->get_name());
+    const cQuenExpressionSolver* computed = object ? nullptr : computed_object(call);
+    if (!object && !computed) return false;
+    const cName* found = object ? resolve(object->get_name()) : nullptr;
     const auto& elements = call.get_arguments().get_elements();
     // A local's members are called on its variable: only an object local has one from the start.
     const bool scalar_local = found && found->local >= 0 && !_body.locals[static_cast<size_t>(found->local)].object;
     if (scalar_local || elements.size() + 1 > max_arguments) return false;
-    std::vector<const cQuenExpressionSolver*> children{object};
+    std::vector<const cQuenExpressionSolver*> children{object ? object : computed};
     const auto first_name = static_cast<uint32_t>(_body.hosted_names.size());
     const auto first_callee = static_cast<uint32_t>(_body.hosted_callees.size());
     for (const auto& element : elements) {
@@ -879,6 +883,7 @@ class cBuilder {
     cNode& made = _body.nodes[index];
     made.queries_only = !made.has_call;
     made.passes_call = made.count == 2 && _body.nodes[made.first + 1].kind == eNode::call;
+    made.object_computed = computed != nullptr;
     made.has_call = made.may_run = true;
     wants_variable(made.first);  // a pending clone is made first
     // An argument is passed as the variable it names, as the general call passes it.
@@ -887,6 +892,16 @@ class cBuilder {
       read_late(made.first + i);
     }
     return true;
+  }
+
+  // The object of a member call `f(x).member(...)` or `a[i].member(...)` with a plain
+  // member name: a call or a "." read, which the general way solves as the frame
+  // computes it (in the caller's state, before the member's arguments); else null.
+  static const cQuenExpressionSolver* computed_object(const cQuenExpressionSolverFunction& call) {
+    if (!call.has_member_name()) return nullptr;
+    const auto& object = static_cast<const cQuenExpressionSolverPropertyOperation&>(call.get_callee()).get_object();
+    const int kind = object.get_kind();
+    return kind == QSK_FUNCTION || kind == QSK_PROPERTY_OPERATION ? &object : nullptr;
   }
 
   // `c ? a : b`, solved in the state it is met in. A branch that reads a local or
@@ -2705,7 +2720,7 @@ class cRunner {
   // scalar result. False, with nothing run, for anything else.
   [[gnu::noinline]] bool member_number(const cNode& node, cQuenScalar& out) {
     const cQuenVar* object = plain_object(_body.nodes[node.first]);
-    if (!object) return false;
+    if (!object && !(object = element_object(_body.nodes[node.first]))) return false;
     const uint32_t type = node.element_seen.of(*object);
     if (!host_plain(node, type)) return false;
     const uint32_t count = node.count - 1;
@@ -2721,6 +2736,14 @@ class cRunner {
       types[i] = arguments[i].type;
     }
     return query_number(node, *object, type, arguments.all(), std::span<const uint32_t>(types, count), out);
+  }
+  // The object of a member query that plain_object does not read: the element an
+  // element read finds in place (`a[i].size()`), which member() reads too; else null.
+  [[gnu::noinline]] const cQuenVar* element_object(const cNode& node) {
+    if (node.kind != eNode::element) return nullptr;
+    cQuenElementRead read;
+    const tQuenVarPtr* element = element_in_place(node, read);
+    return element ? element->get() : nullptr;
   }
   // An argument of a query as member_number hands it: its number, or else the value
   // object it reads with nothing run (a String key, say), which the query only reads.
@@ -3737,7 +3760,11 @@ class cRunner {
     object_of(node.first, object);
     const uint32_t type = object.type_id();
     // Reading a name or a parameter runs nothing: the general way may read it again.
-    if (!object.object || !host_plain(node, type)) return member_general(node, out);
+    if (!object.object || !host_plain(node, type)) {
+      return node.object_computed ? member_past_object(node, object, out) : member_general(node, out);
+    }
+    // A computed object is held while the arguments run: nothing else may hold it.
+    if (node.object_computed) keep(object);
     const uint32_t count = node.count - 1;
     // At most one argument: nothing runs after it that could unbind it.
     if (count <= 1) {
@@ -3961,6 +3988,14 @@ class cRunner {
     realize();
     cQuenContextTemporaryImmutablesPush guard(_context);
     set(out, node.solver->solve(_context, guard.get_id()));
+  }
+  // The same past a computed object (a call's result: it is not run again).
+  [[gnu::noinline]] void member_past_object(const cNode& node, cQuenFrameOperand& object, cQuenFrameOperand& out) {
+    realize();
+    const tQuenVarPtr host = object.to_value(_context);
+    cQuenContextTemporaryImmutablesPush guard(_context);
+    set(out, static_cast<const cQuenExpressionSolverFunction&>(*node.solver).solve_past_object(_context, guard.get_id(),
+                                                                                                 host));
   }
 
   // An assignment to an element: the value, then the element read; a built-in

@@ -858,7 +858,11 @@
     if (statement.kind != eStatement::expression || statement.node < 0) return false;
     const auto index = static_cast<uint32_t>(statement.node);
     const cNode& node = _body.nodes[index];
-    if (node.kind != eNode::member || !node.member_function || !node.member_function->has_scalar_body()) return false;
+    // A computed object would be computed again by the tree at a miss.
+    if (node.kind != eNode::member || node.object_computed || !node.member_function ||
+        !node.member_function->has_scalar_body()) {
+      return false;
+    }
     const uint32_t count = node.count - 1;
     if (count > max_arguments) return false;
     cQuenCallStep made;
@@ -894,8 +898,8 @@
     const auto index = static_cast<uint32_t>(statement.node);
     const cNode& node = _body.nodes[index];
     // A member the site has not found yet is looked for as the step runs.
-    if (node.kind != eNode::member || (node.member_function && !node.member_function->has_kept_body()) ||
-        node.count != 2) {
+    if (node.kind != eNode::member || node.object_computed ||
+        (node.member_function && !node.member_function->has_kept_body()) || node.count != 2) {
       return false;
     }
     const cNode& argument = _body.nodes[node.first + 1];

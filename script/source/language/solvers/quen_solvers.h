@@ -512,6 +512,8 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
                                                 std::optional<exQuenSolverError>* failure = nullptr) const;
   // A member call `name.member(...)` of plain names: the object's name, else null.
   const cQuenExpressionSolverIdentifier* get_member_object() const { return _member_object; }
+  // A member call whose member is a plain name (`f(x).member(...)` too): true.
+  bool has_member_name() const { return _member_name != nullptr; }
   // The member this site found for an object of this type and these argument types
   // (solve_member's cache), when it still fits them; else null. The cache holds it.
   cQuenFunction* cached_member(cQuenContextStated& context, uint32_t object_type,
@@ -531,6 +533,9 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
   // object as host, or the general call with what was solved.
   tQuenVarPtr call_member(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                           tQuenArgs arguments, std::span<const uint32_t> types) const;
+  // The general call of a member past its object, solved by the caller as the
+  // callee's solve would solve it (a call's result, an element).
+  tQuenVarPtr solve_past_object(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object) const;
 
  private:
   // The cached member's call, or null on a miss.
@@ -542,12 +547,15 @@ class cQuenExpressionSolverFunction : public _cQuenSolver {
                                                  std::span<const uint32_t> types) const;
   tQuenVarPtr solve_hunted(cQuenContextStated& context, uint64_t immutables, ParamBasedFunctionHunter& hunter,
                            const tQuenVarPtr* object) const;
+  // solve_hunted past the callee's solve, in the hunter's state.
+  tQuenVarPtr call_hunted(cQuenContextStated& context, ParamBasedFunctionHunter& hunter, const tQuenVarPtr& callee) const;
   tQuenVarPtr solve_member(cQuenContextStated& context, uint64_t immutables) const;
   tQuenVarPtr solve_by_name_on_host(cQuenContextStated& context, uint64_t immutables) const;
 
   tQuenSolverPtr _callee;
   tQuenArraySolverPtr _arguments;
-  // A member call `name.member(...)`: the object's name and the member's, else null.
+  // A member call `name.member(...)`: the object's name and the member's, else null;
+  // the member's alone for a member call of another object.
   const cQuenExpressionSolverIdentifier* _member_object = nullptr;
   const cQuenExpressionSolverIdentifier* _member_name = nullptr;
 };

@@ -314,7 +314,7 @@ cQuenExpressionSolverFunction::cQuenExpressionSolverFunction(cQuenSolverSource s
   const auto& member = static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee);
   _member_object = plain_name(member.get_object());
   _member_name = plain_name(member.get_property());
-  if (!_member_object || !_member_name) _member_object = _member_name = nullptr;
+  if (!_member_name) _member_object = nullptr;
 }
 
 tQuenVarPtr cQuenExpressionSolverFunction::solve(cQuenContextStated& context, uint64_t immutables) const {
@@ -340,6 +340,20 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_hunted(cQuenContextStated& cont
   const tQuenVarPtr callee =
       object ? static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).solve_member_of(context, immutables, *object)
              : _callee->solve(context, immutables);
+  return call_hunted(context, hunter, callee);
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::solve_past_object(cQuenContextStated& context, uint64_t immutables,
+                                                             const tQuenVarPtr& object) const {
+  ParamBasedFunctionHunter hunter(*_arguments);
+  cQuenContextStatedCallStatePush state(context, context.get_call_state().get_host(), nullptr, &hunter, false);
+  const tQuenVarPtr callee =
+      static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).solve_for_object(context, immutables, object);
+  return call_hunted(context, hunter, callee);
+}
+
+tQuenVarPtr cQuenExpressionSolverFunction::call_hunted(cQuenContextStated& context, ParamBasedFunctionHunter& hunter,
+                                                       const tQuenVarPtr& callee) const {
   if (!callee) fail(context, "Host evaluation in function call did not evaluate to a cQuenVar");
   if (!hunter.is_hunted()) fail(context, "Host evaluation in function call did not complete the param hunter");
   const std::shared_ptr<cQuenFunction> function = select_function(context, callee, hunter.get_types());
