@@ -244,8 +244,12 @@
     [[gnu::always_inline]] bool element_assign(uint32_t index, uint32_t type, const uQuenNumber& value,
                                                const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
-      cQuenVar* element = store_element(statement, at, entry);
-      if (!element) return stores_kept(statement, type, value, at, entry);
+      const cQuenVar* array = kept_array(runner._body.nodes[static_cast<size_t>(statement.target)], entry);
+      if (!array) return false;
+      const auto* elements = static_cast<const cQuenVarArray&>(*array).get_value_or_null();
+      if (elements && elements->number_type()) return store_word(statement, *elements, type, value, at, entry);
+      cQuenVar* element = quen_frame_boxed_element(*array, at.integer);
+      if (!element) return false;
       if (element->is_reference() && !element->is_external() && runner.assigns_variable(statement)) [[unlikely]] {
         return false;
       }
@@ -256,6 +260,23 @@
       }
       forget_numbers();
       write_stored(held, type, value);
+      return true;
+    }
+    // The same into a list of kept mutable variables' numbers, where the site's "=" is
+    // the built-in one for the elements' type: the number stored in place, as
+    // stores_kept stores it; else stores_kept.
+    [[gnu::always_inline]] bool store_word(const cStatement& statement, const cQuenArrayElements& elements,
+                                           uint32_t type, const uQuenNumber& value, const uQuenNumber& at,
+                                           uint8_t entry) {
+      if (elements.number_type() != type || !(elements.number_flags() & VF_MUTABLE) ||
+          static_cast<unsigned long long>(at.integer) >= elements.size() || statement.kernel_types[0] != type ||
+          statement.kernel_types[1] != type || statement.binary->get_op() != DBO_ASSIGN) [[unlikely]] {
+        return stores_kept(statement, type, value, at, entry);
+      }
+      forget_numbers();
+      // The list is the script's to change: only the read of it is const.
+      const_cast<cQuenArrayElements&>(elements).set_word(static_cast<size_t>(at.integer),
+                                                         type == quen_type_boolean ? value.boolean : value.integer);
       return true;
     }
     // As assigns_key_computed stores: into the element the key finds now.

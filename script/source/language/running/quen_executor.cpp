@@ -158,6 +158,7 @@ class cQuenExecutionScope {
   bool condition(const cQuenExpressionSlot& slot) {
     if (slot.empty()) return true;
     cQuenOperand solved;
+    solved.number_only = true;
     solve(slot, solved);
     if (!solved.value && solved.scalar.type == quen_type_boolean) return solved.scalar.boolean;
     const tQuenVarPtr value = checked(slot, solved, quen_type_boolean);
