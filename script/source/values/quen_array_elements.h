@@ -64,6 +64,7 @@ class cQuenArrayElements {
   // kept variables' flags (VF_MUTABLE or none).
   uint32_t number_type() const { return _type; }
   uint32_t number_flags() const { return _flags; }
+  int32_t number_depth() const { return _depth; }
   // The number at `index` while numbers are kept, as stored (a Real's bits, a Boolean as 0/1).
   int64_t word(size_t index) const { return _words[index]; }
   // Stores the number of a kept mutable variable at `index` (in range), as "=" of

@@ -583,8 +583,7 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
     if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return nullptr;
     return read_plain_key(context, read);
   }
-  // The same as a right operand leaf reads it (kept out of line there); null for a
-  // kept variable's number (a plan may hand the leaf to a body that binds it).
+  // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
   // The number read_in_place finds in a list that keeps numbers, of kept variables
   // too (their objects are not made), for a reader that needs no object; false,
@@ -666,6 +665,10 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // The temporary of read_leaf, its type and its held value.
   mutable tQuenVarPtr _scratch;
   mutable uint32_t _scratch_type = 0;
+  // The kind of the variables a list keeps numbers of (read_leaf): a typed kernel
+  // tells a scoped right operand from a temporary.
+  mutable uint32_t _scratch_flags = 0;
+  mutable int32_t _scratch_depth = -1;
   mutable void* _scratch_held = nullptr;
 };
 

@@ -567,11 +567,11 @@ void cQuenExpressionSolverPropertyOperation::solve_operand(cQuenContextStated& c
 namespace {
 
 // Kept by a solver past any run: made outside the per-thread pool.
-tQuenVarPtr scratch_value(cQuenContextStated& context, uint32_t type) {
+tQuenVarPtr scratch_value(cQuenContextStated& context, uint32_t type, uint32_t flags, int32_t depth) {
   switch (type) {
-    case quen_type_boolean: return std::make_shared<cQuenVarBoolean>(context, -1, VF_NONE, tQuenConstraints());
-    case quen_type_integer: return std::make_shared<cQuenVarInteger>(context, -1, VF_NONE, tQuenConstraints());
-    default: return std::make_shared<cQuenVarReal>(context, -1, VF_NONE, tQuenConstraints());
+    case quen_type_boolean: return std::make_shared<cQuenVarBoolean>(context, depth, flags, tQuenConstraints());
+    case quen_type_integer: return std::make_shared<cQuenVarInteger>(context, depth, flags, tQuenConstraints());
+    default: return std::make_shared<cQuenVarReal>(context, depth, flags, tQuenConstraints());
   }
 }
 
@@ -582,13 +582,17 @@ cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& 
   read.kept = true;
   const tQuenVarPtr* element = read_in_place(context, read);
   if (element) return element->get();
-  if (!read.numbers || !read.numbers->compact_type()) return nullptr;
-  // A compact element read as an operand: the kernel reads it at once, so one
-  // temporary of this site serves every read.
-  const uint32_t type = read.numbers->compact_type();
-  if (type != _scratch_type) {
-    _scratch = scratch_value(context, type);
+  if (!read.numbers) return nullptr;
+  // An element kept as a number read as an operand: the kernel reads it at once, so
+  // one variable of this site, of the kind the list's elements are, serves every read.
+  const uint32_t type = read.numbers->number_type();
+  const uint32_t flags = read.numbers->number_flags();
+  const int32_t depth = read.numbers->number_depth();
+  if (type != _scratch_type || flags != _scratch_flags || depth != _scratch_depth) {
+    _scratch = scratch_value(context, type, flags, depth);
     _scratch_type = type;
+    _scratch_flags = flags;
+    _scratch_depth = depth;
     _scratch_held = _scratch->get_pvalue();
   }
   const int64_t word = read.numbers->word(read.index);
