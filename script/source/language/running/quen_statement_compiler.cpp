@@ -37,13 +37,17 @@ struct tRange {
 
 class cStatementCompiler {
  public:
-  cStatementCompiler(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass)
-      : _tokens(tokens), _max_depth(max_depth), _loop_frame_pass(loop_frame_pass) {}
+  cStatementCompiler(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass, bool run_once)
+      : _tokens(tokens), _max_depth(max_depth), _loop_frame_pass(loop_frame_pass), _run_once(run_once) {}
 
   std::unique_ptr<cQuenStatementList> compile(tRange list, uint32_t depth) {
     auto result = std::make_unique<cQuenStatementList>();
     result->begin = list.begin;
     result->end = list.end;
+    // The top level of a text run once (and dropped after) gets room for a statement per
+    // eight tokens at once, as its statements are many: its list is not grown by doubling.
+    constexpr uint32_t tokens_per_statement = 8;
+    if (_run_once && depth == 0) result->statements.reserve((list.end - list.begin) / tokens_per_statement + 1);
     _list = list;
     _depth = depth;
     if (depth > _max_depth) {
@@ -363,27 +367,37 @@ class cStatementCompiler {
   mutable std::optional<cQuenGroupMatcher> _groups;  // made on the first body
   uint32_t _max_depth;
   uint16_t _loop_frame_pass;
+  bool _run_once;
   tRange _list{0, 0};
   uint32_t _depth = 0;
 };
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const cQuenCompiledCode> compile_range(tQuenSharedTokens tokens, tRange range, uint32_t max_depth,
+                                                       uint16_t loop_frame_pass, bool run_once) {
+  auto code = std::make_shared<cQuenCompiledCode>();
+  code->tokens = std::move(tokens);
+  cStatementCompiler compiler(*code->tokens, max_depth, loop_frame_pass, run_once);
+  auto root = compiler.compile(range, 0);
+  code->root = std::move(*root);
+  return code;
+}
+
+}  // namespace
+
 std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,
                                                                  uint16_t loop_frame_pass) {
   const auto size = static_cast<uint32_t>(tokens->size());
-  return quen_compile_statements(std::move(tokens), 0, size, max_depth, loop_frame_pass);
+  return compile_range(std::move(tokens), tRange{0, size}, max_depth, loop_frame_pass, true);
 }
 
 std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t begin,
                                                                  uint32_t end, uint32_t max_depth,
                                                                  uint16_t loop_frame_pass) {
-  auto code = std::make_shared<cQuenCompiledCode>();
-  code->tokens = std::move(tokens);
-  cStatementCompiler compiler(*code->tokens, max_depth, loop_frame_pass);
-  auto root = compiler.compile(tRange{begin, end}, 0);
-  code->root = std::move(*root);
-  return code;
+  return compile_range(std::move(tokens), tRange{begin, end}, max_depth, loop_frame_pass, false);
 }
 
 }  // namespace Ivra
