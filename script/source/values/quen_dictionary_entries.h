@@ -209,6 +209,11 @@ class cQuenDictionaryEntries {
     return found;
   }
   const tQuenVarPtr* search_text(const cQuenTextKey& key, uint32_t& hint) const;
+  // The element of a short text key where `hint` places it in an array; null where
+  // the key does not sit there (find_text then searches), with no call made.
+  [[gnu::always_inline]] const tQuenVarPtr* at_hint(const cQuenTextKey& key, uint32_t hint) const {
+    return !_tree && hint < _size && _flat[hint].first.is_short_text(key) ? &_flat[hint].second : nullptr;
+  }
   size_type erase(const cDovValue& key);
   iterator erase(const_iterator position);
   void clear();

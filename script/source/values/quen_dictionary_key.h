@@ -77,6 +77,11 @@ class cQuenDictionaryKey : public cDovValue {
   cQuenDictionaryKey(const cDovValue& value) : cDovValue(value) { describe(); }
   cQuenDictionaryKey(cDovValue&& value) : cDovValue(std::move(value)) { describe(); }
   int32_t hash() const { return _hash; }
+  // is_text for a key of at most 16 bytes, compared with no call; false for a longer one.
+  [[gnu::always_inline]] bool is_short_text(const cQuenTextKey& key) const {
+    return _length == key.text.size() && _head == key.head && _tail == key.tail &&
+           _length <= sizeof _head + sizeof _tail && is_type(cDovValue::STRING);
+  }
   [[gnu::always_inline]] bool is_text(const cQuenTextKey& key) const {
     if (_length != key.text.size() || _head != key.head || _tail != key.tail || !is_type(cDovValue::STRING)) {
       return false;

@@ -2143,6 +2143,7 @@ class cRunner {
   // caller's variable), once for its run.
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    if (cQuenVar* element = element_at_hint(field)) [[likely]] return stores_into(statement, field, *element, right);
     bool applies = false;
     const tQuenVarPtr* element = field_in_place(field, applies);
     if (!applies) [[unlikely]] return stores_field_apart(statement, right);
@@ -3162,7 +3163,54 @@ class cRunner {
   // A field off an element read (`es[i].x`), or off a field of one (`es[i].p.x`), is
   // read so when the element is read in place as element_number reads one.
   // A plain field off a record read in place goes without an operand for the object.
+  // A field of a parameter or a local at its place in the record read with no call
+  // (no registers to keep), else as field_scalar_found reads it.
   [[gnu::noinline]] bool field_scalar(const cNode& node, cQuenScalar& out) {
+    const cQuenVar* element = element_at_hint(node);
+    if (element && &typeid(*element) == node.element_seen.kind) [[likely]] {
+      return quen_frame_read_number(*element, node.element_seen.type, out);
+    }
+    return field_scalar_found(node, out);
+  }
+  // The element of a plain field of a parameter or a local where its site's hint
+  // places the key (find_field_at_hint), left as plain_field leaves it; null, with
+  // nothing read, where that does not apply or the element is null.
+  // A field of such a field (`b.pos.x`) too.
+  [[gnu::always_inline]] cQuenVar* element_at_hint(const cNode& node) {
+    if (!node.plain_object || node.symbol->deferred || _record.scope_real) return nullptr;
+    const cNode& object = _body.nodes[node.first];
+    if (object.kind == eNode::parameter) [[likely]] {
+      return object.materialize ? nullptr : element_at_hint_of(node, _record.arguments[object.first].object);
+    }
+    const cQuenVar* record =
+        object.kind == eNode::field ? element_at_hint_of(object, record_at_hand(_body.nodes[object.first]))
+                                    : record_at_hand(object);
+    return element_at_hint_of(node, record);
+  }
+  // record_in_place for a parameter, a local or `this` (a call only where the host is
+  // not known yet); null for another object.
+  [[gnu::always_inline]] const cQuenVar* record_at_hand(const cNode& object) {
+    switch (object.kind) {
+      case eNode::parameter: return object.materialize ? nullptr : _record.arguments[object.first].object;
+      case eNode::local: {
+        const cQuenFrameSlot& slot = _record.slot(object.first);
+        return _body.locals[object.first].object && !slot.viewed ? slot.variable.get() : nullptr;
+      }
+      case eNode::host_name: return object.property ? nullptr : frame_host();
+      default: return nullptr;
+    }
+  }
+  [[gnu::always_inline]] cQuenVar* element_at_hint_of(const cNode& node, const cQuenVar* record) {
+    if (!record || !node.plain_object || node.symbol->deferred) return nullptr;
+    const tQuenVarPtr* element =
+        static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field_at_hint(_context, *record);
+    if (!element || !*element) return nullptr;
+    _read_object = record;
+    _read_key = node.symbol;
+    _read_element = element;
+    return element->get();
+  }
+  [[gnu::noinline]] bool field_scalar_found(const cNode& node, cQuenScalar& out) {
     bool applies = false;
     const tQuenVarPtr* element = field_in_place(node, applies);
     if (!applies) [[unlikely]] return field_scalar_apart(node, out);
@@ -3197,6 +3245,7 @@ class cRunner {
     return object.kind == eNode::field ? nested_record(object) : record_in_place(object);
   }
   [[gnu::noinline]] const cQuenVar* nested_record(const cNode& field) {
+    if (const cQuenVar* element = element_at_hint(field)) [[likely]] return element;
     bool applies = false;
     const tQuenVarPtr* element = plain_field(field, applies);
     return element ? element->get() : nullptr;

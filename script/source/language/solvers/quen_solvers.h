@@ -598,6 +598,11 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // frame, which makes a deferred variable of the key's name real first). Null when
   // that does not apply or the key is missing: the general path then reads or fails.
   const tQuenVarPtr* find_field(cQuenContextStated& context, const cQuenVar& object) const;
+  // find_field's commonest case with no call on its way: a Dictionary whose array
+  // holds the key where the site found it last, the site checked for the reset
+  // epoch, and no variable of the key's name (none bound, no root to look in). Null
+  // where find_field must answer; the element it would give otherwise.
+  const tQuenVarPtr* find_field_at_hint(const cQuenContextStated& context, const cQuenVar& object) const;
   const cQuenExpressionSolver& get_object() const { return *_object; }
   const cQuenExpressionSolver& get_property() const { return *_property; }
   // The steps of solve past the object's read and its element and key reads: the

@@ -466,8 +466,9 @@ bool cQuenExpressionSolverFunction::keyed_site(cQuenContextStated& context, cons
 }
 
 cQuenFunction* cQuenExpressionSolverFunction::key_held(cQuenContextStated& context, const cQuenVar& dictionary) const {
-  const tQuenVarPtr* element =
-      static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee).find_field(context, dictionary);
+  const auto& field = static_cast<const cQuenExpressionSolverPropertyOperation&>(*_callee);
+  const tQuenVarPtr* element = field.find_field_at_hint(context, dictionary);
+  if (!element) element = field.find_field(context, dictionary);
   if (!element || !*element) return nullptr;
   const cQuenVar& held = **element;
   if (!quen_is<cQuenVarFunction>(held)) return nullptr;

@@ -43,4 +43,15 @@ namespace Ivra {
   return find_key(context, static_cast<const cQuenVarDictionary&>(object));
 }
 
+[[gnu::always_inline]] inline const tQuenVarPtr* cQuenExpressionSolverPropertyOperation::find_field_at_hint(
+    const cQuenContextStated& context, const cQuenVar& object) const {
+  if (!quen_caches_enabled() || &typeid(object) != &typeid(cQuenVarDictionary)) return nullptr;
+  if (_key_epoch != context.get_reset_epoch() || !_key_symbol || !_key_symbol->bindings.empty() ||
+      context.has_roots()) {
+    return nullptr;
+  }
+  const auto* entries = static_cast<const cQuenVarDictionary&>(object).get_value_or_null();
+  return entries ? entries->at_hint(_key_text, _key_hint) : nullptr;
+}
+
 }  // namespace Ivra
