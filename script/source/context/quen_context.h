@@ -111,8 +111,11 @@ class cQuenContextStated final : public cQuenContext {
     // still what it reads while the count is unchanged.
     uint64_t version = 0;
     // Running frames that have yet to bind the name (see quen_frame.h): while any
-    // has, a lookup must first have them bind for real.
+    // has, a lookup must first have them bind for real. The top bit is set for good
+    // once a frame that may defer the name is built (the count is in the bits below):
+    // a lookup by it first has the running frames that made calls mark their names.
     uint32_t deferred = 0;
+    static constexpr uint32_t deferrable = 1u << 31;
   };
 
   // A scope's variables are the innermost bindings of its symbols.

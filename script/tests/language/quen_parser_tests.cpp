@@ -400,7 +400,7 @@ TEST(QuenExecutor, DeadlineInAFastLoopLeavesNoLocalDeferred) {
   settings.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
   EXPECT_THROW(context.execute_string("spin(100000000000);", nullptr, quen_type_wildcard), exQuenTimeLimit);
   settings = saved;
-  EXPECT_EQ(context.get_symbol("k").deferred, 0u);
+  EXPECT_EQ(context.get_symbol("k").deferred & ~cQuenContextStated::Symbol::deferrable, 0u);
   EXPECT_EQ(context.get_scope_depth(), 1u);
   EXPECT_EQ(context.get_frame_chain(), nullptr);
   EXPECT_EQ(context.execute_string("return spin(7);", nullptr, quen_type_integer)->to_string(), "7");

@@ -1197,14 +1197,21 @@ struct cQuenFrameRecord {
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
 
+  // Before the frame's first call. Only code run from the frame's calls can look a
+  // name up while the frame defers it (its own nodes read its parameters and locals
+  // as such); most never look up a name any frame defers, so the names are marked
+  // only when a callee's lookup meets one that some frame may defer (deferred_now).
+  [[gnu::always_inline]] void expose() {
+    if (unmarked || published || scope_real) return;
+    unmarked = true;
+    forget_numbers();
+  }
+
   // Marks the names the frame defers, so that a lookup by one of them makes the
-  // frames real first. Only code run from the frame's calls can look a name up
-  // while the frame defers it (its own nodes read its parameters and locals as
-  // such), so the marks are set before the first call, not at entry.
-  [[gnu::always_inline]] void publish() {
+  // frames real first.
+  void publish() {
     if (published || scope_real) return;
     published = true;
-    forget_numbers();
     if (call.frame->publishing++ == 0) mark_parameters(true);
     for (uint32_t i = 0; i < live_count; ++i) {
       ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[slots->live[i]].symbol)->deferred;
@@ -1291,6 +1298,9 @@ struct cQuenFrameRecord {
   bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
   bool left = false;
   bool published = false;    // the deferred names are marked (publish)
+  // Has made a call with its names not marked (expose), nor those of its callers
+  // below the first that has not; cleared once they are marked (deferred_now).
+  bool unmarked = false;
   uint32_t levels = 1;       // the body's own scope and the blocks open in it
   uint32_t live_count = 0;
   uint32_t marks[max_levels];  // set as each level opens
@@ -1980,7 +1990,7 @@ class cRunner {
     eval(static_cast<uint32_t>(statement.node), value);
     if (_raised) [[unlikely]] return;
     if (statement.parameter < 0) {
-      if (statement.symbol->deferred) realize();
+      if (deferred(*statement.symbol)) realize();
       if (assigns_name(statement, value)) return;
       // "=" into a reference takes a scoped right operand's storage: it needs the variable.
       const cQuenOperand right = statement.binary->get_op() == DBO_ASSIGN ? solved_of(value) : read_of(value);
@@ -2111,7 +2121,7 @@ class cRunner {
     if (statement.parameter >= 0) {
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
       if (!_record.scope_real && !argument.clone_pending) target = argument.object;
-    } else if (!statement.symbol->deferred && (statement.plain_target || !state_host())) {
+    } else if (!deferred(*statement.symbol) && (statement.plain_target || !state_host())) {
       target = named_target(statement);
     }
     cQuenScalar right;
@@ -2359,7 +2369,7 @@ class cRunner {
   }
   // The element itself, valid while `object` is and nothing runs; null as above.
   [[gnu::always_inline]] const tQuenVarPtr* field_element(const cNode& node, cQuenFrameOperand& object, bool again) {
-    if (node.symbol->deferred) realize();  // a variable of the key's name would be the key
+    if (deferred(*node.symbol)) realize();  // a variable of the key's name would be the key
     eval_object(node.first, object);
     if (!object.object) return nullptr;
     if (again && object.object == _read_object && node.symbol == _read_key && !_record.scope_real) {
@@ -2387,7 +2397,7 @@ class cRunner {
         const cQuenFrameSlot& slot = _record.slot(node.first);
         return _body.locals[node.first].object && !slot.viewed ? slot.variable.get() : nullptr;
       }
-      case eNode::name: return node.symbol->deferred ? nullptr : _context.find_scoped_variable(*node.symbol);
+      case eNode::name: return deferred(*node.symbol) ? nullptr : _context.find_scoped_variable(*node.symbol);
       case eNode::host_name: return node.property ? nullptr : this_record();
       default: return nullptr;
     }
@@ -2404,7 +2414,7 @@ class cRunner {
       out.object = value.object;
       return;
     }
-    if (node.kind == eNode::name && !node.symbol->deferred) {
+    if (node.kind == eNode::name && !deferred(*node.symbol)) {
       out.object = _context.find_scoped_variable(*node.symbol);
       if (out.object) return;
     }
@@ -2452,7 +2462,7 @@ class cRunner {
       if (is_this && !_record.state_real && _record.call.host_state) return set(out, *_record.call.host);
       return set(out, node.solver->solve(_context, 0));
     }
-    if (node.symbol->deferred) realize();
+    if (deferred(*node.symbol)) realize();
     out.object = _context.find_scoped_variable(*node.symbol);
     if (out.object) return;
     realize();
@@ -2534,7 +2544,7 @@ class cRunner {
     if (node.kind == eNode::binary) return binary_number(node, out);
     // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
-      if (node.symbol->deferred) return false;
+      if (deferred(*node.symbol)) return false;
       const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
       return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
     }
@@ -2695,7 +2705,7 @@ class cRunner {
   // run; null for another node, a scalar, or one that must be read the general way.
   [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
     if (node.kind == eNode::name) {
-      if (node.symbol->deferred) return nullptr;
+      if (deferred(*node.symbol)) return nullptr;
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
       return bound ? bound->get() : nullptr;
     }
@@ -2959,7 +2969,7 @@ class cRunner {
   };
   // The variable of the type given a name node finds, or null.
   [[gnu::always_inline]] cQuenVar* named_variable(const cNode& node, uint32_t type) const {
-    if (node.symbol->deferred) return nullptr;
+    if (deferred(*node.symbol)) return nullptr;
     cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
     return variable && node.element_seen.of(*variable) == type ? variable : nullptr;
   }
@@ -2996,7 +3006,7 @@ class cRunner {
   [[gnu::always_inline]] bool name_program(const cStatement& statement) {
     cQuenProgramSite& site = site_of(statement);
     if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
-    if (_record.scope_real || statement.symbol->deferred ||
+    if (_record.scope_real || deferred(*statement.symbol) ||
         (!statement.plain_target && state_host())) {
       return false;
     }
@@ -3021,7 +3031,7 @@ class cRunner {
       site_of(statement).tries.give_up();
       return false;
     }
-    cQuenVar* target = _record.scope_real || statement.symbol->deferred ? nullptr : named_target(statement);
+    cQuenVar* target = _record.scope_real || deferred(*statement.symbol) ? nullptr : named_target(statement);
     if (!target) return false;
     const uint32_t type = target->get_type_id();
     cQuenProgramBuilder builder;
@@ -3227,7 +3237,7 @@ class cRunner {
   // field of another object, and null then or for a missing key.
   [[gnu::always_inline]] const tQuenVarPtr* plain_field(const cNode& node, bool& applies) {
     const cQuenVar* record =
-        node.plain_object && !node.symbol->deferred ? field_record(_body.nodes[node.first]) : nullptr;
+        node.plain_object && !deferred(*node.symbol) ? field_record(_body.nodes[node.first]) : nullptr;
     applies = record != nullptr;
     if (!record) return nullptr;
     const tQuenVarPtr* element =
@@ -3260,7 +3270,7 @@ class cRunner {
   // The element of a field that is not plain, off an element read or a field of one,
   // found with no code run; null where that does not apply or the key is missing.
   [[gnu::always_inline]] const tQuenVarPtr* field_off_record(const cNode& node) {
-    if (_body.nodes[node.first].kind == eNode::element && !node.symbol->deferred) {
+    if (_body.nodes[node.first].kind == eNode::element && !deferred(*node.symbol)) {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
       if (!record || !*record) return nullptr;
@@ -3271,7 +3281,7 @@ class cRunner {
   // The element of a field whose object is an element read in place or such a field
   // read (no code runs in either); null where that does not apply.
   [[gnu::noinline]] const tQuenVarPtr* field_off_element(const cNode& node) {
-    if (node.symbol->deferred) return nullptr;
+    if (deferred(*node.symbol)) return nullptr;
     const cNode& object = _body.nodes[node.first];
     const tQuenVarPtr* record = nullptr;
     if (object.kind == eNode::element) {
@@ -3432,7 +3442,7 @@ class cRunner {
     if (_taking) [[unlikely]] {
       if (take_kept(node, out)) return;
     }
-    _record.publish();
+    _record.expose();
     call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) __attribute__((always_inline)) {
       argument_of(node.first + i, argument);
     });
@@ -3516,7 +3526,7 @@ class cRunner {
                                             std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
     // A frame callee pushes that state with its own once made real: until then
     // nothing can see it.
-    if (!node.symbol->deferred) {
+    if (!deferred(*node.symbol)) {
       cQuenFunction* function = cached_callee(node, argument_types);
       if (!function) function = scoped_callee(node, argument_types);
       if (function && function->call_frame(_context, arguments, argument_types, true, out, false, _object_host, true)) {
@@ -3551,7 +3561,7 @@ class cRunner {
   [[gnu::always_inline]] void call_by_name(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                            const tQuenVarPtr* host, uint32_t variables = ~0u) {
-    if (node.symbol->deferred) realize();
+    if (deferred(*node.symbol)) realize();
     // call_frame keeps the callee alive for the call; the general call is given a holder.
     cQuenFunction* function = cached_callee(node, argument_types);
     if (!function) function = scoped_callee(node, argument_types);
@@ -3661,7 +3671,7 @@ class cRunner {
   // parameter's argument), so that a call on it copies no pointer.
   [[gnu::always_inline]] void object_of(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
-    if (node.kind == eNode::name && !node.symbol->deferred) {
+    if (node.kind == eNode::name && !deferred(*node.symbol)) {
       if (const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol)) {
         out.shared = bound;
         out.object = bound->get();
@@ -3804,7 +3814,7 @@ class cRunner {
   // call stands as a statement, whose result nothing reads (a direct body then
   // makes none, and `out` is left as it was).
   [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out, bool unused = false) {
-    _record.publish();
+    _record.expose();
     cQuenFrameOperand object;
     object_of(node.first, object);
     const uint32_t type = object.type_id();
@@ -4149,6 +4159,23 @@ class cRunner {
                                            local.is_mutable ? VF_MUTABLE : VF_NONE, _record.depth_of(local));
   }
 
+  // True when a lookup by the name must make the frames real first: a running frame
+  // defers it. Before a name frames may defer is read, the callers' names are marked.
+  // Inline at every lookup: a few instructions for a name no frame may defer, or
+  // one only a frame without callers looks up.
+  [[gnu::always_inline]] bool deferred(const cQuenContextStated::Symbol& symbol) const {
+    return symbol.deferred != 0 && (_record.parent || (symbol.deferred & marks) != 0) && deferred_now(symbol);
+  }
+  static constexpr uint32_t marks = ~cQuenContextStated::Symbol::deferrable;  // the count of the frames marking a name
+  [[gnu::noinline]] bool deferred_now(const cQuenContextStated::Symbol& symbol) const {
+    if (symbol.deferred & marks) return true;
+    for (cQuenFrameRecord* caller = _record.parent; caller && caller->unmarked; caller = caller->parent) {
+      caller->publish();
+      caller->unmarked = false;
+    }
+    return (symbol.deferred & marks) != 0;
+  }
+
   cQuenContextStated& _context;
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
@@ -4242,6 +4269,15 @@ bool has_usable_names(std::span<const std::string> names) {
 
 namespace {
 
+// The names the frame may defer, marked as such for good.
+void mark_deferrable(const cQuenFrameCode& frame) {
+  constexpr uint32_t deferrable = cQuenContextStated::Symbol::deferrable;
+  for (const auto* symbol : frame.parameters) const_cast<cQuenContextStated::Symbol*>(symbol)->deferred |= deferrable;
+  for (const auto& local : frame.body->locals) {
+    if (local.symbol) const_cast<cQuenContextStated::Symbol*>(local.symbol)->deferred |= deferrable;
+  }
+}
+
 std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
                                                   std::shared_ptr<const cQuenCompiledCode> code,
                                                   std::span<const std::string> parameter_names,
@@ -4260,6 +4296,7 @@ std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
   if (!built) return nullptr;
   frame->tokens = code->tokens.get();
   frame->code = std::move(code);
+  mark_deferrable(*frame);
   return frame;
 }
 
@@ -4302,6 +4339,7 @@ std::shared_ptr<const cQuenFrameCode> build_loop_frame(cQuenContextStated& conte
   // give up: the frame then pays only where the loop calls script functions (which
   // it calls as frames), works on containers or fields, or runs with a host.
   if (!built) return nullptr;
+  mark_deferrable(*frame);
   if (!quen_holds_leaf_loop(context, *loop.body)) return frame;
   const auto& nodes = frame->body->nodes;
   const bool pays = host || std::any_of(nodes.begin(), nodes.end(), [](const cNode& node) {

@@ -239,7 +239,7 @@
   // takes as a variable, set straight into the callee's arguments.
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
-    _record.publish();
+    _record.expose();
     if (node.count == 1) {  // the commonest call, without the array
       cQuenFrameOperand argument;
       numbers_into(node, step, computed, std::span<cQuenFrameOperand>(&argument, 1), out);
@@ -262,7 +262,7 @@
   // them; with none, call_of gives the ones not computed.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
-    _record.publish();
+    _record.expose();
     if (!step.passed) {
       call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
         if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);

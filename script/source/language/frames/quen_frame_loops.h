@@ -322,7 +322,7 @@
       if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
     }
-    void give_node(uint32_t index) {
+    [[gnu::always_inline]] void give_node(uint32_t index) {
       forget_named();
       runner.return_node(index, *result);
       if (runner._raised) [[unlikely]] runner._raised.rethrow();
@@ -423,7 +423,7 @@
       const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
       return argument.clone_pending ? nullptr : argument.object;
     }
-    if (statement.symbol->deferred || (!statement.plain_target && state_host())) return nullptr;
+    if (deferred(*statement.symbol) || (!statement.plain_target && state_host())) return nullptr;
     return named_target(statement);
   }
 
