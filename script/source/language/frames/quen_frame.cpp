@@ -3187,7 +3187,7 @@ class cRunner {
   // nothing read, where that does not apply or the element is null.
   // A field of such a field (`b.pos.x`) too.
   [[gnu::always_inline]] cQuenVar* element_at_hint(const cNode& node) {
-    if (!node.plain_object || node.symbol->deferred || _record.scope_real) return nullptr;
+    if (!node.plain_object || deferred(*node.symbol) || _record.scope_real) return nullptr;
     const cNode& object = _body.nodes[node.first];
     if (object.kind == eNode::parameter) [[likely]] {
       return object.materialize ? nullptr : element_at_hint_of(node, _record.arguments[object.first].object);
@@ -3211,7 +3211,7 @@ class cRunner {
     }
   }
   [[gnu::always_inline]] cQuenVar* element_at_hint_of(const cNode& node, const cQuenVar* record) {
-    if (!record || !node.plain_object || node.symbol->deferred) return nullptr;
+    if (!record || !node.plain_object || deferred(*node.symbol)) return nullptr;
     const tQuenVarPtr* element =
         static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field_at_hint(_context, *record);
     if (!element || !*element) return nullptr;
