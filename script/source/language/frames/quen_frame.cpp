@@ -1873,11 +1873,14 @@ class cRunner {
     if (!element || !*element) return false;
     const cLocal& local = _body.locals[statement.local];
     if (!copies_plainly(statement, local, **element)) return false;
-    if (may_view(local, **element)) return views_value(statement, local, *element);
+    return may_view(local, **element) ? views_value(statement, local, *element) : copies_element(statement, *element);
+  }
+  // Out of line: the view is the common case of a step the program runs inline.
+  [[gnu::noinline]] bool copies_element(const cStatement& statement, const tQuenVarPtr& element) {
     cQuenFrameOperand value;
-    value.shared = element;
-    value.object = element->get();
-    return copies_value(statement, local, value);
+    value.shared = &element;
+    value.object = element.get();
+    return copies_value(statement, _body.locals[statement.local], value);
   }
   // Else the copy, into the variable made as the declaration makes it (or a spare).
   bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
