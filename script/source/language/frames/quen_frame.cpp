@@ -1883,11 +1883,14 @@ class cRunner {
     if (!element || !*element) return false;
     const cLocal& local = _body.locals[statement.local];
     if (!copies_plainly(statement, local, **element)) return false;
-    if (may_view(local, **element)) return views_value(statement, local, *element);
+    return may_view(local, **element) ? views_value(statement, local, *element) : copies_element(statement, *element);
+  }
+  // Out of line: the view is the common case of a step the program runs inline.
+  [[gnu::noinline]] bool copies_element(const cStatement& statement, const tQuenVarPtr& element) {
     cQuenFrameOperand value;
-    value.shared = element;
-    value.object = element->get();
-    return copies_value(statement, local, value);
+    value.shared = &element;
+    value.object = element.get();
+    return copies_value(statement, _body.locals[statement.local], value);
   }
   // Else the copy, into the variable made as the declaration makes it (or a spare).
   bool copies_value(const cStatement& statement, const cLocal& local, cQuenFrameOperand& value) {
@@ -2653,15 +2656,18 @@ class cRunner {
   // computes, or a String literal, local, parameter or name.
   [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node) {
     const cQuenVar* dictionary = plain_dictionary(node);
-    if (!dictionary) return nullptr;
+    return dictionary ? key_in(node, *dictionary) : nullptr;
+  }
+  // The same off the Dictionary plain_dictionary gave for the node.
+  const tQuenVarPtr* key_in(const cNode& node, const cQuenVar& dictionary) {
     const cNode& key = _body.nodes[node.first + 1];
     const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
     if (text && text->get_type_id() == quen_type_string) {
-      return quen_frame_text_key_element(*dictionary, static_cast<const cQuenVarString&>(*text), node.key_hints);
+      return quen_frame_text_key_element(dictionary, static_cast<const cQuenVarString&>(*text), node.key_hints);
     }
     if (key.kind == eNode::local && _body.locals[key.first].object) return nullptr;  // no number
     cQuenScalar number_key;
-    return number(node.first + 1, number_key) ? quen_frame_number_key_element(*dictionary, number_key) : nullptr;
+    return number(node.first + 1, number_key) ? quen_frame_number_key_element(dictionary, number_key) : nullptr;
   }
   [[gnu::always_inline]] static const tQuenVarPtr* element_of(const cQuenVar& array, long long index,
                                                               cQuenElementRead& read) {
@@ -4116,9 +4122,10 @@ class cRunner {
     cQuenScalar right;
     return entry && *entry && statement_number(statement.node, right) && assigns_entry(statement, **entry, right);
   }
-  // The same with the value a program computed (nothing else runs between the two).
-  bool stores_key_number(const cStatement& statement, const cQuenScalar& right) {
-    const tQuenVarPtr* entry = key_in_place(_body.nodes[static_cast<size_t>(statement.target)]);
+  // The same with the value a program computed (nothing else runs between the two),
+  // off the Dictionary plain_dictionary gave for the target.
+  bool stores_key_number(const cStatement& statement, const cQuenVar& dictionary, const cQuenScalar& right) {
+    const tQuenVarPtr* entry = key_in(_body.nodes[static_cast<size_t>(statement.target)], dictionary);
     return entry && *entry && assigns_entry(statement, **entry, right);
   }
   bool assigns_entry(const cStatement& statement, cQuenVar& element, const cQuenScalar& right) {

@@ -279,10 +279,17 @@
                                                          type == quen_type_boolean ? value.boolean : value.integer);
       return true;
     }
-    // As assigns_key_computed stores: into the element the key finds now.
-    bool key_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+    // As assigns_key_computed stores: into the element the key finds now, in the
+    // Dictionary kept in the entry as an element step's Array is.
+    bool key_store(uint32_t index, uint32_t type, const uQuenNumber& value, uint8_t entry) {
       forget_numbers();
-      return runner.stores_key_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      const cQuenVar* dictionary = named_kept(entry) ? named[entry - 1] : nullptr;
+      if (!dictionary) {
+        dictionary = runner.plain_dictionary(runner._body.nodes[static_cast<size_t>(statement.target)]);
+        if (dictionary && entry) keep_named(entry, const_cast<cQuenVar*>(dictionary));
+      }
+      return dictionary && runner.stores_key_number(statement, *dictionary, scalar(type, value));
     }
     // As stores_field_computed stores: into the element the field finds now.
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
@@ -378,7 +385,7 @@
     // where run_declare_object would, else the declaration runs on the tree in place
     // (its index, a number the program computed, is computed again there). The
     // local's variable changes either way: what was kept of a local (a query's object) goes.
-    bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
+    [[gnu::always_inline]] bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
       if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
@@ -1090,7 +1097,7 @@
       return false;
     }
     return lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.store(eQuenStep::key_store, program_statement(to, statement), to.builder.top_type());
+           to.builder.key_store(program_statement(to, statement), to.builder.top_type(), &target);
   }
 
   // The value computed by the program, then stored into the field's element as the

@@ -289,6 +289,12 @@ bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
   return true;
 }
 
+bool cQuenProgramBuilder::key_store(uint32_t index, uint32_t type, const void* site) {
+  if (!store(eQuenStep::key_store, index, type)) return false;
+  _program.steps.back().named = named(site, quen_type_dictionary, false);
+  return true;
+}
+
 bool cQuenProgramBuilder::add_local(eQuenStep op, uint32_t index) {
   if (_types.size() != 1 || _types.back() != quen_type_integer) return false;
   step(op, _at.back(), 0, quen_type_integer, index);

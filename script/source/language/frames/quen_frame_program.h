@@ -82,7 +82,8 @@ enum class eQuenStep : uint8_t {
   // `named`: the entry where a loop program keeps the Array, as element's.
   view,
   // The register `to` stored by the statement `index` into a Dictionary's element,
-  // its key found as the step runs (as field_store finds its element).
+  // its key found as the step runs (as field_store finds its element); `named`: the
+  // entry where a loop program keeps the Dictionary, as element's Array.
   key_store,
   end,  // the last step of each program
 };
@@ -197,6 +198,9 @@ class cQuenProgramBuilder {
   // store), the name's target (target_store) or the field or keyed element the
   // statement `index` assigns to (field_store, key_store): false for another type.
   bool store(eQuenStep op, uint32_t index, uint32_t type);
+  // The same for key_store, the Dictionary of the element read `site` kept as
+  // element's Array is.
+  bool key_store(uint32_t index, uint32_t type, const void* site);
   // The one register left (an Integer) added to or taken from the local: add_local_ii
   // or subtract_local_ii; false for another register.
   bool add_local(eQuenStep op, uint32_t index);
@@ -435,7 +439,7 @@ give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
 view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
-key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to)) return s)
+key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
