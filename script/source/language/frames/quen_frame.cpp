@@ -3165,7 +3165,7 @@ class cRunner {
     const cQuenVar* array = plain_array(node);
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements) return 0;
-    if (elements->compact_type()) return elements->compact_type();
+    if (elements->number_type()) return elements->number_type();
     return node.element_seen.kind ? node.element_seen.type : 0;
   }
 
@@ -4101,14 +4101,19 @@ class cRunner {
   // the site's built-in scalar operator stores into in place. "=" takes only a
   // value no reference could take the storage of (as assigns_computed). False,
   // with nothing run, for anything else: the assignment then runs in full.
+  // "=" of a name's number too into a list of kept variables' numbers, none of
+  // which is a reference.
   [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
-    if (!computes_element_store(statement)) return false;
+    const bool computed = computes_element_store(statement);
+    if (!computed && !(assigns_variable(statement) && !statement_value(statement).has_call)) return false;
     const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    if (target.kind != eNode::element) return false;
     const cQuenVar* array = plain_array(target);
     cQuenScalar index, right;
-    if (!array) return assigns_key_computed(statement, target);
+    if (!array) return computed && assigns_key_computed(statement, target);
     if (!number(target.first + 1, index) || index.type != quen_type_integer) return false;
     if (stores_kept(statement, *array, index.integer)) return true;
+    if (!computed) return false;
     cQuenVar* element = quen_frame_boxed_element(*array, index.integer);
     if (!element || !statement_number(statement.node, right)) return false;
     const uint32_t types[2] = {statement.element_seen.of(*element), right.type};

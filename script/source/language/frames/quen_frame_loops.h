@@ -869,11 +869,9 @@
   // A declaration of an object local (no for-each variable) from an element of an
   // Array the core "." reads, by an index the program computes: a view step.
   bool lower_view(const cStatement& statement, cLoopLowering& to) {
-    const cLocal& local = _body.locals[statement.local];
-    if (statement.kind != eStatement::declare_object || statement.node < 0 || !local.object || local.each ||
-        statement.binary->get_op() != DBO_ASSIGN || !_body.reads_elements) {
-      return false;
-    }
+    if (statement.kind != eStatement::declare_object || statement.node < 0) return false;
+    const cLocal& local = _body.locals[statement.local];  // only a declaration has one
+    if (!local.object || local.each || statement.binary->get_op() != DBO_ASSIGN || !_body.reads_elements) return false;
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
     return value.kind == eNode::element && !runs_code(_body.nodes[value.first + 1]) &&
            lower(value.first + 1, to.builder) && to.builder.view(program_statement(to, statement), &value);
