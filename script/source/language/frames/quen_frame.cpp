@@ -2855,6 +2855,21 @@ class cRunner {
     return _host;
   }
 
+  // frame_host with no call: once known, or a Dictionary host of the frame's call
+  // while its state is not pushed (the dynamic type tells the type); else null.
+  [[gnu::always_inline]] cQuenVar* host_at_hand() {
+    if (_host_known) return _host;
+    const tQuenVarPtr* host = _record.call.host;
+    if (_record.state_real || _record.call.frame->host_type != cQuenVarDictionary::VarTypeId || !host || !*host ||
+        &typeid(**host) != &typeid(cQuenVarDictionary)) {
+      return nullptr;
+    }
+    _host_known = true;
+    _host = host->get();
+    _host_holder = host;
+    return _host;
+  }
+
   // An assigning built-in scalar operator the site has run before, into a scalar
   // property of the host, stored in place: the general way stores the same number
   // through a value bound to that storage. Only where that value is mutable (else
@@ -3223,8 +3238,8 @@ class cRunner {
                                     : record_at_hand(object);
     return element_at_hint_of(node, record);
   }
-  // record_in_place for a parameter, a local or `this` (a call only where the host is
-  // not known yet); null for another object.
+  // record_in_place for a parameter, a local or `this` (host_at_hand), with no call;
+  // null for another object.
   [[gnu::always_inline]] const cQuenVar* record_at_hand(const cNode& object) {
     switch (object.kind) {
       case eNode::parameter: return object.materialize ? nullptr : _record.arguments[object.first].object;
@@ -3232,7 +3247,7 @@ class cRunner {
         const cQuenFrameSlot& slot = _record.slot(object.first);
         return _body.locals[object.first].object && !slot.viewed ? slot.variable.get() : nullptr;
       }
-      case eNode::host_name: return object.property ? nullptr : frame_host();
+      case eNode::host_name: return object.property ? nullptr : host_at_hand();
       default: return nullptr;
     }
   }
