@@ -2156,7 +2156,9 @@ class cRunner {
   // caller's variable), once for its run.
   bool stores_field_number(const cStatement& statement, const cQuenScalar& right) {
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
-    if (cQuenVar* element = element_at_hint(field)) [[likely]] return stores_into(statement, field, *element, right);
+    if (cQuenVar* element = element_at_hint(field)) [[likely]] {
+      return stores_in_place(statement, field, *element, right) || stores_into(statement, field, *element, right);
+    }
     bool applies = false;
     const tQuenVarPtr* element = field_in_place(field, applies);
     if (!applies) [[unlikely]] return stores_field_apart(statement, right);
@@ -2167,6 +2169,40 @@ class cRunner {
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
     const tQuenVarPtr* element = field_element(field, object, false);
     return element && *element && stores_into(statement, field, **element, right);
+  }
+  // The site's built-in operator (met before for these types) into a mutable Integer
+  // or Real element that is no reference, for the operators computed here as
+  // quen_frame_assign computes them; false, with nothing stored, for any other.
+  [[gnu::always_inline]] static bool stores_in_place(const cStatement& statement, const cNode& field, cQuenVar& target,
+                                                     const cQuenScalar& right) {
+    const uint32_t type = field.element_seen.type;
+    if (&typeid(target) != field.element_seen.kind || (target.get_flags() & (VF_MUTABLE | VF_REFERENCE)) != VF_MUTABLE ||
+        statement.kernel_types[0] != type || statement.kernel_types[1] != right.type) {
+      return false;
+    }
+    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    if (type == quen_type_real && (right.type == quen_type_real || right.type == quen_type_integer)) {
+      double* held = static_cast<cQuenVarReal&>(target).get_value_or_null();
+      const double by = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
+      if (!held) return false;
+      switch (op) {
+        case DBO_ASSIGN: *held = by; return true;
+        case DBO_ADD_ASSIGN: *held += by; return true;
+        case DBO_SUBTRACT_ASSIGN: *held -= by; return true;
+        case DBO_MULTIPLY_ASSIGN: *held *= by; return true;
+        case DBO_DIVIDE_ASSIGN: *held /= by; return true;
+        default: return false;
+      }
+    }
+    if (type != quen_type_integer || right.type != quen_type_integer) return false;
+    long long* held = static_cast<cQuenVarInteger&>(target).get_value_or_null();
+    if (!held) return false;
+    switch (op) {
+      case DBO_ASSIGN: *held = right.integer; return true;
+      case DBO_ADD_ASSIGN: *held = quen_wrapping_add(*held, right.integer); return true;
+      case DBO_SUBTRACT_ASSIGN: *held = quen_wrapping_subtract(*held, right.integer); return true;
+      default: return false;
+    }
   }
   [[gnu::always_inline]] bool stores_into(const cStatement& statement, const cNode& field, cQuenVar& target,
                                           const cQuenScalar& right) {
@@ -2835,6 +2871,21 @@ class cRunner {
     return _host;
   }
 
+  // frame_host with no call: once known, or a Dictionary host of the frame's call
+  // while its state is not pushed (the dynamic type tells the type); else null.
+  [[gnu::always_inline]] cQuenVar* host_at_hand() {
+    if (_host_known) return _host;
+    const tQuenVarPtr* host = _record.call.host;
+    if (_record.state_real || _record.call.frame->host_type != cQuenVarDictionary::VarTypeId || !host || !*host ||
+        &typeid(**host) != &typeid(cQuenVarDictionary)) {
+      return nullptr;
+    }
+    _host_known = true;
+    _host = host->get();
+    _host_holder = host;
+    return _host;
+  }
+
   // An assigning built-in scalar operator the site has run before, into a scalar
   // property of the host, stored in place: the general way stores the same number
   // through a value bound to that storage. Only where that value is mutable (else
@@ -3203,8 +3254,8 @@ class cRunner {
                                     : record_at_hand(object);
     return element_at_hint_of(node, record);
   }
-  // record_in_place for a parameter, a local or `this` (a call only where the host is
-  // not known yet); null for another object.
+  // record_in_place for a parameter, a local or `this` (host_at_hand), with no call;
+  // null for another object.
   [[gnu::always_inline]] const cQuenVar* record_at_hand(const cNode& object) {
     switch (object.kind) {
       case eNode::parameter: return object.materialize ? nullptr : _record.arguments[object.first].object;
@@ -3212,7 +3263,7 @@ class cRunner {
         const cQuenFrameSlot& slot = _record.slot(object.first);
         return _body.locals[object.first].object && !slot.viewed ? slot.variable.get() : nullptr;
       }
-      case eNode::host_name: return object.property ? nullptr : frame_host();
+      case eNode::host_name: return object.property ? nullptr : host_at_hand();
       default: return nullptr;
     }
   }
