@@ -4252,11 +4252,12 @@ class cRunner {
   cKeptCalls* _taking = nullptr;
   const tQuenVarPtr* _object_host = nullptr;  // see cObjectHost
   cQuenFrameRaised _raised;  // an error raised as a value, until a try takes it
+  // Side by side, so that a runner sets them with one store (one is made on every call).
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
+  bool _host_known = false;
   uint16_t _trying = 0;      // the tries whose bodies run (cTrying)
   cQuenVar* _host;  // see frame_host; read once _host_known
   const tQuenVarPtr* _host_holder;  // holds _host for the run
-  bool _host_known = false;
 };
 
 template <bool tProgramInline = false>
