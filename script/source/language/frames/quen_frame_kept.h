@@ -57,10 +57,11 @@ class cQuenFrameKept {
   struct alignas(cQuenFrameOperand) cRoom {
     unsigned char bytes[sizeof(cQuenFrameOperand)];
   };
-  cRoom _room[tCount];
-  const tNode* _nodes[tCount];
+  // The counts first: set on every run, next to what the runs set before them.
   uint32_t _count = 0;
   uint32_t _untaken = 0;
+  cRoom _room[tCount];
+  const tNode* _nodes[tCount];
 };
 
 }  // namespace Ivra

@@ -19,7 +19,10 @@
     const cQuenLoopProgram& loop;
     // The record's slots, which stay for its life (null for a body without locals).
     cQuenFrameSlots* const slots;
+    // The few words set on every run side by side, ahead of the tables (kept_bits and
+    // local_bits belong to `named` below).
     uint32_t open_levels = 0;  // opened by the program and not closed yet
+    uint32_t kept_bits = 0;
     uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
@@ -27,6 +30,8 @@
     // A loop's program hands over after a tree step in which a call it was lowered
     // without gave its first result: the next pass lowers it again.
     bool settling = false;
+    // The entries kept of a local's variable (a query's object), which a view step changes.
+    uint32_t local_bits = 0;
     cKeptCalls kept;  // call results, until their statement ends or a call takes them
     // The variables names found, kept while only the program's own steps run: a
     // variable is bound, unbound, made a reference or frozen only by general code,
@@ -34,10 +39,7 @@
     // them. The frames' deferred names change in those steps too (publish), or by
     // a local of the frame's, which no name it reads is in scope of.
     cQuenVar* named[quen_program_named];  // set where kept_bits has their bit (1 on)
-    uint32_t kept_bits = 0;
     void forget_named() { kept_bits = 0; }
-    // The entries kept of a local's variable (a query's object), which a view step changes.
-    uint32_t local_bits = 0;
     [[gnu::always_inline]] bool named_kept(uint8_t entry) const { return (kept_bits >> entry) & 1u; }
     void keep_named(uint8_t entry, cQuenVar* variable) {
       named[entry - 1] = variable;
