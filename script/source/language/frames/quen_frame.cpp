@@ -89,6 +89,9 @@ struct cNode {
   // (a branch not reached then), run for its effect alone when `discard`.
   const cQuenExpressionSlot* slot = nullptr;
   bool discard = false;
+  // Conditional: returned, or a branch of one returned: its taken branch is
+  // returned alone (return_node), as its program returns it.
+  bool returned = false;
   // Binary: the kernel of a built-in scalar operator for the operand types met last
   // (a frame lives for one reset epoch, and so do its nodes).
   mutable uint32_t kernel_types[2] = {0, 0};
@@ -480,6 +483,7 @@ class cBuilder {
         if ((to.node = expression(*solver)) < 0) return false;
         // A local returned is its variable; a call's result is passed on as it comes.
         if (_body.nodes[static_cast<size_t>(to.node)].kind != eNode::call) wants_variable(static_cast<uint32_t>(to.node));
+        mark_returned(static_cast<uint32_t>(to.node));
         return true;
       }
       case eQuenStatement::for_each:
@@ -953,6 +957,14 @@ class cBuilder {
     for (uint32_t i = 1; i < 3; ++i) {
       if (_body.nodes[node.first + i].kind == eNode::conditional) wants_variable(node.first + i);
     }
+  }
+
+  // A returned conditional and the conditionals among its branches.
+  void mark_returned(uint32_t index) {
+    cNode& node = _body.nodes[index];
+    if (node.kind != eNode::conditional) return;
+    node.returned = true;
+    for (uint32_t i = 1; i < 3; ++i) mark_returned(node.first + i);
   }
 
   // A mutable local read where what the general way reads is the variable itself,
@@ -2274,19 +2286,6 @@ class cRunner {
         return;
       }
     }
-    return_evaluated(index, result);
-  }
-  // Any other node's value. A conditional's taken branch is returned alone, as the
-  // conditional's program returns it (a local left unmade, a parameter's number as
-  // it is). Apart: most returns are of locals or parameters, and this is no part of
-  // the programs' give steps.
-  [[gnu::noinline]] void return_evaluated(uint32_t index, cQuenFrameOperand& result) {
-    const cNode& returned = _body.nodes[index];
-    if (returned.kind == eNode::conditional) {
-      const uint32_t taken = taken_branch(returned);
-      if (_raised) [[unlikely]] return;
-      return return_node(taken, result);
-    }
     eval(index, result);
     if (_raised) [[unlikely]] return;
     returned_value(result);
@@ -2623,9 +2622,17 @@ class cRunner {
 
   // `c ? a : b` as the general way solves it: the condition, then the taken branch
   // alone. A condition that is no Boolean raises with the frames real.
+  // A returned one returns its taken branch alone, as its program does (a local
+  // left unmade, a parameter's number as it is): here, apart from the returns,
+  // whose code the programs' give steps hold. The return this ends in hands the
+  // value on as a callee's: an unmade local of this frame's is settled first.
   [[gnu::noinline]] void conditional(const cNode& node, cQuenFrameOperand& out) {
     if (!node.has_call && conditional_number(node, out.scalar)) return;
-    eval(taken_branch(node), out);
+    const uint32_t taken = taken_branch(node);
+    if (!node.returned) return eval(taken, out);
+    if (_raised) [[unlikely]] return;
+    return_node(taken, out);
+    if (out.is_relative()) out.settle_unmade(_record.parent->point_depth());
   }
   // The branch the condition takes.
   uint32_t taken_branch(const cNode& node) {
