@@ -2783,8 +2783,14 @@ class cRunner {
     if (!object && !(object = element_object(_body.nodes[node.first]))) return false;
     const uint32_t type = node.element_seen.of(*object);
     if (!host_plain(node, type)) return false;
+    if (node.count == 1) return query_number(node, *object, type, {}, {}, out);
+    return query_with_arguments(node, *object, type, out);
+  }
+  // The same past the object, for a query with arguments (out of line: the room for
+  // them costs every query without any).
+  [[gnu::noinline]] bool query_with_arguments(const cNode& node, const cQuenVar& object, uint32_t type,
+                                              cQuenScalar& out) {
     const uint32_t count = node.count - 1;
-    if (count == 0) return query_number(node, *object, type, {}, {}, out);
     // The member the site met last for this object's type has no query: its
     // arguments are not computed for one.
     if (node.member_function && node.member_types[0] == type && !node.member_function->has_scalar_query()) return false;
@@ -2795,7 +2801,7 @@ class cRunner {
       if (!query_argument(node.first + 1 + i, arguments[i])) return false;
       types[i] = arguments[i].type;
     }
-    return query_number(node, *object, type, arguments.all(), std::span<const uint32_t>(types, count), out);
+    return query_number(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out);
   }
   // The object of a member query that plain_object does not read: the element an
   // element read finds in place (`a[i].size()`), which member() reads too; else null.
