@@ -15,6 +15,7 @@
 #include "values/quen_exception.h"
 #include "language/running/quen_executor.h"
 #include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_few.h"
 #include "values/quen_stream_io.h"
 #include "values/quen_var_nil.h"
 #include "util/strings.h"
@@ -340,12 +341,13 @@ tQuenVarPtr cQuenFunction::call_script(cQuenContextStated& context, tQuenArgs ar
 // prepared arguments go the general way.
 tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenArgs arguments,
                                              const cCallerState& state) {
-  const size_t count = arguments.size();
-  tQuenVarPtr prepared[quen_frame_max_parameters];
-  cQuenFrameOperand operands[quen_frame_max_parameters];
+  const auto count = static_cast<uint32_t>(arguments.size());
+  // Only as many made and dropped as there are arguments: a call is often run once.
+  cQuenFew<tQuenVarPtr, quen_frame_max_parameters> prepared(count);
+  cQuenFew<cQuenFrameOperand, quen_frame_max_parameters> operands(count);
   uint32_t types[quen_frame_max_parameters];
   bool any_null = false;
-  for (size_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const eArgument kind = check_argument(context, i, arguments[i]);
     if (kind == eArgument::clone) {
       if (quen_frame_defers_clone(*arguments[i], arguments[i]->get_type_id(), operands[i].scalar)) {
@@ -361,15 +363,15 @@ tQuenVarPtr cQuenFunction::call_script_frame(cQuenContextStated& context, tQuenA
     types[i] = operands[i].object->get_type_id();
   }
   cQuenFrameOperand result;
-  if (quen_call_as_frame(context, *this, std::span<cQuenFrameOperand>(operands, count),
+  if (quen_call_as_frame(context, *this, operands.all(),
                          std::span<const uint32_t>(types, count), result)) {
     return result.held ? std::move(result.held) : result.to_value(context);
   }
-  for (size_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     if (operands[i].clone_pending) prepared[i] = arguments[i]->clone(context, false, true);
     if (!prepared[i]) prepared[i] = arguments[i];
   }
-  return dispatch(context, tQuenArgs(prepared, count), &state, any_null);
+  return dispatch(context, tQuenArgs(prepared.all()), &state, any_null);
 }
 
 void cQuenFunction::throw_param_type(cQuenContextStated& context,

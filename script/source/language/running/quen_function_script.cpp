@@ -14,6 +14,7 @@
 #include "language/running/quen_executor.h"
 #include "language/running/quen_statements.h"
 #include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_few.h"
 #include "language/frames/quen_host_frames.h"
 #include "context/quen_function.h"
 #include "values/quen_stream_io.h"
@@ -170,8 +171,8 @@ std::vector<std::string> _cQuenFunctionInternalFunctorScript::parameter_names() 
 // The general arguments, checked and passed by the call, run as frame operands.
 tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                               tQuenArgs arguments) {
-  cQuenFrameOperand operands[quen_frame_max_parameters];
-  for (size_t i = 0; i < arguments.size(); ++i) {
+  cQuenFew<cQuenFrameOperand, quen_frame_max_parameters> operands(static_cast<uint32_t>(arguments.size()));
+  for (uint32_t i = 0; i < operands.size(); ++i) {
     operands[i].object = arguments[i].get();
     operands[i].shared = &arguments[i];
   }
@@ -179,7 +180,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run_as_frame(cQuenContextStated
   const cQuenFrameCall call{&frame, nullptr, _return_type, this};
   {
     const cQuenFrameCount running(_frame_level);
-    quen_call_frame(context, call, std::span<cQuenFrameOperand>(operands, arguments.size()), result);
+    quen_call_frame(context, call, operands.all(), result);
   }
   return result.held ? std::move(result.held) : result.to_value(context);
 }
