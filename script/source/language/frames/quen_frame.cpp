@@ -3230,7 +3230,11 @@ class cRunner {
     const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
     if (!elements) return 0;
     if (elements->number_type()) return elements->number_type();
-    return node.element_seen.kind ? node.element_seen.type : 0;
+    if (node.element_seen.kind) return node.element_seen.type;
+    // Read only the general way so far: the first element's type is the guess.
+    const cQuenVar* first = elements->empty() ? nullptr : elements->boxed()[0].get();
+    const uint32_t type = first ? first->get_type_id() : 0;
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
 
 #include "language/frames/quen_frame_choices.h"
