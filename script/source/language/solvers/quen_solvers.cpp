@@ -163,8 +163,22 @@ void cQuenExpressionSolverUnaryOperation::apply(cQuenContextStated& context, cQu
   const uint32_t types[1] = {solved.type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
-  const bool hit = caching && _cache.hit(epoch, types);
+  bool hit = caching && _cache.hit(epoch, types);
+  std::shared_ptr<cQuenFunction> callee;
+  if (!hit) {
+    callee = context.find_unary_operator(_op, types[0]);
+    if (callee && caching) {
+      _cache.function = callee;
+      _cache.store(epoch, types);
+      hit = true;
+      // A site's first run computes a built-in operator as its later runs do.
+      if (apply_kernel(context, solved, result.scalar)) return;
+    }
+  }
   const tQuenVarPtr& operand = quen_operand_value(context, solved);
+  if (!hit && !callee) {
+    throw exQuenSolverError(context, get_unary_operator_text(_op), operand->get_type_name(), get_source(), describe());
+  }
   // The cached function is used in place only by an isolated call: no nested solve
   // of this site can replace it meanwhile.
   const tQuenVarPtr arguments[1] = {operand};
@@ -173,20 +187,7 @@ void cQuenExpressionSolverUnaryOperation::apply(cQuenContextStated& context, cQu
     check_result(context, "Unary Operation", *_cache.function, result.value);
     return;
   }
-  std::shared_ptr<cQuenFunction> callee;
-  if (hit) {
-    callee = _cache.function;
-  } else {
-    callee = context.find_unary_operator(_op, types[0]);
-    if (!callee) {
-      throw exQuenSolverError(context, get_unary_operator_text(_op), operand->get_type_name(), get_source(),
-                              describe());
-    }
-    if (caching) {
-      _cache.function = callee;
-      _cache.store(epoch, types);
-    }
-  }
+  if (!callee) callee = _cache.function;
   result.value = callee->call_as_operator(context, arguments, operand, true);
   check_result(context, "Unary Operation", *callee, result.value);
 }
@@ -217,7 +218,9 @@ void cQuenExpressionSolverBinaryOperation::solve_operand(cQuenContextStated& con
 void cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& context, cQuenOperand (&operands)[2],
                                                  cQuenOperand& result) const {
   const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
-  if (quen_caches_enabled() && _cache.hit(context.get_reset_epoch(), types) && _cache.function->has_scalar_kernel()) {
+  // The operator is looked up here on a site's first run too: a site run once (a
+  // top-level line) computes a built-in operator without its call.
+  if (quen_caches_enabled() && kernel_found(context, types)) {
     bool assigned = false;
     if (quen_binary_kernel(_op, operands[0], operands[1], result.scalar, assigned)) {
       if (assigned && !result.discard) result.value = std::move(operands[0].value);
@@ -312,7 +315,7 @@ bool cQuenExpressionSolverBinaryOperation::plan_leaves(cQuenContextStated& conte
     if (!left) return false;
     const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
     _plan.epoch = 0;
-    if (!kernel_cached(context, types)) return false;
+    if (!kernel_found(context, types)) return false;
     _plan.kernel = quen_typed_kernel(_op, types[0], types[1]);
     if (!_plan.kernel) return false;  // not marked by the kernels' own table: the bound body runs
     _plan.types[0] = types[0];
@@ -389,7 +392,7 @@ bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated
   cQuenVar* left = _left_leaf.read(context);
   if (!left) return false;
   const uint32_t types[2] = {left->get_type_id(), right.type_id()};
-  if (!kernel_cached(context, types)) return false;
+  if (!kernel_found(context, types)) return false;
   bool assigned = false;
   if (!quen_binary_kernel(_op, types[0], *left, right, result.scalar, assigned)) return false;
   if (assigned && !result.discard) result.value = left->shared_from_this();
