@@ -214,6 +214,10 @@ class cQuenDictionaryEntries {
   [[gnu::always_inline]] const tQuenVarPtr* at_hint(const cQuenTextKey& key, uint32_t hint) const {
     return !_tree && hint < _size && _flat[hint].first.is_short_text(key) ? &_flat[hint].second : nullptr;
   }
+  // at_hint for a key known to be 1 to 16 bytes (see cQuenDictionaryKey::is_name).
+  [[gnu::always_inline]] const tQuenVarPtr* at_name_hint(const cQuenTextKey& key, uint32_t hint) const {
+    return !_tree && hint < _size && _flat[hint].first.is_name(key) ? &_flat[hint].second : nullptr;
+  }
   size_type erase(const cDovValue& key);
   iterator erase(const_iterator position);
   void clear();

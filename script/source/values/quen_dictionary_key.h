@@ -82,6 +82,11 @@ class cQuenDictionaryKey : public cDovValue {
     return _length == key.text.size() && _head == key.head && _tail == key.tail &&
            _length <= sizeof _head + sizeof _tail && is_type(cDovValue::STRING);
   }
+  // is_short_text for a key known to be 1 to 16 bytes: a key of another type keeps
+  // no length, so the length, head and tail alone tell.
+  [[gnu::always_inline]] bool is_name(const cQuenTextKey& key) const {
+    return _length == key.text.size() && _head == key.head && _tail == key.tail;
+  }
   [[gnu::always_inline]] bool is_text(const cQuenTextKey& key) const {
     if (_length != key.text.size() || _head != key.head || _tail != key.tail || !is_type(cDovValue::STRING)) {
       return false;

@@ -34,6 +34,7 @@
 #include "language/frames/quen_frame_natives.h"
 #include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
+#include "language/frames/quen_frame_field_site.h"
 #include "language/solvers/quen_solvers_fields.h"
 #include "language/running/quen_statements.h"
 #include "values/quen_var_array.h"
@@ -134,6 +135,8 @@ struct cNode {
   mutable std::shared_ptr<cQuenFunction> member_function;
   // Field: its object is a name or a field of one, which reading runs no code for.
   bool plain_object = false;
+  // Field: its key and where it sat last, for the reads in place (element_at_site).
+  cQuenFieldSite field_site;
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
@@ -3264,7 +3267,8 @@ class cRunner {
     if (!node.plain_object || deferred(*node.symbol) || _record.scope_real) return nullptr;
     const cNode& object = _body.nodes[node.first];
     if (object.kind == eNode::parameter) [[likely]] {
-      return object.materialize ? nullptr : element_at_hint_of(node, _record.arguments[object.first].object);
+      const cQuenVar* record = object.materialize ? nullptr : _record.arguments[object.first].object;
+      return record ? element_in_record(node, *record) : nullptr;
     }
     const cQuenVar* record =
         object.kind == eNode::field ? element_at_hint_of(object, record_at_hand(_body.nodes[object.first]))
@@ -3286,13 +3290,38 @@ class cRunner {
   }
   [[gnu::always_inline]] cQuenVar* element_at_hint_of(const cNode& node, const cQuenVar* record) {
     if (!record || !node.plain_object || deferred(*node.symbol)) return nullptr;
-    const tQuenVarPtr* element =
-        static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field_at_hint(_context, *record);
+    return element_in_record(node, *record);
+  }
+  // The same past the checks of the node: the site's key where its place holds it,
+  // else the solver's (find_field_at_hint), which the site takes its key from.
+  [[gnu::always_inline]] cQuenVar* element_in_record(const cNode& node, const cQuenVar& record) {
+    const tQuenVarPtr* element = element_at_site(node, record);
+    if (!element) [[unlikely]] element = element_by_solver(node, record);
     if (!element || !*element) return nullptr;
-    _read_object = record;
+    _read_object = &record;
     _read_key = node.symbol;
     _read_element = element;
     return element->get();
+  }
+  // find_field_at_hint's checks, the key and its place kept beside the node: one
+  // epoch's key of the name is one text, and no variable may name it.
+  [[gnu::always_inline]] const tQuenVarPtr* element_at_site(const cNode& node, const cQuenVar& record) const {
+    const cQuenFieldSite& site = node.field_site;
+    if (!site.taken_for(_context.get_reset_epoch()) || !quen_caches_enabled() ||
+        &typeid(record) != &typeid(cQuenVarDictionary) || !node.symbol->bindings.empty() || _context.has_roots()) {
+      return nullptr;
+    }
+    const auto* entries = static_cast<const cQuenVarDictionary&>(record).get_value_or_null();
+    return entries ? site.at(*entries) : nullptr;
+  }
+  [[gnu::noinline]] const tQuenVarPtr* element_by_solver(const cNode& node, const cQuenVar& record) const {
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field_at_hint(_context, record);
+    const cQuenContextStated::Symbol* symbol = nullptr;
+    uint32_t hint = 0;
+    const cQuenTextKey* key = solver.epoch_key(_context, symbol, hint);
+    if (key && symbol == node.symbol) node.field_site.take(_context.get_reset_epoch(), *key, hint);
+    return element;
   }
   [[gnu::noinline]] bool field_scalar_found(const cNode& node, cQuenScalar& out) {
     bool applies = false;

@@ -603,6 +603,16 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // epoch, and no variable of the key's name (none bound, no root to look in). Null
   // where find_field must answer; the element it would give otherwise.
   const tQuenVarPtr* find_field_at_hint(const cQuenContextStated& context, const cQuenVar& object) const;
+  // The text key find_field_at_hint compares, with the symbol of its name and where
+  // it sat last, once taken for the context's reset epoch; null before, or where no
+  // key read applies (a site keeping them checks the rest as find_field_at_hint).
+  const cQuenTextKey* epoch_key(const cQuenContextStated& context, const cQuenContextStated::Symbol*& symbol,
+                                uint32_t& hint) const {
+    if (_key_epoch != context.get_reset_epoch() || !_key_symbol) return nullptr;
+    symbol = _key_symbol;
+    hint = _key_hint;
+    return &_key_text;
+  }
   const cQuenExpressionSolver& get_object() const { return *_object; }
   const cQuenExpressionSolver& get_property() const { return *_property; }
   // The steps of solve past the object's read and its element and key reads: the
