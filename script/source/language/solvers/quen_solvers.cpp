@@ -55,14 +55,6 @@ void _cQuenSolver::check_result(cQuenContextStated& context, const char* where, 
   if (result->get_type_id() != expected && expected != quen_type_wildcard) fail_type(context, where, expected, result);
 }
 
-bool cQuenSiteCache::hit(uint64_t now, std::span<const uint32_t> argument_types) const {
-  if (epoch != now || count != argument_types.size()) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (types[i] != argument_types[i]) return false;
-  }
-  return true;
-}
-
 void cQuenSiteCache::store(uint64_t now, std::span<const uint32_t> argument_types) {
   if (argument_types.size() > std::size(types)) {
     count = ~0u;
