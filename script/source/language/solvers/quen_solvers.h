@@ -352,6 +352,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
+  std::shared_ptr<cQuenFunction> look_up(cQuenContextStated& context, const tQuenVarPtr (&operands)[2],
+                                         const uint32_t (&types)[2]) const;
 
   // A name or literal operand: the literal's value, or the name's solver; on the
   // right also a Dictionary key read (a left one may be a write).
