@@ -55,14 +55,6 @@ void _cQuenSolver::check_result(cQuenContextStated& context, const char* where, 
   if (result->get_type_id() != expected && expected != quen_type_wildcard) fail_type(context, where, expected, result);
 }
 
-bool cQuenSiteCache::hit(uint64_t now, std::span<const uint32_t> argument_types) const {
-  if (epoch != now || count != argument_types.size()) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (types[i] != argument_types[i]) return false;
-  }
-  return true;
-}
-
 void cQuenSiteCache::store(uint64_t now, std::span<const uint32_t> argument_types) {
   if (argument_types.size() > std::size(types)) {
     count = ~0u;
@@ -428,29 +420,46 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
       return elements->at(static_cast<size_t>(*at));
     }
   }
-  if (caching && _cache.hit(epoch, types) && _cache.function->is_isolated()) {
-    tQuenVarPtr result = _cache.function->call_as_operator(context, operands, left);
-    check_result(context, "Binary Operation", *_cache.function, result);
+  const bool hit = caching && _cache.hit(epoch, types);
+  // Found on a miss: the cache holds it only when caching.
+  std::shared_ptr<cQuenFunction> callee = hit ? nullptr : look_up(context, operands, types);
+  cQuenFunction& function = callee ? *callee : *_cache.function;
+  // A direct body (the "=" of texts and containers, a text's "+=") stores in place
+  // where the bound body would not refuse, without the call.
+  if (caching && function.has_direct_body()) {
+    tQuenVarPtr result;
+    if (function.call_direct(context, operands, tQuenVarPtr(), left, &result, true)) {
+      check_result(context, "Binary Operation", function, result);
+      return result;
+    }
+  }
+  if (hit && function.is_isolated()) {
+    tQuenVarPtr result = function.call_as_operator(context, operands, left);
+    check_result(context, "Binary Operation", function, result);
     return result;
   }
-  std::shared_ptr<cQuenFunction> callee;
-  if (caching && _cache.hit(epoch, types)) {
-    callee = _cache.function;
-  } else {
-    callee = context.find_binary_operator(_op, types[0], types[1]);
-    if (!callee) {
-      throw exQuenSolverError(context, get_binary_operator_text(_op),
-                              left->get_type_name() + ", " + right->get_type_name(), get_source(), describe());
-    }
-    if (caching) {
-      _cache.function = callee;
-      _cache.store(epoch, types);
-      _cache_reads_elements = _op == DBO_READ_PROPERTY && quen_is_core_array_read(*callee);
-    }
-  }
+  if (!callee) callee = _cache.function;
   const tQuenVarPtr result = callee->call_as_operator(context, operands, left, true);
   check_result(context, "Binary Operation", *callee, result);
   return result;
+}
+
+// The operator for these operand types, cached for the site when caching; a miss raises.
+std::shared_ptr<cQuenFunction> cQuenExpressionSolverBinaryOperation::look_up(cQuenContextStated& context,
+                                                                             const tQuenVarPtr (&operands)[2],
+                                                                             const uint32_t (&types)[2]) const {
+  std::shared_ptr<cQuenFunction> callee = context.find_binary_operator(_op, types[0], types[1]);
+  if (!callee) {
+    throw exQuenSolverError(context, get_binary_operator_text(_op),
+                            operands[0]->get_type_name() + ", " + operands[1]->get_type_name(), get_source(),
+                            describe());
+  }
+  if (quen_caches_enabled()) {
+    _cache.function = callee;
+    _cache.store(context.get_reset_epoch(), types);
+    _cache_reads_elements = _op == DBO_READ_PROPERTY && quen_is_core_array_read(*callee);
+  }
+  return callee;
 }
 
 int32_t cQuenExpressionSolverCreateVariable::scope_level(const cQuenContextStated& context) const {

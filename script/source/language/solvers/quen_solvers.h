@@ -182,7 +182,13 @@ struct cQuenSiteCache {
   std::shared_ptr<cQuenFunction> function;
   uint64_t prototype_id = 0;
   uint64_t wildcard_prototype_id = 0;
-  bool hit(uint64_t now, std::span<const uint32_t> argument_types) const;
+  bool hit(uint64_t now, std::span<const uint32_t> argument_types) const {
+    if (epoch != now || count != argument_types.size()) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (types[i] != argument_types[i]) return false;
+    }
+    return true;
+  }
   void store(uint64_t now, std::span<const uint32_t> argument_types);
 };
 
@@ -346,6 +352,8 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  private:
   // Operands in order left, right.
   tQuenVarPtr apply(cQuenContextStated& context, const tQuenVarPtr (&operands)[2]) const;
+  std::shared_ptr<cQuenFunction> look_up(cQuenContextStated& context, const tQuenVarPtr (&operands)[2],
+                                         const uint32_t (&types)[2]) const;
 
   // A name or literal operand: the literal's value, or the name's solver; on the
   // right also a Dictionary key read (a left one may be a write).
@@ -361,7 +369,15 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   static const cQuenExpressionSolverPropertyOperation* element_of(const cQuenExpressionSolver& solver);
   // kernel_cached, the operator looked up and cached first where the site has not
   // met these types (as apply looks it up).
-  bool kernel_found(cQuenContextStated& context, const uint32_t (&types)[2]) const;
+  bool kernel_found(cQuenContextStated& context, const uint32_t (&types)[2]) const {
+    // The kernels compute Booleans, Integers and Reals alone: other operands skip the lookup.
+    const auto number = [](uint32_t type) { return type - quen_type_boolean <= quen_type_real - quen_type_boolean; };
+    if (!number(types[0]) || !number(types[1])) return false;
+    if (_cache.hit(context.get_reset_epoch(), types)) return _cache.function->has_scalar_kernel();
+    return kernel_looked_up(context, types);
+  }
+  // kernel_found past a miss: the lookup that fills the cache.
+  bool kernel_looked_up(cQuenContextStated& context, const uint32_t (&types)[2]) const;
   bool plan_leaves(cQuenContextStated& context, cQuenOperand& result) const;
   // True when the leaves read, with this host, what they read without one.
   bool leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const;

@@ -10,10 +10,9 @@
 
 namespace Ivra {
 
-bool cQuenExpressionSolverBinaryOperation::kernel_found(cQuenContextStated& context,
-                                                        const uint32_t (&types)[2]) const {
+bool cQuenExpressionSolverBinaryOperation::kernel_looked_up(cQuenContextStated& context,
+                                                            const uint32_t (&types)[2]) const {
   const uint64_t epoch = context.get_reset_epoch();
-  if (_cache.hit(epoch, types)) return _cache.function->has_scalar_kernel();
   std::shared_ptr<cQuenFunction> callee = context.find_binary_operator(_op, types[0], types[1]);
   if (!callee) return false;  // apply raises
   _cache.function = callee;
