@@ -158,6 +158,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   void mark_scalar_query() { _scalar_query = true; }
   bool has_scalar_query() const { return _scalar_body && _scalar_query; }
   bool has_scalar_body() const { return _scalar_body != nullptr; }
+  tScalarBody get_scalar_body() const { return _scalar_body; }
   bool call_scalar(cQuenVar& host, std::span<const cQuenScalar> arguments, cQuenScalar& result) const {
     return _scalar_body && arguments.size() == _parameters.size() && _scalar_body(host, arguments, result);
   }

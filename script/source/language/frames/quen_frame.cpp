@@ -133,6 +133,11 @@ struct cNode {
   // Member: the member the site's cache gave for the host and argument types met
   // last (what a site finds for given types stays for the reset epoch, as the frame).
   mutable std::shared_ptr<cQuenFunction> member_function;
+  // Member without arguments: the scalar body of the query its site found for an
+  // object of query_type, with the host checks passed for it (both hold for the reset
+  // epoch, as the frame): member_number runs it after one compare of the type.
+  mutable uint32_t query_type = 0;
+  mutable cQuenFunction::tScalarBody query_body = nullptr;
   // Field: its object is a name or a field of one, which reading runs no code for.
   bool plain_object = false;
   // Field: its key and where it sat last, for the reads in place (element_at_site).
@@ -2785,9 +2790,17 @@ class cRunner {
     const cQuenVar* object = plain_object(_body.nodes[node.first]);
     if (!object && !(object = element_object(_body.nodes[node.first]))) return false;
     const uint32_t type = node.element_seen.of(*object);
+    if (type == node.query_type && node.query_body) return query_direct(node, *object, out);
     if (!host_plain(node, type)) return false;
     if (node.count == 1) return query_number(node, *object, type, {}, {}, out);
     return query_with_arguments(node, *object, type, out);
+  }
+  // The site's query for the object's type, as query_number runs it.
+  [[gnu::always_inline]] static bool query_direct(const cNode& node, const cQuenVar& object, cQuenScalar& out) {
+    cQuenScalar result;
+    if (!node.query_body(const_cast<cQuenVar&>(object), {}, result) || !result.type) return false;
+    out = result;
+    return true;
   }
   // The same past the object, for a query with arguments (out of line: the room for
   // them costs every query without any).
@@ -2857,6 +2870,10 @@ class cRunner {
     if (!function || !function->has_scalar_query() ||
         !function->call_scalar(const_cast<cQuenVar&>(object), arguments, result) || !result.type) {
       return false;
+    }
+    if (types.empty()) {
+      node.query_type = type;
+      node.query_body = function->get_scalar_body();
     }
     out = result;
     return true;
