@@ -60,6 +60,7 @@ void cQuenFunction::read_functor_traits() {
   _has_mutable_parameter = std::any_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
     return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
   });
+  _plain_frame = _frame_modes && (_return_type == _script->get_return_type() || _return_type == quen_type_wildcard);
 }
 
 cQuenFunction::~cQuenFunction() = default;

@@ -197,6 +197,13 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool call_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                   std::span<const uint32_t> types, bool fitting, cQuenFrameOperand& result, bool kept_alive,
                   const tQuenVarPtr* host = nullptr, bool host_state = false, uint32_t variables = ~0u);
+  // A script body whose frame checks its result itself: a frame site that found it
+  // calls it with call_plain_frame.
+  bool is_plain_frame_callee() const { return _plain_frame; }
+  // call_frame from a site that found this plain callee for these argument types,
+  // with no host.
+  bool call_plain_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, cQuenFrameOperand& result, uint32_t variables);
 
   // A native body marked at registration as pure: it reads no variable, call state
   // or host, runs no script, and changes nothing before it throws, so a frame may
@@ -267,6 +274,7 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
   bool _has_mutable_parameter = false;
+  bool _plain_frame = false;  // see is_plain_frame_callee
   tDirectBody _direct = nullptr;
   tScalarBody _scalar_body = nullptr;
   tKeptBody _kept_body = nullptr;
@@ -283,6 +291,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   };
 
   void read_functor_traits();
+  bool run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, std::span<cQuenFrameOperand> arguments,
+                 cQuenFrameOperand& result, bool kept_alive, const tQuenVarPtr* host, bool host_state, bool plain);
   bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                               std::span<const uint32_t> types, uint32_t checked) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);

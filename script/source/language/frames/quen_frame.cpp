@@ -107,6 +107,9 @@ struct cNode {
   mutable uint64_t callee_version = 0;
   mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
+  // That function is a plain frame callee (is_plain_frame_callee) and the call is
+  // not hosted: plain_call runs it with only the frame's own checks.
+  mutable bool callee_plain = false;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
   // Call: the overload its name's function group gave last (quen_frame_call_pure).
   mutable cQuenPureSite pure_site;
@@ -3633,6 +3636,24 @@ class cRunner {
   [[gnu::always_inline]] void call_with(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                         uint32_t variables) {
+    if (plain_call(node, arguments, argument_types, out, variables)) return;
+    call_found(node, arguments, argument_types, out, variables);
+  }
+
+  // A site whose callee, found last, is still the one it finds and a plain frame
+  // callee (remember_callee) runs it with only the checks the callee's frame and
+  // arguments need now. Inline: the one run of a frame in the caller's code.
+  [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                         std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                         uint32_t variables) {
+    if (!node.callee_plain || deferred(*node.symbol)) return false;
+    cQuenFunction* function = cached_callee(node, argument_types);
+    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // The rest: the callee looked for (and kept for the site), or run the general way.
+  [[gnu::noinline]] void call_found(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                    std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                    uint32_t variables) {
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
     if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
     call_by_name(node, arguments, argument_types, out, nullptr, variables);
@@ -3742,6 +3763,7 @@ class cRunner {
     node.callee_version = node.symbol->version;
     node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
     node.callee = &function;
+    node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
     std::copy(types.begin(), types.end(), node.callee_types);
   }
 
@@ -4606,17 +4628,40 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   if (variables == ~0u) variables = quen_frame_variables(arguments);
   const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
   if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
-  // A frame caller does not hold its callee: the outermost frame of a body keeps the
-  // function alive for the frames inside it, from when general code could drop it.
+  return run_frame(context, *frame, arguments, result, kept_alive, host, host_state, _plain_frame);
+}
+
+// call_frame with what the site knows: the callee it found is plain and fits
+// these types, and there is no host.
+[[gnu::always_inline]] inline bool cQuenFunction::call_plain_frame(cQuenContextStated& context,
+                                                                  std::span<cQuenFrameOperand> arguments,
+                                                                  std::span<const uint32_t> types,
+                                                                  cQuenFrameOperand& result, uint32_t variables) {
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || frame->stale) return false;
+  if (variables == ~0u) variables = quen_frame_variables(arguments);
+  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
+}
+
+// A frame caller does not hold its callee: the outermost frame of a body keeps the
+// function alive for the frames inside it, from when general code could drop it.
+[[gnu::always_inline]] inline bool cQuenFunction::run_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                           std::span<cQuenFrameOperand> arguments,
+                                                           cQuenFrameOperand& result, bool kept_alive,
+                                                           const tQuenVarPtr* host, bool host_state,
+                                                           bool plain) {
   uint32_t& level = _script->frame_level();
   std::shared_ptr<const FunctionParent> keep_alive;
-  const cQuenFrameCall call{frame, this, _script->get_return_type(), _script,
+  const cQuenFrameCall call{&frame, this, _script->get_return_type(), _script,
                             level == 0 && !kept_alive ? &keep_alive : nullptr, host, host_state};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);
   }
-  if (_return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
+  // A plain callee's frame checked the result against the same type.
+  if (!plain && _return_type != _script->get_return_type() && _return_type != quen_type_wildcard &&
       result.type_id() != _return_type) {
     quen_realize_frames(context);
     check_result(context, result.to_value(context));
