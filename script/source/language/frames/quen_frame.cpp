@@ -1303,7 +1303,7 @@ struct cQuenFrameRecord {
   // the variable would be; false when it is made or the frame is real. Its depth
   // counts from the calling frame's point, which stands as it is while the caller
   // holds the operand: most such numbers are only read.
-  bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
+  [[gnu::always_inline]] bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
     out.unmade_mutable = local.is_mutable;
@@ -3022,7 +3022,10 @@ class cRunner {
     // As argument_number reads it: a number held or alone straight into the register,
     // else the object's kind telling its type.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
-      const cQuenFrameOperand& argument = record.arguments[index];
+      return parameter_of(record.arguments[index], type, to);
+    }
+    [[gnu::always_inline]] static bool parameter_of(const cQuenFrameOperand& argument, uint32_t type,
+                                                    uQuenNumber& to) {
       if (argument.number_held || !argument.object) return take(argument.scalar, type, to);
       cQuenScalar read;
       return quen_frame_is_scalar(*argument.object, type) && quen_frame_read_number(*argument.object, type, read) &&

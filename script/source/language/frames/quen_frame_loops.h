@@ -15,10 +15,16 @@
 
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
-        : cProgramLeaves{runner, runner._record, {}}, loop(program), slots(runner._record.slots) {}
+        : cProgramLeaves{runner, runner._record, {}}, loop(program), slots(runner._record.slots),
+          arguments(runner._record.arguments.data()) {}
     const cQuenLoopProgram& loop;
     // The record's slots, which stay for its life (null for a body without locals).
     cQuenFrameSlots* const slots;
+    // The record's arguments, which stay for its life: a parameter step reads one load nearer.
+    cQuenFrameOperand* const arguments;
+    [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      return parameter_of(arguments[index], type, to);
+    }
     // The few words set on every run side by side, ahead of the tables (kept_bits and
     // local_bits belong to `named` below).
     uint32_t open_levels = 0;  // opened by the program and not closed yet
@@ -399,7 +405,7 @@
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar number;
-      return !record.scope_real && cRunner::number_alone(record.arguments[index], number) &&
+      return !record.scope_real && cRunner::number_alone(arguments[index], number) &&
              take(number, type, to);
     }
     // A call returned: run into the result as the tree runs it, which then leaves.
@@ -409,6 +415,13 @@
       run_call(step, node, &to, *result);
       runner.returned_value(*result);
       returned = true;
+    }
+    // A parameter returned as a number alone, read as scalar_parameter reads it.
+    [[gnu::always_inline]] bool give_parameter(uint32_t index, uint32_t type) {
+      uQuenNumber number;
+      if (!scalar_parameter(index, type, number)) return false;
+      give_number(type, number);
+      return true;
     }
     // An operator's result returned: as run_return has it, a scalar operand.
     // The result is still as the frame's run began (nothing returned yet), as eval's

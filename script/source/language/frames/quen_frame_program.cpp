@@ -77,12 +77,59 @@ void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t typ
   made.index = index;
   _program.steps.push_back(made);
   _program.units.push_back(_unit);
+  track(made);
+}
+
+// Loads and operators write their register alone; jumps and levels change no
+// number; a local's store changes its own; any other step may run general code or
+// change a caller's variable: nothing is held after it. The passes begin at the
+// step after a deadline, which their jump back lands on.
+void cQuenProgramBuilder::track(const cQuenStep& made) {
+  const auto op = static_cast<uint8_t>(made.op);
+  const auto within = [op](eQuenStep first, eQuenStep last) {
+    return op >= static_cast<uint8_t>(first) && op <= static_cast<uint8_t>(last);
+  };
+  const bool computes = within(eQuenStep::constant, eQuenStep::name) ||
+                        within(eQuenStep::to_real, eQuenStep::negative_r) || made.op == eQuenStep::scalar_parameter;
+  if (computes) return _held.written(made.to);
+  switch (made.op) {
+    case eQuenStep::store: case eQuenStep::declare: case eQuenStep::add_local_ii: case eQuenStep::subtract_local_ii:
+      return _held.stored(cQuenHeldRegisters::eKind::local, made.index);
+    case eQuenStep::open: case eQuenStep::close: case eQuenStep::end:
+      return;
+    default:
+      if (!jumps(made.op) || made.op == eQuenStep::loop_back) _held.forget();
+  }
+}
+
+void cQuenProgramBuilder::patch(uint32_t at, uint32_t target) {
+  _program.steps[at].index = target;
+  _landing = std::max(_landing, target);
+  assert(target == here());
+  const bool falls = !_program.steps.empty() && _program.steps.back().op != eQuenStep::jump &&
+                     _program.steps.back().op != eQuenStep::loop_back && _program.steps.back().op != eQuenStep::end;
+  if (target == here()) {
+    _held.landed(at, target, falls);
+  } else {
+    _held.forget();
+  }
 }
 
 bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
   if (_types.size() >= quen_program_registers || (type != quen_type_boolean && !is_number(type))) return false;
   if (op == eQuenStep::local && reads_declared(index, type)) return true;
+  using eKind = cQuenHeldRegisters::eKind;
+  const auto reg = static_cast<uint32_t>(_types.size());
+  const eKind kind =
+      op == eQuenStep::local ? eKind::local : (op == eQuenStep::parameter ? eKind::parameter : eKind::none);
+  const cQuenHeldRegisters::cHeld held{kind, index, type};
+  if (_held.holds(reg, held)) {  // its number is in the register already, of that type
+    _at.push_back(static_cast<uint8_t>(reg));
+    _types.push_back(type);
+    return true;
+  }
   step(op, static_cast<uint8_t>(_types.size()), 0, type, index);
+  if (kind != eKind::none) _held.set(reg, held);
   _at.push_back(static_cast<uint8_t>(_types.size()));
   _types.push_back(type);
   return true;
@@ -283,9 +330,25 @@ std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish() {
 
 bool cQuenProgramBuilder::store(eQuenStep op, uint32_t index, uint32_t type) {
   if (_types.size() != 1 || _types.back() != type) return false;
+  if (op == eQuenStep::give_number && gives_parameter()) {
+    _types.clear();
+    _at.clear();
+    return true;
+  }
   step(op, _at.back(), 0, type, index);
   _types.clear();
   _at.clear();
+  return true;
+}
+
+// A returned number that the step before loaded as scalar_parameter, with no jump
+// landing between: that step becomes give_parameter, which reads and returns it.
+bool cQuenProgramBuilder::gives_parameter() {
+  if (_program.steps.empty() || _joined == here() || _landing == here()) return false;
+  cQuenStep& last = _program.steps.back();
+  if (last.op != eQuenStep::scalar_parameter || last.to != _at.back()) return false;
+  last.op = eQuenStep::give_parameter;
+  _held.forget();
   return true;
 }
 
@@ -350,11 +413,14 @@ void cQuenProgramBuilder::jump_unless(uint32_t& at) {
     if (fused != eQuenStep::end && last.to == _at.back()) {
       last.op = fused;
       at = here() - 1;
+      _held.unwritten();
+      _held.jumped(at);
       return;
     }
   }
   at = here();
   step(eQuenStep::jump_false, _at.back(), 0);
+  _held.jumped(at);
 }
 
 bool cQuenProgramBuilder::jump_false(uint32_t& at) {
@@ -368,6 +434,7 @@ bool cQuenProgramBuilder::jump_false(uint32_t& at) {
 uint32_t cQuenProgramBuilder::jump() {
   const uint32_t at = here();
   step(eQuenStep::jump, 0, 0);
+  _held.jumped(at);
   return at;
 }
 
@@ -454,6 +521,7 @@ bool cQuenProgramBuilder::drop_open(uint32_t at, std::vector<uint32_t>& dropped)
   for (auto erased = dropped.rbegin(); erased != dropped.rend(); ++erased) {
     _program.steps.erase(_program.steps.begin() + *erased);
     _program.units.erase(_program.units.begin() + *erased);
+    _held.erased(*erased);
     for (cQuenStep& step : _program.steps) {
       if (jumps(step.op) && step.index > *erased) --step.index;
     }
@@ -471,6 +539,7 @@ uint32_t cQuenProgramBuilder::moved(uint32_t position, const std::vector<uint32_
 }
 
 void cQuenProgramBuilder::rollback(const cMark& mark) {
+  _held.dropped_from(static_cast<uint32_t>(mark.steps), mark.held);
   _program.steps.resize(mark.steps);
   _program.units.resize(mark.steps);
   _program.constants.resize(mark.constants);

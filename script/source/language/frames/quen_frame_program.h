@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "language/frames/quen_built_frame.h"
+#include "language/frames/quen_frame_held.h"
 #include "language/solvers/quen_scalar.h"
 #include "values/quen_core_math.h"
 
@@ -23,6 +24,7 @@ namespace Ivra {
 
 // The most registers a program uses: the depth of the subtree it is lowered from.
 inline constexpr uint32_t quen_program_registers = 24;
+static_assert(cQuenHeldRegisters::count == quen_program_registers);
 // The most constants a program keeps in registers of their own, after the others:
 // an operator reads one there with no step to load it.
 inline constexpr uint32_t quen_program_constants = 8;
@@ -65,8 +67,10 @@ enum class eQuenStep : uint8_t {
   add_target_ii, subtract_target_ii,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
-  // branch); give_number returns the register `to`, a new temporary of its number.
-  give, give_node, give_number,
+  // branch); give_number returns the register `to`, a new temporary of its number;
+  // give_parameter returns the parameter `index` read as scalar_parameter reads it
+  // (the two steps as one, a returned parameter being the commonest return).
+  give, give_node, give_number, give_parameter,
   // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
   // `index` on the tree into a register of `type`; pass runs one whose result another
   // call's step passes on as an argument (kept whole, any type); swap exchanges the
@@ -216,10 +220,8 @@ class cQuenProgramBuilder {
   uint32_t jump();
   // The loop_back step to the deadline step at `start`.
   void loop_back(uint32_t start) { step(eQuenStep::loop_back, 0, 0, 0, start + 1); }
-  void patch(uint32_t at, uint32_t target) {
-    _program.steps[at].index = target;
-    _landing = std::max(_landing, target);
-  }
+  // The jump at `at` lands at `target`, which is here (the step lowered next).
+  void patch(uint32_t at, uint32_t target);
   // The jump at `at` ends the program itself, as a jump to its end step would (a step fewer).
   void end_at(uint32_t at) {
     assert(jumps(_program.steps[at].op));
@@ -244,8 +246,11 @@ class cQuenProgramBuilder {
   struct cMark {
     size_t steps, constants, types;
     uint32_t operators;
+    cQuenHeldRegisters::cMark held;
   };
-  cMark mark() const { return {_program.steps.size(), _program.constants.size(), _types.size(), _operators}; }
+  cMark mark() const {
+    return {_program.steps.size(), _program.constants.size(), _types.size(), _operators, _held.mark()};
+  }
   void rollback(const cMark& mark);
   // The loop program made, ended by the last step.
   std::shared_ptr<const cQuenNumberProgram> finish_statements();
@@ -255,6 +260,9 @@ class cQuenProgramBuilder {
   // A local read where the step before declared it, with nothing loaded and no
   // jump landing between: the register the declaration stored holds its number.
   bool reads_declared(uint32_t index, uint32_t type);
+  bool gives_parameter();
+  // What the step just lowered does to what the registers hold.
+  void track(const cQuenStep& step);
   // The jump taken when the topmost register (a Boolean) is false, its comparison
   // fused into it where it can be; `at` the jump's step.
   void jump_unless(uint32_t& at);
@@ -279,6 +287,7 @@ class cQuenProgramBuilder {
   };
   std::vector<cNamed> _named;  // of the entries given out, in order
   std::vector<uint32_t> _unsettled;
+  cQuenHeldRegisters _held;
   bool _passes = false;
   uint32_t _operators = 0;
   uint32_t _joined = UINT32_MAX;  // where a choice's branches last joined: a jump lands there
@@ -333,7 +342,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_equal_ii, &&jump_unless_not_equal_ii,
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
-      &&give, &&give_node, &&give_number, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
+      &&give, &&give_node, &&give_number, &&give_parameter, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
       &&member_call, &&view, &&key_store, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
@@ -433,6 +442,7 @@ tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
 give: QUEN_STATEMENT(leaves.give(s->index))
 give_node: QUEN_STATEMENT(leaves.give_node(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
+give_parameter: QUEN_STATEMENT(if (!leaves.give_parameter(s->index, s->type)) return s)
 call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
 pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
