@@ -3309,11 +3309,11 @@ class cRunner {
     if (!record || !node.plain_object || deferred(*node.symbol)) return nullptr;
     return element_in_record(node, *record);
   }
-  // The same past the checks of the node: the site's key where its place holds it,
-  // else the solver's (find_field_at_hint), which the site takes its key from.
+  // The same past the checks of the node: the site's key where its place holds it
+  // (plain_field, which the callers go on to, takes them again on a miss). No call
+  // on the way: the callers keep no registers for it.
   [[gnu::always_inline]] cQuenVar* element_in_record(const cNode& node, const cQuenVar& record) {
     const tQuenVarPtr* element = element_at_site(node, record);
-    if (!element) [[unlikely]] element = element_by_solver(node, record);
     if (!element || !*element) return nullptr;
     _read_object = &record;
     _read_key = node.symbol;
@@ -3331,14 +3331,16 @@ class cRunner {
     const auto* entries = static_cast<const cQuenVarDictionary&>(record).get_value_or_null();
     return entries ? site.at(*entries) : nullptr;
   }
-  [[gnu::noinline]] const tQuenVarPtr* element_by_solver(const cNode& node, const cQuenVar& record) const {
-    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-    const tQuenVarPtr* element = solver.find_field_at_hint(_context, record);
+  // The site takes the key and place the solver has now (past its find_field),
+  // where it has not taken them yet.
+  [[gnu::always_inline]] void take_site(const cNode& node, const cQuenExpressionSolverPropertyOperation& solver) const {
     const cQuenContextStated::Symbol* symbol = nullptr;
     uint32_t hint = 0;
     const cQuenTextKey* key = solver.epoch_key(_context, symbol, hint);
-    if (key && symbol == node.symbol) node.field_site.take(_context.get_reset_epoch(), *key, hint);
-    return element;
+    const cQuenFieldSite& site = node.field_site;
+    if (key && (site.hint != hint || !site.taken_for(_context.get_reset_epoch()))) [[unlikely]] {
+      if (symbol == node.symbol) site.take(_context.get_reset_epoch(), *key, hint);
+    }
   }
   [[gnu::noinline]] bool field_scalar_found(const cNode& node, cQuenScalar& out) {
     bool applies = false;
@@ -3360,8 +3362,12 @@ class cRunner {
         node.plain_object && !deferred(*node.symbol) ? field_record(_body.nodes[node.first]) : nullptr;
     applies = record != nullptr;
     if (!record) return nullptr;
-    const tQuenVarPtr* element =
-        static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
+    const tQuenVarPtr* element = element_at_site(node, *record);
+    if (!element) [[unlikely]] {
+      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+      element = solver.find_field(_context, *record);
+      take_site(node, solver);
+    }
     if (!element) return nullptr;
     if (!*element) element = &get_shared_nil();
     _read_object = record;  // as field_element leaves it for the tree's next read
