@@ -3042,10 +3042,9 @@ class cRunner {
       if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
-    // Straight to the field's read, as leaf() reaches it.
+    // Straight to the field's read, as leaf() reaches it (field_number).
     [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to) {
-      cQuenScalar read;
-      return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
+      return runner.field_number(runner._body.nodes[index], type, to);
     }
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
@@ -3275,6 +3274,38 @@ class cRunner {
       return quen_frame_read_number(*element, node.element_seen.type, out);
     }
     return field_scalar_found(node, out);
+  }
+  // A program step's field read: an Integer or Real element its site finds in place
+  // read into the register, any other as field_scalar reads it past element_at_hint.
+  [[gnu::noinline]] bool field_number(const cNode& node, uint32_t type, uQuenNumber& to) {
+    if (const cQuenVar* element = element_at_hint(node);
+        element && &typeid(*element) == node.element_seen.kind && node.element_seen.type == type) [[likely]] {
+      if (type == quen_type_real) {
+        if (const double* held = static_cast<const cQuenVarReal&>(*element).get_value_or_null()) {
+          to.real = *held;
+          return true;
+        }
+      } else if (type == quen_type_integer) {
+        if (const long long* held = static_cast<const cQuenVarInteger&>(*element).get_value_or_null()) {
+          to.integer = *held;
+          return true;
+        }
+      }
+    }
+    return field_number_found(node, type, to);
+  }
+  // field_scalar_found's read, into the register.
+  [[gnu::noinline]] bool field_number_found(const cNode& node, uint32_t type, uQuenNumber& to) {
+    bool applies = false;
+    const tQuenVarPtr* element = field_in_place(node, applies);
+    cQuenScalar read;
+    if (!applies) [[unlikely]] {
+      if (!field_scalar_apart(node, read)) return false;
+    } else if (!element || !*element || !quen_frame_read_number(**element, node.element_seen.of(**element), read)) {
+      return false;
+    }
+    to.integer = read.integer;
+    return read.type == type;
   }
   // The element of a plain field of a parameter or a local where its site's hint
   // places the key (find_field_at_hint), left as plain_field leaves it; null, with
