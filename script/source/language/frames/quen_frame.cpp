@@ -3048,10 +3048,9 @@ class cRunner {
       if (node.kind == eNode::host_name) return runner.host_number(node, read) && take(read, type, to);
       return runner.number(index, read) && take(read, type, to);
     }
-    // Straight to the field's read, as leaf() reaches it.
+    // Straight to the field's read, as leaf() reaches it (field_number).
     [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to) {
-      cQuenScalar read;
-      return runner.field_scalar(runner._body.nodes[index], read) && take(read, type, to);
+      return runner.field_number(runner._body.nodes[index], type, to);
     }
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
@@ -3282,6 +3281,38 @@ class cRunner {
     }
     return field_scalar_found(node, out);
   }
+  // A program step's field read: an Integer or Real element its site finds in place
+  // read into the register, any other as field_scalar reads it past element_at_hint.
+  [[gnu::noinline]] bool field_number(const cNode& node, uint32_t type, uQuenNumber& to) {
+    if (const cQuenVar* element = element_at_hint(node);
+        element && &typeid(*element) == node.element_seen.kind && node.element_seen.type == type) [[likely]] {
+      if (type == quen_type_real) {
+        if (const double* held = static_cast<const cQuenVarReal&>(*element).get_value_or_null()) {
+          to.real = *held;
+          return true;
+        }
+      } else if (type == quen_type_integer) {
+        if (const long long* held = static_cast<const cQuenVarInteger&>(*element).get_value_or_null()) {
+          to.integer = *held;
+          return true;
+        }
+      }
+    }
+    return field_number_found(node, type, to);
+  }
+  // field_scalar_found's read, into the register.
+  [[gnu::noinline]] bool field_number_found(const cNode& node, uint32_t type, uQuenNumber& to) {
+    bool applies = false;
+    const tQuenVarPtr* element = field_in_place(node, applies);
+    cQuenScalar read;
+    if (!applies) [[unlikely]] {
+      if (!field_scalar_apart(node, read)) return false;
+    } else if (!element || !*element || !quen_frame_read_number(**element, node.element_seen.of(**element), read)) {
+      return false;
+    }
+    to.integer = read.integer;
+    return read.type == type;
+  }
   // The element of a plain field of a parameter or a local where its site's hint
   // places the key (find_field_at_hint), left as plain_field leaves it; null, with
   // nothing read, where that does not apply or the element is null.
@@ -3315,11 +3346,11 @@ class cRunner {
     if (!record || !node.plain_object || deferred(*node.symbol)) return nullptr;
     return element_in_record(node, *record);
   }
-  // The same past the checks of the node: the site's key where its place holds it,
-  // else the solver's (find_field_at_hint), which the site takes its key from.
+  // The same past the checks of the node: the site's key where its place holds it
+  // (plain_field, which the callers go on to, takes them again on a miss). No call
+  // on the way: the callers keep no registers for it.
   [[gnu::always_inline]] cQuenVar* element_in_record(const cNode& node, const cQuenVar& record) {
     const tQuenVarPtr* element = element_at_site(node, record);
-    if (!element) [[unlikely]] element = element_by_solver(node, record);
     if (!element || !*element) return nullptr;
     _read_object = &record;
     _read_key = node.symbol;
@@ -3337,14 +3368,16 @@ class cRunner {
     const auto* entries = static_cast<const cQuenVarDictionary&>(record).get_value_or_null();
     return entries ? site.at(*entries) : nullptr;
   }
-  [[gnu::noinline]] const tQuenVarPtr* element_by_solver(const cNode& node, const cQuenVar& record) const {
-    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-    const tQuenVarPtr* element = solver.find_field_at_hint(_context, record);
+  // The site takes the key and place the solver has now (past its find_field),
+  // where it has not taken them yet.
+  [[gnu::always_inline]] void take_site(const cNode& node, const cQuenExpressionSolverPropertyOperation& solver) const {
     const cQuenContextStated::Symbol* symbol = nullptr;
     uint32_t hint = 0;
     const cQuenTextKey* key = solver.epoch_key(_context, symbol, hint);
-    if (key && symbol == node.symbol) node.field_site.take(_context.get_reset_epoch(), *key, hint);
-    return element;
+    const cQuenFieldSite& site = node.field_site;
+    if (key && (site.hint != hint || !site.taken_for(_context.get_reset_epoch()))) [[unlikely]] {
+      if (symbol == node.symbol) site.take(_context.get_reset_epoch(), *key, hint);
+    }
   }
   [[gnu::noinline]] bool field_scalar_found(const cNode& node, cQuenScalar& out) {
     bool applies = false;
@@ -3366,8 +3399,12 @@ class cRunner {
         node.plain_object && !deferred(*node.symbol) ? field_record(_body.nodes[node.first]) : nullptr;
     applies = record != nullptr;
     if (!record) return nullptr;
-    const tQuenVarPtr* element =
-        static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, *record);
+    const tQuenVarPtr* element = element_at_site(node, *record);
+    if (!element) [[unlikely]] {
+      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+      element = solver.find_field(_context, *record);
+      take_site(node, solver);
+    }
     if (!element) return nullptr;
     if (!*element) element = &get_shared_nil();
     _read_object = record;  // as field_element leaves it for the tree's next read
