@@ -411,8 +411,12 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
   const uint32_t types[2] = {left->get_type_id(), right->get_type_id()};
   const uint64_t epoch = context.get_reset_epoch();
   const bool caching = quen_caches_enabled();
-  if (_cache_reads_elements && types[0] == quen_type_array && types[1] == quen_type_integer && caching &&
-      _cache.hit(epoch, types)) {
+  const bool hit = caching && _cache.hit(epoch, types);
+  // Found on a miss: the cache holds it only when caching.
+  std::shared_ptr<cQuenFunction> callee = hit ? nullptr : look_up(context, operands, types);
+  // The cache holds these types now: its core element read indexes in place, on a
+  // site's first run too.
+  if (caching && _cache_reads_elements && types[0] == quen_type_array && types[1] == quen_type_integer) {
     // A null reference or an index out of range goes on to the operator, which reports it.
     const auto* elements = static_cast<const cQuenVarArray&>(*left).get_value_or_null();
     const long long* at = static_cast<const cQuenVarInteger&>(*right).get_value_or_null();
@@ -420,9 +424,6 @@ tQuenVarPtr cQuenExpressionSolverBinaryOperation::apply(cQuenContextStated& cont
       return elements->at(static_cast<size_t>(*at));
     }
   }
-  const bool hit = caching && _cache.hit(epoch, types);
-  // Found on a miss: the cache holds it only when caching.
-  std::shared_ptr<cQuenFunction> callee = hit ? nullptr : look_up(context, operands, types);
   cQuenFunction& function = callee ? *callee : *_cache.function;
   // A direct body (the "=" of texts and containers, a text's "+=") stores in place
   // where the bound body would not refuse, without the call.
