@@ -156,6 +156,11 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
+  // Keyed: the Function the key held when it last fitted those types (a Function's
+  // parameters never change); watched, not held (its body may hold this node), so
+  // that one made later in its place is not taken for it.
+  mutable const cQuenFunction* keyed_fit = nullptr;
+  mutable std::weak_ptr<cQuenFunction> keyed_fit_alive;
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
@@ -4126,9 +4131,14 @@ class cRunner {
       node.keyed = true;
       node.member_types[0] = object.get_type_id();
       std::copy(types.begin(), types.end(), node.member_types + 1);
+      node.keyed_fit = nullptr;
     }
     cQuenFunction* function = call.key_held(_context, object);
-    return function && function->fits(types) ? function : nullptr;
+    if (!function || (function == node.keyed_fit && !node.keyed_fit_alive.expired())) return function;
+    if (!function->fits(types)) return nullptr;
+    node.keyed_fit = function;
+    node.keyed_fit_alive = shared_function(*function);
+    return function;
   }
 
   cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,
