@@ -2800,6 +2800,13 @@ class cRunner {
     if (node.count == 1) return query_number(node, *object, type, {}, {}, out);
     return query_with_arguments(node, *object, type, out);
   }
+  // member_number's way for a site whose query is kept for the object's type, inline
+  // in a program's step: false where member_number must run (and runs it again).
+  [[gnu::always_inline]] bool query_kept(const cNode& node, cQuenScalar& out) {
+    if (!node.query_body) return false;
+    const cQuenVar* object = plain_object(_body.nodes[node.first]);
+    return object && node.element_seen.of(*object) == node.query_type && query_direct(node, *object, out);
+  }
   // The site's query for the object's type, as query_number runs it.
   [[gnu::always_inline]] static bool query_direct(const cNode& node, const cQuenVar& object, cQuenScalar& out) {
     cQuenScalar result;
@@ -3055,7 +3062,9 @@ class cRunner {
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
-      return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
+      const cNode& node = runner._body.nodes[index];
+      if (runner.query_kept(node, read)) return take(read, type, to);
+      return runner.member_number(node, read) && take(read, type, to);
     }
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
