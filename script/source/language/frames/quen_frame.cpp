@@ -159,6 +159,11 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
+  // Keyed: the Function the key held when it last fitted those types (a Function's
+  // parameters never change); watched, not held (its body may hold this node), so
+  // that one made later in its place is not taken for it.
+  mutable const cQuenFunction* keyed_fit = nullptr;
+  mutable std::weak_ptr<cQuenFunction> keyed_fit_alive;
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
@@ -2798,6 +2803,13 @@ class cRunner {
     if (node.count == 1) return query_number(node, *object, type, {}, {}, out);
     return query_with_arguments(node, *object, type, out);
   }
+  // member_number's way for a site whose query is kept for the object's type, inline
+  // in a program's step: false where member_number must run (and runs it again).
+  [[gnu::always_inline]] bool query_kept(const cNode& node, cQuenScalar& out) {
+    if (!node.query_body) return false;
+    const cQuenVar* object = plain_object(_body.nodes[node.first]);
+    return object && node.element_seen.of(*object) == node.query_type && query_direct(node, *object, out);
+  }
   // The site's query for the object's type, as query_number runs it.
   [[gnu::always_inline]] static bool query_direct(const cNode& node, const cQuenVar& object, cQuenScalar& out) {
     cQuenScalar result;
@@ -3055,7 +3067,9 @@ class cRunner {
     // Straight to the member call, as number() would reach it.
     [[gnu::always_inline]] bool query(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
-      return runner.member_number(runner._body.nodes[index], read) && take(read, type, to);
+      const cNode& node = runner._body.nodes[index];
+      if (runner.query_kept(node, read)) return take(read, type, to);
+      return runner.member_number(node, read) && take(read, type, to);
     }
     [[gnu::always_inline]] bool element(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       cQuenScalar read;
@@ -4188,9 +4202,14 @@ class cRunner {
       node.keyed = true;
       node.member_types[0] = object.get_type_id();
       std::copy(types.begin(), types.end(), node.member_types + 1);
+      node.keyed_fit = nullptr;
     }
     cQuenFunction* function = call.key_held(_context, object);
-    return function && function->fits(types) ? function : nullptr;
+    if (!function || (function == node.keyed_fit && !node.keyed_fit_alive.expired())) return function;
+    if (!function->fits(types)) return nullptr;
+    node.keyed_fit = function;
+    node.keyed_fit_alive = shared_function(*function);
+    return function;
   }
 
   cQuenFunction* cached_member(const cNode& node, const cQuenExpressionSolverFunction& call, uint32_t type,

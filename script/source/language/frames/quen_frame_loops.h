@@ -170,6 +170,7 @@
       }
       const cNode& node = runner._body.nodes[index];
       if (named_kept(entry)) return kept_query(node, entry, read) && take(read, type, to);
+      if (!entry && runner.query_kept(node, read)) return take(read, type, to);
       const cQuenVar* object = nullptr;
       if (const cQuenFunction* function = entry ? runner.plain_query(node, object, query_types[entry - 1]) : nullptr) {
         keep_named(entry, const_cast<cQuenVar*>(object));
