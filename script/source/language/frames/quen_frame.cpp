@@ -1098,8 +1098,8 @@ class cQuenFrameSlots {
 struct cQuenFrameRecord {
   cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                    cQuenFrameSlots* slots)
-      : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()),
-        state_real(call.function == nullptr), slots(slots) {
+      : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()), slots(slots),
+        state_real(call.function == nullptr) {
     context.set_frame_chain(this);
   }
   [[gnu::always_inline]] ~cQuenFrameRecord() {
@@ -1317,10 +1317,12 @@ struct cQuenFrameRecord {
     return true;
   }
 
+  // What every call sets comes first, in the record's first cache line; `marks` last.
   cQuenContextStated& context;
   const cQuenFrameCall& call;
   std::span<cQuenFrameOperand> arguments;  // the parameters' values while the scope is deferred
   cQuenFrameRecord* parent;
+  cQuenFrameSlots* slots;    // null for a body without locals
   bool state_real;           // the call state and call-stack entry are pushed
   bool state_owned = false;  // pushed by realize, so popped at the end
   bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
@@ -1332,7 +1334,6 @@ struct cQuenFrameRecord {
   uint32_t levels = 1;       // the body's own scope and the blocks open in it
   uint32_t live_count = 0;
   uint32_t marks[max_levels];  // set as each level opens
-  cQuenFrameSlots* slots;      // null for a body without locals
   cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
 
  private:
