@@ -329,6 +329,39 @@ TEST(QuenExecutor, CallLimitsFollowTheSettingsFromRunToRun) {
   }
 }
 
+// Recursions run as frames, with and without locals, stop at the depth the general
+// way stops at, and run as deep as it does after the stop. The limit is set low so
+// that the stack fence (which frames of debug builds meet first) stays out of it.
+TEST(QuenExecutor, FastRecursionsStopAtTheGeneralDepth) {
+  auto& settings = quen_execution_settings();
+  const cQuenExecutionSettings saved = settings;
+  std::vector<std::string> stops;
+  for (const bool caches : {false, true}) {
+    settings.caches = caches;
+    cQuenContextStated context;
+    context.execute_string(
+        "mutable Integer reached = 0;"
+        "Function<Integer> climb(Integer n, Integer stop) { if (n == stop) { return n; } reached = n;"
+        " return climb(n + 1, stop); };"
+        "Function<Integer> deep(Integer n, Integer stop) { if (n == stop) { return n; } Integer next = n + 1;"
+        " reached = n; return deep(next, stop) + 0; };"
+        "climb(0, 30); climb(0, 30); deep(0, 30); deep(0, 30);",
+        nullptr, quen_type_wildcard);
+    settings.max_call_depth = 60;
+    stops.push_back(context
+                        .execute_string(
+                            "mutable String text = \"\";"
+                            "try { climb(1, -1); } catch (ExceptionOutOfBounds e) { text = e.reason + \" \" + to_string(reached); }"
+                            "try { deep(1, -1); } catch (ExceptionOutOfBounds e) { text += \" \" + to_string(reached); }"
+                            "return text + \" \" + to_string(climb(0, 50) + deep(0, 50));",
+                            nullptr, quen_type_wildcard)
+                        ->to_string());
+    settings = saved;
+  }
+  EXPECT_EQ(stops[0], "Maximum call depth exceeded 59 59 100");
+  EXPECT_EQ(stops[1], stops[0]);
+}
+
 // Calls that run fast defer their scopes and call states: a stop deep inside them
 // still leaves the context as it was.
 TEST(QuenExecutor, DeadlineStopsDeepFastCallsAndLeavesTheContextWhole) {
