@@ -240,24 +240,40 @@
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
     _record.expose();
-    if (node.count == 1) {  // the commonest call, without the array
-      cQuenFrameOperand argument;
-      numbers_into(node, step, computed, std::span<cQuenFrameOperand>(&argument, 1), out);
-    } else {
-      cArguments arguments(node.count);
-      numbers_into(node, step, computed, arguments.all(), out);
-    }
+    cNumberArguments arguments(node.count, step.types, computed);
+    call_with(node, arguments.all(), std::span<const uint32_t>(step.types, node.count), out, 0);
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
   }
-  [[gnu::always_inline]] void numbers_into(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                           std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& out) {
-    for (uint32_t i = 0; i < node.count; ++i) {
-      arguments[i].scalar.type = step.types[i];
-      arguments[i].scalar.integer = computed[i].integer;
+  // A call's arguments that are numbers alone, each made once in place with its
+  // number. Only a pending clone, an unmade local or an object makes an operand hold
+  // a value, and none of these is one, so none needs its end run.
+  class cNumberArguments {
+   public:
+    [[gnu::always_inline]] cNumberArguments(uint32_t count, const uint32_t* types, const uQuenNumber* numbers)
+        : _count(count) {
+      for (uint32_t i = 0; i < count; ++i) {
+        cQuenFrameOperand* made = new (&_room[i]) cQuenFrameOperand();
+        made->scalar.type = types[i];
+        made->scalar.integer = numbers[i].integer;
+      }
     }
-    call_with(node, arguments, std::span<const uint32_t>(step.types, node.count), out, 0);
-  }
+#ifndef NDEBUG
+    ~cNumberArguments() {
+      for (const cQuenFrameOperand& argument : all()) assert(!argument.held);
+    }
+#endif
+    cNumberArguments(const cNumberArguments&) = delete;
+    cNumberArguments& operator=(const cNumberArguments&) = delete;
+    std::span<cQuenFrameOperand> all() { return {std::launder(reinterpret_cast<cQuenFrameOperand*>(&_room[0])), _count}; }
+
+   private:
+    struct alignas(cQuenFrameOperand) cRoom {
+      unsigned char bytes[sizeof(cQuenFrameOperand)];
+    };
+    uint32_t _count;
+    cRoom _room[max_arguments];
+  };
   // The rest: those that pass steps' results are taken from where the statement keeps
   // them; with none, call_of gives the ones not computed.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
