@@ -1,5 +1,6 @@
 // Frames: what a number program's registers hold as it is lowered, so that a load
-// of a parameter or local into a register that already holds its number is no step.
+// of a parameter or local into a register that already holds its number is no step,
+// and one whose number another register holds is a copy of it.
 #pragma once
 
 #include <array>
@@ -29,6 +30,12 @@ class cQuenHeldRegisters {
 
   bool holds(uint32_t reg, const cHeld& held) const {
     return reg < count && held.kind != eKind::none && _now[reg] == held;
+  }
+  // A register that holds the number; count for none.
+  uint32_t holder(const cHeld& held) const {
+    uint32_t reg = 0;
+    while (reg < count && !holds(reg, held)) ++reg;
+    return reg;
   }
   void set(uint32_t reg, const cHeld& held) {
     if (reg < count) _now[reg] = held;

@@ -90,7 +90,8 @@ void cQuenProgramBuilder::track(const cQuenStep& made) {
     return op >= static_cast<uint8_t>(first) && op <= static_cast<uint8_t>(last);
   };
   const bool computes = within(eQuenStep::constant, eQuenStep::name) ||
-                        within(eQuenStep::to_real, eQuenStep::negative_r) || made.op == eQuenStep::scalar_parameter;
+                        within(eQuenStep::to_real, eQuenStep::negative_r) || made.op == eQuenStep::scalar_parameter ||
+                        made.op == eQuenStep::move;
   if (computes) return _held.written(made.to);
   switch (made.op) {
     case eQuenStep::store: case eQuenStep::declare: case eQuenStep::add_local_ii: case eQuenStep::subtract_local_ii:
@@ -128,7 +129,12 @@ bool cQuenProgramBuilder::load(eQuenStep op, uint32_t index, uint32_t type) {
     _types.push_back(type);
     return true;
   }
-  step(op, static_cast<uint8_t>(_types.size()), 0, type, index);
+  const uint32_t holder = kind == eKind::none ? cQuenHeldRegisters::count : _held.holder(held);
+  if (holder < cQuenHeldRegisters::count) {
+    step(eQuenStep::move, static_cast<uint8_t>(reg), static_cast<uint8_t>(holder), type);
+  } else {
+    step(op, static_cast<uint8_t>(reg), 0, type, index);
+  }
   if (kind != eKind::none) _held.set(reg, held);
   _at.push_back(static_cast<uint8_t>(_types.size()));
   _types.push_back(type);

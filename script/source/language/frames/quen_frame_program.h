@@ -89,6 +89,9 @@ enum class eQuenStep : uint8_t {
   // its key found as the step runs (as field_store finds its element); `named`: the
   // entry where a loop program keeps the Dictionary, as element's Array.
   key_store,
+  // A copy of the register `b` into `to`: a parameter's or local's number another
+  // register holds already, loaded so (see cQuenHeldRegisters).
+  move,
   end,  // the last step of each program
 };
 
@@ -343,7 +346,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&give_parameter, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&view, &&key_store, &&end};
+      &&member_call, &&view, &&key_store, &&move, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -451,6 +454,7 @@ member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
 view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
 key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
+move: QUEN_STEP(to = b)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
