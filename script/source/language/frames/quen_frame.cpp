@@ -1084,14 +1084,20 @@ class cQuenFrameSlots {
     (*this)[i].variable = std::move(made);
   }
 
-  uint32_t live[max_locals];  // the locals declared and not yet out of scope, in order
+  // The counts and the live list ahead of the room, small: with the first slots they
+  // take one cache line, which is what a call with few locals touches of them.
+ private:
+  uint32_t _count;
+  bool _made = false;  // some slot's variable was set (keep)
+
+ public:
+  uint8_t live[max_locals];  // the locals declared and not yet out of scope, in order
 
  private:
+  static_assert(max_locals <= 256, "a live entry is a byte");
   struct alignas(cQuenFrameSlot) cRoom {
     unsigned char bytes[sizeof(cQuenFrameSlot)];
   };
-  uint32_t _count;
-  bool _made = false;  // some slot's variable was set (keep)
   cRoom _room[max_locals];
 };
 
@@ -1221,7 +1227,7 @@ struct cQuenFrameRecord {
     std::construct_at(&slot(index).value, value);  // the number's life starts at its declaration
     if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
     slot(index).plain = slot(index).viewed = false;
-    slots->live[live_count++] = index;
+    slots->live[live_count++] = static_cast<uint8_t>(index);
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
 
