@@ -237,11 +237,20 @@
   // numbers.
   // Every argument computed: numbers alone of the step's types, which no parameter
   // takes as a variable, set straight into the callee's arguments.
+  // One argument, the commonest, has its own run with the count known (apart, so
+  // that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                      cQuenFrameOperand& out) {
+                                           cQuenFrameOperand& out) {
+    if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
+    call_numbers_of<0>(node, step, computed, out);
+  }
+  template <uint32_t tCount>  // 0: the node's
+  [[gnu::noinline]] void call_numbers_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                         cQuenFrameOperand& out) {
+    const uint32_t count = tCount ? tCount : node.count;
     _record.expose();
-    cNumberArguments arguments(node.count, step.types, computed);
-    call_with(node, arguments.all(), std::span<const uint32_t>(step.types, node.count), out, 0);
+    cNumberArguments arguments(count, step.types, computed);
+    call_with(node, arguments.all(), std::span<const uint32_t>(step.types, count), out, 0);
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
   }
