@@ -4631,6 +4631,27 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The holder of a called function that a frame made real sets (cQuenFrameCall::
+// keep_alive): most calls never set it, and its end is run only when one did.
+class cQuenKeptFunction {
+ public:
+  using tHolder = std::shared_ptr<const cQuenVar::FunctionParent>;
+  cQuenKeptFunction() { new (&_held) tHolder(); }
+  ~cQuenKeptFunction() {
+    if (_held) [[unlikely]] _held.~tHolder();
+  }
+  cQuenKeptFunction(const cQuenKeptFunction&) = delete;
+  cQuenKeptFunction& operator=(const cQuenKeptFunction&) = delete;
+  tHolder& holder() { return _held; }
+
+ private:
+  union {
+    tHolder _held;
+  };
+};
+}  // namespace
+
 void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                      cQuenFrameOperand& result) {
   run_call(context, call, arguments, result);
@@ -4719,9 +4740,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                            const tQuenVarPtr* host, bool host_state,
                                                            bool plain) {
   uint32_t& level = _script->frame_level();
-  std::shared_ptr<const FunctionParent> keep_alive;
+  cQuenKeptFunction keep_alive;
   const cQuenFrameCall call{&frame, this, _script->get_return_type(), _script,
-                            level == 0 && !kept_alive ? &keep_alive : nullptr, host, host_state};
+                            level == 0 && !kept_alive ? &keep_alive.holder() : nullptr, host, host_state};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);
