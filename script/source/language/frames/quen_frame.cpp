@@ -27,6 +27,7 @@
 #include "language/frames/quen_frame_containers.h"
 #include "language/frames/quen_frame_elements.h"
 #include "language/frames/quen_frame_kept.h"
+#include "language/frames/quen_frame_name_seen.h"
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/frames/quen_frame_raised.h"
@@ -151,6 +152,8 @@ struct cNode {
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
+  // Name: the variable it found last.
+  cQuenNameSeen name_seen;
   // Element: where its text keys were found last in a Dictionary's entries.
   cQuenKeyHints key_hints;
   // Host name: the host type's property of the name (none for `this`), which stays
@@ -232,11 +235,8 @@ struct cStatement {
   // last found to be the built-in one for (a frame lives for one reset epoch, and
   // so do its statements).
   mutable uint32_t kernel_types[2] = {0, 0};
-  // Assign to a name: the variable the name read last and the binding count of the
-  // name then (while it is unchanged the name reads that variable, still bound).
-  mutable cQuenVar* target_variable = nullptr;
-  mutable uint64_t target_version = 0;
-  mutable bool target_at_bottom = false;  // bound in the bottom scope, which a root hides
+  // Assign to a name: the variable the name found last.
+  cQuenNameSeen target_seen;
   // Assign to an element: the kind of element the store met last.
   cQuenTypeSeen element_seen;
   // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
@@ -2116,19 +2116,8 @@ class cRunner {
     cQuenVar* target = named_target(statement);
     return target && assigns_into(statement, *target, value);
   }
-  cQuenVar* named_target(const cStatement& statement) const {
-    const auto& symbol = *statement.symbol;
-    if (statement.target_variable && symbol.version == statement.target_version &&
-        !(statement.target_at_bottom && _context.has_roots())) {
-      return statement.target_variable;
-    }
-    cQuenVar* found = _context.find_scoped_variable(symbol);
-    statement.target_variable = found;
-    if (found) {
-      statement.target_version = symbol.version;
-      statement.target_at_bottom = symbol.bindings.back().scope == 0;
-    }
-    return found;
+  [[gnu::always_inline]] cQuenVar* named_target(const cStatement& statement) const {
+    return statement.target_seen.find(_context, *statement.symbol);
   }
 
   // The site's built-in scalar operator storing the value into a variable; false,
@@ -2458,7 +2447,7 @@ class cRunner {
         const cQuenFrameSlot& slot = _record.slot(node.first);
         return _body.locals[node.first].object && !slot.viewed ? slot.variable.get() : nullptr;
       }
-      case eNode::name: return deferred(*node.symbol) ? nullptr : _context.find_scoped_variable(*node.symbol);
+      case eNode::name: return deferred(*node.symbol) ? nullptr : node.name_seen.find(_context, *node.symbol);
       case eNode::host_name: return node.property ? nullptr : this_record();
       default: return nullptr;
     }
@@ -2476,7 +2465,7 @@ class cRunner {
       return;
     }
     if (node.kind == eNode::name && !deferred(*node.symbol)) {
-      out.object = _context.find_scoped_variable(*node.symbol);
+      out.object = node.name_seen.find(_context, *node.symbol);
       if (out.object) return;
     }
     // A for-each variable of a record: its variable, as local() gives it.
@@ -2524,7 +2513,7 @@ class cRunner {
       return set(out, node.solver->solve(_context, 0));
     }
     if (deferred(*node.symbol)) realize();
-    out.object = _context.find_scoped_variable(*node.symbol);
+    out.object = node.name_seen.find(_context, *node.symbol);
     if (out.object) return;
     realize();
     set(out, node.solver->solve(_context, 0));  // a root, or a bare word
@@ -2606,8 +2595,8 @@ class cRunner {
     // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
       if (deferred(*node.symbol)) return false;
-      const cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-      return variable && quen_frame_read_number(*variable, variable->get_type_id(), out);
+      const cQuenVar* variable = node.name_seen.find(_context, *node.symbol);
+      return variable && quen_frame_read_number(*variable, node.name_seen.type, out);
     }
     if (node.kind == eNode::element) return element_number(node, out);
     return inner_number(node, out);
@@ -3086,8 +3075,8 @@ class cRunner {
   // The variable of the type given a name node finds, or null.
   [[gnu::always_inline]] cQuenVar* named_variable(const cNode& node, uint32_t type) const {
     if (deferred(*node.symbol)) return nullptr;
-    cQuenVar* variable = _context.find_scoped_variable(*node.symbol);
-    return variable && node.element_seen.of(*variable) == type ? variable : nullptr;
+    cQuenVar* variable = node.name_seen.find(_context, *node.symbol);
+    return variable && node.name_seen.type == type ? variable : nullptr;
   }
   [[gnu::always_inline]] bool run_site(cQuenProgramSite& site, cQuenScalar& out) {
     cProgramLeaves leaves{*this, _record, {}};
@@ -3127,7 +3116,7 @@ class cRunner {
       return false;
     }
     cQuenVar* target = named_target(statement);
-    if (!target || !target->is_mutable() || statement.element_seen.of(*target) != site.target) return false;
+    if (!target || !target->is_mutable() || statement.target_seen.type != site.target) return false;
     cProgramLeaves leaves{*this, _record, {}};
     cQuenScalar stored;
     if (!quen_frame_read_number(*target, site.target, leaves.given)) return false;

@@ -436,7 +436,11 @@
 
   cQuenVar* program_target(const cStatement& statement, uint32_t type) {
     cQuenVar* target = store_target(statement);
-    return target && target->is_mutable() && statement.element_seen.of(*target) == type ? target : nullptr;
+    return target && target->is_mutable() && target_type(statement, *target) == type ? target : nullptr;
+  }
+  // A parameter's argument met by its kind; a name's variable by what named_target kept.
+  static uint32_t target_type(const cStatement& statement, const cQuenVar& target) {
+    return statement.parameter >= 0 ? statement.element_seen.of(target) : statement.target_seen.type;
   }
   // What assigns_computed stores into: a parameter's argument itself (a mutable
   // parameter's is the caller's variable), or the variable the name finds.
