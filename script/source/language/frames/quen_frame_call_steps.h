@@ -237,11 +237,13 @@
   // numbers.
   // Every argument computed: numbers alone of the step's types, which no parameter
   // takes as a variable, set straight into the callee's arguments.
-  // One argument, the commonest, has its own run with the count known (apart, so
-  // that the step's code stays as small as with one).
+  // One and two arguments, the commonest, have their own runs with the count known
+  // and room for that many alone on the stack, which a deep recursion keeps per level
+  // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                                           cQuenFrameOperand& out) {
+                                      cQuenFrameOperand& out) {
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
+    if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
     call_numbers_of<0>(node, step, computed, out);
   }
   template <uint32_t tCount>  // 0: the node's
@@ -249,7 +251,7 @@
                                          cQuenFrameOperand& out) {
     const uint32_t count = tCount ? tCount : node.count;
     _record.expose();
-    cNumberArguments arguments(count, step.types, computed);
+    cNumberArguments<tCount ? tCount : max_arguments> arguments(count, step.types, computed);
     call_with(node, arguments.all(), std::span<const uint32_t>(step.types, count), out, 0);
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
@@ -257,6 +259,7 @@
   // A call's arguments that are numbers alone, each made once in place with its
   // number. Only a pending clone, an unmade local or an object makes an operand hold
   // a value, and none of these is one, so none needs its end run.
+  template <uint32_t tRoom>
   class cNumberArguments {
    public:
     [[gnu::always_inline]] cNumberArguments(uint32_t count, const uint32_t* types, const uQuenNumber* numbers)
@@ -281,7 +284,7 @@
       unsigned char bytes[sizeof(cQuenFrameOperand)];
     };
     uint32_t _count;
-    cRoom _room[max_arguments];
+    cRoom _room[tRoom];
   };
   // The rest: those that pass steps' results are taken from where the statement keeps
   // them; with none, call_of gives the ones not computed.
