@@ -25,10 +25,11 @@
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       return parameter_of(arguments[index], type, to);
     }
-    // The few words set on every run side by side, ahead of the tables (kept_bits and
-    // local_bits belong to `named` below).
+    // The few words set on every run side by side, ahead of the tables (kept_bits,
+    // name_bits and local_bits belong to `named` below).
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint32_t kept_bits = 0;
+    uint32_t name_bits = 0;  // the entries of names' variables found this run (see found_again)
     uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
@@ -45,7 +46,36 @@
     // them. The frames' deferred names change in those steps too (publish), or by
     // a local of the frame's, which no name it reads is in scope of.
     cQuenVar* named[quen_program_named];  // set where kept_bits has their bit (1 on)
+    // A name's or target's variable forgotten so is found again by its binding count
+    // alone (found_again), as its site's cQuenNameSeen finds it: the number's
+    // storage, its mutability and the name's deferral are read anew.
+    struct cFound {
+      const cQuenContextStated::Symbol* symbol;
+      uint64_t version;
+      bool at_bottom;
+    };
+    cFound found[quen_program_named];
     void forget_named() { kept_bits = 0; }
+    [[gnu::noinline]] void keep_found(uint8_t entry, cQuenVar* variable, uint32_t type, const cQuenContextStated::Symbol& symbol,
+                    const cQuenNameSeen& seen) {
+      keep_number(entry, variable, type);
+      found[entry - 1] = {&symbol, seen.version, seen.at_bottom};
+      name_bits |= 1u << entry;
+    }
+    [[gnu::always_inline]] bool still_found(uint8_t entry, uint32_t type, bool target) {
+      return ((name_bits >> entry) & 1u) && found_again(entry, type, target);
+    }
+    [[gnu::always_inline]] bool found_again(uint8_t entry, uint32_t type, bool target) {
+      const cFound& at = found[entry - 1];
+      cQuenVar& variable = *named[entry - 1];
+      if (record.scope_real || runner.deferred(*at.symbol) || at.symbol->version != at.version ||
+          (at.at_bottom && runner._context.has_roots()) || (target && !variable.is_mutable())) {
+        return false;
+      }
+      storage[entry - 1] = number_storage(variable, type);
+      kept_bits |= 1u << entry;
+      return true;
+    }
     [[gnu::always_inline]] bool named_kept(uint8_t entry) const { return (kept_bits >> entry) & 1u; }
     void keep_named(uint8_t entry, cQuenVar* variable) {
       named[entry - 1] = variable;
@@ -77,9 +107,10 @@
       return true;
     }
     [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
-      if (named_kept(entry)) return read_stored(storage[entry - 1], type, to);
-      cQuenVar* variable = runner.named_variable(runner._body.nodes[index], type);
-      if (variable && entry) keep_number(entry, variable, type);
+      if (named_kept(entry) || still_found(entry, type, false)) return read_stored(storage[entry - 1], type, to);
+      const cNode& node = runner._body.nodes[index];
+      cQuenVar* variable = runner.named_variable(node, type);
+      if (variable && entry) keep_found(entry, variable, type, *node.symbol, node.name_seen);
       return named_number(variable, type, to);
     }
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
@@ -98,7 +129,7 @@
     void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
       store_local((*slots)[index], scalar(type, value));
     }
-    bool add_target(uint32_t index, long long by, bool subtract, uint8_t entry) {
+    [[gnu::always_inline]] bool add_target(uint32_t index, long long by, bool subtract, uint8_t entry) {
       uQuenNumber number;
       if (!target_load(index, quen_type_integer, number, true, entry)) return false;
       target_store(quen_type_integer, added(number, by, subtract));
@@ -122,14 +153,17 @@
     // program_target asks for, stays for the run).
     [[gnu::always_inline]] bool target_load(uint32_t index, uint32_t type, uQuenNumber& to, bool number,
                                             uint8_t entry) {
-      if (named_kept(entry)) {
+      if (named_kept(entry) || still_found(entry, type, true)) {
         target = named[entry - 1];
         target_storage = storage[entry - 1];
       } else {
-        target = runner.program_target(*static_cast<const cStatement*>(loop.statements[index]), type);
+        const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+        target = runner.program_target(statement, type);
         if (!target) return false;
         target_storage = number_storage(*target, type);
-        if (entry) keep_number(entry, target, type);
+        // A parameter's argument is not found by name (general code may make its clone).
+        if (entry && statement.parameter < 0) keep_found(entry, target, type, *statement.symbol, statement.target_seen);
+        if (entry && statement.parameter >= 0) keep_number(entry, target, type);
       }
       return !number || read_stored(target_storage, type, to);
     }
@@ -370,7 +404,8 @@
       return made;
     }
     // General code runs: the names found are found again after it (call, pass, give_call).
-    void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed, cQuenFrameOperand& out) {
+    [[gnu::always_inline]] void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed,
+                                         cQuenFrameOperand& out) {
       forget_named();
       if (!step.computed && !step.passed) return runner.call(node, out);
       if (step.computed == (1u << node.count) - 1) return runner.call_numbers(node, step, computed, out);
