@@ -291,18 +291,69 @@
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     _record.expose();
-    if (!step.passed) {
-      call_of(node, out, [&](uint32_t i, cQuenFrameOperand& argument) {
-        if (!(step.computed & (1u << i))) return argument_of(node.first + i, argument);
-        argument.scalar.type = step.types[i];
-        argument.scalar.integer = (computed++)->integer;
-      });
-    } else {
+    if (step.passed) {
       call_passed(node, step, computed, *kept, out);
+    } else if (node.count == 2) {
+      call_given_of<2>(node, step, computed, out);
+    } else {
+      call_given_of<0>(node, step, computed, out);
     }
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
   }
+  // Those computed made in place with their numbers, the rest given by the tree as
+  // call_of gives them; none of those runs code (a call among them is computed or
+  // passed), so none is held for a later one. Only the ones given have an end to run.
+  template <uint32_t tCount>  // 0: the node's
+  void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                     cQuenFrameOperand& out) {
+    const uint32_t count = tCount ? tCount : node.count;
+    cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
+    uint32_t types[tCount ? tCount : max_arguments];
+    uint32_t variables = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      cQuenFrameOperand& argument = arguments[i];
+      if (step.computed & (1u << i)) {
+        argument.scalar.type = step.types[i];
+        argument.scalar.integer = (computed++)->integer;
+      } else {
+        argument_of(node.first + i, argument);
+        variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
+      }
+      types[i] = argument.type_id();
+    }
+    call_with(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+  }
+  // A call's arguments, all made empty; the end runs only for those in `whole` (a
+  // number set in place holds nothing).
+  template <uint32_t tRoom>
+  class cGivenArguments {
+   public:
+    [[gnu::always_inline]] cGivenArguments(uint32_t count, uint32_t whole)
+        : _whole(whole & ((1u << count) - 1)), _count(count) {
+      for (uint32_t i = 0; i < count; ++i) new (&_room[i]) cQuenFrameOperand();
+    }
+    ~cGivenArguments() {
+      for (uint32_t left = _whole; left; left &= left - 1) {
+        (*this)[static_cast<uint32_t>(__builtin_ctz(left))].~cQuenFrameOperand();
+      }
+#ifndef NDEBUG
+      for (uint32_t i = 0; i < _count; ++i) assert((_whole & (1u << i)) || !(*this)[i].held);
+#endif
+    }
+    cGivenArguments(const cGivenArguments&) = delete;
+    cGivenArguments& operator=(const cGivenArguments&) = delete;
+    cQuenFrameOperand& operator[](uint32_t i) { return all()[i]; }
+    std::span<cQuenFrameOperand> all() { return {std::launder(reinterpret_cast<cQuenFrameOperand*>(&_room[0])), _count}; }
+
+   private:
+    struct alignas(cQuenFrameOperand) cRoom {
+      unsigned char bytes[sizeof(cQuenFrameOperand)];
+    };
+    uint32_t _whole;
+    uint32_t _count;
+    cRoom _room[tRoom];
+  };
   void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
                    cQuenFrameOperand& out) {
     cArguments arguments(node.count);
