@@ -66,6 +66,8 @@ enum class eNode : uint8_t {
 // One solver of a frame: children are `count` nodes from `first` (unary: the
 // operand; binary: left, right; call: the arguments in order; element: the object
 // and the index; member: the object and the arguments in order).
+// Small fields sit in the holes beside others: at a size of 512 bytes the nodes'
+// hot fields fell into the same few sets of the data cache, and missed.
 struct cNode {
   eNode kind = eNode::literal;
   bool has_call = false;  // running the node may run a call, and so any code
@@ -76,10 +78,10 @@ struct cNode {
   // Member: its object is computed (a call's result, an element), not a name: the
   // general way goes on past it, never computing it again (member_past_object).
   bool object_computed = false;
-  uint32_t first = 0;     // parameter, local: its index
   // Local: read as its variable (made on first need), where its identity can tell:
   // a call argument, a returned value.
   bool materialize = false;
+  uint32_t first = 0;     // parameter, local: its index
   uint32_t count = 0;
   cQuenVar* literal = nullptr;
   // The number of an immutable scalar literal (type 0: none); for a unary over one,
@@ -94,20 +96,20 @@ struct cNode {
   // Conditional: returned, or a branch of one returned: its taken branch is
   // returned alone (return_node), as its program returns it.
   bool returned = false;
-  // Binary: the kernel of a built-in scalar operator for the operand types met last
-  // (a frame lives for one reset epoch, and so do its nodes).
-  mutable uint32_t kernel_types[2] = {0, 0};
-  mutable tQuenScalarKernel kernel = nullptr;
   // Binary, unary, element, conditional: the operators a program of its subtree
   // could hold (an element read by a computed index is one, and so is a choice),
   // counted up to quen_program_least_operators; a subtree of fewer is never lowered.
   uint8_t operators = 0;
+  // Binary: the kernel of a built-in scalar operator for the operand types met last
+  // (a frame lives for one reset epoch, and so do its nodes).
+  mutable uint32_t kernel_types[2] = {0, 0};
+  mutable tQuenScalarKernel kernel = nullptr;
   // Call: the Function variable the callee's name read last, the binding count of
   // the name then, the function it held and the argument types it fit.
   mutable const cQuenVar* callee_variable = nullptr;
   mutable uint64_t callee_version = 0;
-  mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   mutable cQuenFunction* callee = nullptr;
+  mutable bool callee_at_bottom = false;  // bound in the bottom scope, which a root hides
   // That function is a plain frame callee (is_plain_frame_callee) and the call is
   // not hosted: plain_call runs it with only the frame's own checks.
   mutable bool callee_plain = false;
@@ -133,6 +135,8 @@ struct cNode {
   bool object_hosted = false;
   mutable bool host_checked = false;
   mutable bool host_plain = false;
+  // Field: its object is a name or a field of one, which reading runs no code for.
+  bool plain_object = false;
   mutable uint32_t host_type = 0;
   // Member: the member the site's cache gave for the host and argument types met
   // last (what a site finds for given types stays for the reset epoch, as the frame).
@@ -142,13 +146,14 @@ struct cNode {
   // epoch, as the frame): member_number runs it after one compare of the type.
   mutable uint32_t query_type = 0;
   mutable cQuenFunction::tScalarBody query_body = nullptr;
-  // Field: its object is a name or a field of one, which reading runs no code for.
-  bool plain_object = false;
   // Field: its key and where it sat last, for the reads in place (element_at_site).
   cQuenFieldSite field_site;
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
+  // Member: without a member_function, member_types are types the site's key call
+  // checks passed for (keyed_site).
+  mutable bool keyed = false;
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
@@ -159,9 +164,6 @@ struct cNode {
   // Host name: the host type's property of the name (none for `this`), which stays
   // for the reset epoch, as the frame.
   const cQuenVar::InternalPropertyDef* property = nullptr;
-  // Member: without a member_function, member_types are types the site's key call
-  // checks passed for (keyed_site).
-  mutable bool keyed = false;
   // Keyed: the Function the key held when it last fitted those types (a Function's
   // parameters never change); watched, not held (its body may hold this node), so
   // that one made later in its place is not taken for it.
