@@ -180,6 +180,9 @@ struct cNode {
   // an Integer division that the core operator refuses raises so (cQuenFrameRaised).
   bool raises_checked = false;
 };
+// A body's nodes lie side by side: a stride of a multiple of 512 bytes puts their hot
+// fields in the same few sets of the data cache again.
+static_assert(sizeof(cNode) % 512 != 0, "move a small field into a hole of cNode");
 
 using cKeptCalls = cQuenFrameKept<cNode, kept_calls>;
 
