@@ -118,10 +118,18 @@ constexpr bool holds_shares(int kind) {
 
 }  // namespace
 
+// Nodes are taken from the pool a few at a time: each one then costs a pointer step.
+void cQuenExpressionParser::take_nodes() const {
+  constexpr size_t batch = 8;
+  void* place = _pool.allocate(batch * sizeof(cQuenLineEvaluateNode), alignof(cQuenLineEvaluateNode));
+  _room = static_cast<cQuenLineEvaluateNode*>(place);
+  _room_end = _room + batch;
+}
+
 tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
   check_depth(depth);
-  void* place = _pool.allocate(sizeof(cQuenLineEvaluateNode), alignof(cQuenLineEvaluateNode));
-  auto* node = new (place) cQuenLineEvaluateNode();
+  if (_room == _room_end) take_nodes();
+  auto* node = new (_room++) cQuenLineEvaluateNode();
   if (holds_shares(kind)) node->made_before = std::exchange(_last_made, node);
   node->kind = kind;
   node->depth = depth;

@@ -103,6 +103,7 @@ class cQuenExpressionParser {
   bool is_type_name(const std::string& text, uint32_t& type_id) const;
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
+  void take_nodes() const;
   tNodePtr solver_node(tParsed parsed) const;
   tNodePtr literal_node(tQuenVarPtr value) const;
 
@@ -151,6 +152,9 @@ class cQuenExpressionParser {
   // The deepest nesting level a parse of this one has reached.
   uint32_t _deepest = 0;
   mutable cQuenLineEvaluateNode* _last_made = nullptr;  // the chain of nodes to destroy (those that hold shares)
+  // Room for the next nodes, taken from the pool a few at a time.
+  mutable cQuenLineEvaluateNode* _room = nullptr;
+  mutable cQuenLineEvaluateNode* _room_end = nullptr;
 };
 
 }  // namespace Ivra
