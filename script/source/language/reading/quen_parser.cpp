@@ -97,6 +97,21 @@ void cQuenExpressionParser::check_depth(uint32_t depth) const {
 
 namespace {
 
+// A number's literal is one immutable value that every run of it gives: with the
+// caches on, all literals of a number share one solver and value.
+[[gnu::always_inline]] inline tQuenSolverPtr quen_number_solver(cQuenContextStated& context, const cDovValue& token) {
+  const bool integer = token.get_type() == cDovValue::INTEGER;
+  auto make = [&]() -> tQuenVarPtr {
+    if (integer) return cQuenVarInteger::init_from_value(context, token.to_integer());
+    return cQuenVarReal::init_from_value(context, token.to_double());
+  };
+  if (!quen_caches_enabled()) return quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
+  const uint64_t word = integer ? static_cast<uint64_t>(token.to_integer()) : std::bit_cast<uint64_t>(token.to_double());
+  auto& shared = context.get_solver_cache().literal(integer ? quen_type_integer : quen_type_real, word);
+  if (!shared) shared = quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
+  return shared;
+}
+
 // The characters some operator's spelling starts with: a word starts with none of
 // them, and is looked up in neither operator table.
 const std::array<bool, 256>& operator_firsts() {
@@ -319,22 +334,8 @@ void cQuenExpressionParser::parse_operand(const cDovValue& token, const std::str
   nodes.push_back(std::move(node));
 }
 
-// A number's literal is one immutable value that every run of it gives: with the
-// caches on, all literals of a number share one solver and value.
 void cQuenExpressionParser::parse_number(const cDovValue& token, tNodes& nodes) {
-  const bool integer = token.get_type() == cDovValue::INTEGER;
-  auto make = [&]() -> tQuenVarPtr {
-    if (integer) return cQuenVarInteger::init_from_value(_context, token.to_integer());
-    return cQuenVarReal::init_from_value(_context, token.to_double());
-  };
-  if (!quen_caches_enabled()) {
-    nodes.push_back(literal_node(make()));
-    return;
-  }
-  const uint64_t word = integer ? static_cast<uint64_t>(token.to_integer()) : std::bit_cast<uint64_t>(token.to_double());
-  auto& shared = _context.get_solver_cache().literal(integer ? quen_type_integer : quen_type_real, word);
-  if (!shared) shared = quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), make());
-  nodes.push_back(solver_node({shared, 1}));
+  nodes.push_back(solver_node({quen_number_solver(_context, token), 1}));
 }
 
 // A backquoted run of inline data (scan rule 1); returns the index of the closing
@@ -414,6 +415,17 @@ tNodePtr cQuenExpressionParser::parse_brace_scope(tQuenTokenSpan tokens, size_t&
   auto node = make_node(QLN_BRACE_SCOPE, 1);
   i = j;
   return node;
+}
+
+tQuenSolverPtr quen_parse_lone_literal(cQuenContextStated& context, const cDovValue& token) {
+  const bool quoted = token.is_quoted();
+  const auto type = token.get_type();
+  if (!quoted && type != cDovValue::INTEGER && type != cDovValue::FLOAT) return nullptr;
+  // The level a scan of the run opens.
+  cQuenNestingDepthGuard nesting(context);
+  if (!quoted) return quen_number_solver(context, token);
+  tQuenVarPtr value = cQuenVarString::init_from_value(context, token.as_string());
+  return quen_make_solver<cQuenExpressionSolverValue>(cQuenSolverSource(), std::move(value));
 }
 
 tQuenSolverPtr quen_parse_uncached(cQuenContextStated& context, tQuenTokenSpan tokens) {

@@ -39,6 +39,11 @@ tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tok
 tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& tokens,
                                        const cQuenExpressionSlot& slot);
 
+// The solver of a run of one string or number literal, as a parse of it gives,
+// made without a parser (the elements of data literals are mostly such runs);
+// null for any other token.
+tQuenSolverPtr quen_parse_lone_literal(cQuenContextStated& context, const cDovValue& token);
+
 // Parses without consulting the cache (sub-runs, and the tests).
 tQuenSolverPtr quen_parse_uncached(cQuenContextStated& context, tQuenTokenSpan tokens);
 

@@ -27,7 +27,8 @@ tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tok
   const uint64_t hash = cQuenSolverCache::hash(tokens);
   auto& cache = context.get_solver_cache();
   if (const auto* found = cache.find(hash, tokens)) return *found;
-  tQuenSolverPtr solver = quen_parse_uncached(context, tokens);
+  tQuenSolverPtr solver = tokens.size() == 1 ? quen_parse_lone_literal(context, tokens[0]) : nullptr;
+  if (!solver) solver = quen_parse_uncached(context, tokens);
   // The entry views the tokens where the running code holds them, else a copy.
   tQuenSharedTokens held;
   tQuenTokenSpan run = tokens;
