@@ -81,7 +81,7 @@ void cQuenExpressionParser::fail(const std::string& message, const cQuenLazySour
   throw exQuenEvalParse(_context, message, source);
 }
 
-bool cQuenExpressionParser::is_type_name(const std::string& text, uint32_t& type_id) const {
+bool cQuenExpressionParser::is_type_name(std::string_view text, uint32_t& type_id) const {
   // Most words are no type's name: one lookup tells, and only a name of Nil's id looks further.
   const std::optional<uint32_t> found = _context.find_named_type(text);
   type_id = found.value_or(quen_type_nil);
@@ -257,12 +257,12 @@ cQuenExpressionParser::tParsed cQuenExpressionParser::scan_tokens(tQuenTokenSpan
       nodes.push_back(std::move(code));
       continue;
     }
-    uint32_t type_id = 0;
+    uint32_t type_id = no_type;
     if (text != "ref" && text != "mutable" && !is_type_name(text, type_id)) {
       parse_operand(tokens[i], text, nodes, source);
       continue;
     }
-    nodes.push_back(parse_variable_definition(tokens, i, source));
+    nodes.push_back(parse_variable_definition(tokens, i, source, type_id));
   }
   return fold(nodes, source);
 }

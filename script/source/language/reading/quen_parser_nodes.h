@@ -100,7 +100,7 @@ class cQuenExpressionParser {
   tQuenSharedTokens share_span(tQuenTokenSpan tokens, tQuenTokenSpan& held) const;
 
  private:
-  bool is_type_name(const std::string& text, uint32_t& type_id) const;
+  bool is_type_name(std::string_view text, uint32_t& type_id) const;
   void check_depth(uint32_t depth) const;
   tNodePtr make_node(int kind, uint32_t depth) const;
   void take_nodes() const;
@@ -126,7 +126,9 @@ class cQuenExpressionParser {
   tParsed parse_inline_dictionary(tQuenTokenSpan tokens, const cQuenLazySource& source);
 
   // Declarations and typed literals.
-  tNodePtr parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source);
+  // `first_type`: the type the first token names, when the scan looked it up (else no_type).
+  static constexpr uint32_t no_type = UINT32_MAX;
+  tNodePtr parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source, uint32_t first_type);
   size_t parse_constraints(tQuenTokenSpan tokens, size_t i, cQuenLineEvaluateNodeVariableType& type,
                            const cQuenLazySource& source);
   size_t parse_typed_literal(tQuenTokenSpan tokens, size_t i, cQuenContextStated::tInitializer initializer,

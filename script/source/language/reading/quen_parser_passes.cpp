@@ -12,11 +12,23 @@
 
 namespace Ivra {
 
-tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source) {
+namespace {
+
+// A token's word as quen_word_of spells it, read in place when it is a word.
+std::string_view word_in(const cDovValue& token, std::string& spelled) {
+  if (token.is_type(cDovValue::STRING) && !token.is_quoted()) return token.as_string();
+  return spelled = quen_word_of(token);
+}
+
+}  // namespace
+
+tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source,
+                                                          uint32_t first_type) {
   bool is_ref = false;
   bool is_mutable = false;
   for (size_t k = 0; k < 3 && i + k < tokens.size(); ++k) {
-    const std::string text = quen_word_of(tokens[i + k]);
+    std::string spelled;
+    const std::string_view text = word_in(tokens[i + k], spelled);
     if (text == "ref") {
       if (is_ref) fail("\"ref\" keyword appears twice before variable definition", source);
       is_ref = true;
@@ -24,15 +36,15 @@ tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens,
       if (is_mutable) fail("\"mutable\" keyword appears twice before variable definition", source);
       is_mutable = true;
     }
-    uint32_t type_id = 0;
-    if (is_type_name(text, type_id)) {
+    uint32_t type_id = k == 0 ? first_type : no_type;
+    if (type_id != no_type || is_type_name(text, type_id)) {
       i += k;
       auto node = make_node(QLN_VARIABLE_TYPE, 1);
       node->type = std::make_shared<cQuenLineEvaluateNodeVariableType>();
       node->type->is_mutable = is_mutable;
       node->type->is_ref = is_ref;
       node->type->type_id = type_id;
-      node->type->type_name = text;
+      node->type->type_name = std::string(text);
       return node;
     }
     if (k == 2) fail("what looked like a variable definition did not define an actual variable type", source);
