@@ -144,7 +144,7 @@ void cQuenExpressionParser::take_nodes() const {
 tNodePtr cQuenExpressionParser::make_node(int kind, uint32_t depth) const {
   check_depth(depth);
   if (_room == _room_end) take_nodes();
-  auto* node = new (_room++) cQuenLineEvaluateNode();
+  auto* node = new (_room++) cQuenLineEvaluateNode;  // every field has its initializer
   if (holds_shares(kind)) node->made_before = std::exchange(_last_made, node);
   node->kind = kind;
   node->depth = depth;
