@@ -75,6 +75,9 @@ enum class eQuenStatement : uint8_t {
 };
 
 struct cQuenStatement {
+  // Made by the fields' initializers alone: a statement list's emplace_back would
+  // otherwise zero the whole node first.
+  cQuenStatement() noexcept {}
   eQuenStatement kind = eQuenStatement::expression;
   cQuenExpressionSlot first;
   cQuenExpressionSlot second;
