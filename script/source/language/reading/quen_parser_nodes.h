@@ -139,7 +139,9 @@ class cQuenExpressionParser {
   void fold_unary(tNodes& nodes, int op, const cQuenLazySource& source);
   void fold_binary(tNodes& nodes, int op, const cQuenLazySource& source);
   tQuenArraySolverPtr make_arguments(const cQuenLineEvaluateNode& parenthetical, const cQuenLazySource& source);
-  tQuenSolverPtr export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source);
+  // Each node is exported once, into the one node folded from it: a solver node's
+  // solver moves out.
+  tQuenSolverPtr export_solver(cQuenLineEvaluateNode& node, const cQuenLazySource& source);
 
   cQuenContextStated& _context;
   // Nodes live no longer than the parse: they are never freed one by one.

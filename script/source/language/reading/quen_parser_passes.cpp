@@ -188,10 +188,10 @@ void cQuenExpressionParser::fold_binary(tNodes& nodes, int op, const cQuenLazySo
   }
 }
 
-tQuenSolverPtr cQuenExpressionParser::export_solver(const cQuenLineEvaluateNode& node, const cQuenLazySource& source) {
+tQuenSolverPtr cQuenExpressionParser::export_solver(cQuenLineEvaluateNode& node, const cQuenLazySource& source) {
   switch (node.kind) {
     case QLN_SOLVER:
-      return node.solver;
+      return std::move(node.solver);
     case QLN_PARENTHETICAL:
       if (!node.first) fail("Empty parenthetical encountered at parse level " + std::to_string(node.kind), source);
       return export_solver(*node.first, source);
