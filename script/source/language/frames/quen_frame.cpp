@@ -3683,6 +3683,8 @@ class cRunner {
         out.local_index = value.local_index;
         return;
       }
+    } else if (node.kind == eNode::name) {
+      return name(node, out);  // as eval gets to it, past its other kinds
     }
     eval(index, out);
   }
