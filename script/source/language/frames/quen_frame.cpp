@@ -3683,6 +3683,13 @@ class cRunner {
         out.local_index = value.local_index;
         return;
       }
+    } else if (node.kind == eNode::name) {
+      // As name() finds it where nothing is deferred and the site's variable stands;
+      // else name(), as eval gets to it past its other kinds.
+      cQuenVar* const seen = deferred(*node.symbol) ? nullptr : node.name_seen.still(_context, *node.symbol);
+      if (!seen) return name(node, out);
+      out.object = seen;
+      return;
     }
     eval(index, out);
   }

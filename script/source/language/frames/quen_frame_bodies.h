@@ -67,7 +67,7 @@
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
     if (_raised) [[unlikely]] return left_raised(leaves);  // a tree step's, which fails it
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call ||
-                       failed->op == eQuenStep::view;
+                       failed->op == eQuenStep::view || failed->op == eQuenStep::dropped_call;
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);

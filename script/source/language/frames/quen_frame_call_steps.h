@@ -109,6 +109,22 @@
     return to.builder.pass(eQuenStep::give_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
   }
 
+  // A call statement: its arguments, then a step that runs it with its result dropped.
+  bool lower_dropped_call(const cStatement& statement, cLoopLowering& to) {
+    if (statement.kind != eStatement::expression || statement.node < 0) return false;
+    const auto index = static_cast<uint32_t>(statement.node);
+    if (_body.nodes[index].kind != eNode::call) return false;
+    const size_t calls = to.made.calls.size();
+    cQuenCallStep made;
+    uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(index, made, registers, passed, to, true)) {
+      to.made.calls.resize(calls);
+      return false;
+    }
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::dropped_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
+  }
 
   // A call's arguments, in order, when none runs code but calls: those that are calls
   // are pass steps, those that are operators, number literals or parameters that

@@ -412,6 +412,17 @@
       runner.call_computed(node, step, computed, &kept, out);
     }
     void drop_call() { kept.clear(); }
+    // A call statement: the call run, nothing kept of its result, then what its
+    // arguments' calls kept dropped; false where the call made the frame real.
+    [[gnu::noinline]] bool dropped_call(uint32_t entry, uQuenNumber& to) {
+      const cQuenCallStep& step = loop.calls[entry];
+      {
+        cQuenFrameOperand dropped;
+        run_call(step, runner._body.nodes[step.node], &to, dropped);
+      }
+      kept.clear();
+      return !record.scope_real;
+    }
     // A member call statement: the member's scalar body over the numbers computed,
     // as member() calls it; else the statement on the tree, after which the program
     // goes on unless the frame is real.
@@ -527,7 +538,7 @@
       return eLoopRun::ended;
     }
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call ||
-                       failed->op == eQuenStep::view;
+                       failed->op == eQuenStep::view || failed->op == eQuenStep::dropped_call;
     if (!after) site.missed();
     if (leaves.settling && failed->op == eQuenStep::tree && site.program == held && gave_result(*held)) site.settle();
     const auto& path = held->units[held->steps->units[static_cast<size_t>(failed - held->steps->steps.data())]];
@@ -912,6 +923,8 @@
     }
     to.builder.rollback(mark);
     if (lower_member_call(statement, to) || lower_kept_member(statement, to)) return;
+    to.builder.rollback(mark);
+    if (lower_dropped_call(statement, to)) return;
     to.builder.rollback(mark);
     if (lower_view(statement, to)) {
       ++to.computed;

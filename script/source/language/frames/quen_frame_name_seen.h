@@ -20,8 +20,14 @@ struct cQuenNameSeen {
   // What find_scoped_variable finds for the symbol, with its type id in `type`.
   [[gnu::always_inline]] cQuenVar* find(const cQuenContextStated& context,
                                         const cQuenContextStated::Symbol& symbol) const {
-    if (variable && symbol.version == version && !(at_bottom && context.has_roots())) return variable;
+    if (cQuenVar* kept = still(context, symbol)) return kept;
     return find_again(context, symbol);
+  }
+  // The variable found last while it is still the one the name finds; else null,
+  // with nothing looked for.
+  [[gnu::always_inline]] cQuenVar* still(const cQuenContextStated& context,
+                                         const cQuenContextStated::Symbol& symbol) const {
+    return variable && symbol.version == version && !(at_bottom && context.has_roots()) ? variable : nullptr;
   }
 
  private:

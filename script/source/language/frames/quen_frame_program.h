@@ -78,8 +78,10 @@ enum class eQuenStep : uint8_t {
   // give_call returns what the call `index` gives, as a return of it does;
   // scalar_parameter loads a parameter whose value is a number alone (no variable),
   // as a call's argument passes it on; member_call runs the member call statement
-  // of the call `index` over the arguments in the registers from `to` on.
-  call, pass, swap, drop_call, give_call, scalar_parameter, member_call,
+  // of the call `index` over the arguments in the registers from `to` on;
+  // dropped_call runs the call statement of the call `index`, its result dropped
+  // (after it, a frame made real goes on on the tree after the statement).
+  call, pass, swap, drop_call, give_call, scalar_parameter, member_call, dropped_call,
   // The declaration `index` of an object local from an element of an Array, by the
   // Integer register `to`: the local views the element (quen_frame.cpp, views_value),
   // or else the tree runs the declaration in place, as a member_call step's miss does.
@@ -346,7 +348,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&give_parameter, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&view, &&key_store, &&move, &&end};
+      &&member_call, &&dropped_call, &&view, &&key_store, &&move, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -451,6 +453,7 @@ pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
 member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
+dropped_call: QUEN_STATEMENT(if (!leaves.dropped_call(s->index, to)) return s)
 view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
 key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return s)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
