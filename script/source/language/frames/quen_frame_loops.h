@@ -1060,7 +1060,7 @@
       if (!target) return false;
       type = target->get_type_id();
       target_index = program_statement(to, statement);
-      if (!calls && type == quen_type_integer && lower_add_target(statement, op, target_index, to)) return true;
+      if (type == quen_type_integer && lower_add_target(statement, op, target_index, calls, to)) return true;
       if (!calls && !builder.target_load(target_index, type, op != DBO_ASSIGN, statement.symbol)) return false;
     } else if (statement.kind == eStatement::assign && lower_add_local(statement, op, calls, to)) {
       return true;
@@ -1089,36 +1089,40 @@
            builder.store(store, statement.local, type) && (!calls || end_call(builder));
   }
 
-  // `+=` or `-=` of an Integer mutable local by a value without calls: the value, then
-  // one step that reads, adds and stores the local (the value changes no local).
+  // `+=` or `-=` of an Integer mutable local: the value, then one step that reads,
+  // adds and stores the local. The value changes no local; one that runs a call
+  // step has the local read after it, as lower_late_target reads it.
   bool lower_add_local(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to) {
     const cLocal& local = _body.locals[statement.local];
-    if (calls || !local.is_mutable || local.type != quen_type_integer) return false;
-    return lower_add(statement, op, to, [&](bool add) {
+    if (!local.is_mutable || local.type != quen_type_integer) return false;
+    return lower_add(statement, op, calls, to, [&](bool add) {
       return to.builder.add_local(add ? eQuenStep::add_local_ii : eQuenStep::subtract_local_ii, statement.local);
     });
   }
 
   // The same into the Integer variable a name finds (the statement `index`): one step
   // finds it, as target_load does, after the value.
-  bool lower_add_target(const cStatement& statement, DOV_BINARY_OPERATION op, uint32_t index, cLoopLowering& to) {
-    return lower_add(statement, op, to, [&](bool add) {
+  bool lower_add_target(const cStatement& statement, DOV_BINARY_OPERATION op, uint32_t index, bool calls,
+                        cLoopLowering& to) {
+    return lower_add(statement, op, calls, to, [&](bool add) {
       return to.builder.add_target(add ? eQuenStep::add_target_ii : eQuenStep::subtract_target_ii, index,
                                    statement.symbol);
     });
   }
-  // The value of an Integer `+=` or `-=`, then the step `add_step` makes; nothing
-  // lowered where either cannot be.
+  // The value of an Integer `+=` or `-=`, then the step `add_step` makes (and the
+  // call steps' statement ended after it); nothing lowered where either cannot be.
   template <typename tAddStep>
-  bool lower_add(const cStatement& statement, DOV_BINARY_OPERATION op, cLoopLowering& to, tAddStep add_step) {
+  [[gnu::noinline]] bool lower_add(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to,
+                 tAddStep add_step) {
     if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN) return false;
     const auto mark = to.builder.mark();
     const uint32_t types[2] = {quen_type_integer, quen_type_integer};
     if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
-        add_step(op == DBO_ADD_ASSIGN)) {
+        add_step(op == DBO_ADD_ASSIGN) && (!calls || end_call(to.builder))) {
       return true;
     }
     to.builder.rollback(mark);
+    to.kept = to.crossed = 0;  // as lower_simple began the statement
     return false;
   }
 
