@@ -25,8 +25,9 @@
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       return parameter_of(arguments[index], type, to);
     }
-    // The few words set on every run side by side, ahead of the tables (kept_bits,
-    // name_bits and local_bits belong to `named` below).
+    // Every word set on every run, side by side ahead of the tables: a run without
+    // loops touches these lines of the leaves alone (kept_bits, name_bits and
+    // local_bits belong to `named` below).
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint32_t kept_bits = 0;
     uint32_t name_bits = 0;  // the entries of names' variables found this run (see found_again)
@@ -37,6 +38,8 @@
     // A loop's program hands over after a tree step in which a call it was lowered
     // without gave its first result: the next pass lowers it again.
     bool settling = false;
+    // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
+    bool numbers_forgotten = false;
     // The entries kept of a local's variable (a query's object), which a view step changes.
     uint32_t local_bits = 0;
     cKeptCalls kept;  // call results, until their statement ends or a call takes them
@@ -167,7 +170,9 @@
       }
       return !number || read_stored(target_storage, type, to);
     }
-    void* target_storage = nullptr;  // of the last target_load's variable
+    // Of the last target_load's variable: set by the target_load before each target
+    // store, so a run leaves its line of the frame untouched until then.
+    void* target_storage;
     // Either store may change a caller's variable passed by value: its number held
     // at the call no longer stands for it (as run_assign_name and run_assign_element).
     void target_store(uint32_t type, const uQuenNumber& value) {
@@ -242,8 +247,6 @@
       return element && node.element_seen.of(*element) == type &&
              read_stored(number_storage(*const_cast<cQuenVar*>(element), type), type, to);
     }
-    // Only a call's start holds its arguments' numbers: once forgotten in a run, they stay so.
-    bool numbers_forgotten = false;
     [[gnu::always_inline]] void forget_numbers() {
       if (numbers_forgotten) return;
       numbers_forgotten = true;
