@@ -198,6 +198,7 @@
       ++registers;
       clean = clean && constant;
     }
+    made.given = true;
     return true;
   }
 
@@ -309,6 +310,8 @@
     _record.expose();
     if (step.passed) {
       call_passed(node, step, computed, *kept, out);
+    } else if (node.count == 1) {
+      call_given_of<1>(node, step, computed, out);
     } else if (node.count == 2) {
       call_given_of<2>(node, step, computed, out);
     } else {
@@ -332,13 +335,62 @@
       if (step.computed & (1u << i)) {
         argument.scalar.type = step.types[i];
         argument.scalar.integer = (computed++)->integer;
+        types[i] = step.types[i];
       } else {
-        argument_of(node.first + i, argument);
+        types[i] = given_argument(node.first + i, argument);
         variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
       }
-      types[i] = argument.type_id();
     }
-    call_with(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+    call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+  }
+  // Where the site's plain callee takes each variable given by value as a pending
+  // clone, the clones are marked so before the call, as the callee's checks would
+  // mark them, and the callee looks at none; they are unmarked again where it does
+  // not run as a frame, and the call goes on as call_with goes.
+  [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                         std::span<const uint32_t> types, cQuenFrameOperand& out,
+                                         uint32_t variables) {
+    cQuenFunction* function =
+        variables && node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
+    if (!function || !marks_clones(*function, arguments, types, variables)) {
+      return call_with(node, arguments, types, out, variables);
+    }
+    if (function->call_plain_frame(_context, arguments, types, out, 0)) return;
+    for (uint32_t left = variables; left; left &= left - 1) {
+      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
+      argument.clone_pending = argument.number_held = false;
+    }
+    call_found(node, arguments, types, out, variables);
+  }
+  // All or none: a caller's unmade local as its pending clone, a variable whose
+  // clone may wait as its number held (defers_clone).
+  [[gnu::always_inline]] static bool marks_clones(const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+                                                  std::span<const uint32_t> types, uint32_t variables) {
+    for (uint32_t left = variables; left; left &= left - 1) {
+      const auto i = static_cast<size_t>(__builtin_ctz(left));
+      cQuenFrameOperand& argument = arguments[i];
+      if (function.get_parameter(i).descriptor.mode != QUEN_MODE_VALUE) return false;
+      const bool waits = argument.local_pending ? *argument.shared == nullptr
+                                                : defers_clone(*argument.object, types[i], argument.scalar);
+      if (!waits) return false;
+    }
+    for (uint32_t left = variables; left; left &= left - 1) {
+      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
+      argument.clone_pending = true;
+      argument.number_held = !argument.local_pending;
+    }
+    return true;
+  }
+  // An argument as argument_of gives it, and its type: a name's variable as name()
+  // finds it, with the type its site keeps with it.
+  [[gnu::always_inline]] uint32_t given_argument(uint32_t index, cQuenFrameOperand& out) {
+    const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::name && !deferred(*node.symbol)) {
+      out.object = node.name_seen.find(_context, *node.symbol);
+      if (out.object) return node.name_seen.type;
+    }
+    argument_of(index, out);
+    return out.type_id();
   }
   // A call's arguments, all made empty; the end runs only for those in `whole` (a
   // number set in place holds nothing).

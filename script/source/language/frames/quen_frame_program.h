@@ -493,11 +493,14 @@ struct cQuenPlace {
 // A call step's call: its node, and the arguments the program computes (one bit
 // each, in order, from the step's register on) with their types, and those that
 // pass steps' results are (one bit each, with where the statement keeps each).
+// `given`: none of the rest runs code, so the step gives them in place as the tree
+// would (else, with none computed or passed, the tree runs the call).
 inline constexpr uint32_t quen_program_call_arguments = 8;
 struct cQuenCallStep {
   uint32_t node = 0;
   uint32_t computed = 0;
   uint32_t passed = 0;
+  bool given = false;
   uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
