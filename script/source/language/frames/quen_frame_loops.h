@@ -417,7 +417,7 @@
     void drop_call() { kept.clear(); }
     // A call statement: the call run, nothing kept of its result, then what its
     // arguments' calls kept dropped; false where the call made the frame real.
-    [[gnu::noinline]] bool dropped_call(uint32_t entry, uQuenNumber& to) {
+    bool dropped_call(uint32_t entry, uQuenNumber& to) {
       const cQuenCallStep& step = loop.calls[entry];
       {
         cQuenFrameOperand dropped;
