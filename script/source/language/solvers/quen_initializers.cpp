@@ -382,6 +382,12 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
+  // Room for the few parameters most functions take, made once and not grown to.
+  constexpr size_t few_parameters = 4;
+  if (!scan_only) {
+    parameters.reserve(few_parameters);
+    descriptors.reserve(few_parameters);
+  }
   read_parameters(context, position, tokens, parameters, descriptors, !scan_only);
   ++position;
   if (!text_at(tokens, position, "{")) {
