@@ -40,7 +40,7 @@ tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens,
     if (type_id != no_type || is_type_name(text, type_id)) {
       i += k;
       auto node = make_node(QLN_VARIABLE_TYPE, 1);
-      node->type = std::make_shared<cQuenLineEvaluateNodeVariableType>();
+      node->type = quen_make_solver<cQuenLineEvaluateNodeVariableType>();  // kept with the solvers, in their memory
       node->type->is_mutable = is_mutable;
       node->type->is_ref = is_ref;
       node->type->type_id = type_id;
@@ -92,7 +92,7 @@ size_t cQuenExpressionParser::parse_typed_literal(tQuenTokenSpan tokens, size_t 
   if (i + 1 >= tokens.size()) fail("Expected tokens after arbitrary initializer of type " + type.type_name, source);
   int index = static_cast<int>(i + 1);
   // The saved tokens start one before the opening token.
-  auto elements = std::make_shared<cQuenLiteralElements>();
+  auto elements = quen_make_solver<cQuenLiteralElements>();  // kept with the solver, in its memory
   {
     cQuenLiteralElementsScope learning(_context, elements.get(), tokens, static_cast<int>(i) - 1);
     initializer(_context, index, tokens, type.is_mutable, type.is_ref, type.constraints, true);

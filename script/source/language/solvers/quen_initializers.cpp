@@ -275,9 +275,17 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
   return dictionary.made_or_null();
 }
 
+// A token's word as quen_word_of spells it, read in place when it is a word.
+std::string_view word_in(const cDovValue& token, std::string& spelled) {
+  if (token.is_type(cDovValue::STRING) && !token.is_quoted()) return token.as_string();
+  return spelled = quen_word_of(token);
+}
+
+// The parameters are refused as they are read; they are kept only when `keep` (the
+// parser's scan asks for the refusals alone).
 void read_parameters(cQuenContextStated& context, int& position, tTokenSpan tokens,
                      std::vector<cQuenFunctionParameter>& parameters,
-                     std::vector<cQuenFunctionParameterDescriptor>& descriptors) {
+                     std::vector<cQuenFunctionParameterDescriptor>& descriptors, bool keep) {
   static const std::string form = "Function arbitrary initializer < TYPENAME > ( ParamType ParamName, ... ) { CODE } ";
   while (inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
     bool is_mutable = false;
@@ -286,7 +294,8 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
       if (!inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
         refuse(context, form + "encountered ( or , before properly defining a parameter type");
       }
-      const std::string text = quen_word_of(tokens[position]);
+      std::string spelled;
+      const std::string_view text = word_in(tokens[position], spelled);
       if (text == "ref") refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
       ++position;
       if (text == "mutable") {
@@ -299,9 +308,11 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
       break;
     }
     if (!inside(tokens, position)) refuse(context, form + "expects \",\" after each param type");
-    cQuenFunctionParameterDescriptor descriptor(quen_text_of(tokens[position]), is_mutable ? QUEN_MODE_MUTABLE : QUEN_MODE_VALUE);
-    parameters.emplace_back(type, descriptor);
-    descriptors.push_back(std::move(descriptor));
+    if (keep) {
+      cQuenFunctionParameterDescriptor descriptor(quen_text_of(tokens[position]), is_mutable ? QUEN_MODE_MUTABLE : QUEN_MODE_VALUE);
+      parameters.emplace_back(type, descriptor);
+      descriptors.push_back(std::move(descriptor));
+    }
     ++position;
     if (text_at(tokens, position, ")")) break;
     if (!text_at(tokens, position, ",")) refuse(context, form + "expects \",\" after each param type");
@@ -371,7 +382,13 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
-  read_parameters(context, position, tokens, parameters, descriptors);
+  // Room for the few parameters most functions take, made once and not grown to.
+  constexpr size_t few_parameters = 4;
+  if (!scan_only) {
+    parameters.reserve(few_parameters);
+    descriptors.reserve(few_parameters);
+  }
+  read_parameters(context, position, tokens, parameters, descriptors, !scan_only);
   ++position;
   if (!text_at(tokens, position, "{")) {
     refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
