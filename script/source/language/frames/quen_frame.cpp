@@ -2193,6 +2193,11 @@ class cRunner {
     if (!applies) [[unlikely]] return stores_field_apart(statement, right);
     return element && *element && stores_into(statement, field, **element, right);
   }
+  // The same into the element a field step of the object and key kept this run.
+  [[gnu::noinline]] bool stores_field_kept(const cStatement& statement, cQuenVar& element, const cQuenScalar& right) {
+    const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
+    return stores_in_place(statement, field, element, right) || stores_into(statement, field, element, right);
+  }
   [[gnu::noinline]] bool stores_field_apart(const cStatement& statement, const cQuenScalar& right) {
     cQuenFrameOperand object;
     const cNode& field = _body.nodes[static_cast<size_t>(statement.target)];
@@ -3062,7 +3067,7 @@ class cRunner {
       return runner.number(index, read) && take(read, type, to);
     }
     // Straight to the field's read, as leaf() reaches it (field_number).
-    [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to) {
+    [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
       return runner.field_number(runner._body.nodes[index], type, to);
     }
     // Straight to the member call, as number() would reach it.
@@ -3214,7 +3219,9 @@ class cRunner {
       case eNode::element: return lower_element(index, to);
       case eNode::field: {
         cQuenScalar computed;
-        return number(index, computed) && (node.has_call ? to.leaf(index, computed.type) : to.field(index, computed.type));
+        if (!number(index, computed)) return false;
+        if (node.has_call) return to.leaf(index, computed.type);
+        return to.field(index, computed.type) && field_entry(node, to);
       }
       case eNode::member: {
         cQuenScalar computed;
@@ -3299,21 +3306,35 @@ class cRunner {
   // A program step's field read: an Integer or Real element its site finds in place
   // read into the register, any other as field_scalar reads it past element_at_hint.
   [[gnu::noinline]] bool field_number(const cNode& node, uint32_t type, uQuenNumber& to) {
-    if (const cQuenVar* element = element_at_hint(node);
-        element && &typeid(*element) == node.element_seen.kind && node.element_seen.type == type) [[likely]] {
-      if (type == quen_type_real) {
-        if (const double* held = static_cast<const cQuenVarReal&>(*element).get_value_or_null()) {
-          to.real = *held;
-          return true;
-        }
-      } else if (type == quen_type_integer) {
-        if (const long long* held = static_cast<const cQuenVarInteger&>(*element).get_value_or_null()) {
-          to.integer = *held;
-          return true;
-        }
-      }
-    }
+    if (field_number_at_hint(node, type, to)) [[likely]] return true;
     return field_number_found(node, type, to);
+  }
+  // The Integer or Real element read so, or null with nothing read (a loop program
+  // keeps the element it gives: cLoopLeaves::field).
+  [[gnu::always_inline]] cQuenVar* field_number_at_hint(const cNode& node, uint32_t type, uQuenNumber& to) {
+    cQuenVar* element = element_at_hint(node);
+    if (!element || &typeid(*element) != node.element_seen.kind || node.element_seen.type != type) return nullptr;
+    if (type == quen_type_real) {
+      const double* held = static_cast<const cQuenVarReal&>(*element).get_value_or_null();
+      if (!held) return nullptr;
+      to.real = *held;
+      return element;
+    }
+    if (type != quen_type_integer) return nullptr;
+    const long long* held = static_cast<const cQuenVarInteger&>(*element).get_value_or_null();
+    if (!held) return nullptr;
+    to.integer = *held;
+    return element;
+  }
+  // What a loop program keeps a plain field's element by for a run (cLoopLeaves::field):
+  // its object, a parameter or an object local read in place, with its key; none for
+  // another object.
+  bool field_entry(const cNode& field, cQuenProgramBuilder& to) const {
+    if (!field.plain_object) return true;
+    const cNode& object = _body.nodes[field.first];
+    if (object.kind == eNode::parameter && !object.materialize) to.field_entry(1 + uint64_t{object.first}, field.symbol);
+    if (object.kind == eNode::local) to.field_entry((uint64_t{1} << 32) + object.first, field.symbol);
+    return true;
   }
   // field_scalar_found's read, into the register.
   [[gnu::noinline]] bool field_number_found(const cNode& node, uint32_t type, uQuenNumber& to) {

@@ -27,10 +27,11 @@
     }
     // Every word set on every run, side by side ahead of the tables: a run without
     // loops touches these lines of the leaves alone (kept_bits, name_bits and
-    // local_bits belong to `named` below).
+    // local_bits belong to `named` below, field_bits to field_types).
     uint32_t open_levels = 0;  // opened by the program and not closed yet
     uint32_t kept_bits = 0;
     uint32_t name_bits = 0;  // the entries of names' variables found this run (see found_again)
+    uint32_t field_bits = 0;  // the entries of fields' elements kept (see keep_field)
     uint64_t passes = 0;  // begun, of its inner loops too
     cQuenVar* target = nullptr;  // of the last target_load
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
@@ -329,6 +330,7 @@
     // Dictionary kept in the entry as an element step's Array is.
     bool key_store(uint32_t index, uint32_t type, const uQuenNumber& value, uint8_t entry) {
       forget_numbers();
+      forget_fields();
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cQuenVar* dictionary = named_kept(entry) ? named[entry - 1] : nullptr;
       if (!dictionary) {
@@ -337,10 +339,51 @@
       }
       return dictionary && runner.stores_key_number(statement, *dictionary, scalar(type, value));
     }
-    // As stores_field_computed stores: into the element the field finds now.
-    bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+    // As stores_field_computed stores: into the element the field finds now, or the
+    // one its entry kept.
+    bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value, uint8_t entry) {
       forget_numbers();
-      return runner.stores_field_number(*static_cast<const cStatement*>(loop.statements[index]), scalar(type, value));
+      const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
+      if (named_kept(entry)) return runner.stores_field_kept(statement, *named[entry - 1], scalar(type, value));
+      if (!entry) return runner.stores_field_number(statement, scalar(type, value));
+      return field_store_keeping(statement, scalar(type, value), entry);
+    }
+    // The store as stores_field_number stores, keeping the element its site found in place.
+    [[gnu::noinline]] bool field_store_keeping(const cStatement& statement, const cQuenScalar& right, uint8_t entry) {
+      const cNode& field = runner._body.nodes[static_cast<size_t>(statement.target)];
+      cQuenVar* element = runner.element_at_hint(field);
+      if (!element) [[unlikely]] return runner.stores_field_number(statement, right);
+      if (!cRunner::stores_in_place(statement, field, *element, right) &&
+          !runner.stores_into(statement, field, *element, right)) {
+        return false;
+      }
+      if (&typeid(*element) == field.element_seen.kind) keep_field(entry, *element, field.element_seen.type);
+      return true;
+    }
+    // A field's element found in place, kept in the entry its steps share (field_entry)
+    // as a name's variable is: an element is put in or taken out of its Dictionary
+    // only by general code and member calls, and each of those forgets it (stores
+    // change its number alone). Of an Integer or a Real, its storage kept with it.
+    uint32_t field_types[quen_program_named];
+    void keep_field(uint8_t entry, cQuenVar& element, uint32_t type) {
+      if (type != quen_type_integer && type != quen_type_real) return;
+      keep_number(entry, &element, type);
+      field_types[entry - 1] = type;
+      field_bits |= 1u << entry;
+    }
+    void forget_fields() { kept_bits &= ~field_bits; }
+    [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      if (named_kept(entry) && field_types[entry - 1] == type) return read_stored(storage[entry - 1], type, to);
+      if (!entry) return runner.field_number(runner._body.nodes[index], type, to);
+      return field_keeping(index, type, to, entry);
+    }
+    [[gnu::noinline]] bool field_keeping(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      const cNode& node = runner._body.nodes[index];
+      if (cQuenVar* element = runner.field_number_at_hint(node, type, to)) [[likely]] {
+        keep_field(entry, *element, type);
+        return true;
+      }
+      return runner.field_number_found(node, type, to);
     }
     void open() {
       ++open_levels;
@@ -430,6 +473,7 @@
     // as member() calls it; else the statement on the tree, after which the program
     // goes on unless the frame is real.
     bool member_call(uint32_t entry, const uQuenNumber* computed) {
+      forget_fields();  // a member may put in or take out a Dictionary's elements
       const cQuenCallStep& step = loop.calls[entry];
       if (step.kept_local ? runner.member_kept(runner._body.nodes[step.node], step.kept_local - 1)
                           : runner.member_scalar(runner._body.nodes[step.node], step, computed)) {
@@ -447,7 +491,7 @@
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
       if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
-        kept_bits &= ~local_bits;
+        kept_bits &= ~(local_bits | field_bits);
         return true;
       }
       return tree(index);
@@ -1183,5 +1227,6 @@
                        _body.nodes[static_cast<size_t>(statement.target)].kind == eNode::field;
     return (plain || computes_element_store(statement, eNode::field)) &&
            lower(static_cast<uint32_t>(statement.node), to.builder) &&
-           to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type());
+           to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type()) &&
+           field_entry(_body.nodes[static_cast<size_t>(statement.target)], to.builder);
   }

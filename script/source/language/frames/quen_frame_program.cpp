@@ -495,14 +495,17 @@ bool cQuenProgramBuilder::name(uint32_t node, uint32_t type, const void* symbol)
   return true;
 }
 
-uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool target) {
+uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool target, uint64_t object) {
   for (size_t k = 0; k < _named.size(); ++k) {
-    if (_named[k].symbol == symbol && _named[k].type == type && _named[k].target == target) {
+    if (_named[k].symbol == symbol && _named[k].type == type && _named[k].target == target &&
+        _named[k].object == object) {
+      _named[k].passes |= _passes;
       return static_cast<uint8_t>(k + 1);
     }
   }
-  if (!_passes || _named.size() >= quen_program_named) return 0;
-  _named.push_back({symbol, type, target});
+  // A field's element is kept outside the passes too: the steps of one field share it.
+  if ((!_passes && !object) || _named.size() >= quen_program_named) return 0;
+  _named.push_back({symbol, type, target, object, _passes});
   return static_cast<uint8_t>(_named.size());
 }
 
@@ -554,8 +557,20 @@ void cQuenProgramBuilder::rollback(const cMark& mark) {
   _operators = mark.operators;
 }
 
+void cQuenProgramBuilder::drop_lone_fields() {
+  const auto is_field = [](eQuenStep op) { return op == eQuenStep::field || op == eQuenStep::field_store; };
+  uint32_t uses[quen_program_named + 1] = {};
+  for (const cQuenStep& step : _program.steps) {
+    if (is_field(step.op)) ++uses[step.named];
+  }
+  for (cQuenStep& step : _program.steps) {
+    if (is_field(step.op) && step.named && !_named[step.named - 1].passes && uses[step.named] < 2) step.named = 0;
+  }
+}
+
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
   if (!_types.empty()) return nullptr;
+  drop_lone_fields();
   step(eQuenStep::end, 0, 0);
   pad_constants();
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));

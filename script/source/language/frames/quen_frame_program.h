@@ -107,7 +107,8 @@ union uQuenNumber {
 // program was lowered for. Operators: `to` op= `b` (and unary: `to` = op `to`);
 // `b` may be a constant's register. Name and target_load: `named` the entry (1 on)
 // where a loop program keeps the variable found (0: none); element and
-// element_store: the entry where it keeps the Array; query: its object and query.
+// element_store: the entry where it keeps the Array; query: its object and query;
+// field and field_store: the field's element (field_entry).
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
@@ -147,6 +148,10 @@ class cQuenProgramBuilder {
   bool query(uint32_t node, uint32_t type, const void* site);
   // A plain name key's number read off a record in place (the leaves' field).
   bool field(uint32_t node, uint32_t type) { return load(eQuenStep::field, node, type); }
+  // The last step's entry where a loop program keeps the element of the field `key`
+  // of `object` (a code of the record's place, not 0): the field steps of one
+  // object and key share it, reads and stores of any type, inside the passes or not.
+  void field_entry(uint64_t object, const void* key) { _program.steps.back().named = named(key, 0, false, object); }
   // A call's result, of the type given, run by a statement program's step (the
   // loop program's call `entry`) over the topmost `registers`, its arguments
   // computed by the program.
@@ -275,7 +280,7 @@ class cQuenProgramBuilder {
   void step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type = 0, uint32_t index = 0);
   // The kept variable's entry (1 on) of a symbol's reads or targets of the type; 0 when all
   // are taken or outside a loop's passes (a read that runs once a run has nothing to keep for).
-  uint8_t named(const void* symbol, uint32_t type, bool target);
+  uint8_t named(const void* symbol, uint32_t type, bool target, uint64_t object = 0);
   // Loads the constant entry `at` refers to into its own register.
   void materialize(size_t at);
   // The entry `at` as Real: an Integer constant becomes a Real one, else converted in place.
@@ -289,7 +294,12 @@ class cQuenProgramBuilder {
     const void* symbol;
     uint32_t type;
     bool target;
+    uint64_t object;  // a field's (see field_entry), 0 for a name's
+    bool passes;      // given to a step inside a loop's passes
   };
+  // A field's entry that one step outside the passes has keeps nothing for another
+  // step: that step finds its element alone.
+  void drop_lone_fields();
   std::vector<cNamed> _named;  // of the entries given out, in order
   std::vector<uint32_t> _unsettled;
   cQuenHeldRegisters _held;
@@ -377,7 +387,7 @@ parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
 name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
 query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return s)
-field: QUEN_STEP(if (!leaves.field(s->index, s->type, to)) return s)
+field: QUEN_STEP(if (!leaves.field(s->index, s->type, to, s->named)) return s)
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
 subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
@@ -418,7 +428,7 @@ target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b 
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
 element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return s)
 element_assign: QUEN_STATEMENT(if (!leaves.element_assign(s->index, s->type, to, b, s->named)) return s)
-field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to)) return s)
+field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to, s->named)) return s)
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
 #define QUEN_JUMP_UNLESS(field, compare) if (!(r[s->to].field compare r[s->b].field)) QUEN_JUMP(s->index) QUEN_STEP((void)to)
