@@ -109,6 +109,8 @@ union uQuenNumber {
 // where a loop program keeps the variable found (0: none); element and
 // element_store: the entry where it keeps the Array; query: its object and query;
 // field and field_store: the field's element (field_entry).
+// `code`: the address of the step's code in the runner that threaded the program
+// last (see quen_thread_steps), which a step jumps to for the next one.
 struct cQuenStep {
   eQuenStep op = eQuenStep::constant;
   uint8_t to = 0;
@@ -116,6 +118,7 @@ struct cQuenStep {
   uint8_t named = 0;
   uint32_t type = 0;
   uint32_t index = 0;
+  mutable const void* code = nullptr;
 };
 
 struct cQuenNumberProgram {
@@ -124,7 +127,16 @@ struct cQuenNumberProgram {
   uint32_t type = 0;  // of the result, in register 0
   // A loop program: the unit (a statement or condition of the tree) of each step.
   std::vector<uint16_t> units;
+  // The code table of the runner whose addresses the steps' `code` holds (null: none yet).
+  mutable const void* const* threaded = nullptr;
 };
+
+// Sets each step's code from the runner's table: the runner then jumps to a step's
+// code with no load of its kind first.
+inline void quen_thread_steps(const cQuenNumberProgram& program, const void* const* code) {
+  for (const cQuenStep& step : program.steps) step.code = code[static_cast<uint8_t>(step.op)];
+  program.threaded = code;
+}
 
 // The most variables found by name a loop program keeps for a run (see cLoopLeaves).
 inline constexpr uint32_t quen_program_named = 16;
@@ -338,7 +350,8 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // of the same names (see quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
 // step that could not run (or the tree step after which the tree goes on). Each
 // step jumps straight to the next one's code (a jump per step, which the processor
-// predicts per step kind).
+// predicts per step kind), its address in the step: the program is threaded for
+// this copy's table at its first run here (a program runs in one kind of leaves).
 // Never inlined (its jump table holds its own labels): one copy per kind of leaves.
 template <class tLeaves>
 const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
@@ -363,6 +376,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
   std::memcpy(&r[quen_program_registers], constants, sizeof(uQuenNumber) * quen_program_constants);
+  if (program.threaded != code) [[unlikely]] quen_thread_steps(program, code);
   const cQuenStep* const steps = program.steps.data();
   const cQuenStep* s = steps;
 #define QUEN_STEP(body)     \
@@ -372,14 +386,14 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
     (void)b;                \
     body;                   \
     ++s;                    \
-    goto* code[static_cast<uint8_t>(s->op)]; \
+    goto* s->code;          \
   }
 #define QUEN_JUMP(target) \
   {                       \
     s = steps + (target); \
-    goto* code[static_cast<uint8_t>(s->op)]; \
+    goto* s->code;        \
   }
-  goto* code[static_cast<uint8_t>(s->op)];
+  goto* s->code;
 constant: QUEN_STEP(to = constants[s->index])
 input: QUEN_STEP(to.integer = leaves.given.integer)
 local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
