@@ -305,18 +305,16 @@
   };
   // The rest: those that pass steps' results are taken from where the statement keeps
   // them; with none, call_of gives the ones not computed.
+  // Each run is apart, reached by a jump.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
-    _record.expose();
-    if (step.passed) {
-      call_passed(node, step, computed, *kept, out);
-    } else if (node.count == 1) {
-      call_given_of<1>(node, step, computed, out);
-    } else if (node.count == 2) {
-      call_given_of<2>(node, step, computed, out);
-    } else {
-      call_given_of<0>(node, step, computed, out);
-    }
+    if (step.passed) return call_passed(node, step, computed, *kept, out);
+    if (node.count == 1) return call_given_of<1>(node, step, computed, out);
+    if (node.count == 2) return call_given_of<2>(node, step, computed, out);
+    call_given_of<0>(node, step, computed, out);
+  }
+  // What a call step's run ends with.
+  [[gnu::always_inline]] void end_computed(const cNode& node, cQuenFrameOperand& out) {
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
   }
@@ -324,24 +322,28 @@
   // call_of gives them; none of those runs code (a call among them is computed or
   // passed), so none is held for a later one. Only the ones given have an end to run.
   template <uint32_t tCount>  // 0: the node's
-  void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
-                     cQuenFrameOperand& out) {
-    const uint32_t count = tCount ? tCount : node.count;
-    cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
-    uint32_t types[tCount ? tCount : max_arguments];
-    uint32_t variables = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      cQuenFrameOperand& argument = arguments[i];
-      if (step.computed & (1u << i)) {
-        argument.scalar.type = step.types[i];
-        argument.scalar.integer = (computed++)->integer;
-        types[i] = step.types[i];
-      } else {
-        types[i] = given_argument(node.first + i, argument);
-        variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
+  [[gnu::noinline]] void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                       cQuenFrameOperand& out) {
+    _record.expose();
+    {
+      const uint32_t count = tCount ? tCount : node.count;
+      cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
+      uint32_t types[tCount ? tCount : max_arguments];
+      uint32_t variables = 0;
+      for (uint32_t i = 0; i < count; ++i) {
+        cQuenFrameOperand& argument = arguments[i];
+        if (step.computed & (1u << i)) {
+          argument.scalar.type = step.types[i];
+          argument.scalar.integer = (computed++)->integer;
+          types[i] = step.types[i];
+        } else {
+          types[i] = given_argument(node.first + i, argument);
+          variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
+        }
       }
+      call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
     }
-    call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+    end_computed(node, out);
   }
   // Where the site's plain callee takes each variable given by value as a pending
   // clone, the clones are marked so before the call, as the callee's checks would
@@ -422,8 +424,14 @@
     uint32_t _count;
     cRoom _room[tRoom];
   };
-  void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
-                   cQuenFrameOperand& out) {
+  [[gnu::noinline]] void call_passed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                     cKeptCalls& kept, cQuenFrameOperand& out) {
+    _record.expose();
+    call_passed_in(node, step, computed, kept, out);
+    end_computed(node, out);
+  }
+  void call_passed_in(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed, cKeptCalls& kept,
+                      cQuenFrameOperand& out) {
     cArguments arguments(node.count);
     uint32_t types[max_arguments];
     uint32_t variables = 0;
