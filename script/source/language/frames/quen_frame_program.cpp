@@ -66,6 +66,25 @@ bool is_comparison(eQuenStep step) {
   }
 }
 
+// The operator that gives over (b, a) what `op` gives over (a, b), exactly; end for
+// none (Reals' sums keep their order: which NaN a sum of two gives is the left one's).
+eQuenStep mirrored(eQuenStep op) {
+  switch (op) {
+    case eQuenStep::add_ii: case eQuenStep::multiply_ii: case eQuenStep::equal_ii: case eQuenStep::not_equal_ii:
+    case eQuenStep::equal_bb: case eQuenStep::not_equal_bb: case eQuenStep::and_bb: case eQuenStep::or_bb:
+      return op;
+    case eQuenStep::less_ii: return eQuenStep::greater_ii;
+    case eQuenStep::greater_ii: return eQuenStep::less_ii;
+    case eQuenStep::less_equal_ii: return eQuenStep::greater_equal_ii;
+    case eQuenStep::greater_equal_ii: return eQuenStep::less_equal_ii;
+    case eQuenStep::less_rr: return eQuenStep::greater_rr;
+    case eQuenStep::greater_rr: return eQuenStep::less_rr;
+    case eQuenStep::less_equal_rr: return eQuenStep::greater_equal_rr;
+    case eQuenStep::greater_equal_rr: return eQuenStep::less_equal_rr;
+    default: return eQuenStep::end;
+  }
+}
+
 }  // namespace
 
 void cQuenProgramBuilder::step(eQuenStep op, uint8_t to, uint8_t b, uint32_t type, uint32_t index) {
@@ -216,6 +235,7 @@ bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
     chosen = boolean_step(op);
   }
   if (chosen == eQuenStep::end) return false;
+  if (types[0] == types[1]) chosen = unswapped(chosen, left, right);
   materialize(left);
   if (result == quen_type_real) {
     if (types[0] == quen_type_integer) make_real(left);
@@ -227,6 +247,19 @@ bool cQuenProgramBuilder::binary(DOV_BINARY_OPERATION op) {
   _at.pop_back();
   _types.back() = is_comparison(chosen) ? quen_type_boolean : result;
   return true;
+}
+
+// Both registers are of one type. What the registers held before the swap stays
+// forgotten (the swap forgot all).
+eQuenStep cQuenProgramBuilder::unswapped(eQuenStep op, size_t left, size_t right) {
+  const eQuenStep mirror = mirrored(op);
+  if (mirror == eQuenStep::end || _program.steps.empty()) return op;
+  const cQuenStep& last = _program.steps.back();
+  const uint32_t at = here() - 1;
+  if (last.op != eQuenStep::swap || last.to != left || last.b != right || _landing >= at) return op;
+  _program.steps.pop_back();
+  _program.units.pop_back();
+  return mirror;
 }
 
 bool cQuenProgramBuilder::call(uint32_t entry, uint32_t type, uint32_t registers, bool plain) {

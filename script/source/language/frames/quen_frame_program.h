@@ -283,6 +283,11 @@ class cQuenProgramBuilder {
   // jump landing between: the register the declaration stored holds its number.
   bool reads_declared(uint32_t index, uint32_t type);
   bool gives_parameter();
+  // An operator over two registers of one type the step before swapped, with no jump landing
+  // after that swap: the swap is dropped and the operator that gives the same over
+  // them unswapped returned (a comparison mirrored, an Integer sum or product as it
+  // is), else `op` with the swap kept.
+  eQuenStep unswapped(eQuenStep op, size_t left, size_t right);
   // What the step just lowered does to what the registers hold.
   void track(const cQuenStep& step);
   // The jump taken when the topmost register (a Boolean) is false, its comparison
