@@ -51,14 +51,7 @@ std::string quen_source_text(const cDovValue& token) {
   return text + '"';
 }
 
-bool quen_text_is(const cDovValue& token, std::string_view text) {
-  // A string literal is a text, never the punctuation or keyword it spells.
-  if (token.is_quoted()) return false;
-  if (token.is_type(cDovValue::STRING)) {
-    // The first character settles most comparisons with the punctuation asked for.
-    const std::string& own = token.as_string();
-    return own.size() == text.size() && (text.empty() || (own[0] == text[0] && own == text));
-  }
+bool quen_text_is_other(const cDovValue& token, std::string_view text) {
   // Only nil and the numbers have texts of their own; none of them is punctuation.
   if (token.is_aggregate() || token.get_type() == cDovValue::TOKEN_LIST) return false;
   // A number's text begins with a digit, a sign or a letter (inf, nan): the

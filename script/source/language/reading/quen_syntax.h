@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace Ivra {
+#include "dov_value.h"
 
-class cDovValue;
+namespace Ivra {
 
 using tQuenTokens = std::vector<cDovValue>;
 using tQuenTokenSpan = std::span<const cDovValue>;
@@ -32,9 +32,19 @@ std::string quen_word_of(const cDovValue& token);
 // The token as it reads in code: a string literal quoted again (\" for its quotes).
 std::string quen_source_text(const cDovValue& token);
 
+// The same for a token that is no word or punctuation (nil, a number, ...).
+bool quen_text_is_other(const cDovValue& token, std::string_view text);
+
 // True when the token's text is exactly `text` (never for a string literal); avoids building the text for the
-// strings every script consists of.
-bool quen_text_is(const cDovValue& token, std::string_view text);
+// strings every script consists of. Inline: it is asked for each token of a scan, mostly for one character.
+inline bool quen_text_is(const cDovValue& token, std::string_view text) {
+  // A string literal is a text, never the punctuation or keyword it spells.
+  if (token.is_quoted()) return false;
+  if (!token.is_type(cDovValue::STRING)) return quen_text_is_other(token, text);
+  // The first character settles most comparisons with the punctuation asked for.
+  const std::string_view own = token.as_string();
+  return own.size() == text.size() && (text.empty() || (own[0] == text[0] && own == text));
+}
 
 // The binary operator index of a spelling, or -1.
 int quen_binary_operator_index(std::string_view text);
