@@ -344,8 +344,8 @@
     bool field_store(uint32_t index, uint32_t type, const uQuenNumber& value, uint8_t entry) {
       forget_numbers();
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
-      if (named_kept(entry)) return runner.stores_field_kept(statement, *named[entry - 1], scalar(type, value));
       if (!entry) return runner.stores_field_number(statement, scalar(type, value));
+      if (named_kept(entry)) return runner.stores_field_kept(statement, *named[entry - 1], scalar(type, value));
       return field_store_keeping(statement, scalar(type, value), entry);
     }
     // The store as stores_field_number stores, keeping the element its site found in place.
@@ -373,8 +373,8 @@
     }
     void forget_fields() { kept_bits &= ~field_bits; }
     [[gnu::always_inline]] bool field(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
-      if (named_kept(entry) && field_types[entry - 1] == type) return read_stored(storage[entry - 1], type, to);
       if (!entry) return runner.field_number(runner._body.nodes[index], type, to);
+      if (named_kept(entry) && field_types[entry - 1] == type) return read_stored(storage[entry - 1], type, to);
       return field_keeping(index, type, to, entry);
     }
     [[gnu::noinline]] bool field_keeping(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
