@@ -3024,9 +3024,16 @@ class cRunner {
 
   // What a number program loads: the leaves number() reads, into a register.
   struct cProgramLeaves {
+    cProgramLeaves(cRunner& runner, cQuenFrameRecord& record) : runner(runner), record(record) {}
+    cProgramLeaves(cRunner& runner, cQuenFrameRecord& record, const cQuenScalar& given)
+        : runner(runner), record(record), given(given) {}
     cRunner& runner;
     cQuenFrameRecord& record;  // the runner's, read at every local and parameter step
-    cQuenScalar given;
+    // Given only to an assignment's program, whose input step reads it: a loop's or
+    // body's program run (one per call level) leaves it unwritten.
+    union {
+      cQuenScalar given;
+    };
     static bool take(const cQuenScalar& read, uint32_t type, uQuenNumber& to) {
       to.integer = read.integer;
       return read.type == type;
@@ -4416,10 +4423,9 @@ class cRunner {
   cQuenFrameRecord& _record;
   const cQuenFrameBody& _body;
   // The field field_element found last, off an object it did not hold; the key and
-  // element are read only once the object is set (a runner is made on every call).
+  // element (below, with the other words set later) are read only once the object is set.
+  // A runner is made on every call: what it sets then lies side by side, up to _trying.
   const cQuenVar* _read_object = nullptr;
-  const cQuenContextStated::Symbol* _read_key;
-  const tQuenVarPtr* _read_element;
   // While the tree runs again a statement whose program's step could not run, the
   // results its call steps kept, which it takes where it would run those calls.
   cKeptCalls* _taking = nullptr;
@@ -4429,6 +4435,8 @@ class cRunner {
   bool _unmade_object = false;  // object_local met a local not declared yet (see lower_body_program)
   bool _host_known = false;
   uint16_t _trying = 0;      // the tries whose bodies run (cTrying)
+  const cQuenContextStated::Symbol* _read_key;
+  const tQuenVarPtr* _read_element;
   cQuenVar* _host;  // see frame_host; read once _host_known
   const tQuenVarPtr* _host_holder;  // holds _host for the run
 };

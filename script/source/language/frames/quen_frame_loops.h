@@ -15,7 +15,7 @@
 
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
-        : cProgramLeaves{runner, runner._record, {}}, loop(program), slots(runner._record.slots),
+        : cProgramLeaves(runner, runner._record), loop(program), slots(runner._record.slots),
           arguments(runner._record.arguments.data()) {}
     const cQuenLoopProgram& loop;
     // The record's slots, which stay for its life (null for a body without locals).
