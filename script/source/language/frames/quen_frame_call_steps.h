@@ -51,12 +51,33 @@
     return node.kind == eNode::binary && replayable(node.first) && replayable(node.first + 1);
   }
 
+  // A call-free subtree whose reads no call can change: literals and the frame's
+  // immutable number locals under operators and conditionals (a call may change a
+  // mutable local, through a mutable parameter or by name). The tree computes it
+  // again the same after the statement's calls ran.
+  bool call_proof(uint32_t index) const {
+    const cNode& node = _body.nodes[index];
+    if (node.has_call || node.may_run) return false;
+    switch (node.kind) {
+      case eNode::literal: return node.literal_scalar.type != 0;
+      case eNode::local: {
+        const cLocal& local = _body.locals[node.first];
+        return !local.is_mutable && !local.object && !local.each;
+      }
+      case eNode::unary: return call_proof(node.first);
+      case eNode::binary: return call_proof(node.first) && call_proof(node.first + 1);
+      case eNode::conditional:
+        return call_proof(node.first) && call_proof(node.first + 1) && call_proof(node.first + 2);
+      default: return false;
+    }
+  }
+
   // A statement's value with call steps in the order the tree runs them (a binary
   // operator's right operand first): a call whose last run gave a scalar, under
   // operators. What the tree computes before a call, it computes again after it when
   // a later step cannot run: only calls (kept and taken then) and constants may come
   // before one, so a left operand with calls over a right one takes only a right
-  // one the tree computes again the same.
+  // one the tree computes again the same (a constant, or call_proof: computed first).
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
@@ -71,8 +92,12 @@
           return lower_value(node.first + 1, to) && (left ? lower_value(node.first, to) : lower(node.first, to.builder)) &&
                  to.builder.swap() && binary_step(node, to.builder);
         }
-        return constant_only(node.first + 1) && lower_value(node.first, to) && lower(node.first + 1, to.builder) &&
-               binary_step(node, to.builder);
+        if (constant_only(node.first + 1)) {
+          return lower_value(node.first, to) && lower(node.first + 1, to.builder) && binary_step(node, to.builder);
+        }
+        // Computed first, as the tree computes it; the tree computes it again the same.
+        return call_proof(node.first + 1) && lower(node.first + 1, to.builder) && lower_value(node.first, to) &&
+               to.builder.swap() && binary_step(node, to.builder);
       }
       default: return false;
     }

@@ -1161,16 +1161,36 @@
   template <typename tAddStep>
   [[gnu::noinline]] bool lower_add(const cStatement& statement, DOV_BINARY_OPERATION op, bool calls, cLoopLowering& to,
                  tAddStep add_step) {
-    if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN) return false;
+    uint32_t value = static_cast<uint32_t>(statement.node);
+    bool add = op == DBO_ADD_ASSIGN;
+    if (op != DBO_ADD_ASSIGN && op != DBO_SUBTRACT_ASSIGN && !added_to_target(statement, value, add)) return false;
     const auto mark = to.builder.mark();
     const uint32_t types[2] = {quen_type_integer, quen_type_integer};
-    if (lower_value(static_cast<uint32_t>(statement.node), to) && assigns_inline(statement, types) &&
-        add_step(op == DBO_ADD_ASSIGN) && (!calls || end_call(to.builder))) {
+    if (lower_value(value, to) && assigns_inline(statement, types) && add_step(add) && (!calls || end_call(to.builder))) {
       return true;
     }
     to.builder.rollback(mark);
     to.kept = to.crossed = 0;  // as lower_simple began the statement
     return false;
+  }
+
+  // "=" of `x + v` or `x - v` into the `x` it reads (the local, or the name's variable
+  // found as the target is): as `x += v` or `x -= v`, both reading `x` after `v`, with
+  // the site's Integer kernel. `value`: then `v`.
+  bool added_to_target(const cStatement& statement, uint32_t& value, bool& add) {
+    const cNode& node = _body.nodes[value];
+    if (statement.binary->get_op() != DBO_ASSIGN || node.kind != eNode::binary) return false;
+    const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
+    const DOV_BINARY_OPERATION op = solver.get_op();
+    const cNode& read = _body.nodes[node.first];
+    const bool target = statement.kind == eStatement::assign_name
+                            ? read.kind == eNode::name && read.symbol == statement.symbol && statement.parameter < 0
+                            : read.kind == eNode::local && read.first == statement.local && !read.materialize;
+    const uint32_t types[2] = {quen_type_integer, quen_type_integer};
+    if ((op != DBO_ADD && op != DBO_SUBTRACT) || !target || !has_kernel(node, solver, types)) return false;
+    value = node.first + 1;
+    add = op == DBO_ADD;
+    return true;
   }
 
   const cNode& statement_value(const cStatement& statement) const {
