@@ -44,7 +44,8 @@ bool quen_holds_leaf_loop(const cQuenContextStated& context, const cQuenStatemen
 }
 
 // The plans of all parts must hold on entry (the general pass before made them);
-// the kernels the passes run rebind no name, so they hold throughout.
+// the kernels the passes run rebind no name and change no list, so they hold
+// throughout, and so do the element reads pinned as the passes start.
 cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenStatement& loop) {
   using ePhase = cQuenLeafStop::ePhase;
   const cQuenExpressionSolverBinaryOperation* condition = loop.second.empty() ? nullptr : loop.second.leaves;
@@ -53,18 +54,21 @@ cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenState
   bool planned = (!condition || condition->plan_holds(context)) && (!step || step->plan_holds(context));
   for (size_t i = 0; planned && i < body.size(); ++i) planned = body[i].first.leaves->plan_holds(context);
   if (!planned) return {ePhase::condition, 0, true};
+  if (condition) condition->pin_leaves(context);
+  if (step) step->pin_leaves(context);
+  for (const auto& statement : body) statement.first.leaves->pin_leaves(context);
   cQuenScalar ignored;
   for (;;) {
     quen_check_deadline();
     if (condition) {
       cQuenScalar value;
-      if (!condition->run_plan(context, value) || value.type != quen_type_boolean) return {ePhase::condition};
+      if (!condition->run_pinned(context, value) || value.type != quen_type_boolean) return {ePhase::condition};
       if (!value.boolean) return {ePhase::finished};
     }
     for (size_t i = 0; i < body.size(); ++i) {
-      if (!body[i].first.leaves->run_plan(context, ignored)) return {ePhase::body, i};
+      if (!body[i].first.leaves->run_pinned(context, ignored)) return {ePhase::body, i};
     }
-    if (step && !step->run_plan(context, ignored)) return {ePhase::step};
+    if (step && !step->run_pinned(context, ignored)) return {ePhase::step};
   }
 }
 

@@ -376,6 +376,13 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
   return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
 }
 
+bool cQuenExpressionSolverBinaryOperation::run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const {
+  const cQuenVar* right = _right_leaf.property->read_pinned(context);
+  if (!right || right->get_type_id() != _plan.types[1]) return false;
+  bool assigned = false;
+  return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
+}
+
 // Reading the left name runs nothing, and nothing runs between the read and the
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,

@@ -320,6 +320,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return run_planned(context, result, assigned);
   }
+  // run_plan within a run of leaf passes whose parts all had pin_leaves run as it
+  // started: a key read reads through its pin.
+  inline void pin_leaves(cQuenContextStated& context) const;
+  inline bool run_pinned(cQuenContextStated& context, cQuenScalar& result) const;
   DOV_BINARY_OPERATION get_op() const { return _op; }
   const cQuenExpressionSolver& get_left() const { return *_left; }
   const cQuenExpressionSolver& get_right() const { return *_right; }
@@ -383,6 +387,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const;
   inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool run_planned_key(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
+  bool run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
 
   // What the leaf operands read last time and the kernel for their types: still
@@ -601,6 +606,19 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  // read_leaf over a run of leaf passes (quen_run_leaf_passes): pin_leaf finds, as
+  // the run starts, the Array's elements and the index's variable, which nothing in
+  // such passes can change but the index's value; read_pinned then reads the element
+  // at that value, or null where read_leaf gives null. Without a pinned Array read
+  // it is read_leaf.
+  void pin_leaf(cQuenContextStated& context) const;
+  cQuenVar* read_pinned(cQuenContextStated& context) const {
+    if (!_pin_list) [[unlikely]] return read_leaf(context);
+    const long long at = *_pin_at;
+    if (at < 0 || static_cast<unsigned long long>(at) >= _pin_list->size()) return nullptr;
+    if (_pin_list->number_type()) return scratch_of(_pin_list->word(static_cast<size_t>(at)));
+    return _pin_list->boxed()[static_cast<size_t>(at)].get();
+  }
   // The number read_in_place finds in a list that keeps numbers, of kept variables
   // too (their objects are not made), for a reader that needs no object; false,
   // with nothing made, otherwise.
@@ -644,6 +662,19 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
 
  private:
   const tQuenVarPtr* read_plain_key(cQuenContextStated& context, cQuenElementRead& read) const;
+  // The scratch variable of read_leaf made of the kind of the list's numbers.
+  void keep_scratch_for(cQuenContextStated& context, const cQuenArrayElements& numbers) const;
+  // The scratch variable holding `word`, of the kind made last.
+  cQuenVar* scratch_of(int64_t word) const {
+    if (_scratch_type == quen_type_integer) {
+      *static_cast<long long*>(_scratch_held) = word;
+    } else if (_scratch_type == quen_type_boolean) {
+      *static_cast<bool*>(_scratch_held) = word != 0;
+    } else {
+      *static_cast<double*>(_scratch_held) = std::bit_cast<double>(word);
+    }
+    return _scratch.get();
+  }
   // The element of an Array at the index the property gives, read in place when the
   // property is a name of a scoped Integer or an Integer literal and the core "."
   // reads Arrays; null when that does not apply or the index is out of range (the
@@ -701,11 +732,24 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable uint32_t _scratch_flags = 0;
   mutable int32_t _scratch_depth = -1;
   mutable void* _scratch_held = nullptr;
+  // What pin_leaf found for the run of leaf passes under way; a null list: none.
+  mutable const cQuenArrayElements* _pin_list = nullptr;
+  mutable const long long* _pin_at = nullptr;
 };
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,
                                                               bool& assigned) const {
   if (_plan.reads_key) [[unlikely]] return run_planned_key(context, result, assigned);
+  return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+}
+
+inline void cQuenExpressionSolverBinaryOperation::pin_leaves(cQuenContextStated& context) const {
+  if (_plan.reads_key) _right_leaf.property->pin_leaf(context);
+}
+
+inline bool cQuenExpressionSolverBinaryOperation::run_pinned(cQuenContextStated& context, cQuenScalar& result) const {
+  if (_plan.reads_key) [[unlikely]] return run_pinned_key(context, result);
+  bool assigned = false;
   return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
 }
 
