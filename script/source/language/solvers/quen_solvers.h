@@ -268,6 +268,18 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
   mutable cQuenSiteCache _cache;
 };
 
+class cQuenExpressionSolverBinaryOperation;
+
+// A planned operator of a loop's leaf passes as they run it: its kernel over the
+// operands the plan read, or, for a key read, the site (its run_pinned_key).
+struct cQuenLeafPart {
+  tQuenTypedKernel kernel;
+  DOV_BINARY_OPERATION op;
+  cQuenVar* left;
+  const cQuenVar* right;
+  const cQuenExpressionSolverBinaryOperation* keyed;
+};
+
 class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  public:
   cQuenExpressionSolverBinaryOperation(cQuenSolverSource source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
@@ -320,10 +332,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return run_planned(context, result, assigned);
   }
-  // run_plan within a run of leaf passes whose parts all had pin_leaves run as it
-  // started: a key read reads through its pin.
-  inline void pin_leaves(cQuenContextStated& context) const;
-  inline bool run_pinned(cQuenContextStated& context, cQuenScalar& result) const;
+  // run_plan within a run of leaf passes, taken as the run starts (a key read pinned):
+  // the part runs through what it gives, a key read through run_pinned_key.
+  inline cQuenLeafPart pin_part(cQuenContextStated& context) const;
+  bool run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const;
   DOV_BINARY_OPERATION get_op() const { return _op; }
   const cQuenExpressionSolver& get_left() const { return *_left; }
   const cQuenExpressionSolver& get_right() const { return *_right; }
@@ -387,7 +399,6 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   bool leaves_clear_of(cQuenContextStated& context, const cQuenVar& host) const;
   inline bool run_planned(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
   bool run_planned_key(cQuenContextStated& context, cQuenScalar& result, bool& assigned) const;
-  bool run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const;
   bool reread_planned(cQuenContextStated& context, cQuenVar* (&operands)[2]) const;
 
   // What the leaf operands read last time and the kernel for their types: still
@@ -743,14 +754,10 @@ inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated
   return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
 }
 
-inline void cQuenExpressionSolverBinaryOperation::pin_leaves(cQuenContextStated& context) const {
-  if (_plan.reads_key) _right_leaf.property->pin_leaf(context);
-}
-
-inline bool cQuenExpressionSolverBinaryOperation::run_pinned(cQuenContextStated& context, cQuenScalar& result) const {
-  if (_plan.reads_key) [[unlikely]] return run_pinned_key(context, result);
-  bool assigned = false;
-  return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
+inline cQuenLeafPart cQuenExpressionSolverBinaryOperation::pin_part(cQuenContextStated& context) const {
+  if (!_plan.reads_key) return {_plan.kernel, _op, _plan.operands[0], _plan.operands[1], nullptr};
+  _right_leaf.property->pin_leaf(context);
+  return {nullptr, _op, nullptr, nullptr, this};
 }
 
 // True for a tree of literals and of operators that follow from their operands
