@@ -49,7 +49,8 @@ bool quen_holds_leaf_loop(const cQuenContextStated& context, const cQuenStatemen
 namespace {
 
 bool run_part(cQuenContextStated& context, const cQuenLeafPart& part, cQuenScalar& result) {
-  if (part.keyed) [[unlikely]] return part.keyed->run_pinned_key(context, result);
+  if (part.integers) [[likely]] return part.integers(part.integer_left, part.integer_right, result);
+  if (part.keyed) return part.keyed->run_pinned_key(context, result);
   bool assigned = false;
   return part.kernel(part.op, *part.left, *part.right, result, assigned);
 }

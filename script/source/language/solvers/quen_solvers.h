@@ -271,13 +271,18 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
 class cQuenExpressionSolverBinaryOperation;
 
 // A planned operator of a loop's leaf passes as they run it: its kernel over the
-// operands the plan read, or, for a key read, the site (its run_pinned_key).
+// operands the plan read, or, for a key read, the site (its run_pinned_key). Two
+// Integers whose kernel's checks hold for the run are given as their numbers'
+// storage and the kernel over it instead.
 struct cQuenLeafPart {
-  tQuenTypedKernel kernel;
-  DOV_BINARY_OPERATION op;
-  cQuenVar* left;
-  const cQuenVar* right;
-  const cQuenExpressionSolverBinaryOperation* keyed;
+  tQuenTypedKernel kernel = nullptr;
+  DOV_BINARY_OPERATION op = DBO_COUNT;
+  cQuenVar* left = nullptr;
+  const cQuenVar* right = nullptr;
+  const cQuenExpressionSolverBinaryOperation* keyed = nullptr;
+  tQuenIntegerKernel integers = nullptr;
+  long long* integer_left = nullptr;
+  const long long* integer_right = nullptr;
 };
 
 class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
@@ -334,7 +339,7 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
   }
   // run_plan within a run of leaf passes, taken as the run starts (a key read pinned):
   // the part runs through what it gives, a key read through run_pinned_key.
-  inline cQuenLeafPart pin_part(cQuenContextStated& context) const;
+  cQuenLeafPart pin_part(cQuenContextStated& context) const;
   bool run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const;
   DOV_BINARY_OPERATION get_op() const { return _op; }
   const cQuenExpressionSolver& get_left() const { return *_left; }
@@ -752,12 +757,6 @@ inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated
                                                               bool& assigned) const {
   if (_plan.reads_key) [[unlikely]] return run_planned_key(context, result, assigned);
   return _plan.kernel(_op, *_plan.operands[0], *_plan.operands[1], result, assigned);
-}
-
-inline cQuenLeafPart cQuenExpressionSolverBinaryOperation::pin_part(cQuenContextStated& context) const {
-  if (!_plan.reads_key) return {_plan.kernel, _op, _plan.operands[0], _plan.operands[1], nullptr};
-  _right_leaf.property->pin_leaf(context);
-  return {nullptr, _op, nullptr, nullptr, this};
 }
 
 // True for a tree of literals and of operators that follow from their operands
