@@ -2,6 +2,9 @@
 // names read, which nothing between them can rebind.
 #include "language/running/quen_leaf_loop.h"
 
+#include <iterator>
+#include <memory>
+
 #include "context/quen_execution.h"
 #include "language/solvers/quen_solvers.h"
 #include "language/running/quen_statements.h"
@@ -43,8 +46,33 @@ bool quen_holds_leaf_loop(const cQuenContextStated& context, const cQuenStatemen
   return false;
 }
 
+namespace {
+
+bool run_part(cQuenContextStated& context, const cQuenLeafPart& part, cQuenScalar& result) {
+  if (part.integers) [[likely]] return part.integers(part.integer_left, part.integer_right, result);
+  if (part.keyed) return part.keyed->run_pinned_key(context, result);
+  bool assigned = false;
+  return part.kernel(part.op, *part.left, *part.right, result, assigned);
+}
+
+// The parts of a loop, condition and step apart, in room of their own for most loops.
+class cLeafParts {
+ public:
+  explicit cLeafParts(size_t count) {
+    if (count > std::size(_room)) _more = std::make_unique<cQuenLeafPart[]>(count);
+  }
+  cQuenLeafPart* get() { return _more ? _more.get() : _room; }
+
+ private:
+  cQuenLeafPart _room[6];
+  std::unique_ptr<cQuenLeafPart[]> _more;
+};
+
+}  // namespace
+
 // The plans of all parts must hold on entry (the general pass before made them);
-// the kernels the passes run rebind no name, so they hold throughout.
+// the kernels the passes run rebind no name and change no list, so they hold
+// throughout, and so do the operands and element reads taken as the passes start.
 cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenStatement& loop) {
   using ePhase = cQuenLeafStop::ePhase;
   const cQuenExpressionSolverBinaryOperation* condition = loop.second.empty() ? nullptr : loop.second.leaves;
@@ -53,18 +81,24 @@ cQuenLeafStop quen_run_leaf_passes(cQuenContextStated& context, const cQuenState
   bool planned = (!condition || condition->plan_holds(context)) && (!step || step->plan_holds(context));
   for (size_t i = 0; planned && i < body.size(); ++i) planned = body[i].first.leaves->plan_holds(context);
   if (!planned) return {ePhase::condition, 0, true};
+  const size_t count = body.size();
+  cLeafParts room(count);
+  cQuenLeafPart* parts = room.get();
+  for (size_t i = 0; i < count; ++i) parts[i] = body[i].first.leaves->pin_part(context);
+  const cQuenLeafPart tested = condition ? condition->pin_part(context) : cQuenLeafPart{};
+  const cQuenLeafPart stepped = step ? step->pin_part(context) : cQuenLeafPart{};
   cQuenScalar ignored;
   for (;;) {
     quen_check_deadline();
     if (condition) {
       cQuenScalar value;
-      if (!condition->run_plan(context, value) || value.type != quen_type_boolean) return {ePhase::condition};
+      if (!run_part(context, tested, value) || value.type != quen_type_boolean) return {ePhase::condition};
       if (!value.boolean) return {ePhase::finished};
     }
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (!body[i].first.leaves->run_plan(context, ignored)) return {ePhase::body, i};
+    for (size_t i = 0; i < count; ++i) {
+      if (!run_part(context, parts[i], ignored)) return {ePhase::body, i};
     }
-    if (step && !step->run_plan(context, ignored)) return {ePhase::step};
+    if (step && !run_part(context, stepped, ignored)) return {ePhase::step};
   }
 }
 

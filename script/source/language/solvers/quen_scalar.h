@@ -104,6 +104,12 @@ using tQuenTypedKernel = bool (*)(DOV_BINARY_OPERATION op, cQuenVar& left, const
 // Null for types the kernels do not compute.
 tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint32_t right);
 
+// The Integer kernel over the numbers' storage, for a caller that has made its
+// checks of the variables (not null; for an assigning operator, what lets it store).
+using tQuenIntegerKernel = bool (*)(long long* left, const long long* right, cQuenScalar& result);
+// Null where quen_typed_kernel gives none for two Integers.
+tQuenIntegerKernel quen_integer_kernel(DOV_BINARY_OPERATION op);
+
 // The same over two scalars known to be of one pair of types.
 using tQuenScalarKernel = bool (*)(DOV_BINARY_OPERATION op, const cQuenScalar& left, const cQuenScalar& right,
                                    cQuenScalar& result);

@@ -53,6 +53,7 @@ bool read(const cQuenOperand& operand, cQuenScalar& out) {
 
 using quen_scalar_ops::as_real;
 using quen_scalar_ops::integer_op;
+using quen_scalar_ops::plain_operator;
 using quen_scalar_ops::real_op;
 using quen_scalar_ops::set_boolean;
 using quen_scalar_ops::set_integer;
@@ -65,21 +66,6 @@ bool boolean_op(DOV_BINARY_OPERATION op, bool a, bool b, cQuenScalar& out) {
     case DBO_EQUAL: return set_boolean(out, a == b);
     case DBO_NOT_EQUAL: return set_boolean(out, a != b);
     default: return false;
-  }
-}
-
-// The operator without its assignment: "+=" is "+", "=" keeps the right operand.
-DOV_BINARY_OPERATION plain_operator(DOV_BINARY_OPERATION op) {
-  switch (op) {
-    case DBO_OR_ASSIGN: return DBO_OR;
-    case DBO_AND_ASSIGN: return DBO_AND;
-    case DBO_POWER_ASSIGN: return DBO_POWER;
-    case DBO_DIVIDE_ASSIGN: return DBO_DIVIDE;
-    case DBO_MULTIPLY_ASSIGN: return DBO_MULTIPLY;
-    case DBO_ADD_ASSIGN: return DBO_ADD;
-    case DBO_SUBTRACT_ASSIGN: return DBO_SUBTRACT;
-    case DBO_MODULUS_ASSIGN: return DBO_MODULUS;
-    default: return DBO_COUNT;
   }
 }
 
@@ -156,6 +142,26 @@ constexpr std::array<tQuenTypedKernel, DBO_COUNT> integer_kernels(std::integer_s
   return {&integer_kernel_of<tOps>...};
 }
 
+// integer_kernel past its checks of the variables, the operator fixed.
+template <int tOp>
+bool integer_storage_kernel_of(long long* left, const long long* right, cQuenScalar& result) {
+  constexpr auto op = static_cast<DOV_BINARY_OPERATION>(tOp);
+  if (!quen_is_assigning(op)) return integer_op(op, *left, *right, result);
+  if (op == DBO_ASSIGN) {
+    *left = *right;
+    return true;
+  }
+  cQuenScalar stored;
+  if (!integer_op(plain_operator(op), *left, *right, stored)) return false;
+  *left = stored.integer;
+  return true;
+}
+
+template <int... tOps>
+constexpr std::array<tQuenIntegerKernel, DBO_COUNT> integer_storage_kernels(std::integer_sequence<int, tOps...>) {
+  return {&integer_storage_kernel_of<tOps>...};
+}
+
 template <int tOp>
 bool integer_scalar_kernel_of(DOV_BINARY_OPERATION, const cQuenScalar& left, const cQuenScalar& right,
                               cQuenScalar& result) {
@@ -220,6 +226,11 @@ tQuenTypedKernel quen_typed_kernel(DOV_BINARY_OPERATION op, uint32_t left, uint3
     case quen_type_real: return typed_kernel_for<quen_type_real>(right);
     default: return nullptr;
   }
+}
+
+tQuenIntegerKernel quen_integer_kernel(DOV_BINARY_OPERATION op) {
+  static constexpr auto integers = integer_storage_kernels(std::make_integer_sequence<int, DBO_COUNT>());
+  return supported(op, quen_type_integer, quen_type_integer) ? integers[op] : nullptr;
 }
 
 bool quen_read_scalar(const cQuenVar& value, cQuenScalar& out) { return read(value, out); }

@@ -30,6 +30,21 @@ inline double as_real(const cQuenScalar& value) {
   return value.type == quen_type_real ? value.real : static_cast<double>(value.integer);
 }
 
+// The operator without its assignment: "+=" is "+", "=" keeps the right operand.
+inline DOV_BINARY_OPERATION plain_operator(DOV_BINARY_OPERATION op) {
+  switch (op) {
+    case DBO_OR_ASSIGN: return DBO_OR;
+    case DBO_AND_ASSIGN: return DBO_AND;
+    case DBO_POWER_ASSIGN: return DBO_POWER;
+    case DBO_DIVIDE_ASSIGN: return DBO_DIVIDE;
+    case DBO_MULTIPLY_ASSIGN: return DBO_MULTIPLY;
+    case DBO_ADD_ASSIGN: return DBO_ADD;
+    case DBO_SUBTRACT_ASSIGN: return DBO_SUBTRACT;
+    case DBO_MODULUS_ASSIGN: return DBO_MODULUS;
+    default: return DBO_COUNT;
+  }
+}
+
 // Inlined into each caller: it is the whole work of most operator sites. False for
 // an operator the pair has none of, and where the bound body raises.
 [[gnu::always_inline]] inline bool integer_op(DOV_BINARY_OPERATION op, long long a, long long b, cQuenScalar& out) {

@@ -376,6 +376,50 @@ bool cQuenExpressionSolverBinaryOperation::run_planned_key(cQuenContextStated& c
   return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
 }
 
+namespace {
+
+// The checks of the Integer kernel that hold for a run of leaf passes (the
+// variables, their storage and flags stay): where they pass, the part is given
+// the numbers' storage.
+void pin_integers(cQuenLeafPart& part) {
+  auto& left = static_cast<cQuenVarInteger&>(*part.left);
+  const auto& right = static_cast<const cQuenVarInteger&>(*part.right);
+  long long* a = left.get_value_or_null();
+  const long long* b = right.get_value_or_null();
+  if (!a || !b) return;
+  if (quen_is_assigning(part.op)) {
+    if (!left.is_mutable()) return;
+    if (part.op == DBO_ASSIGN && left.is_reference() && !left.is_external() && right.get_scope_depth() != -1) return;
+  }
+  part.integers = quen_integer_kernel(part.op);
+  part.integer_left = a;
+  part.integer_right = b;
+}
+
+}  // namespace
+
+cQuenLeafPart cQuenExpressionSolverBinaryOperation::pin_part(cQuenContextStated& context) const {
+  cQuenLeafPart part;
+  part.op = _op;
+  if (_plan.reads_key) {
+    _right_leaf.property->pin_leaf(context);
+    part.keyed = this;
+    return part;
+  }
+  part.kernel = _plan.kernel;
+  part.left = _plan.operands[0];
+  part.right = _plan.operands[1];
+  if (_plan.types[0] == quen_type_integer && _plan.types[1] == quen_type_integer) pin_integers(part);
+  return part;
+}
+
+bool cQuenExpressionSolverBinaryOperation::run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const {
+  const cQuenVar* right = _right_leaf.property->read_pinned(context);
+  if (!right || right->get_type_id() != _plan.types[1]) return false;
+  bool assigned = false;
+  return _plan.kernel(_op, *_plan.operands[0], *right, result, assigned);
+}
+
 // Reading the left name runs nothing, and nothing runs between the read and the
 // kernel, so the variable is used in place.
 bool cQuenExpressionSolverBinaryOperation::apply_to_left_leaf(cQuenContextStated& context, const cQuenOperand& right,

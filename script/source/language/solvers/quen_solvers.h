@@ -268,6 +268,23 @@ class cQuenExpressionSolverUnaryOperation : public _cQuenSolver {
   mutable cQuenSiteCache _cache;
 };
 
+class cQuenExpressionSolverBinaryOperation;
+
+// A planned operator of a loop's leaf passes as they run it: its kernel over the
+// operands the plan read, or, for a key read, the site (its run_pinned_key). Two
+// Integers whose kernel's checks hold for the run are given as their numbers'
+// storage and the kernel over it instead.
+struct cQuenLeafPart {
+  tQuenTypedKernel kernel = nullptr;
+  DOV_BINARY_OPERATION op = DBO_COUNT;
+  cQuenVar* left = nullptr;
+  const cQuenVar* right = nullptr;
+  const cQuenExpressionSolverBinaryOperation* keyed = nullptr;
+  tQuenIntegerKernel integers = nullptr;
+  long long* integer_left = nullptr;
+  const long long* integer_right = nullptr;
+};
+
 class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
  public:
   cQuenExpressionSolverBinaryOperation(cQuenSolverSource source, DOV_BINARY_OPERATION op, tQuenSolverPtr left,
@@ -320,6 +337,10 @@ class cQuenExpressionSolverBinaryOperation : public _cQuenSolver {
     bool assigned = false;
     return run_planned(context, result, assigned);
   }
+  // run_plan within a run of leaf passes, taken as the run starts (a key read pinned):
+  // the part runs through what it gives, a key read through run_pinned_key.
+  cQuenLeafPart pin_part(cQuenContextStated& context) const;
+  bool run_pinned_key(cQuenContextStated& context, cQuenScalar& result) const;
   DOV_BINARY_OPERATION get_op() const { return _op; }
   const cQuenExpressionSolver& get_left() const { return *_left; }
   const cQuenExpressionSolver& get_right() const { return *_right; }
@@ -601,6 +622,19 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   }
   // The same as a right operand leaf reads it (kept out of line there).
   cQuenVar* read_leaf(cQuenContextStated& context) const;
+  // read_leaf over a run of leaf passes (quen_run_leaf_passes): pin_leaf finds, as
+  // the run starts, the Array's elements and the index's variable, which nothing in
+  // such passes can change but the index's value; read_pinned then reads the element
+  // at that value, or null where read_leaf gives null. Without a pinned Array read
+  // it is read_leaf.
+  void pin_leaf(cQuenContextStated& context) const;
+  cQuenVar* read_pinned(cQuenContextStated& context) const {
+    if (!_pin_list) [[unlikely]] return read_leaf(context);
+    const long long at = *_pin_at;
+    if (at < 0 || static_cast<unsigned long long>(at) >= _pin_list->size()) return nullptr;
+    if (_pin_list->number_type()) return scratch_of(_pin_list->word(static_cast<size_t>(at)));
+    return _pin_list->boxed()[static_cast<size_t>(at)].get();
+  }
   // The number read_in_place finds in a list that keeps numbers, of kept variables
   // too (their objects are not made), for a reader that needs no object; false,
   // with nothing made, otherwise.
@@ -644,6 +678,19 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
 
  private:
   const tQuenVarPtr* read_plain_key(cQuenContextStated& context, cQuenElementRead& read) const;
+  // The scratch variable of read_leaf made of the kind of the list's numbers.
+  void keep_scratch_for(cQuenContextStated& context, const cQuenArrayElements& numbers) const;
+  // The scratch variable holding `word`, of the kind made last.
+  cQuenVar* scratch_of(int64_t word) const {
+    if (_scratch_type == quen_type_integer) {
+      *static_cast<long long*>(_scratch_held) = word;
+    } else if (_scratch_type == quen_type_boolean) {
+      *static_cast<bool*>(_scratch_held) = word != 0;
+    } else {
+      *static_cast<double*>(_scratch_held) = std::bit_cast<double>(word);
+    }
+    return _scratch.get();
+  }
   // The element of an Array at the index the property gives, read in place when the
   // property is a name of a scoped Integer or an Integer literal and the core "."
   // reads Arrays; null when that does not apply or the index is out of range (the
@@ -701,6 +748,9 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   mutable uint32_t _scratch_flags = 0;
   mutable int32_t _scratch_depth = -1;
   mutable void* _scratch_held = nullptr;
+  // What pin_leaf found for the run of leaf passes under way; a null list: none.
+  mutable const cQuenArrayElements* _pin_list = nullptr;
+  mutable const long long* _pin_at = nullptr;
 };
 
 inline bool cQuenExpressionSolverBinaryOperation::run_planned(cQuenContextStated& context, cQuenScalar& result,

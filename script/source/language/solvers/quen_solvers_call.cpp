@@ -586,25 +586,42 @@ cQuenVar* cQuenExpressionSolverPropertyOperation::read_leaf(cQuenContextStated& 
   if (!read.numbers) return nullptr;
   // An element kept as a number read as an operand: the kernel reads it at once, so
   // one variable of this site, of the kind the list's elements are, serves every read.
-  const uint32_t type = read.numbers->number_type();
-  const uint32_t flags = read.numbers->number_flags();
-  const int32_t depth = read.numbers->number_depth();
-  if (type != _scratch_type || flags != _scratch_flags || depth != _scratch_depth) {
-    _scratch = scratch_value(context, type, flags, depth);
-    _scratch_type = type;
-    _scratch_flags = flags;
-    _scratch_depth = depth;
-    _scratch_held = _scratch->get_pvalue();
-  }
-  const int64_t word = read.numbers->word(read.index);
-  if (type == quen_type_integer) {
-    *static_cast<long long*>(_scratch_held) = word;
-  } else if (type == quen_type_boolean) {
-    *static_cast<bool*>(_scratch_held) = word != 0;
-  } else {
-    *static_cast<double*>(_scratch_held) = std::bit_cast<double>(word);
-  }
-  return _scratch.get();
+  keep_scratch_for(context, *read.numbers);
+  return scratch_of(read.numbers->word(read.index));
+}
+
+void cQuenExpressionSolverPropertyOperation::keep_scratch_for(cQuenContextStated& context,
+                                                              const cQuenArrayElements& numbers) const {
+  const uint32_t type = numbers.number_type();
+  const uint32_t flags = numbers.number_flags();
+  const int32_t depth = numbers.number_depth();
+  if (type == _scratch_type && flags == _scratch_flags && depth == _scratch_depth) return;
+  _scratch = scratch_value(context, type, flags, depth);
+  _scratch_type = type;
+  _scratch_flags = flags;
+  _scratch_depth = depth;
+  _scratch_held = _scratch->get_pvalue();
+}
+
+// Elements, index and call state are those read_leaf would find at each pass: the
+// passes run only kernels over numbers, which neither rebind a name nor change a list.
+void cQuenExpressionSolverPropertyOperation::pin_leaf(cQuenContextStated& context) const {
+  _pin_list = nullptr;
+  if (!_object_name || !quen_caches_enabled()) return;
+  const auto& state = context.get_call_state();
+  if (state.get_host() || state.get_lvalue() || state.get_function_hunter()) return;
+  const cQuenVar* object = _object_name->find_plain_variable(context);
+  if (!object || object->get_type_id() != quen_type_array) return;
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_element_epoch != epoch) check_element_read(context, epoch);
+  if (!_reads_elements) return;
+  const cQuenVar* index = _property->get_kind() == QSK_VALUE
+                              ? static_cast<const cQuenExpressionSolverValue&>(*_property).get_value().get()
+                              : static_cast<const cQuenExpressionSolverIdentifier&>(*_property).find_plain_variable(context);
+  if (!index || index->get_type_id() != quen_type_integer) return;
+  _pin_at = static_cast<const cQuenVarInteger&>(*index).get_value_or_null();
+  _pin_list = _pin_at ? static_cast<const cQuenVarArray&>(*object).get_value_or_null() : nullptr;
+  if (_pin_list && _pin_list->number_type()) keep_scratch_for(context, *_pin_list);
 }
 
 // A key read off a Dictionary a plain name holds, with neither read copied: reading
