@@ -72,12 +72,21 @@
     }
   }
 
+  // A number local read as its variable (a mutable one right of a call: read_late),
+  // as the right operand over a left one with calls: the tree holds the variable
+  // and reads its number at the operator, after the calls.
+  bool read_at_operator(uint32_t index) const {
+    const cNode& node = _body.nodes[index];
+    return node.kind == eNode::local && node.materialize && !_body.locals[node.first].object;
+  }
+
   // A statement's value with call steps in the order the tree runs them (a binary
   // operator's right operand first): a call whose last run gave a scalar, under
   // operators. What the tree computes before a call, it computes again after it when
   // a later step cannot run: only calls (kept and taken then) and constants may come
   // before one, so a left operand with calls over a right one takes only a right
-  // one the tree computes again the same (a constant, or call_proof: computed first).
+  // one the tree computes again the same (a constant, or call_proof: computed first)
+  // or reads after the calls (read_at_operator).
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) return lower(index, to.builder);
@@ -94,6 +103,11 @@
         }
         if (constant_only(node.first + 1)) {
           return lower_value(node.first, to) && lower(node.first + 1, to.builder) && binary_step(node, to.builder);
+        }
+        if (read_at_operator(node.first + 1)) {
+          const cNode& local = _body.nodes[node.first + 1];
+          return lower_value(node.first, to) && to.builder.local(local.first, _body.locals[local.first].type) &&
+                 binary_step(node, to.builder);
         }
         // Computed first, as the tree computes it; the tree computes it again the same.
         return call_proof(node.first + 1) && lower(node.first + 1, to.builder) && lower_value(node.first, to) &&

@@ -1176,21 +1176,30 @@
 
   // "=" of `x + v` or `x - v` into the `x` it reads (the local, or the name's variable
   // found as the target is): as `x += v` or `x -= v`, both reading `x` after `v`, with
-  // the site's Integer kernel. `value`: then `v`.
+  // the site's Integer kernel; so is `v + x` where `v` runs nothing (which of the two
+  // is read first cannot tell then, and the sum is the same). `value`: then `v`.
   bool added_to_target(const cStatement& statement, uint32_t& value, bool& add) {
     const cNode& node = _body.nodes[value];
     if (statement.binary->get_op() != DBO_ASSIGN || node.kind != eNode::binary) return false;
     const auto& solver = static_cast<const cQuenExpressionSolverBinaryOperation&>(*node.solver);
     const DOV_BINARY_OPERATION op = solver.get_op();
-    const cNode& read = _body.nodes[node.first];
-    const bool target = statement.kind == eStatement::assign_name
-                            ? read.kind == eNode::name && read.symbol == statement.symbol && statement.parameter < 0
-                            : read.kind == eNode::local && read.first == statement.local && !read.materialize;
     const uint32_t types[2] = {quen_type_integer, quen_type_integer};
-    if ((op != DBO_ADD && op != DBO_SUBTRACT) || !target || !has_kernel(node, solver, types)) return false;
-    value = node.first + 1;
+    if ((op != DBO_ADD && op != DBO_SUBTRACT) || !has_kernel(node, solver, types)) return false;
     add = op == DBO_ADD;
+    if (reads_target(statement, node.first)) {
+      value = node.first + 1;
+      return true;
+    }
+    const cNode& left = _body.nodes[node.first];
+    if (!add || left.has_call || left.may_run || !reads_target(statement, node.first + 1)) return false;
+    value = node.first;
     return true;
+  }
+  bool reads_target(const cStatement& statement, uint32_t index) const {
+    const cNode& read = _body.nodes[index];
+    return statement.kind == eStatement::assign_name
+               ? read.kind == eNode::name && read.symbol == statement.symbol && statement.parameter < 0
+               : read.kind == eNode::local && read.first == statement.local && !read.materialize;
   }
 
   const cNode& statement_value(const cStatement& statement) const {
