@@ -67,16 +67,16 @@ cQuenFunction::~cQuenFunction() = default;
 
 uint64_t cQuenFunction::make_prototype_id(const cQuenContextStated& context, std::string_view name,
                                           std::span<const uint32_t> type_ids) {
-  // The text is rebuilt in one buffer per thread: no allocation once it is warm.
-  thread_local std::string text;
-  text.assign(name);
+  // The hash of the name, then each parameter's index and type name, as one text.
+  cHash64Parts hash;
+  hash.add(name);
   for (size_t i = 0; i < type_ids.size(); ++i) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof(digits), i).ptr;
-    text.append(digits, end);
-    text += context.get_type_name(type_ids[i]);
+    hash.add(std::string_view(digits, static_cast<size_t>(end - digits)));
+    hash.add(context.get_type_name(type_ids[i]));
   }
-  return hash64(text);
+  return hash.finish();
 }
 
 bool cQuenFunction::has_signature(std::string_view name, std::span<const uint32_t> type_ids) const {

@@ -37,6 +37,27 @@ TEST(QuenFunction, PrototypeIdsHashNameIndicesAndTypeNames) {
                std::runtime_error);
 }
 
+// The id is hashed in parts: each split of a text, about the 64 characters past which
+// the length's start is shifted out, and with bytes above 0x7F, gives the joined hash.
+TEST(QuenFunction, PrototypeIdsHashedInPartsAsJoined) {
+  for (const size_t length : {0, 1, 15, 62, 63, 64, 65, 130}) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>(i % 3 == 0 ? 0xE9 - i : 'a' + i % 26);
+    for (size_t cut = 0; cut <= length; cut += length / 4 + 1) {
+      cHash64Parts parts;
+      parts.add(std::string_view(text).substr(0, cut));
+      parts.add({});
+      parts.add(std::string_view(text).substr(cut));
+      EXPECT_EQ(parts.finish(), hash64(text)) << length << " cut at " << cut;
+    }
+  }
+  cQuenContextStated context;
+  const std::vector<uint32_t> twelve(12, quen_type_integer);
+  std::string joined = std::string(61, 'n');
+  for (size_t i = 0; i < twelve.size(); ++i) joined += std::to_string(i) + "Integer";
+  EXPECT_EQ(cQuenFunction::make_prototype_id(context, std::string(61, 'n'), twelve), hash64(joined));
+}
+
 TEST(QuenFunction, PrototypeTextAndHtmlSignature) {
   cQuenContextStated context;
   const auto set = native(context, "set", quen_type_nil, {quen_type_integer, quen_type_real, quen_type_string},

@@ -13,6 +13,29 @@ namespace Ivra {
 std::uint64_t hash64(std::string_view text);
 std::uint32_t hash32(std::string_view text);
 
+// hash64 of a text given in parts, as of the parts joined: no joined copy is made.
+class cHash64Parts {
+public:
+    void add(std::string_view part) {
+        for (char raw : part) {
+            const auto c = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(raw)));
+            _h = (_h << 1) + c * 0x10000u;
+            _b += c * c;
+        }
+        _n += part.size();
+    }
+    std::uint64_t finish() const {
+        // hash64 starts from 5 times the length, which the steps since have doubled n times.
+        const std::uint64_t start = _n < 64 ? (_n * 5) << _n : 0;
+        return (start + _h) ^ _b ^ (_n * 500 + _n * _n * 4000);
+    }
+
+private:
+    std::uint64_t _h = 0;
+    std::uint64_t _b = 0;
+    std::uint64_t _n = 0;
+};
+
 // Appends the pieces of text between delimiters to out; throws "Bad Delimiter" when it is empty.
 void split(std::vector<std::string>& out, const std::string& text, const std::string& delimiter);
 
