@@ -367,20 +367,12 @@ _cDovParser::tRead _cDovParser::_read_list(const tPos& start) {
     return _aggregate(cDovValue::LIST, first, start);
 }
 
-// nil, true or false in any case, else a text. Whether a text spells a keyword is noted in
-// its slot when first seen, so that the words a document repeats skip the test.
+// nil, true or false in any case, else a text.
 _cDovParser::tRead _cDovParser::_bare_word(std::string_view word, const tPos& start) {
-    enum : uint8_t { unknown, text, nil, yes, no };
-    detail::_cDovTextTable::tSlot& slot = _texts.slot_of(word, _end, _arena.get());
-    if (slot.mark == unknown) [[unlikely]] {
-        tRead keyword;
-        slot.mark = !_keyword(word, keyword)         ? text
-                    : keyword.meta == cDovValue::NIL ? nil
-                    : keyword.payload                ? yes
-                                                     : no;
-    }
-    if (slot.mark != text) [[unlikely]]
-        return slot.mark == nil ? tRead{0, cDovValue::NIL} : tRead{slot.mark == yes, cDovValue::BOOLEAN};
+    tRead keyword;
+    const detail::_cDovTextTable::tSlot& slot = _classified(word, keyword);
+    if (slot.mark != word_text) [[unlikely]]
+        return keyword;
     return {reinterpret_cast<uintptr_t>(slot.record), _placed(cDovValue::STRING | cDovValue::held_bit, start)};
 }
 

@@ -140,6 +140,20 @@ private:
     const char* _quoted_stop(const char* p) const;
     // nil, true or false as the keyword table holds them (no source), or false.
     bool _keyword(std::string_view word, tRead& value) const;
+    // The slot of a word with whether it spells a keyword noted there when first seen, so
+    // that the words a document repeats skip the test; `keyword` is set where it does.
+    enum : uint8_t { word_unknown, word_text, word_nil, word_yes, word_no };
+    [[gnu::always_inline]] inline detail::_cDovTextTable::tSlot& _classified(std::string_view word, tRead& keyword) {
+        detail::_cDovTextTable::tSlot& slot = _texts.slot_of(word, _end, _arena.get());
+        if (slot.mark == word_unknown) [[unlikely]]
+            slot.mark = !_keyword(word, keyword)         ? word_text
+                        : keyword.meta == cDovValue::NIL ? word_nil
+                        : keyword.payload                ? word_yes
+                                                         : word_no;
+        if (slot.mark != word_text) [[unlikely]]
+            keyword = slot.mark == word_nil ? tRead{0, cDovValue::NIL} : tRead{slot.mark == word_yes, cDovValue::BOOLEAN};
+        return slot;
+    }
     tRead _number(std::string_view text, bool real, const tPos& at);
     enum eQuickNumber { quick_unknown, quick_plain, quick_integer, quick_real };
     static eQuickNumber _quick_number(const char* first, const char* last, uint64_t& bits);

@@ -79,9 +79,11 @@ _cDovParser::tRead _cDovParser::_read_identifier() {
         throw exDovIdentTooLong(start.line, start.column);
     if (_p == _end)
         _unterminated(start);
-    if (tRead keyword; _keyword(word, keyword))
-        return {keyword.payload, _placed(keyword.meta, start)}; // keyword tokens carry their record
-    return _text_value(cDovValue::STRING, word, start);
+    tRead keyword;
+    const detail::_cDovTextTable::tSlot& slot = _classified(word, keyword);
+    if (slot.mark != word_text) [[unlikely]]
+        return {keyword.payload, _placed(keyword.meta, start)}; // keyword tokens carry their source
+    return {reinterpret_cast<uintptr_t>(slot.record), _placed(cDovValue::STRING | cDovValue::held_bit, start)};
 }
 
 // Digits with at most one point, taken right after a digit; no sign.

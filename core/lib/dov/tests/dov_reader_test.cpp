@@ -456,6 +456,19 @@ TEST(DovReader, TokenLists) {
     EXPECT_EQ(t[3], cDovValue("a b"));
     EXPECT_EQ(t[3].get_hash(), cDovValue("a b").get_hash());
 
+    // Whether a word is a keyword is learnt once for bare words and tokens alike: each
+    // repeat, in either place and any case, reads as the first did, tokens with their source.
+    const cDovValue both = parse("a TRUE b (true nil truer Nil true) c truer d NIL");
+    EXPECT_EQ(both.at("a").get_type(), cDovValue::BOOLEAN);
+    t = both.at("b").values();
+    ASSERT_EQ(types_of(t), "20102");
+    EXPECT_TRUE(t[0].as_bool() && t[4].as_bool());
+    EXPECT_EQ(t[2].as_string(), "truer");
+    EXPECT_EQ(t[3].source_info(), "anonymous-string:1:26");
+    EXPECT_EQ(t[4].source_info(), "anonymous-string:1:30");
+    EXPECT_EQ(both.at("c").as_string(), "truer");
+    EXPECT_EQ(both.at("d").get_type(), cDovValue::NIL);
+
     cDovValue list = parse("x ( a )").at("x");
     EXPECT_EQ(list.get_type(), cDovValue::TOKEN_LIST);
     EXPECT_EQ(list.source_info(), "anonymous-string:1:4");
