@@ -54,6 +54,9 @@ constexpr uint32_t max_levels = 16;
 // The most call results a statement's program keeps at once: its call steps', and
 // pass steps' not yet passed on.
 constexpr uint32_t kept_calls = 6;
+// call_plain_frame's `variables` where the site took the arguments as the callee's
+// parameters take them (call_given): no argument is looked at again.
+constexpr uint32_t taken_arguments = 1u << 31;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name. host_name: `this` or a name of a
@@ -4756,9 +4759,11 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                   cQuenFrameOperand& result, uint32_t variables) {
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale) return false;
-  if (variables == ~0u) variables = quen_frame_variables(arguments);
-  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
-  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  if (variables != taken_arguments) {
+    if (variables == ~0u) variables = quen_frame_variables(arguments);
+    const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+    if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  }
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
