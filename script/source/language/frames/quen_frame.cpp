@@ -116,6 +116,10 @@ struct cNode {
   // That function is a plain frame callee (is_plain_frame_callee) and the call is
   // not hosted: plain_call runs it with only the frame's own checks.
   mutable bool callee_plain = false;
+  // Its parameters, one bit each, that take an argument by value, and that take
+  // only a mutable variable (call_given).
+  mutable uint8_t callee_by_value = 0;
+  mutable uint8_t callee_mutable = 0;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
   // Call: the overload its name's function group gave last (quen_frame_call_pure).
   mutable cQuenPureSite pure_site;
@@ -3857,6 +3861,12 @@ class cRunner {
     node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
     node.callee = &function;
     node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
+    node.callee_by_value = node.callee_mutable = 0;
+    for (size_t i = 0; i < std::min(types.size(), function.get_parameter_count()); ++i) {
+      const int32_t mode = function.get_parameter(i).descriptor.mode;
+      node.callee_by_value |= static_cast<uint8_t>(mode == QUEN_MODE_VALUE ? 1u << i : 0u);
+      node.callee_mutable |= static_cast<uint8_t>(mode == QUEN_MODE_MUTABLE ? 1u << i : 0u);
+    }
     std::copy(types.begin(), types.end(), node.callee_types);
   }
 

@@ -393,7 +393,7 @@
                                          uint32_t variables) {
     cQuenFunction* function =
         variables && node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
-    if (!function || !takes_given(*function, arguments, types, variables)) {
+    if (!function || !takes_given(node, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
     if (function->call_plain_frame(_context, arguments, types, out, taken_arguments)) return;
@@ -407,30 +407,25 @@
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so
   // is any but a by-value one's); a by-value one's a caller's unmade local as its
   // pending clone, or a variable whose clone may wait as its number held
-  // (defers_clone). A variable is a caller's local or a mutable object.
-  [[gnu::always_inline]] static bool takes_given(const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+  // (defers_clone). A variable is a caller's local or a mutable object. The modes
+  // are the site's callee's (remember_callee).
+  [[gnu::always_inline]] static bool takes_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                                  std::span<const uint32_t> types, uint32_t variables) {
-    const uint32_t others = ~variables & ((1u << arguments.size()) - 1);
-    for (uint32_t left = others; left; left &= left - 1) {
-      if (function.get_parameter(static_cast<size_t>(__builtin_ctz(left))).descriptor.mode == QUEN_MODE_MUTABLE) {
-        return false;
-      }
-    }
-    uint32_t marked = 0;
+    if (node.callee_mutable & ~variables) return false;
+    const uint32_t marked = variables & node.callee_by_value;
     for (uint32_t left = variables; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
       cQuenFrameOperand& argument = arguments[i];
-      if (function.get_parameter(i).descriptor.mode != QUEN_MODE_VALUE) {
+      if (!(marked & (1u << i))) {
         if (argument.local_pending) return false;
         continue;
       }
       const bool waits = argument.local_pending ? *argument.shared == nullptr
                                                 : defers_clone(*argument.object, types[i], argument.scalar);
       if (!waits) return false;
-      marked |= 1u << i;
     }
-    for (; marked; marked &= marked - 1) {
-      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(marked))];
+    for (uint32_t left = marked; left; left &= left - 1) {
+      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
       argument.clone_pending = true;
       argument.number_held = !argument.local_pending;
     }
