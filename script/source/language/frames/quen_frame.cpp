@@ -54,6 +54,9 @@ constexpr uint32_t max_levels = 16;
 // The most call results a statement's program keeps at once: its call steps', and
 // pass steps' not yet passed on.
 constexpr uint32_t kept_calls = 6;
+// call_plain_frame's `variables` where the site took the arguments as the callee's
+// parameters take them (call_given): no argument is looked at again.
+constexpr uint32_t taken_arguments = 1u << 31;
 
 // field: a plain name key read off what its one child (a parameter, local, name or
 // field) holds, with `symbol` the key's name. host_name: `this` or a name of a
@@ -113,6 +116,10 @@ struct cNode {
   // That function is a plain frame callee (is_plain_frame_callee) and the call is
   // not hosted: plain_call runs it with only the frame's own checks.
   mutable bool callee_plain = false;
+  // Its parameters, one bit each, that take an argument by value, and that take
+  // only a mutable variable (call_given).
+  mutable uint8_t callee_by_value = 0;
+  mutable uint8_t callee_mutable = 0;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
   // Call: the overload its name's function group gave last (quen_frame_call_pure).
   mutable cQuenPureSite pure_site;
@@ -3854,6 +3861,12 @@ class cRunner {
     node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
     node.callee = &function;
     node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
+    node.callee_by_value = node.callee_mutable = 0;
+    for (size_t i = 0; i < std::min(types.size(), function.get_parameter_count()); ++i) {
+      const int32_t mode = function.get_parameter(i).descriptor.mode;
+      node.callee_by_value |= static_cast<uint8_t>(mode == QUEN_MODE_VALUE ? 1u << i : 0u);
+      node.callee_mutable |= static_cast<uint8_t>(mode == QUEN_MODE_MUTABLE ? 1u << i : 0u);
+    }
     std::copy(types.begin(), types.end(), node.callee_types);
   }
 
@@ -4756,9 +4769,11 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                   cQuenFrameOperand& result, uint32_t variables) {
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale) return false;
-  if (variables == ~0u) variables = quen_frame_variables(arguments);
-  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
-  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  if (variables != taken_arguments) {
+    if (variables == ~0u) variables = quen_frame_variables(arguments);
+    const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+    if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  }
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 

@@ -384,38 +384,47 @@
     }
     end_computed(node, out);
   }
-  // Where the site's plain callee takes each variable given by value as a pending
-  // clone, the clones are marked so before the call, as the callee's checks would
-  // mark them, and the callee looks at none; they are unmarked again where it does
-  // not run as a frame, and the call goes on as call_with goes.
+  // Where the site's plain callee takes each argument as it is given (takes_given),
+  // by-value clones marked pending as the callee's checks would mark them, the
+  // callee looks at none; the marks are taken back where it does not run as a
+  // frame, and the call goes on as call_with goes.
   [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
                                          uint32_t variables) {
     cQuenFunction* function =
         variables && node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
-    if (!function || !marks_clones(*function, arguments, types, variables)) {
+    if (!function || !takes_given(node, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
-    if (function->call_plain_frame(_context, arguments, types, out, 0)) return;
+    if (function->call_plain_frame(_context, arguments, types, out, taken_arguments)) return;
     for (uint32_t left = variables; left; left &= left - 1) {
       cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
       argument.clone_pending = argument.number_held = false;
     }
     call_found(node, arguments, types, out, variables);
   }
-  // All or none: a caller's unmade local as its pending clone, a variable whose
-  // clone may wait as its number held (defers_clone).
-  [[gnu::always_inline]] static bool marks_clones(const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
-                                                  std::span<const uint32_t> types, uint32_t variables) {
+  // All or none, as take_mutable_arguments takes them where it makes and clones
+  // nothing: a mutable parameter's argument a mutable variable, passed itself (so
+  // is any but a by-value one's); a by-value one's a caller's unmade local as its
+  // pending clone, or a variable whose clone may wait as its number held
+  // (defers_clone). A variable is a caller's local or a mutable object. The modes
+  // are the site's callee's (remember_callee).
+  [[gnu::always_inline]] static bool takes_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                                 std::span<const uint32_t> types, uint32_t variables) {
+    if (node.callee_mutable & ~variables) return false;
+    const uint32_t marked = variables & node.callee_by_value;
     for (uint32_t left = variables; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
       cQuenFrameOperand& argument = arguments[i];
-      if (function.get_parameter(i).descriptor.mode != QUEN_MODE_VALUE) return false;
+      if (!(marked & (1u << i))) {
+        if (argument.local_pending) return false;
+        continue;
+      }
       const bool waits = argument.local_pending ? *argument.shared == nullptr
                                                 : defers_clone(*argument.object, types[i], argument.scalar);
       if (!waits) return false;
     }
-    for (uint32_t left = variables; left; left &= left - 1) {
+    for (uint32_t left = marked; left; left &= left - 1) {
       cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
       argument.clone_pending = true;
       argument.number_held = !argument.local_pending;
