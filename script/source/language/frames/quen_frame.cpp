@@ -997,9 +997,27 @@ class cBuilder {
 
   // A mutable local read where what the general way reads is the variable itself,
   // used after other code ran: it is read as its variable, which that code may change.
+  // So is a conditional whose taken branch may hand on such a variable (down nested
+  // ones): its branch is read at the operator, not as a number when it is chosen.
   void read_late(uint32_t index) {
     cNode& read = _body.nodes[index];
     if (read.kind == eNode::local && _body.locals[read.first].is_mutable) read.materialize = true;
+    if (read.kind != eNode::conditional || !hands_variable(index)) return;
+    read.materialize = true;
+    for (uint32_t i = 1; i < 3; ++i) read_late(read.first + i);
+  }
+  // A value the general way gives as a variable other code may change: anything but
+  // a literal, an operator's temporary and an immutable scalar local.
+  bool hands_variable(uint32_t index) const {
+    const cNode& node = _body.nodes[index];
+    switch (node.kind) {
+      case eNode::literal:
+      case eNode::unary:
+      case eNode::binary: return false;
+      case eNode::local: return _body.locals[node.first].is_mutable || _body.locals[node.first].object;
+      case eNode::conditional: return hands_variable(node.first + 1) || hands_variable(node.first + 2);
+      default: return true;
+    }
   }
 
   // Children from `unhosted` on are solved with another host than the frame's (an
