@@ -194,7 +194,22 @@
     const uint32_t kept = to.kept;
     const uint32_t crossed = to.crossed;
     const bool was_passed = passed;
+    // All given by the tree at the call, in order, as before any was lowered.
+    const auto all_given = [&] {
+      to.builder.rollback(mark);
+      to.made.calls.resize(calls);
+      to.kept = kept;
+      to.crossed = crossed;
+      passed = was_passed;
+      made.computed = made.passed = 0;
+      registers = 0;
+      return true;
+    };
+    bool computes_given = false;  // one given before reads more than a variable's identity
     for (uint32_t k = 0; k < node.count; ++k) {
+      // The tree gives that one before this call runs; given at the call, it would
+      // be computed after (a conditional choosing then).
+      if (arguments[k].kind == eNode::call && computes_given) return all_given();
       if (arguments[k].kind == eNode::call && clean && to.crossed == 0 && lower_number_call(node.first + k, to)) {
         made.computed |= 1u << k;
         made.types[k] = to.builder.top_type();
@@ -202,17 +217,7 @@
         continue;
       }
       if (arguments[k].kind == eNode::call) {
-        if (!lower_pass(node.first + k, to, passed, clean)) {
-          // All given by the tree at the call, in order, as before any was lowered.
-          to.builder.rollback(mark);
-          to.made.calls.resize(calls);
-          to.kept = kept;
-          to.crossed = crossed;
-          passed = was_passed;
-          made.computed = made.passed = 0;
-          registers = 0;
-          return true;
-        }
+        if (!lower_pass(node.first + k, to, passed, clean)) return all_given();
         made.passed |= 1u << k;
         made.passed_at[k] = static_cast<uint8_t>(to.kept - 1);
         passed = true;
@@ -225,11 +230,13 @@
       to.crossed = std::min(to.crossed, to.builder.depth());
       if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
                                              !parameter))) {
+        computes_given = computes_given || !given_as_variable(arguments[k]);
         continue;
       }
       const auto argument = to.builder.mark();
       if (parameter ? !lower_scalar_parameter(arguments[k].first, to.builder) : !lower(node.first + k, to.builder)) {
         to.builder.rollback(argument);
+        computes_given = computes_given || !given_as_variable(arguments[k]);
         continue;
       }
       made.computed |= 1u << k;
@@ -239,6 +246,13 @@
     }
     made.given = true;
     return true;
+  }
+
+  // An argument the tree gives as it stands whenever it is given: a literal, or a
+  // name, local or parameter as its variable.
+  static bool given_as_variable(const cNode& argument) {
+    return argument.kind == eNode::literal || argument.kind == eNode::name || argument.kind == eNode::local ||
+           argument.kind == eNode::parameter;
   }
 
   // A call argument as a call step into a register, or nothing lowered (one that has
