@@ -12,23 +12,13 @@
 
 namespace Ivra {
 
-namespace {
-
-// A token's word as quen_word_of spells it, read in place when it is a word.
-std::string_view word_in(const cDovValue& token, std::string& spelled) {
-  if (token.is_type(cDovValue::STRING) && !token.is_quoted()) return token.as_string();
-  return spelled = quen_word_of(token);
-}
-
-}  // namespace
-
 tNodePtr cQuenExpressionParser::parse_variable_definition(tQuenTokenSpan tokens, size_t& i, const cQuenLazySource& source,
                                                           uint32_t first_type) {
   bool is_ref = false;
   bool is_mutable = false;
   for (size_t k = 0; k < 3 && i + k < tokens.size(); ++k) {
     std::string spelled;
-    const std::string_view text = word_in(tokens[i + k], spelled);
+    const std::string_view text = quen_word_in(tokens[i + k], spelled);
     if (text == "ref") {
       if (is_ref) fail("\"ref\" keyword appears twice before variable definition", source);
       is_ref = true;

@@ -28,6 +28,11 @@ std::string quen_text_of(const cDovValue& token);
 // The text of a token that is a word or punctuation; empty for a string literal,
 // which never names a type, modifier or keyword.
 std::string quen_word_of(const cDovValue& token);
+// The same read in place when the token is a word; `spelled` holds any other's text.
+inline std::string_view quen_word_in(const cDovValue& token, std::string& spelled) {
+  if (token.is_type(cDovValue::STRING) && !token.is_quoted()) return token.as_string();
+  return spelled = quen_word_of(token);
+}
 
 // The token as it reads in code: a string literal quoted again (\" for its quotes).
 std::string quen_source_text(const cDovValue& token);

@@ -275,12 +275,6 @@ tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tToke
   return dictionary.made_or_null();
 }
 
-// A token's word as quen_word_of spells it, read in place when it is a word.
-std::string_view word_in(const cDovValue& token, std::string& spelled) {
-  if (token.is_type(cDovValue::STRING) && !token.is_quoted()) return token.as_string();
-  return spelled = quen_word_of(token);
-}
-
 // The parameters are refused as they are read; they are kept only when `keep` (the
 // parser's scan asks for the refusals alone).
 void read_parameters(cQuenContextStated& context, int& position, tTokenSpan tokens,
@@ -295,7 +289,7 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
         refuse(context, form + "encountered ( or , before properly defining a parameter type");
       }
       std::string spelled;
-      const std::string_view text = word_in(tokens[position], spelled);
+      const std::string_view text = quen_word_in(tokens[position], spelled);
       if (text == "ref") refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
       ++position;
       if (text == "mutable") {
