@@ -1131,6 +1131,18 @@ class cQuenFrameSlots {
   cRoom _room[max_locals];
 };
 
+// A frame object on whole cache lines where `tLined`: the words every call sets at
+// its start then take as few lines as they can, where at any other offset they
+// straddle one more; deep recursion misses on each line a level touches. Lined
+// where a call's body runs inline with its slots (run_with_slots): its machine
+// frame is realigned once for the three, which costs a few instructions a call.
+template <class tHeld, bool tLined>
+struct alignas(tLined ? 64 : alignof(tHeld)) cLinedRoom {
+  template <class... tArguments>
+  explicit cLinedRoom(tArguments&&... arguments) : held(std::forward<tArguments>(arguments)...) {}
+  tHeld held;
+};
+
 struct cQuenFrameRecord {
   cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                    cQuenFrameSlots* slots)
@@ -4501,11 +4513,13 @@ template <bool tProgramInline>
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
                                               std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                               cQuenFrameSlots* slots) {
-  cQuenFrameRecord record(context, call, arguments, slots);
+  cLinedRoom<cQuenFrameRecord, tProgramInline> record_room(context, call, arguments, slots);
+  cQuenFrameRecord& record = record_room.held;
   {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
-      cRunner runner(context, record);
+      cLinedRoom<cRunner, tProgramInline> runner_room(context, record);
+      cRunner& runner = runner_room.held;
       if (runner.run_body<tProgramInline>(result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();

@@ -14,7 +14,7 @@
     cQuenBodySite& site = _body.body_site;
     if (!_record.scope_real && (site.program || !site.tries.given_up())) {
       if constexpr (tInline) {
-        return run_list_program(site, _body.root, result, 1);
+        return run_list_program<true>(site, _body.root, result, 1);
       } else {
         return run_body_program(result);
       }
@@ -48,12 +48,14 @@
     return run_list_program(site, list, result, 2);
   }
 
+  template <bool tLined = false>
   [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result,
                                                 uint32_t least) {
     if (!site.program && !(site.tries.due() && lower_body_program(site, list, least))) return run_list(list, result);
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
-    cLoopLeaves leaves(*this, program);
+    cLinedRoom<cLoopLeaves, tLined> leaves_room(*this, program);
+    cLoopLeaves& leaves = leaves_room.held;
     leaves.result = &result;
     uQuenNumber first;
     const cQuenStep* failed = nullptr;
