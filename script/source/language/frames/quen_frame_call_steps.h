@@ -244,7 +244,9 @@
       ++registers;
       clean = clean && constant;
     }
-    made.given = true;
+    // None computed or passed, to a site that has run a callee that is no plain
+    // frame (a native): the tree's call gives them the same, with no room for marks.
+    made.given = made.computed || made.passed || node.callee_plain || node.result_type == 0;
     return true;
   }
 
