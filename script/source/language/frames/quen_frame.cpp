@@ -3467,12 +3467,7 @@ class cRunner {
         node.plain_object && !deferred(*node.symbol) ? field_record(_body.nodes[node.first]) : nullptr;
     applies = record != nullptr;
     if (!record) return nullptr;
-    const tQuenVarPtr* element = element_at_site(node, *record);
-    if (!element) [[unlikely]] {
-      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-      element = solver.find_field(_context, *record);
-      take_site(node, solver);
-    }
+    const tQuenVarPtr* element = key_off(node, *record);
     if (!element) return nullptr;
     if (!*element) element = &get_shared_nil();
     _read_object = record;  // as field_element leaves it for the tree's next read
@@ -3505,9 +3500,18 @@ class cRunner {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
       if (!record || !*record) return nullptr;
-      return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+      return key_off(node, **record);
     }
     return field_off_element(node);
+  }
+  // The field's key in `record` where its site places it, else as the solver finds
+  // it (the site then takes the place): whatever the record was read off.
+  [[gnu::always_inline]] const tQuenVarPtr* key_off(const cNode& node, const cQuenVar& record) {
+    if (const tQuenVarPtr* element = element_at_site(node, record)) [[likely]] return element;
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, record);
+    take_site(node, solver);
+    return element;
   }
   // The element of a field whose object is an element read in place or such a field
   // read (no code runs in either); null where that does not apply.
@@ -3522,7 +3526,7 @@ class cRunner {
       record = field_off_element(object);
     }
     if (!record || !*record) return nullptr;
-    return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    return key_off(node, **record);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
