@@ -3251,9 +3251,12 @@ class cRunner {
       case eNode::element: return lower_element(index, to);
       case eNode::field: {
         cQuenScalar computed;
-        if (!number(index, computed)) return false;
-        if (node.has_call) return to.leaf(index, computed.type);
-        return to.field(index, computed.type) && field_entry(node, to);
+        if (number(index, computed)) {
+          if (node.has_call) return to.leaf(index, computed.type);
+          return to.field(index, computed.type) && field_entry(node, to);
+        }
+        const uint32_t type = node.has_call ? 0 : field_type_met(node);
+        return type && to.field(index, type) && field_entry(node, to);
       }
       case eNode::member: {
         cQuenScalar computed;
@@ -3313,6 +3316,15 @@ class cRunner {
     // Read only the general way so far: the first element's type is the guess.
     const cQuenVar* first = elements->empty() ? nullptr : elements->boxed()[0].get();
     const uint32_t type = first ? first->get_type_id() : 0;
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
+  }
+
+  // The type of the number a field read met last, where it reads none now (off an
+  // element whose index is a local not declared yet: a body is lowered before its
+  // loops run). A step of a type the read does not give then misses, as
+  // element_type_now's guess does.
+  static uint32_t field_type_met(const cNode& node) {
+    const uint32_t type = node.element_seen.kind ? node.element_seen.type : 0;
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
 
