@@ -3263,9 +3263,12 @@ class cRunner {
       case eNode::element: return lower_element(index, to);
       case eNode::field: {
         cQuenScalar computed;
-        if (!number(index, computed)) return false;
-        if (node.has_call) return to.leaf(index, computed.type);
-        return to.field(index, computed.type) && field_entry(node, to);
+        if (number(index, computed)) {
+          if (node.has_call) return to.leaf(index, computed.type);
+          return to.field(index, computed.type) && field_entry(node, to);
+        }
+        const uint32_t type = node.has_call ? 0 : field_type_met(node);
+        return type && to.field(index, type) && field_entry(node, to);
       }
       case eNode::member: {
         cQuenScalar computed;
@@ -3325,6 +3328,15 @@ class cRunner {
     // Read only the general way so far: the first element's type is the guess.
     const cQuenVar* first = elements->empty() ? nullptr : elements->boxed()[0].get();
     const uint32_t type = first ? first->get_type_id() : 0;
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
+  }
+
+  // The type of the number a field read met last, where it reads none now (off an
+  // element whose index is a local not declared yet: a body is lowered before its
+  // loops run). A step of a type the read does not give then misses, as
+  // element_type_now's guess does.
+  static uint32_t field_type_met(const cNode& node) {
+    const uint32_t type = node.element_seen.kind ? node.element_seen.type : 0;
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
 
@@ -3479,12 +3491,7 @@ class cRunner {
         node.plain_object && !deferred(*node.symbol) ? field_record(_body.nodes[node.first]) : nullptr;
     applies = record != nullptr;
     if (!record) return nullptr;
-    const tQuenVarPtr* element = element_at_site(node, *record);
-    if (!element) [[unlikely]] {
-      const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
-      element = solver.find_field(_context, *record);
-      take_site(node, solver);
-    }
+    const tQuenVarPtr* element = key_off(node, *record);
     if (!element) return nullptr;
     if (!*element) element = &get_shared_nil();
     _read_object = record;  // as field_element leaves it for the tree's next read
@@ -3517,9 +3524,18 @@ class cRunner {
       cQuenElementRead read;
       const tQuenVarPtr* record = element_in_place(_body.nodes[node.first], read);
       if (!record || !*record) return nullptr;
-      return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+      return key_off(node, **record);
     }
     return field_off_element(node);
+  }
+  // The field's key in `record` where its site places it, else as the solver finds
+  // it (the site then takes the place): whatever the record was read off.
+  [[gnu::always_inline]] const tQuenVarPtr* key_off(const cNode& node, const cQuenVar& record) {
+    if (const tQuenVarPtr* element = element_at_site(node, record)) [[likely]] return element;
+    const auto& solver = static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver);
+    const tQuenVarPtr* element = solver.find_field(_context, record);
+    take_site(node, solver);
+    return element;
   }
   // The element of a field whose object is an element read in place or such a field
   // read (no code runs in either); null where that does not apply.
@@ -3534,7 +3550,7 @@ class cRunner {
       record = field_off_element(object);
     }
     if (!record || !*record) return nullptr;
-    return static_cast<const cQuenExpressionSolverPropertyOperation&>(*node.solver).find_field(_context, **record);
+    return key_off(node, **record);
   }
 
   // Right operand first; what it read stays valid while the left runs a call.
