@@ -1135,7 +1135,8 @@ class cQuenFrameSlots {
 // its start then take as few lines as they can, where at any other offset they
 // straddle one more; deep recursion misses on each line a level touches. Lined
 // where a call's body runs inline with its slots (run_with_slots): its machine
-// frame is realigned once for the three, which costs a few instructions a call.
+// frame is realigned once for the slots, record, runner and leaves, which costs a
+// few instructions a call.
 template <class tHeld, bool tLined>
 struct alignas(tLined ? 64 : alignof(tHeld)) cLinedRoom {
   template <class... tArguments>
@@ -4520,7 +4521,8 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 [[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
                                       std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                       uint32_t count) {
-  cQuenFrameSlots slots(count);
+  cLinedRoom<cQuenFrameSlots, true> slots_room(count);
+  cQuenFrameSlots& slots = slots_room.held;
   run_record<true>(context, call, arguments, result, &slots);
   if (call.frame->body->valued_objects) keep_spares(*call.frame->body, slots);
 }
