@@ -309,13 +309,14 @@
   // numbers.
   // Every argument computed: numbers alone of the step's types, which no parameter
   // takes as a variable, set straight into the callee's arguments.
-  // One and two arguments, the commonest, have their own runs with the count known
+  // One to three arguments, the commonest, have their own runs with the count known
   // and room for that many alone on the stack, which a deep recursion keeps per level
   // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
+    if (node.count == 3) return call_numbers_of<3>(node, step, computed, out);
     call_numbers_of<0>(node, step, computed, out);
   }
   template <uint32_t tCount>  // 0: the node's
@@ -366,6 +367,7 @@
     if (step.passed) return call_passed(node, step, computed, *kept, out);
     if (node.count == 1) return call_given_of<1>(node, step, computed, out);
     if (node.count == 2) return call_given_of<2>(node, step, computed, out);
+    if (node.count == 3) return call_given_of<3>(node, step, computed, out);
     call_given_of<0>(node, step, computed, out);
   }
   // What a call step's run ends with.
