@@ -3095,7 +3095,8 @@ class cRunner {
              take(read, type, to);
     }
     // As number() reads a name, the variable's kind telling its type.
-    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/) {
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*named*/,
+                                     bool /*target*/) {
       return named_number(runner.named_variable(runner._body.nodes[index], type), type, to);
     }
     [[gnu::always_inline]] static bool named_number(const cQuenVar* variable, uint32_t type, uQuenNumber& to) {

@@ -110,12 +110,21 @@
       }
       return true;
     }
-    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
-      if (named_kept(entry) || still_found(entry, type, false)) return read_stored(storage[entry - 1], type, to);
+    // `target`: the entry is a target step's too, which takes it kept as it is: kept
+    // here only as program_target would find it, and found again as a target is.
+    [[gnu::always_inline]] bool name(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry, bool target) {
+      if (named_kept(entry) || still_found(entry, type, target)) return read_stored(storage[entry - 1], type, to);
       const cNode& node = runner._body.nodes[index];
       cQuenVar* variable = runner.named_variable(node, type);
-      if (variable && entry) keep_found(entry, variable, type, *node.symbol, node.name_seen);
+      if (variable && entry && (!target || targets(*variable))) {
+        keep_found(entry, variable, type, *node.symbol, node.name_seen);
+      }
       return named_number(variable, type, to);
+    }
+    // What program_target checks beyond the name's variable (a host's target may be
+    // no name's: a host stays for the run).
+    bool targets(const cQuenVar& variable) const {
+      return variable.is_mutable() && !record.scope_real && !runner.state_host();
     }
     static cQuenScalar scalar(uint32_t type, const uQuenNumber& value) {
       cQuenScalar made;

@@ -528,11 +528,13 @@ bool cQuenProgramBuilder::name(uint32_t node, uint32_t type, const void* symbol)
   return true;
 }
 
+// A name read and assigned in one program shares one entry: found again once
+// after general code ran, not once per step (see mark_target_reads).
 uint8_t cQuenProgramBuilder::named(const void* symbol, uint32_t type, bool target, uint64_t object) {
   for (size_t k = 0; k < _named.size(); ++k) {
-    if (_named[k].symbol == symbol && _named[k].type == type && _named[k].target == target &&
-        _named[k].object == object) {
+    if (_named[k].symbol == symbol && _named[k].type == type && _named[k].object == object) {
       _named[k].passes |= _passes;
+      _named[k].target |= target;
       return static_cast<uint8_t>(k + 1);
     }
   }
@@ -601,9 +603,16 @@ void cQuenProgramBuilder::drop_lone_fields() {
   }
 }
 
+void cQuenProgramBuilder::mark_target_reads() {
+  for (cQuenStep& step : _program.steps) {
+    if (step.op == eQuenStep::name && step.named && _named[step.named - 1].target) step.b = 1;
+  }
+}
+
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
   if (!_types.empty()) return nullptr;
   drop_lone_fields();
+  mark_target_reads();
   step(eQuenStep::end, 0, 0);
   pad_constants();
   return std::make_shared<const cQuenNumberProgram>(std::move(_program));

@@ -317,6 +317,9 @@ class cQuenProgramBuilder {
   // A field's entry that one step outside the passes has keeps nothing for another
   // step: that step finds its element alone.
   void drop_lone_fields();
+  // A name step whose entry a target step shares (`b` 1) keeps it, and finds it
+  // again, only as the target would take it.
+  void mark_target_reads();
   std::vector<cNamed> _named;  // of the entries given out, in order
   std::vector<uint32_t> _unsettled;
   cQuenHeldRegisters _held;
@@ -403,7 +406,7 @@ constant: QUEN_STEP(to = constants[s->index])
 input: QUEN_STEP(to.integer = leaves.given.integer)
 local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
 parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
-name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named)) return s)
+name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named, s->b != 0)) return s)
 leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
 query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return s)
 field: QUEN_STEP(if (!leaves.field(s->index, s->type, to, s->named)) return s)
