@@ -125,9 +125,14 @@ bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarP
 
 // The same over scalars (see cQuenFunction::tScalarBody), while the list keeps
 // numbers of the element's type or is empty (a temporary added to it would be kept
-// as its number).
+// as its number). An Array of its own dynamic type is asked nothing virtually: its
+// null is its value's.
 cQuenVarArray* scalar_host(cQuenVar& host) {
-  if (host.get_type_id() != cHost::VarTypeId || !host.is_mutable() || host.is_null()) return nullptr;
+  if (!host.is_mutable()) return nullptr;
+  if (&typeid(host) == &typeid(cHost)) {
+    return static_cast<cHost&>(host).get_value_or_null() ? static_cast<cHost*>(&host) : nullptr;
+  }
+  if (host.get_type_id() != cHost::VarTypeId || host.is_null()) return nullptr;
   return static_cast<cHost*>(&host);
 }
 

@@ -4463,6 +4463,65 @@ class cRunner {
                                            local.is_mutable ? VF_MUTABLE : VF_NONE, _record.depth_of(local));
   }
 
+  // A member statement whose lone argument is a call, with the call's arguments
+  // computed as its call step has them (see lower_passing_member): run as member()
+  // runs it on its kept way, the call's result not made a variable. False, with
+  // nothing run, where member() would take another way.
+  [[gnu::noinline]] bool member_passing(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed) {
+    if (_record.scope_real) return false;
+    _record.expose();
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    const uint32_t type = object.type_id();
+    if (!object.object || !host_plain(node, type) || !keeps_result(node, type)) return false;
+    cQuenFrameOperand argument;
+    {
+      // Calls among the argument run with the object as host, held for them.
+      if (node.callees_count > 0) keep(object);
+      const cObjectHost object_host(_object_host, node.callees_count > 0 ? &object.held : _object_host);
+      passed_call(_body.nodes[step.node], step, computed, argument);
+    }
+    if (kept_result(node, object, type, argument)) return true;
+    const uint32_t argument_type = argument.type_id();
+    cQuenFrameOperand dropped;
+    if (lone_direct(node, object, type, 1, argument, argument_type, dropped, true)) return true;
+    member_with(node, object, type, std::span<cQuenFrameOperand>(&argument, 1),
+                std::span<const uint32_t>(&argument_type, 1), dropped, true);
+    return true;
+  }
+  // The call of such a statement: with none of its arguments computed, as the tree
+  // calls it (call_result); with all, over their numbers; else the numbers computed
+  // and the rest given as call_given_of gives them.
+  void passed_call(const cNode& call, const cQuenCallStep& step, const uQuenNumber* computed, cQuenFrameOperand& out) {
+    if (!step.given || !step.computed) return call_result(call, out, false);
+    if (step.computed == (1u << call.count) - 1) {
+      if (call.count == 1) {
+        cNumberArguments<1> arguments(1, step.types, computed);
+        call_with(call, arguments.all(), std::span<const uint32_t>(step.types, 1), out, 0);
+      } else {
+        cNumberArguments<max_arguments> arguments(call.count, step.types, computed);
+        call_with(call, arguments.all(), std::span<const uint32_t>(step.types, call.count), out, 0);
+      }
+    } else {
+      cGivenArguments<max_arguments> arguments(call.count, ~step.computed);
+      uint32_t types[max_arguments];
+      uint32_t variables = 0;
+      for (uint32_t i = 0; i < call.count; ++i) {
+        cQuenFrameOperand& argument = arguments[i];
+        if (step.computed & (1u << i)) {
+          argument.scalar.type = step.types[i];
+          argument.scalar.integer = (computed++)->integer;
+          types[i] = step.types[i];
+        } else {
+          types[i] = given_argument(call.first + i, argument);
+          variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
+        }
+      }
+      call_given(call, arguments.all(), std::span<const uint32_t>(types, call.count), out, variables);
+    }
+    call.result_type = out.object || (call.materialize && out.is_unmade()) ? 0 : out.scalar.type;
+  }
+
   // True when a lookup by the name must make the frames real first: a running frame
   // defers it. Before a name frames may defer is read, the callers' names are marked.
   // Inline at every lookup: a few instructions for a name no frame may defer, or

@@ -484,12 +484,24 @@
     bool member_call(uint32_t entry, const uQuenNumber* computed) {
       forget_fields();  // a member may put in or take out a Dictionary's elements
       const cQuenCallStep& step = loop.calls[entry];
+      if (step.passing) return member_passing(step, computed);
       if (step.kept_local ? runner.member_kept(runner._body.nodes[step.node], step.kept_local - 1)
                           : runner.member_scalar(runner._body.nodes[step.node], step, computed)) {
         return true;
       }
       forget_named();
       runner.run_dropped(step.node);
+      return !record.scope_real;
+    }
+    // The same whose lone argument is a call (lower_passing_member): the call runs
+    // general code, after which the names found are found again, and the calls its
+    // arguments' steps kept are dropped, as dropped_call drops them.
+    [[gnu::noinline]] bool member_passing(const cQuenCallStep& step, const uQuenNumber* computed) {
+      forget_named();
+      if (!runner.member_passing(runner._body.nodes[step.node], loop.calls[step.passing - 1], computed)) {
+        runner.run_dropped(step.node);
+      }
+      kept.clear();
       return !record.scope_real;
     }
     // A declaration of an object local from an element: the local views or copies it
@@ -980,6 +992,8 @@
     to.builder.rollback(mark);
     if (lower_member_call(statement, to) || lower_kept_member(statement, to)) return;
     to.builder.rollback(mark);
+    if (lower_passing_member(statement, to)) return;
+    to.builder.rollback(mark);
     if (lower_dropped_call(statement, to)) return;
     to.builder.rollback(mark);
     if (lower_view(statement, to)) {
@@ -1064,6 +1078,33 @@
     made.kept_local = argument.first + 1;
     to.made.calls.push_back(made);
     return to.builder.pass(eQuenStep::member_call, static_cast<uint32_t>(to.made.calls.size() - 1), 0);
+  }
+  // A member call statement whose lone argument is a call and whose member has a
+  // kept body (keeps_result): the call's arguments lowered as a call step's, then a
+  // member_call step that runs the call and the member as member() runs them. Not
+  // where an argument of the call is itself passed on whole (a pass step).
+  bool lower_passing_member(const cStatement& statement, cLoopLowering& to) {
+    if (statement.kind != eStatement::expression || statement.node < 0) return false;
+    const auto index = static_cast<uint32_t>(statement.node);
+    const cNode& node = _body.nodes[index];
+    if (node.kind != eNode::member || node.object_computed || !node.passes_call || !node.member_function ||
+        !node.member_function->has_kept_body()) {
+      return false;
+    }
+    const size_t calls = to.made.calls.size();
+    cQuenCallStep call;
+    uint32_t registers = 0;
+    bool passed = false;
+    if (!lower_arguments(node.first + 1, call, registers, passed, to, true) || passed) {
+      to.made.calls.resize(calls);
+      return false;
+    }
+    to.made.calls.push_back(call);
+    cQuenCallStep made;
+    made.node = index;
+    made.passing = static_cast<uint32_t>(to.made.calls.size());
+    to.made.calls.push_back(made);
+    return to.builder.pass(eQuenStep::member_call, static_cast<uint32_t>(to.made.calls.size() - 1), registers);
   }
   static bool quen_scalar_type(uint32_t type) {
     return type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;

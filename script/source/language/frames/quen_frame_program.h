@@ -536,6 +536,9 @@ struct cQuenCallStep {
   uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
+  // A member_call step whose lone argument is a call: 1 + that call's entry, whose
+  // arguments the step computed as the call step's are.
+  uint32_t passing = 0;
 };
 
 struct cQuenLoopProgram {
