@@ -24,6 +24,7 @@ class _cQuenFunctionInternalFunctorScript;
 struct cQuenFrameCode;
 class exDovScriptFunctionInvalidParamTypeInternal;
 struct cQuenFrameOperand;
+struct cQuenFrameNumbers;
 
 // Passing modes of a parameter.
 enum : int32_t {
@@ -204,6 +205,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // with no host.
   bool call_plain_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                         std::span<const uint32_t> types, cQuenFrameOperand& result, uint32_t variables);
+  // The same for arguments that are numbers alone (quen_frame.h); false (nothing
+  // done) where call_plain_frame of them would be false.
+  bool call_plain_numbers(cQuenContextStated& context, const cQuenFrameNumbers& numbers, cQuenFrameOperand& result);
 
   // A native body marked at registration as pure: it reads no variable, call state
   // or host, runs no script, and changes nothing before it throws, so a frame may
@@ -292,7 +296,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
 
   void read_functor_traits();
   bool run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, std::span<cQuenFrameOperand> arguments,
-                 cQuenFrameOperand& result, bool kept_alive, const tQuenVarPtr* host, bool host_state, bool plain);
+                 cQuenFrameOperand& result, bool kept_alive, const tQuenVarPtr* host, bool host_state, bool plain,
+                 const cQuenFrameNumbers* numbers = nullptr);
   bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                               std::span<const uint32_t> types, uint32_t checked) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);

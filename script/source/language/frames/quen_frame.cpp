@@ -1147,7 +1147,7 @@ struct alignas(tLined ? 64 : alignof(tHeld)) cLinedRoom {
 struct cQuenFrameRecord {
   cQuenFrameRecord(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
                    cQuenFrameSlots* slots)
-      : context(context), call(call), arguments(arguments), parent(context.get_frame_chain()), slots(slots),
+      : context(context), call(call), _arguments(arguments), parent(context.get_frame_chain()), slots(slots),
         state_real(call.function == nullptr) {
     context.set_frame_chain(this);
   }
@@ -1161,7 +1161,7 @@ struct cQuenFrameRecord {
   // frames end with nothing made real, only their marks to clear (inline: every
   // frame that made a call has some).
   [[gnu::always_inline]] void leave() {
-    if (!scope_real && !state_owned) {
+    if (!scope_real && !state_owned && !arguments_made) {
       unlink();
       left = true;
       return;
@@ -1171,6 +1171,7 @@ struct cQuenFrameRecord {
   [[gnu::noinline]] void leave_made() {
     unlink();
     left = true;
+    drop_arguments();
     if (scope_real && !call.frame->outer_scope) {
       scope_real = false;
       try {
@@ -1200,6 +1201,7 @@ struct cQuenFrameRecord {
     }
     if (scope_real) return;
     const auto& symbols = call.frame->parameters;
+    const std::span<cQuenFrameOperand> arguments = this->arguments();
     unpublish();
     const auto point = static_cast<int32_t>(context.get_scope_depth());  // the caller's, real now
     if (!call.frame->outer_scope) context.push_scope();
@@ -1226,6 +1228,7 @@ struct cQuenFrameRecord {
   // Reached only while an error leaves the frame.
   [[gnu::noinline]] void unwind() {
     unlink();
+    drop_arguments();
     if (scope_real && !call.frame->outer_scope) quen_pop_scope_unwinding(context);
     pop_states();
   }
@@ -1233,7 +1236,43 @@ struct cQuenFrameRecord {
   // The arguments' numbers read at the call no longer stand for their variables:
   // what runs next may change them.
   void forget_numbers() {
-    for (auto& argument : arguments) argument.number_held = false;
+    for (auto& argument : _arguments) argument.number_held = false;  // none while numbers alone are unmade
+  }
+
+  // The parameters' values while the scope is deferred, as operands: made first
+  // from the numbers where the call passed numbers alone.
+  [[gnu::always_inline]] std::span<cQuenFrameOperand> arguments() {
+    if (call.numbers && !arguments_made) [[unlikely]] make_arguments();
+    return _arguments;
+  }
+  [[gnu::always_inline]] cQuenFrameOperand& argument(size_t i) { return arguments()[i]; }
+  // Argument i's number, where the call passed numbers alone (made operands or
+  // not: nothing changes an operand made of a number alone).
+  [[gnu::always_inline]] bool passed_number(size_t i, cQuenScalar& out) const {
+    const cQuenFrameNumbers* passed = call.numbers;
+    if (!passed) return false;
+    out.type = passed->types[i];
+    out.integer = passed->numbers[i].integer;
+    return true;
+  }
+  uint32_t argument_type(size_t i) { return call.numbers ? call.numbers->types[i] : argument(i).type_id(); }
+  // The operands of the arguments; null while the call's numbers alone are unmade.
+  cQuenFrameOperand* room() const { return _arguments.data(); }
+  // Made rarely (most frames of numbers read only them), so their room is not on
+  // the machine stack, which a deep recursion would write lines more of per level.
+  [[gnu::noinline]] void make_arguments() {
+    const size_t count = call.frame->parameters.size();
+    auto* made = new cQuenFrameOperand[count];
+    for (size_t i = 0; i < count; ++i) {
+      made[i].scalar.type = call.numbers->types[i];
+      made[i].scalar.integer = call.numbers->numbers[i].integer;
+    }
+    _arguments = {made, count};
+    arguments_made = true;
+  }
+  void drop_arguments() {
+    if (arguments_made) delete[] _arguments.data();
+    arguments_made = false;
   }
 
   void note_realized() const {
@@ -1248,7 +1287,7 @@ struct cQuenFrameRecord {
       context.push_scope();
       return;
     }
-    marks[levels++] = live_count;
+    marks[levels++] = static_cast<uint8_t>(live_count);
   }
   // Pops a real block scope (which may raise from a _Dtor), or forgets a deferred one.
   // Inline at each call: most closes are of deferred levels, a few instructions.
@@ -1369,12 +1408,18 @@ struct cQuenFrameRecord {
   // What every call sets comes first, in the record's first cache line; `marks` last.
   cQuenContextStated& context;
   const cQuenFrameCall& call;
-  std::span<cQuenFrameOperand> arguments;  // the parameters' values while the scope is deferred
+
+ private:
+  // The operands (see arguments()): none made yet while the call's numbers alone are not.
+  std::span<cQuenFrameOperand> _arguments;
+
+ public:
   cQuenFrameRecord* parent;
   cQuenFrameSlots* slots;    // null for a body without locals
   bool state_real;           // the call state and call-stack entry are pushed
   bool state_owned = false;  // pushed by realize, so popped at the end
   bool scope_real = false;   // the scopes are pushed, the parameters and locals bound
+  bool arguments_made = false;  // of the call's numbers alone, on the heap (make_arguments)
   bool left = false;
   bool published = false;    // the deferred names are marked (publish)
   // Has made a call with its names not marked (expose), nor those of its callers
@@ -1382,7 +1427,7 @@ struct cQuenFrameRecord {
   bool unmarked = false;
   uint32_t levels = 1;       // the body's own scope and the blocks open in it
   uint32_t live_count = 0;
-  uint32_t marks[max_levels];  // set as each level opens
+  uint8_t marks[max_levels];  // set as each level opens (bytes: most calls touch none)
   cQuenFrameSlot& slot(uint32_t index) { return (*slots)[index]; }
 
  private:
@@ -2148,7 +2193,7 @@ class cRunner {
 
   // The kernel's store into a parameter bound to its argument itself.
   bool assigns_argument(const cStatement& statement, const cQuenFrameOperand& value) {
-    const cQuenFrameOperand& target = _record.arguments[static_cast<size_t>(statement.parameter)];
+    const cQuenFrameOperand& target = _record.argument(static_cast<size_t>(statement.parameter));
     return target.object && !target.clone_pending && assigns_into(statement, *target.object, value);
   }
 
@@ -2189,7 +2234,7 @@ class cRunner {
     if (!may_compute(statement)) return false;
     cQuenVar* target = nullptr;
     if (statement.parameter >= 0) {
-      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      const cQuenFrameOperand& argument = _record.argument(static_cast<size_t>(statement.parameter));
       if (!_record.scope_real && !argument.clone_pending) target = argument.object;
     } else if (!deferred(*statement.symbol) && (statement.plain_target || !state_host())) {
       target = named_target(statement);
@@ -2332,7 +2377,11 @@ class cRunner {
       return;
     }
     if (returned.kind == eNode::parameter && !_record.scope_real) {
-      const cQuenFrameOperand& value = _record.arguments[returned.first];
+      if (_record.passed_number(returned.first, result.scalar)) {
+        result.object = nullptr;
+        return;
+      }
+      const cQuenFrameOperand& value = _record.argument(returned.first);
       // A number alone (no variable, pending or made) leaves as that number, as eval gives it.
       if (!value.object && !value.local_pending) {
         result.scalar = value.scalar;
@@ -2393,7 +2442,11 @@ class cRunner {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::binary) return binary(node, out);
     if (node.kind == eNode::parameter && !_record.scope_real) {
-      cQuenFrameOperand& value = _record.arguments[node.first];
+      if (_record.passed_number(node.first, out.scalar)) {
+        out.object = nullptr;
+        return;
+      }
+      cQuenFrameOperand& value = _record.argument(node.first);
       if (value.clone_pending && node.materialize) [[unlikely]] value.make_clone(_context);  // passed on or returned
       out.scalar = value.scalar;
       out.object = value.object;
@@ -2488,7 +2541,7 @@ class cRunner {
     if (_record.scope_real) return nullptr;
     // Records are most often passed in: a parameter is tested first.
     if (node.kind == eNode::parameter) [[likely]] {
-      return node.materialize ? nullptr : _record.arguments[node.first].object;
+      return node.materialize ? nullptr : _record.argument(node.first).object;
     }
     switch (node.kind) {
       case eNode::local: {
@@ -2507,7 +2560,7 @@ class cRunner {
   [[gnu::always_inline]] void eval_object(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     if (node.kind == eNode::parameter && !_record.scope_real && !node.materialize) {
-      const cQuenFrameOperand& value = _record.arguments[node.first];
+      const cQuenFrameOperand& value = _record.argument(node.first);
       out.scalar = value.scalar;
       out.object = value.object;
       return;
@@ -2638,7 +2691,9 @@ class cRunner {
       return out.type != 0;
     }
     if (node.kind == eNode::local && !_record.scope_real && !node.materialize) return local_number(node.first, out);
-    if (node.kind == eNode::parameter && !_record.scope_real) return argument_number(_record.arguments[node.first], out);
+    if (node.kind == eNode::parameter && !_record.scope_real) {
+      return _record.passed_number(node.first, out) || argument_number(_record.argument(node.first), out);
+    }
     if (node.kind == eNode::binary) return binary_number(node, out);
     // A variable of general code (a loop's own, declared before its frame) inline.
     if (node.kind == eNode::name) {
@@ -2821,7 +2876,7 @@ class cRunner {
     if (_record.scope_real) return nullptr;
     if (node.kind == eNode::local) return object_local(node);
     if (node.kind != eNode::parameter) return nullptr;
-    const cQuenFrameOperand& value = _record.arguments[node.first];
+    const cQuenFrameOperand& value = _record.argument(node.first);
     return value.clone_pending ? nullptr : value.object;
   }
   // The variable of a deferred object local declared in the body (a String, a
@@ -3085,7 +3140,9 @@ class cRunner {
     // As argument_number reads it: a number held or alone straight into the register,
     // else the object's kind telling its type.
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
-      return parameter_of(record.arguments[index], type, to);
+      cQuenScalar passed;
+      if (record.passed_number(index, passed)) return take(passed, type, to);
+      return parameter_of(record.argument(index), type, to);
     }
     [[gnu::always_inline]] static bool parameter_of(const cQuenFrameOperand& argument, uint32_t type,
                                                     uQuenNumber& to) {
@@ -3254,7 +3311,7 @@ class cRunner {
     switch (node.kind) {
       case eNode::literal: return node.literal_scalar.type != 0 && to.constant(node.literal_scalar);
       case eNode::local: return !node.materialize && to.local(node.first, _body.locals[node.first].type);
-      case eNode::parameter: return to.parameter(node.first, _record.arguments[node.first].type_id());
+      case eNode::parameter: return to.parameter(node.first, _record.argument_type(node.first));
       case eNode::binary: return lower(node.first, to) && lower(node.first + 1, to) && binary_step(node, to);
       case eNode::unary: return lower(node.first, to) && unary_step(node, to);
       case eNode::conditional: return !node.materialize && lower_conditional(index, to);
@@ -3415,7 +3472,7 @@ class cRunner {
     if (!node.plain_object || deferred(*node.symbol) || _record.scope_real) return nullptr;
     const cNode& object = _body.nodes[node.first];
     if (object.kind == eNode::parameter) [[likely]] {
-      const cQuenVar* record = object.materialize ? nullptr : _record.arguments[object.first].object;
+      const cQuenVar* record = object.materialize ? nullptr : _record.argument(object.first).object;
       return record ? element_in_record(node, *record) : nullptr;
     }
     const cQuenVar* record =
@@ -3427,7 +3484,7 @@ class cRunner {
   // null for another object.
   [[gnu::always_inline]] const cQuenVar* record_at_hand(const cNode& object) {
     switch (object.kind) {
-      case eNode::parameter: return object.materialize ? nullptr : _record.arguments[object.first].object;
+      case eNode::parameter: return object.materialize ? nullptr : _record.argument(object.first).object;
       case eNode::local: {
         const cQuenFrameSlot& slot = _record.slot(object.first);
         return _body.locals[object.first].object && !slot.viewed ? slot.variable.get() : nullptr;
@@ -3758,7 +3815,7 @@ class cRunner {
         return;
       }
     } else if (node.kind == eNode::parameter && !_record.scope_real) {
-      const cQuenFrameOperand& value = _record.arguments[node.first];
+      const cQuenFrameOperand& value = _record.argument(node.first);
       if (value.local_pending == cQuenFrameOperand::local_same) {
         out.scalar = value.scalar;
         out.shared = value.shared;
@@ -3971,7 +4028,7 @@ class cRunner {
         return;
       }
     } else if (node.kind == eNode::parameter && !_record.scope_real) {
-      const cQuenFrameOperand& value = _record.arguments[node.first];
+      const cQuenFrameOperand& value = _record.argument(node.first);
       if (value.object && !value.clone_pending) {
         out.object = value.object;
         out.shared = value.held ? &value.held : value.shared;
@@ -4887,17 +4944,27 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
+[[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
+                                                                    const cQuenFrameNumbers& numbers,
+                                                                    cQuenFrameOperand& result) {
+  // A mutable parameter refuses a number alone (take_mutable_arguments).
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  if (!frame || frame->declined || frame->stale || _has_mutable_parameter) return false;
+  return run_frame(context, *frame, {}, result, false, nullptr, false, true, &numbers);
+}
+
 // A frame caller does not hold its callee: the outermost frame of a body keeps the
 // function alive for the frames inside it, from when general code could drop it.
 [[gnu::always_inline]] inline bool cQuenFunction::run_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                            std::span<cQuenFrameOperand> arguments,
                                                            cQuenFrameOperand& result, bool kept_alive,
-                                                           const tQuenVarPtr* host, bool host_state,
-                                                           bool plain) {
+                                                           const tQuenVarPtr* host, bool host_state, bool plain,
+                                                           const cQuenFrameNumbers* numbers) {
   uint32_t& level = _script->frame_level();
   cQuenKeptFunction keep_alive;
-  const cQuenFrameCall call{&frame, this, _script->get_return_type(), _script,
-                            level == 0 && !kept_alive ? &keep_alive.holder() : nullptr, host, host_state};
+  const cQuenFrameCall call{&frame,     this, _script->get_return_type(), _script,
+                            level == 0 && !kept_alive ? &keep_alive.holder() : nullptr,
+                            host,       host_state, numbers};
   {
     const cQuenFrameCount running(level);
     run_call(context, call, arguments, result);

@@ -36,6 +36,7 @@ class cQuenEachElements;
 struct cQuenStatement;
 class cQuenFrameBody;
 class _cQuenFunctionInternalFunctorScript;
+union uQuenNumber;
 
 // The most parameters (and call arguments) a frame takes.
 inline constexpr size_t quen_frame_max_parameters = 8;
@@ -226,6 +227,14 @@ std::shared_ptr<const cQuenFrameCode> quen_build_host_frame(cQuenContextStated& 
                                                             std::span<const std::string> parameter_names,
                                                             uint32_t host_type, bool& retry);
 
+// A call's arguments that are numbers alone, of these types, where the caller
+// computed them: the frame reads them there, and makes operands of them only where
+// it needs more than a number (most never do, and write no room for them).
+struct cQuenFrameNumbers {
+  const uQuenNumber* numbers;
+  const uint32_t* types;
+};
+
 // One call of a frame.
 struct cQuenFrameCall {
   const cQuenFrameCode* frame = nullptr;
@@ -245,6 +254,9 @@ struct cQuenFrameCall {
   // A call among a member call's arguments: the state with `host` that the general
   // way solves those arguments in, under the callee's own, is pushed with it.
   bool host_state = false;
+  // Arguments that are numbers alone, passed as the caller computed them (no
+  // operands given); null: the arguments are operands.
+  const cQuenFrameNumbers* numbers = nullptr;
 };
 
 // Counts a body's running frames while it lives.

@@ -276,7 +276,8 @@
   // holding makes its number.
   bool lower_scalar_parameter(uint32_t index, cQuenProgramBuilder& to) {
     cQuenScalar number;
-    return number_alone(_record.arguments[index], number) && to.scalar_parameter(index, number.type);
+    return (_record.passed_number(index, number) || number_alone(_record.argument(index), number)) &&
+           to.scalar_parameter(index, number.type);
   }
   static bool number_alone(const cQuenFrameOperand& value, cQuenScalar& out) {
     if (value.clone_pending || value.local_pending) return false;
@@ -308,9 +309,9 @@
   // runs it (a step's call is never one kept), those passed as scalars of their
   // numbers.
   // Every argument computed: numbers alone of the step's types, which no parameter
-  // takes as a variable, set straight into the callee's arguments.
+  // takes as a variable. A plain callee reads them where the program computed them
+  // (call_plain_numbers); any other call takes them made operands.
   // One to three arguments, the commonest, have their own runs with the count known
-  // and room for that many alone on the stack, which a deep recursion keeps per level
   // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
@@ -324,10 +325,27 @@
                                          cQuenFrameOperand& out) {
     const uint32_t count = tCount ? tCount : node.count;
     _record.expose();
-    cNumberArguments<tCount ? tCount : max_arguments> arguments(count, step.types, computed);
-    call_with(node, arguments.all(), std::span<const uint32_t>(step.types, count), out, 0);
+    const std::span<const uint32_t> types(step.types, count);
+    if (!plain_numbers(node, types, {computed, step.types}, out)) call_numbers_found<tCount>(node, types, computed, out);
     if (node.materialize) out.make_variable(_context);
     node.result_type = out.object ? 0 : out.scalar.type;
+  }
+  // plain_call of numbers alone; false (nothing done) where plain_call of them
+  // would be false.
+  [[gnu::always_inline]] bool plain_numbers(const cNode& node, std::span<const uint32_t> types,
+                                            const cQuenFrameNumbers& numbers, cQuenFrameOperand& out) {
+    if (!node.callee_plain || deferred(*node.symbol)) return false;
+    cQuenFunction* function = cached_callee(node, types);
+    return function && function->call_plain_numbers(_context, numbers, out);
+  }
+  // The call of any other callee, the numbers made operands (apart: their room is
+  // no part of the plain call's stack).
+  template <uint32_t tCount>
+  [[gnu::noinline]] void call_numbers_found(const cNode& node, std::span<const uint32_t> types,
+                                            const uQuenNumber* numbers, cQuenFrameOperand& out) {
+    cNumberArguments<tCount ? tCount : max_arguments> arguments(static_cast<uint32_t>(types.size()), types.data(),
+                                                               numbers);
+    call_found(node, arguments.all(), types, out, 0);
   }
   // A call's arguments that are numbers alone, each made once in place with its
   // number. Only a pending clone, an unmade local or an object makes an operand hold

@@ -16,13 +16,16 @@
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
         : cProgramLeaves(runner, runner._record), loop(program), slots(runner._record.slots),
-          arguments(runner._record.arguments.data()) {}
+          arguments(runner._record.room()) {}
     const cQuenLoopProgram& loop;
     // The record's slots, which stay for its life (null for a body without locals).
     cQuenFrameSlots* const slots;
-    // The record's arguments, which stay for its life: a parameter step reads one load nearer.
+    // The record's arguments, which stay for its life: a parameter step reads one
+    // load nearer. Null for numbers alone not made operands when the run began,
+    // read where the call passed them (made since or not, they hold the same).
     cQuenFrameOperand* const arguments;
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      if (!arguments) [[unlikely]] return cProgramLeaves::parameter(index, type, to);
       return parameter_of(arguments[index], type, to);
     }
     // Every word set on every run, side by side ahead of the tables: a run without
@@ -520,7 +523,8 @@
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
       cQuenScalar number;
-      return !record.scope_real && cRunner::number_alone(arguments[index], number) &&
+      return !record.scope_real &&
+             (record.passed_number(index, number) || cRunner::number_alone(record.argument(index), number)) &&
              take(number, type, to);
     }
     // A call returned: run into the result as the tree runs it, which then leaves.
@@ -561,7 +565,7 @@
   cQuenVar* store_target(const cStatement& statement) {
     if (_record.scope_real) return nullptr;
     if (statement.parameter >= 0) {
-      const cQuenFrameOperand& argument = _record.arguments[static_cast<size_t>(statement.parameter)];
+      const cQuenFrameOperand& argument = _record.argument(static_cast<size_t>(statement.parameter));
       return argument.clone_pending ? nullptr : argument.object;
     }
     if (deferred(*statement.symbol) || (!statement.plain_target && state_host())) return nullptr;
