@@ -180,6 +180,14 @@ bool cQuenProgramBuilder::constant(const cQuenScalar& value) {
   if (value.type == quen_type_integer) number.integer = value.integer;
   if (value.type == quen_type_real) number.real = value.real;
   if (value.type == quen_type_boolean) number.boolean = value.boolean;
+  // A register a constant of the same bits holds already serves (registers hold bits, read by their type).
+  const auto held = static_cast<uint32_t>(std::min<size_t>(_program.constants.size(), quen_program_constants));
+  for (uint32_t i = 0; i < held; ++i) {
+    if (_program.constants[i].integer != number.integer) continue;
+    _at.push_back(static_cast<uint8_t>(quen_program_registers + i));
+    _types.push_back(value.type);
+    return true;
+  }
   const auto index = static_cast<uint32_t>(_program.constants.size());
   _program.constants.push_back(number);
   if (index < quen_program_constants) {
@@ -353,8 +361,9 @@ bool cQuenProgramBuilder::coerce(uint32_t type) {
   return true;
 }
 
-// A run copies the constants' registers whole, with no count to test.
+// A run copies the constants' registers with no count to test (far_constants says how many).
 void cQuenProgramBuilder::pad_constants() {
+  _program.far_constants = _program.constants.size() > quen_program_near_constants;
   if (_program.constants.size() < quen_program_constants) _program.constants.resize(quen_program_constants);
 }
 

@@ -28,6 +28,9 @@ static_assert(cQuenHeldRegisters::count == quen_program_registers);
 // The most constants a program keeps in registers of their own, after the others:
 // an operator reads one there with no step to load it.
 inline constexpr uint32_t quen_program_constants = 8;
+// The constants every run copies in; the rest only for a program that has more
+// (a run then writes half as many bytes of its frame).
+inline constexpr uint32_t quen_program_near_constants = 4;
 // The fewest operators (an assignment's own included) a subtree is lowered for:
 // below that, the tree's inline code computes as fast as a program (measured).
 inline constexpr uint32_t quen_program_least_operators = 2;
@@ -125,6 +128,7 @@ struct cQuenNumberProgram {
   std::vector<cQuenStep> steps;
   std::vector<uQuenNumber> constants;  // padded to quen_program_constants at the least
   uint32_t type = 0;  // of the result, in register 0
+  bool far_constants = false;  // more than quen_program_near_constants
   // A loop program: the unit (a statement or condition of the tree) of each step.
   std::vector<uint16_t> units;
   // The code table of the runner whose addresses the steps' `code` holds (null: none yet).
@@ -383,7 +387,11 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
-  std::memcpy(&r[quen_program_registers], constants, sizeof(uQuenNumber) * quen_program_constants);
+  std::memcpy(&r[quen_program_registers], constants, sizeof(uQuenNumber) * quen_program_near_constants);
+  if (program.far_constants) [[unlikely]] {
+    constexpr uint32_t near = quen_program_near_constants;
+    std::memcpy(&r[quen_program_registers + near], constants + near, sizeof(uQuenNumber) * (quen_program_constants - near));
+  }
   if (program.threaded != code) [[unlikely]] quen_thread_steps(program, code);
   const cQuenStep* const steps = program.steps.data();
   const cQuenStep* s = steps;
