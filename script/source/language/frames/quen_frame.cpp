@@ -3219,17 +3219,14 @@ class cRunner {
     if (site_of(statement).program) return run_site(site_of(statement), stored);
     return site_of(statement).tries.due() && lower_assignment(statement, stored);
   }
-  // assigns_computed into a variable a name finds, the target's number and the
+  // assigns_computed into a variable a name finds, or a parameter's argument itself
+  // (a mutable parameter's is the caller's variable), the target's number and the
   // value computed by the site's program.
   [[gnu::always_inline]] bool name_program(const cStatement& statement) {
     cQuenProgramSite& site = site_of(statement);
     if (!site.program && !(site.tries.due() && lower_name_assignment(statement))) return false;
-    if (_record.scope_real || deferred(*statement.symbol) ||
-        (!statement.plain_target && state_host())) {
-      return false;
-    }
-    cQuenVar* target = named_target(statement);
-    if (!target || !target->is_mutable() || statement.target_seen.type != site.target) return false;
+    cQuenVar* target = store_target(statement);
+    if (!target || !target->is_mutable() || target_type(statement, *target) != site.target) return false;
     cProgramLeaves leaves{*this, _record, {}};
     cQuenScalar stored;
     if (!quen_frame_read_number(*target, site.target, leaves.given)) return false;
@@ -3244,14 +3241,13 @@ class cRunner {
     const DOV_BINARY_OPERATION op = statement.binary->get_op();
     // What may_compute lets assigns_computed take.
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-    if (statement.parameter >= 0 || value.has_call ||
-        (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
+    if (value.has_call || (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary)) {
       site_of(statement).tries.give_up();
       return false;
     }
-    cQuenVar* target = _record.scope_real || deferred(*statement.symbol) ? nullptr : named_target(statement);
+    cQuenVar* target = store_target(statement);
     if (!target) return false;
-    const uint32_t type = target->get_type_id();
+    const uint32_t type = target_type(statement, *target);
     cQuenProgramBuilder builder;
     if ((op != DBO_ASSIGN && !builder.input(type)) || !lower(static_cast<uint32_t>(statement.node), builder)) {
       return false;
