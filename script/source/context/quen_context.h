@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "context/quen_function.h"
+#include "context/quen_operator_table.h"
 #include "context/quen_solver_cache.h"
 #include "context/quen_symbol_table.h"
 #include "language/solvers/quen_operators.h"
@@ -438,8 +439,8 @@ class cQuenContextStated final : public cQuenContext {
   std::array<uint64_t, 4> _type_name_firsts{};
   void add_type_name(const std::string& name, uint32_t type_id);
   size_t _destructor_types = 0;
-  std::array<std::map<uint32_t, std::shared_ptr<cQuenFunction>>, DUO_COUNT> _unary_operators;
-  std::array<std::map<uint64_t, std::shared_ptr<cQuenFunction>>, DBO_COUNT> _binary_operators;
+  cQuenOperatorTable _unary_operators;
+  cQuenOperatorTable _binary_operators;
   std::vector<std::unique_ptr<Scope>> _scopes;
   cQuenSymbolTable<Symbol> _symbols;
   uint32_t _scope_count = 0;

@@ -36,8 +36,8 @@ void cQuenContextStated::reset() {
   _type_ids_by_name.clear();
   _type_name_firsts.fill(0);
   _destructor_types = 0;
-  for (auto& table : _unary_operators) table.clear();
-  for (auto& table : _binary_operators) table.clear();
+  _unary_operators.clear();
+  _binary_operators.clear();
   // Variables of the previous run go without their script destructors.
   for (uint32_t i = 0; i < _scope_count; ++i) {
     _scopes[i]->symbols.clear();
@@ -132,14 +132,11 @@ void cQuenContextStated::add_unary_operator(DOV_UNARY_OPERATION op, const std::s
   if (function->get_parameter_count() != 1) {
     throw exQuenContextOperatorWrongParamCount(*this, text, function->get_prototype_text(*this), 1);
   }
-  auto& table = _unary_operators[op];
   const uint32_t type = function->get_parameter(0).type_id;
-  auto found = table.find(type);
-  if (found != table.end()) {
-    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this),
-                                 found->second->get_prototype_text(*this));
+  if (const auto* found = _unary_operators.find(op, type)) {
+    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this), (*found)->get_prototype_text(*this));
   }
-  table.emplace(type, function);
+  _unary_operators.insert(op, type, function);
 }
 
 void cQuenContextStated::add_binary_operator(DOV_BINARY_OPERATION op, const std::shared_ptr<cQuenFunction>& function) {
@@ -148,30 +145,25 @@ void cQuenContextStated::add_binary_operator(DOV_BINARY_OPERATION op, const std:
   if (function->get_parameter_count() != 2) {
     throw exQuenContextOperatorWrongParamCount(*this, text, function->get_prototype_text(*this), 2);
   }
-  auto& table = _binary_operators[op];
   const uint64_t key = (static_cast<uint64_t>(function->get_parameter(0).type_id) << 32) |
                        function->get_parameter(1).type_id;
-  auto found = table.find(key);
-  if (found != table.end()) {
-    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this),
-                                 found->second->get_prototype_text(*this));
+  if (const auto* found = _binary_operators.find(op, key)) {
+    throw exQuenContextDuplicate(*this, text, function->get_prototype_text(*this), (*found)->get_prototype_text(*this));
   }
-  table.emplace(key, function);
+  _binary_operators.insert(op, key, function);
 }
 
 std::shared_ptr<cQuenFunction> cQuenContextStated::find_unary_operator(DOV_UNARY_OPERATION op, uint32_t type) const {
   if (op < 0 || op >= DUO_COUNT) return nullptr;
-  const auto& table = _unary_operators[op];
-  auto found = table.find(type);
-  return found == table.end() ? nullptr : found->second;
+  const auto* found = _unary_operators.find(op, type);
+  return found ? *found : nullptr;
 }
 
 std::shared_ptr<cQuenFunction> cQuenContextStated::find_binary_operator(DOV_BINARY_OPERATION op, uint32_t left,
                                                                         uint32_t right) const {
   if (op < 0 || op >= DBO_COUNT) return nullptr;
-  const auto& table = _binary_operators[op];
-  auto found = table.find((static_cast<uint64_t>(left) << 32) | right);
-  return found == table.end() ? nullptr : found->second;
+  const auto* found = _binary_operators.find(op, (static_cast<uint64_t>(left) << 32) | right);
+  return found ? *found : nullptr;
 }
 
 // Functions
