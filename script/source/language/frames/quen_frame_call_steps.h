@@ -443,8 +443,9 @@
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so
   // is any but a by-value one's); a by-value one's a caller's unmade local as its
   // pending clone, or a variable whose clone may wait as its number held
-  // (defers_clone). A variable is a caller's local or a mutable object. The modes
-  // are the site's callee's (remember_callee).
+  // (defers_clone), each marked as it is looked at and all unmarked on a miss. A
+  // variable is a caller's local or a mutable object. The modes are the site's
+  // callee's (remember_callee).
   [[gnu::always_inline]] static bool takes_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                                  std::span<const uint32_t> types, uint32_t variables) {
     if (node.callee_mutable & ~variables) return false;
@@ -452,20 +453,23 @@
     for (uint32_t left = variables; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
       cQuenFrameOperand& argument = arguments[i];
-      if (!(marked & (1u << i))) {
-        if (argument.local_pending) return false;
-        continue;
-      }
-      const bool waits = argument.local_pending ? *argument.shared == nullptr
-                                                : defers_clone(*argument.object, types[i], argument.scalar);
-      if (!waits) return false;
-    }
-    for (uint32_t left = marked; left; left &= left - 1) {
-      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
+      const bool waits = !(marked & (1u << i))
+                             ? !argument.local_pending
+                             : argument.local_pending ? *argument.shared == nullptr
+                                                      : defers_clone(*argument.object, types[i], argument.scalar);
+      if (!waits) return unmark_given(arguments, marked & ((1u << i) - 1));
+      if (!(marked & (1u << i))) continue;
       argument.clone_pending = true;
       argument.number_held = !argument.local_pending;
     }
     return true;
+  }
+  [[gnu::noinline]] static bool unmark_given(std::span<cQuenFrameOperand> arguments, uint32_t marked) {
+    for (uint32_t left = marked; left; left &= left - 1) {
+      cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
+      argument.clone_pending = argument.number_held = false;
+    }
+    return false;
   }
   // An argument as argument_of gives it, and its type: a name's variable as name()
   // finds it, with the type its site keeps with it.
