@@ -233,8 +233,6 @@ bool _cDovParser::_keyword(std::string_view word, tRead& value) const {
 // with two points is plain; anything else (other bytes, signs, more digits) is unknown,
 // left to the classes and the library.
 _cDovParser::eQuickNumber _cDovParser::_quick_number(const char* first, const char* last, uint64_t& bits) {
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     if (last - first > 19)
         return quick_unknown;
     const bool negative = *first == '-';
@@ -261,7 +259,7 @@ _cDovParser::eQuickNumber _cDovParser::_quick_number(const char* first, const ch
         bits = negative ? 0 - digits : digits;
         return quick_integer;
     }
-    const double magnitude = static_cast<double>(digits) / powers[fraction];
+    const double magnitude = static_cast<double>(digits) / _powers_of_ten[fraction];
     bits = std::bit_cast<uint64_t>(negative ? -magnitude : magnitude);
     return quick_real;
 }

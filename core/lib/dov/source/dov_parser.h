@@ -157,6 +157,10 @@ private:
     tRead _number(std::string_view text, bool real, const tPos& at);
     enum eQuickNumber { quick_unknown, quick_plain, quick_integer, quick_real };
     static eQuickNumber _quick_number(const char* first, const char* last, uint64_t& bits);
+    // The scales of the fractions _quick_number takes: a double of at most 15 digits over
+    // one of these is the nearest double of its text.
+    static constexpr double _powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
     // Inline, so that the loops of objects and lists read words without a call between.
     tRead _read_value() {

@@ -2,6 +2,7 @@
 #include "dov_parser.h"
 
 #include <glog/logging.h>
+#include <bit>
 #include <utility>
 
 namespace Ivra {
@@ -86,24 +87,39 @@ _cDovParser::tRead _cDovParser::_read_identifier() {
     return {reinterpret_cast<uintptr_t>(slot.record), _placed(cDovValue::STRING | cDovValue::held_bit, start)};
 }
 
-// Digits with at most one point, taken right after a digit; no sign.
+// Digits with at most one point, taken right after a digit; no sign. The value is
+// gathered as the digits are passed, as _quick_number would gather it; a number of
+// more digits than it takes goes to _number.
 _cDovParser::tRead _cDovParser::_read_number_token() {
     tPos start = _position();
     const char* first = _p;
     bool point = false;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
     for (;;) {
-        while (_p < _end && _is(*_p, cDigit))
-            ++_p;
+        for (unsigned d; _p < _end && (d = static_cast<unsigned char>(*_p) - unsigned{'0'}) <= 9; ++_p) {
+            digits = digits * 10 + d;
+            ++count;
+        }
+        if (point)
+            fraction = count - fraction;
         if (_p < _end && *_p == '.' && _is(_p[-1], cDigit)) {
             if (point)
                 throw exDovUnknownToken(start.line, start.column);
             point = true;
+            fraction = count;  // the digits before the point, until the fraction's are known
             ++_p;
             continue;
         }
         break;
     }
-    return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), point, start);
+    if (count > (point ? 15 : 18))
+        return _number(std::string_view(first, static_cast<std::size_t>(_p - first)), point, start);
+    if (!point)
+        return {digits, _placed(cDovValue::INTEGER, start)};
+    const double magnitude = static_cast<double>(digits) / _powers_of_ten[fraction];
+    return {std::bit_cast<uint64_t>(magnitude), _placed(cDovValue::FLOAT, start)};
 }
 
 _cDovParser::tRead _cDovParser::_read_operator() {

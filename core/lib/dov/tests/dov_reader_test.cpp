@@ -475,6 +475,34 @@ TEST(DovReader, TokenLists) {
     EXPECT_EQ(list.entry(0).first.as_integer(), 0);
 }
 
+// A number token is the value its text spells, whether its digits are few enough to
+// be gathered as they are read or go to the full conversion; either way it carries
+// its place.
+TEST(DovReader, TokenNumbersAreTheValuesTheirTextsSpell) {
+    const char* const texts[] = {
+        "0", "7", "007", "123456789012345678", "1234567890123456789", "9223372036854775807", // 18 digits gathered, more not
+        "0.5", "3.25", "1.", "0.1", "12345678901234.5", "123456789012345.6", "1.000000000000000", "0.000000000000001",
+        "98765.4321", "4503599627370497.0",
+    };
+    for (const char* text : texts) {
+        const std::string_view spelled(text);
+        const auto t = tokens_of(std::string("a ") + text);
+        ASSERT_EQ(t.size(), 2u) << text;
+        EXPECT_EQ(t[1].source_info(), "anonymous-string:1:6") << text;
+        if (spelled.find('.') == std::string_view::npos) {
+            long long expected = 0;
+            std::from_chars(spelled.data(), spelled.data() + spelled.size(), expected);
+            ASSERT_EQ(t[1].get_type(), cDovValue::INTEGER) << text;
+            EXPECT_EQ(t[1].as_integer(), expected) << text;
+        } else {
+            double expected = 0;
+            std::from_chars(spelled.data(), spelled.data() + spelled.size(), expected);
+            ASSERT_EQ(t[1].get_type(), cDovValue::FLOAT) << text;
+            EXPECT_EQ(std::bit_cast<uint64_t>(t[1].as_float()), std::bit_cast<uint64_t>(expected)) << text;
+        }
+    }
+}
+
 TEST(DovReader, TokenListErrors) {
     EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (abc", 1, 4));
     EXPECT_TRUE(fails_at<exDovUnterminatedValue>("x (1 12", 1, 4));
