@@ -3184,6 +3184,10 @@ class cRunner {
       cQuenScalar read;
       return runner.element_number_at(runner._body.nodes[index], to.integer, read) && take(read, type, to);
     }
+    bool field_off(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t /*kept*/) {
+      const cNode& node = runner._body.nodes[index];
+      return runner.field_off_number(node, runner.plain_array(runner.field_base(node)), type, to);
+    }
   };
   // The variable of the type given a name node finds, or null.
   [[gnu::always_inline]] cQuenVar* named_variable(const cNode& node, uint32_t type) const {
@@ -3320,10 +3324,10 @@ class cRunner {
         cQuenScalar computed;
         if (number(index, computed)) {
           if (node.has_call) return to.leaf(index, computed.type);
-          return to.field(index, computed.type) && field_entry(node, to);
+          return lower_field_off(index, computed.type, to) || (to.field(index, computed.type) && field_entry(node, to));
         }
         const uint32_t type = node.has_call ? 0 : field_type_met(node);
-        return type && to.field(index, type) && field_entry(node, to);
+        return type && (lower_field_off(index, type, to) || (to.field(index, type) && field_entry(node, to)));
       }
       case eNode::member: {
         cQuenScalar computed;
@@ -3386,6 +3390,58 @@ class cRunner {
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
   }
 
+  // A field off an element read of an Array a name or a parameter holds, or off
+  // fields of one: the element's index computed, then a field_off step. False, with
+  // nothing lowered, for any other field.
+  bool lower_field_off(uint32_t index, uint32_t type, cQuenProgramBuilder& to) {
+    const cNode& node = _body.nodes[index];
+    if (node.plain_object || !_body.reads_elements) return false;
+    const cNode& element = field_base(node);
+    if (element.kind != eNode::element || runs_code(_body.nodes[element.first + 1])) return false;
+    const eNode object = _body.nodes[element.first].kind;
+    // Off an Array now: a Dictionary's element is read by its key the field step's way.
+    if ((object != eNode::name && object != eNode::parameter) || !plain_array(element)) return false;
+    const auto mark = to.mark();
+    if (lower(element.first + 1, to) && to.field_off(index, type, &element)) return true;
+    to.rollback(mark);
+    return false;
+  }
+  // The node a chain of fields that are not plain reads off: an element read, or
+  // another node where the chain ends otherwise.
+  const cNode& field_base(const cNode& node) const {
+    const cNode* at = &_body.nodes[node.first];
+    for (uint32_t depth = 0; at->kind == eNode::field && !at->plain_object && depth < max_field_chain; ++depth) {
+      at = &_body.nodes[at->first];
+    }
+    return *at;
+  }
+  static constexpr uint32_t max_field_chain = 4;
+  // A field_off step's number: the element at `to`'s index of `array` (null: none
+  // kept, no step), then each field's key off the record before, found in place as
+  // field_off_element finds them, read as field_number_found reads it. False, with
+  // nothing changed, where any of that does not apply: the tree reads the field.
+  [[gnu::noinline]] bool field_off_number(const cNode& node, const cQuenVar* array, uint32_t type, uQuenNumber& to) {
+    if (!array || _record.scope_real) return false;
+    const cNode* chain[max_field_chain + 1];
+    uint32_t count = 0;
+    for (const cNode* at = &node; at->kind == eNode::field; at = &_body.nodes[at->first]) {
+      if (count > max_field_chain || deferred(*at->symbol)) return false;
+      chain[count++] = at;
+    }
+    cQuenElementRead read;
+    const tQuenVarPtr* record = element_of(*array, to.integer, read);
+    for (uint32_t k = count; k-- > 0;) {
+      if (!record || !*record) return false;
+      record = key_off(*chain[k], **record);
+    }
+    cQuenScalar number;
+    if (!record || !*record || !quen_frame_read_number(**record, node.element_seen.of(**record), number) ||
+        number.type != type) {
+      return false;
+    }
+    to.integer = number.integer;
+    return true;
+  }
   // The type of the number a field read met last, where it reads none now (off an
   // element whose index is a local not declared yet: a body is lowered before its
   // loops run). A step of a type the read does not give then misses, as

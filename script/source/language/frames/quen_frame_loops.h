@@ -246,6 +246,12 @@
       cQuenScalar read;
       return runner.element_number_in(node, kept_array(node, entry), to.integer, read) && take(read, type, to);
     }
+    // A field off an element read, the element's Array kept in the entry as an
+    // element step keeps it.
+    bool field_off(uint32_t index, uint32_t type, uQuenNumber& to, uint8_t entry) {
+      const cNode& node = runner._body.nodes[index];
+      return runner.field_off_number(node, kept_array(runner.field_base(node), entry), type, to);
+    }
     [[gnu::always_inline]] static bool kept_element_number(const cNode& node, const cQuenVar& array, uint32_t type,
                                                            uQuenNumber& to) {
       const auto* elements = static_cast<const cQuenVarArray&>(array).get_value_or_null();

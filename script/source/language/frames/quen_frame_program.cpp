@@ -330,6 +330,19 @@ bool cQuenProgramBuilder::element(uint32_t node, uint32_t type, const void* site
   return true;
 }
 
+bool cQuenProgramBuilder::field_off(uint32_t node, uint32_t type, const void* site) {
+  if (_types.empty() || _types.back() != quen_type_integer || (type != quen_type_boolean && !is_number(type))) {
+    return false;
+  }
+  const size_t at = _types.size() - 1;
+  materialize(at);
+  step(eQuenStep::field_off, static_cast<uint8_t>(at), 0, type, node);
+  _program.steps.back().named = named(site, quen_type_array, false);
+  _types.back() = type;
+  ++_operators;
+  return true;
+}
+
 bool cQuenProgramBuilder::view(uint32_t statement, const void* site) {
   if (_types.size() != 1 || _types.back() != quen_type_integer) return false;
   step(eQuenStep::view, _at.back(), 0, 0, statement);

@@ -97,6 +97,10 @@ enum class eQuenStep : uint8_t {
   // A copy of the register `b` into `to`: a parameter's or local's number another
   // register holds already, loaded so (see cQuenHeldRegisters).
   move,
+  // The number of a field off an element read or off fields of one (`es[i].x`,
+  // `es[i].p.x`), as element's: `to` holds the Integer index and takes the number,
+  // `index` the field node.
+  field_off,
   end,  // the last step of each program
 };
 
@@ -111,7 +115,8 @@ union uQuenNumber {
 // `b` may be a constant's register. Name and target_load: `named` the entry (1 on)
 // where a loop program keeps the variable found (0: none); element and
 // element_store: the entry where it keeps the Array; query: its object and query;
-// field and field_store: the field's element (field_entry).
+// field and field_store: the field's element (field_entry); field_off: the Array
+// of the element read it is off, as element's.
 // `code`: the address of the step's code in the runner that threaded the program
 // last (see quen_thread_steps), which a step jumps to for the next one.
 struct cQuenStep {
@@ -187,6 +192,9 @@ class cQuenProgramBuilder {
   // Integer), which takes it. `site` (the element read): what a loop program keeps
   // the Array it finds by, as it keeps a name's variable.
   bool element(uint32_t node, uint32_t type, const void* site);
+  // A field off an element read whose index is the topmost register (see field_off);
+  // `site`: the element node, what a loop program keeps its Array by.
+  bool field_off(uint32_t node, uint32_t type, const void* site);
   // The view step of the declaration `statement` by the one register left (an
   // Integer), of the element read `site` (kept as element's is).
   bool view(uint32_t statement, const void* site);
@@ -383,7 +391,7 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&give_parameter, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&dropped_call, &&view, &&key_store, &&move, &&end};
+      &&member_call, &&dropped_call, &&view, &&key_store, &&move, &&field_off, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -499,6 +507,7 @@ key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 move: QUEN_STEP(to = b)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
+field_off: QUEN_STEP(if (!leaves.field_off(s->index, s->type, to, s->named)) return s)
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP
