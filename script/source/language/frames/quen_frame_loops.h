@@ -16,7 +16,7 @@
   struct cLoopLeaves : cProgramLeaves {
     cLoopLeaves(cRunner& runner, const cQuenLoopProgram& program)
         : cProgramLeaves(runner, runner._record), loop(program), slots(runner._record.slots),
-          arguments(runner._record.room()) {}
+          arguments(runner._record.room()), passed(runner._record.call.numbers) {}
     const cQuenLoopProgram& loop;
     // The record's slots, which stay for its life (null for a body without locals).
     cQuenFrameSlots* const slots;
@@ -24,9 +24,16 @@
     // load nearer. Null for numbers alone not made operands when the run began,
     // read where the call passed them (made since or not, they hold the same).
     cQuenFrameOperand* const arguments;
+    // The call's numbers alone, read where `arguments` is null: two loads nearer
+    // than through the record and its call.
+    const cQuenFrameNumbers* const passed;
     [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
-      if (!arguments) [[unlikely]] return cProgramLeaves::parameter(index, type, to);
+      if (!arguments) [[unlikely]] return take_passed(index, type, to);
       return parameter_of(arguments[index], type, to);
+    }
+    [[gnu::always_inline]] bool take_passed(uint32_t index, uint32_t type, uQuenNumber& to) const {
+      to.integer = passed->numbers[index].integer;
+      return passed->types[index] == type;
     }
     // Every word set on every run, side by side ahead of the tables: a run without
     // loops touches these lines of the leaves alone (kept_bits, name_bits and
@@ -528,10 +535,11 @@
     }
     // A parameter as eval reads it for a call's argument, while that is its number.
     bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) {
+      if (record.scope_real) return false;
+      // The operands the run began with, else the numbers (made operands since or not).
+      if (!arguments) [[unlikely]] return take_passed(index, type, to);
       cQuenScalar number;
-      return !record.scope_real &&
-             (record.passed_number(index, number) || cRunner::number_alone(record.argument(index), number)) &&
-             take(number, type, to);
+      return cRunner::number_alone(arguments[index], number) && take(number, type, to);
     }
     // A call returned: run into the result as the tree runs it, which then leaves.
     void give_call(uint32_t entry, uQuenNumber& to) {
