@@ -183,6 +183,7 @@ const tQuenVarPtr& cQuenContextStated::binding_in(const Symbol& symbol, uint32_t
 
 tQuenVarPtr cQuenContextStated::fetch_variable(const std::string& path, const tQuenVarPtr& expected) {
   if (_scope_count == 0) throw std::runtime_error(no_scope_text);
+  note_general();
   std::vector<std::string> parts;
   split(parts, path, ".");
   tQuenVarPtr current;
@@ -296,10 +297,12 @@ void cQuenContextStated::advance_root(const std::string& key) {
   }
   // A non-dictionary never becomes a root (a dotted key may end on one).
   if (!root || root->get_type_id() != quen_type_dictionary || root->is_null()) throw refuse();
+  note_general();
   _roots.push_back(root);
 }
 
 void cQuenContextStated::retreat_root() {
+  note_general();
   if (_roots.empty()) throw std::runtime_error("Attempt to retreat the context root dict when no root dict is current");
   _roots.pop_back();
 }
@@ -337,6 +340,7 @@ void cQuenContextStated::add_temporary_immutable(uint64_t id, const tQuenVarPtr&
 // are at the back: a loop that defines many values under one long-lived guard costs
 // nothing per inner evaluation.
 void cQuenContextStated::freeze_temporaries_now(uint64_t id) {
+  note_general();
   while (!_temporary_immutables.empty() && _temporary_immutables.back().first >= id) {
     auto& [owner, variable] = _temporary_immutables.back();
     if (owner == id) variable->get_flags() &= ~static_cast<uint32_t>(VF_MUTABLE);

@@ -255,6 +255,12 @@ class cQuenContextStated final : public cQuenContext {
   const tQuenVarPtr* get_current_root() const { return _roots.empty() ? nullptr : &_roots.back(); }
   bool has_roots() const { return !_roots.empty(); }
 
+  // Counts the runs of general code (anything that may bind, unbind, freeze, make a
+  // reference take another's storage, make a frame real or publish its names, or add
+  // a root): a frame program's kept names stand across a call while it is unchanged.
+  void note_general() { ++_general_runs; }
+  uint64_t general_runs() const { return _general_runs; }
+
   // Checks of member functions.
   void require_mutable_lvalue();
   const tQuenVarPtr& require_this();
@@ -401,6 +407,7 @@ class cQuenContextStated final : public cQuenContext {
     if (scope.symbols.size() == scope.symbols.capacity()) [[unlikely]] grow_scope(scope);
     symbol.bindings.push_back({_scope_count - 1, variable});
     ++symbol.version;
+    ++_general_runs;
     scope.symbols.push_back(&symbol);  // cannot throw after the reserve
     return variable;
   }
@@ -416,6 +423,7 @@ class cQuenContextStated final : public cQuenContext {
   std::map<std::string, iQuenContextModuleRef*, std::less<>> _module_refs;
   cQuenSolverCache _solver_cache;
   uint64_t _reset_epoch = 0;
+  uint64_t _general_runs = 0;
   std::shared_ptr<cQuenContextStated> _life;  // owns nothing; renewed by each reset
   uint64_t _temporary_counter = 0;
   std::vector<std::pair<uint64_t, tQuenVarPtr>> _temporary_immutables;

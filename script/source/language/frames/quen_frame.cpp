@@ -1191,6 +1191,7 @@ struct cQuenFrameRecord {
   }
 
   void realize() {
+    context.note_general();
     note_realized();
     if (call.keep_alive && !*call.keep_alive) *call.keep_alive = call.function->weak_from_this().lock();
     if (!state_real) {
@@ -1327,6 +1328,7 @@ struct cQuenFrameRecord {
   // frames real first.
   void publish() {
     if (published || scope_real) return;
+    context.note_general();
     published = true;
     if (call.frame->publishing++ == 0) mark_parameters(true);
     for (uint32_t i = 0; i < live_count; ++i) {
@@ -1497,6 +1499,7 @@ class cRunner {
 
   // Tests in order of how often each kind comes, as in eval.
   eFlow run_list(const cList& list, cQuenFrameOperand& result, size_t from = 0) {
+    _context.note_general();
     for (auto at = list.statements.begin() + static_cast<ptrdiff_t>(from); at != list.statements.end(); ++at) {
       const cStatement& statement = *at;
       eFlow flow = eFlow::normal;
@@ -2395,6 +2398,7 @@ class cRunner {
         return;
       }
     }
+    _context.note_general();  // the tree computes it
     eval(index, result);
     if (_raised) [[unlikely]] return;
     returned_value(result);
@@ -3879,10 +3883,14 @@ class cRunner {
       // As name() finds it where nothing is deferred and the site's variable stands;
       // else name(), as eval gets to it past its other kinds.
       cQuenVar* const seen = deferred(*node.symbol) ? nullptr : node.name_seen.still(_context, *node.symbol);
-      if (!seen) return name(node, out);
+      if (!seen) {
+        _context.note_general();
+        return name(node, out);
+      }
       out.object = seen;
       return;
     }
+    _context.note_general();  // the tree computes it
     eval(index, out);
   }
 
@@ -3908,6 +3916,7 @@ class cRunner {
   [[gnu::noinline]] void call_found(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                     std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                     uint32_t variables) {
+    _context.note_general();
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
     if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
     call_by_name(node, arguments, argument_types, out, nullptr, variables);

@@ -67,6 +67,7 @@
     }
     if (!program.unsettled.empty() && &program == site.program.get()) [[unlikely]] settle(site, program);
     if (!failed) return leaves.returned ? eFlow::returned : eFlow::normal;
+    _context.note_general();  // the tree goes on from the step
     if (_raised) [[unlikely]] return left_raised(leaves);  // a tree step's, which fails it
     const bool after = failed->op == eQuenStep::tree || failed->op == eQuenStep::member_call ||
                        failed->op == eQuenStep::view || failed->op == eQuenStep::dropped_call;

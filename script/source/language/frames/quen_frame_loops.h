@@ -63,30 +63,45 @@
     // A name's or target's variable forgotten so is found again by its binding count
     // alone (found_again), as its site's cQuenNameSeen finds it: the number's
     // storage, its mutability and the name's deferral are read anew.
+    // Where no general code ran since it was kept (the context's count of general
+    // runs is as it was then), it is kept again as it stands: what only general code
+    // changes has not changed (a call that ran programs alone, recursively).
     struct cFound {
       const cQuenContextStated::Symbol* symbol;
       uint64_t version;
+      uint64_t general;  // the general runs when last kept
       bool at_bottom;
     };
     cFound found[quen_program_named];
     void forget_named() { kept_bits = 0; }
+    // General code runs here: what was kept goes, and a caller's call step sees it ran (run_call).
+    void forget_general() {
+      runner._context.note_general();
+      forget_named();
+    }
     [[gnu::noinline]] void keep_found(uint8_t entry, cQuenVar* variable, uint32_t type, const cQuenContextStated::Symbol& symbol,
                     const cQuenNameSeen& seen) {
       keep_number(entry, variable, type);
-      found[entry - 1] = {&symbol, seen.version, seen.at_bottom};
+      found[entry - 1] = {&symbol, seen.version, runner._context.general_runs(), seen.at_bottom};
       name_bits |= 1u << entry;
     }
     [[gnu::always_inline]] bool still_found(uint8_t entry, uint32_t type, bool target) {
-      return ((name_bits >> entry) & 1u) && found_again(entry, type, target);
+      if (!((name_bits >> entry) & 1u)) return false;
+      if (found[entry - 1].general == runner._context.general_runs()) {
+        kept_bits |= 1u << entry;
+        return true;
+      }
+      return found_again(entry, type, target);
     }
     [[gnu::always_inline]] bool found_again(uint8_t entry, uint32_t type, bool target) {
-      const cFound& at = found[entry - 1];
+      cFound& at = found[entry - 1];
       cQuenVar& variable = *named[entry - 1];
       if (record.scope_real || runner.deferred(*at.symbol) || at.symbol->version != at.version ||
           (at.at_bottom && runner._context.has_roots()) || (target && !variable.is_mutable())) {
         return false;
       }
       storage[entry - 1] = number_storage(variable, type);
+      at.general = runner._context.general_runs();
       kept_bits |= 1u << entry;
       return true;
     }
@@ -428,7 +443,7 @@
       ++passes;
     }
     bool tree(uint32_t index) {
-      forget_named();
+      forget_general();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       if (record.scope_real) return false;
       return !(settling && runner.gave_result(loop));
@@ -469,12 +484,14 @@
       keep(step, runner._body.nodes[step.node], &to).hold();
     }
     // The call run into a result kept for the statement.
-    cQuenFrameOperand& keep(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed) {
+    [[gnu::always_inline]] cQuenFrameOperand& keep(const cQuenCallStep& step, const cNode& node,
+                                                   const uQuenNumber* computed) {
       cQuenFrameOperand& made = kept.push(&node);
       run_call(step, node, computed, made);
       return made;
     }
-    // General code runs: the names found are found again after it (call, pass, give_call).
+    // General code may run: the names found are found again after it (call, pass,
+    // give_call), by their general run count alone where none ran (still_found).
     [[gnu::always_inline]] void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed,
                                          cQuenFrameOperand& out) {
       forget_named();
@@ -505,7 +522,7 @@
                           : runner.member_scalar(runner._body.nodes[step.node], step, computed)) {
         return true;
       }
-      forget_named();
+      forget_general();
       runner.run_dropped(step.node);
       return !record.scope_real;
     }
@@ -513,7 +530,7 @@
     // general code, after which the names found are found again, and the calls its
     // arguments' steps kept are dropped, as dropped_call drops them.
     [[gnu::noinline]] bool member_passing(const cQuenCallStep& step, const uQuenNumber* computed) {
-      forget_named();
+      forget_general();
       if (!runner.member_passing(runner._body.nodes[step.node], loop.calls[step.passing - 1], computed)) {
         runner.run_dropped(step.node);
       }
