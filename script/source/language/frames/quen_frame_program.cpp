@@ -318,28 +318,23 @@ bool cQuenProgramBuilder::unary(DOV_UNARY_OPERATION op) {
 }
 
 bool cQuenProgramBuilder::element(uint32_t node, uint32_t type, const void* site) {
-  if (_types.empty() || _types.back() != quen_type_integer || (type != quen_type_boolean && !is_number(type))) {
-    return false;
-  }
-  const size_t at = _types.size() - 1;
-  materialize(at);
-  step(eQuenStep::element, static_cast<uint8_t>(at), 0, type, node);
-  _program.steps.back().named = named(site, quen_type_array, false);
-  _types.back() = type;
-  ++_operators;  // a read the tree runs through its own calls
-  return true;
+  return indexed(eQuenStep::element, node, type, site);
 }
 
 bool cQuenProgramBuilder::field_off(uint32_t node, uint32_t type, const void* site) {
+  return indexed(eQuenStep::field_off, node, type, site);
+}
+
+bool cQuenProgramBuilder::indexed(eQuenStep kind, uint32_t node, uint32_t type, const void* site) {
   if (_types.empty() || _types.back() != quen_type_integer || (type != quen_type_boolean && !is_number(type))) {
     return false;
   }
   const size_t at = _types.size() - 1;
   materialize(at);
-  step(eQuenStep::field_off, static_cast<uint8_t>(at), 0, type, node);
+  step(kind, static_cast<uint8_t>(at), 0, type, node);
   _program.steps.back().named = named(site, quen_type_array, false);
   _types.back() = type;
-  ++_operators;
+  ++_operators;  // a read the tree runs through its own calls
   return true;
 }
 

@@ -290,6 +290,9 @@ class cQuenProgramBuilder {
   std::shared_ptr<const cQuenNumberProgram> finish_statements();
 
  private:
+  // A step of `kind` reading through an Array's element by the topmost register (an
+  // Integer), which takes the number of `type` (element, field_off).
+  bool indexed(eQuenStep kind, uint32_t node, uint32_t type, const void* site);
   bool load(eQuenStep op, uint32_t index, uint32_t type);
   // A local read where the step before declared it, with nothing loaded and no
   // jump landing between: the register the declaration stored holds its number.
