@@ -4679,9 +4679,9 @@ class cRunner {
   const tQuenVarPtr* _host_holder;  // holds _host for the run
 };
 
-template <bool tProgramInline = false>
-void run_record(cQuenContextStated& context, const cQuenFrameCall& call, std::span<cQuenFrameOperand> arguments,
-                cQuenFrameOperand& result, cQuenFrameSlots* slots);
+[[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
+                                              std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
+                                              cQuenFrameSlots* slots);
 
 // After a run that ended normally: what its object locals' variables were, nothing
 // else holds now.
@@ -4693,30 +4693,37 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
   }
 }
 
-// Apart, so that the slots' room is no part of a call without locals; the body's
-// program runs inline here (a call without locals runs in its caller's code, and
-// calls the program).
+// A body with locals: the slots' room beside the record's in this one frame, which
+// a call without locals does without (run_without_slots).
 [[gnu::noinline]] void run_with_slots(cQuenContextStated& context, const cQuenFrameCall& call,
                                       std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                       uint32_t count) {
   cLinedRoom<cQuenFrameSlots, true> slots_room(count);
   cQuenFrameSlots& slots = slots_room.held;
-  run_record<true>(context, call, arguments, result, &slots);
+  run_record(context, call, arguments, result, &slots);
   if (call.frame->body->valued_objects) keep_spares(*call.frame->body, slots);
 }
 
-template <bool tProgramInline>
+// A body without locals: its record, runner and program leaves on lines of this
+// one frame, the program run inline; the call step's own frame stays small.
+[[gnu::noinline]] void run_without_slots(cQuenContextStated& context, const cQuenFrameCall& call,
+                                         std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  run_record(context, call, arguments, result, nullptr);
+}
+
+// The record and the runner on lines of the caller's frame (a call of either kind
+// of body has one frame of its own), the body's program run inline.
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,
                                               std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                               cQuenFrameSlots* slots) {
-  cLinedRoom<cQuenFrameRecord, tProgramInline> record_room(context, call, arguments, slots);
+  cLinedRoom<cQuenFrameRecord, true> record_room(context, call, arguments, slots);
   cQuenFrameRecord& record = record_room.held;
   {
     cQuenCallDepthGuard depth(context, &quen_realize_frames);
     try {
-      cLinedRoom<cRunner, tProgramInline> runner_room(context, record);
+      cLinedRoom<cRunner, true> runner_room(context, record);
       cRunner& runner = runner_room.held;
-      if (runner.run_body<tProgramInline>(result) != cRunner::eFlow::returned) {
+      if (runner.run_body(result) != cRunner::eFlow::returned) {
         result.shared = &get_shared_nil();
         result.object = result.shared->get();
       }
@@ -4738,7 +4745,7 @@ template <bool tProgramInline>
                                             std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
   ++call.frame->calls;
   const auto count = static_cast<uint32_t>(call.frame->body->locals.size());
-  if (count == 0) return run_record(context, call, arguments, result, nullptr);
+  if (count == 0) return run_without_slots(context, call, arguments, result);
   run_with_slots(context, call, arguments, result, count);
 }
 

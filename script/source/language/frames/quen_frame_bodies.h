@@ -8,16 +8,11 @@
 // is lowered and run the same way.
  public:
   // The body's statements, in its program while it has one (or one is due), run
-  // here when `tInline`.
-  template <bool tInline>
+  // here, the leaves on lines of the caller's frame.
   [[gnu::always_inline]] eFlow run_body(cQuenFrameOperand& result) {
     cQuenBodySite& site = _body.body_site;
     if (!_record.scope_real && (site.program || !site.tries.given_up())) {
-      if constexpr (tInline) {
-        return run_list_program<true>(site, _body.root, result, 1);
-      } else {
-        return run_body_program(result);
-      }
+      return run_list_program<true>(site, _body.root, result, 1);
     }
     return run_list(_body.root, result);
   }
@@ -37,13 +32,8 @@
     return run_list(*each.body, result);
   }
 
-  // One copy of the run for each kind of list, the function body's with its site
-  // and list known (the call's fixed cost).
   // A for-each's body is run per element by the tree's own loop: a program of it
   // pays only where it computes two statements or conditions or more (measured).
-  [[gnu::noinline]] eFlow run_body_program(cQuenFrameOperand& result) {
-    return run_list_program(_body.body_site, _body.root, result, 1);
-  }
   [[gnu::noinline]] eFlow run_each_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
     return run_list_program(site, list, result, 2);
   }
