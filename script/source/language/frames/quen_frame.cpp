@@ -31,6 +31,7 @@
 #include "language/frames/quen_frame_objects.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/frames/quen_frame_raised.h"
+#include "language/frames/quen_frame_returns.h"
 #include "language/frames/quen_frame_few.h"
 #include "language/frames/quen_frame_natives.h"
 #include "language/running/quen_leaf_loop.h"
@@ -4741,12 +4742,34 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
   record.leave();
 }
 
+// A call of numbers alone to a body whose program computes its return from them
+// (see quen_frame_returns.h), as the frame would run it; false, with nothing done,
+// where the frame is to run: a step that cannot run, no return, a call past the
+// depth limit (the frame raises it).
+[[gnu::noinline]] bool return_alone(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
+                                    cQuenFrameOperand& result) {
+  const cQuenNumberProgram* program = frame.body->body_site.alone.get();
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (!program || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
+    return false;
+  }
+  cQuenReturnLeaves leaves(numbers, static_cast<uint32_t>(frame.body->locals.size()));
+  uQuenNumber first;
+  if (quen_run_steps(*program, leaves, first) || !leaves.returned) return false;
+  quen_check_deadline();  // as the call's own check, once
+  ++frame.calls;
+  result.scalar = leaves.result;
+  result.object = nullptr;
+  return true;
+}
+
 [[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
                                             std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
   ++call.frame->calls;
-  const auto count = static_cast<uint32_t>(call.frame->body->locals.size());
-  if (count == 0) return run_without_slots(context, call, arguments, result);
-  run_with_slots(context, call, arguments, result, count);
+  // Empty or not is two words compared; the count (a division) only where there are slots.
+  const std::vector<cLocal>& locals = call.frame->body->locals;
+  if (locals.empty()) return run_without_slots(context, call, arguments, result);
+  run_with_slots(context, call, arguments, result, static_cast<uint32_t>(locals.size()));
 }
 
 bool has_usable_names(std::span<const std::string> names) {
@@ -5018,6 +5041,10 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   // A mutable parameter refuses a number alone (take_mutable_arguments).
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale || _has_mutable_parameter) return false;
+  // Out of the way of the other calls, which pay one test for it.
+  if (frame->returns_alone) [[unlikely]] {
+    if (return_alone(*frame, numbers, result)) return true;
+  }
   return run_frame(context, *frame, {}, result, false, nullptr, false, true, &numbers);
 }
 

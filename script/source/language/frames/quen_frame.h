@@ -174,6 +174,9 @@ struct cQuenFrameCode {
   // An expression not parsed when the frame was built has run since: a new build
   // runs it inline, and this frame is no longer used.
   mutable bool stale = false;
+  // The body's program has once computed its return from numbers alone: a call of
+  // numbers alone looks for that program (cQuenBodySite::alone), which other calls skip.
+  mutable bool returns_alone = false;
   // The running frames of this code that have marked their parameter names deferred:
   // the names are marked while any has, once for them all (recursion marks nothing more).
   mutable uint32_t publishing = 0;

@@ -94,5 +94,15 @@
     if (!(to.made.steps = finish_lowering(to))) return false;
     to.made.unsettled = to.builder.take_unsettled();
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
+    if (&site == &_body.body_site && computes_alone(*site.program)) {
+      site.alone = std::make_unique<const cQuenNumberProgram>(*site.program->steps);
+      _record.call.frame->returns_alone = true;
+    }
     return true;
+  }
+  // A function body's program that a call of numbers alone may run with no frame
+  // (quen_frame_returns.h): number steps alone, over as many locals as it keeps.
+  bool computes_alone(const cQuenLoopProgram& program) const {
+    return _body.locals.size() <= quen_return_locals && program.calls.empty() && program.unsettled.empty() &&
+           quen_computes_alone(*program.steps, _record.call.return_type);
   }

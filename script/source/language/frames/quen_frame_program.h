@@ -604,12 +604,17 @@ struct cQuenLoopSite {
 struct cQuenBodySite {
   std::shared_ptr<const cQuenLoopProgram> program;
   std::vector<std::shared_ptr<const cQuenLoopProgram>> retired;
+  // A function body's program again, threaded for a run of its own, where it computes
+  // the return from the parameters' numbers alone (quen_frame_returns.h); it goes
+  // with the program.
+  std::unique_ptr<const cQuenNumberProgram> alone;
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
   void missed() {
     ++misses;
     if ((misses & (misses - 1)) != 0) return;
     retired.push_back(std::move(program));
+    alone.reset();
     tries.reset();
   }
   // A recursive body is lowered while its first runs are still inside their calls,
@@ -623,6 +628,7 @@ struct cQuenBodySite {
     if (settled >= quen_program_settles) return;
     ++settled;
     retired.push_back(std::move(program));
+    alone.reset();
     tries.reset();
   }
 };

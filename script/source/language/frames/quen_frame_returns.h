@@ -1,0 +1,155 @@
+// Frames: a function body whose program computes its return from its parameters'
+// numbers alone (number locals, operators, conditions and returns of numbers),
+// run with no record, runner or levels: no general code runs in it and nothing
+// else can tell the frame was there. Any step that cannot run hands the call back
+// whole, which then runs the body as ever (nothing was changed).
+#pragma once
+
+#include <cstdint>
+
+#include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_program.h"
+#include "language/solvers/quen_scalar.h"
+
+namespace Ivra {
+
+// The most locals such a body has (the run keeps their numbers on its own stack).
+inline constexpr uint32_t quen_return_locals = 8;
+
+// True for a program whose steps are all the number steps these leaves run, each
+// return of the type given (a body's own type check raises for another; a Wildcard
+// takes any).
+inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t return_type) {
+  const auto within = [](eQuenStep op, eQuenStep first, eQuenStep last) { return op >= first && op <= last; };
+  for (const cQuenStep& step : program.steps) {
+    const eQuenStep op = step.op;
+    if (within(op, eQuenStep::to_real, eQuenStep::negative_r) ||
+        within(op, eQuenStep::jump_unless_less_ii, eQuenStep::jump_unless_greater_equal_rr)) {
+      continue;
+    }
+    switch (op) {
+      case eQuenStep::constant: case eQuenStep::local: case eQuenStep::parameter: case eQuenStep::store:
+      case eQuenStep::declare: case eQuenStep::jump: case eQuenStep::jump_false: case eQuenStep::open:
+      case eQuenStep::close: case eQuenStep::add_local_ii: case eQuenStep::subtract_local_ii:
+      case eQuenStep::scalar_parameter: case eQuenStep::swap: case eQuenStep::move: case eQuenStep::end:
+        continue;
+      case eQuenStep::give_number: case eQuenStep::give_parameter:
+        if (step.type != return_type && return_type != quen_type_wildcard) return false;
+        continue;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// The leaves of such a run: the parameters read where the call passed their numbers,
+// the locals kept here, the return taken as the body's give steps take it.
+class cQuenReturnLeaves {
+ public:
+  cQuenReturnLeaves(const cQuenFrameNumbers& passed, uint32_t locals) : _passed(passed) {
+    for (uint32_t i = 0; i < locals; ++i) _locals[i].type = 0;  // none declared yet
+  }
+
+  // A number the caller read (an assignment's input): never in a body's program.
+  cQuenScalar given{};
+  cQuenScalar result{};
+  bool returned = false;
+
+  [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) const {
+    to.integer = _passed.numbers[index].integer;
+    return _passed.types[index] == type;
+  }
+  [[gnu::always_inline]] bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) const {
+    return parameter(index, type, to);
+  }
+  [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) const {
+    to = _locals[index].number;
+    return _locals[index].type == type;
+  }
+  [[gnu::always_inline]] void declare(uint32_t index, uint32_t type, const uQuenNumber& value) {
+    store(index, type, value);
+  }
+  [[gnu::always_inline]] void store(uint32_t index, uint32_t type, const uQuenNumber& value) {
+    _locals[index].type = type;
+    _locals[index].number = value;
+  }
+  [[gnu::always_inline]] bool add_local(uint32_t index, long long by, bool subtract) {
+    uQuenNumber number;
+    if (!local(index, quen_type_integer, number)) return false;
+    number.integer = subtract ? quen_wrapping_subtract(number.integer, by) : quen_wrapping_add(number.integer, by);
+    store(index, quen_type_integer, number);
+    return true;
+  }
+  [[gnu::always_inline]] void give_number(uint32_t type, const uQuenNumber& value) {
+    result.type = type;
+    result.integer = value.integer;
+    returned = true;
+  }
+  [[gnu::always_inline]] bool give_parameter(uint32_t index, uint32_t type) {
+    uQuenNumber number;
+    if (!parameter(index, type, number)) return false;
+    give_number(type, number);
+    return true;
+  }
+  // Levels: no name is looked up in such a run, so none can tell them.
+  void open() {}
+  void close() {}
+  // Any other step is never in such a program (quen_computes_alone); each would not run.
+  bool tree(uint32_t) { return false; }
+  template <class... tAny>
+  bool name(tAny&&...) { return false; }
+  template <class... tAny>
+  bool leaf(tAny&&...) { return false; }
+  template <class... tAny>
+  bool query(tAny&&...) { return false; }
+  template <class... tAny>
+  bool field(tAny&&...) { return false; }
+  template <class... tAny>
+  bool element(tAny&&...) { return false; }
+  template <class... tAny>
+  bool field_off(tAny&&...) { return false; }
+  template <class... tAny>
+  bool target_load(tAny&&...) { return false; }
+  template <class... tAny>
+  bool target_store(tAny&&...) { return false; }
+  template <class... tAny>
+  bool element_store(tAny&&...) { return false; }
+  template <class... tAny>
+  bool element_assign(tAny&&...) { return false; }
+  template <class... tAny>
+  bool field_store(tAny&&...) { return false; }
+  template <class... tAny>
+  bool key_store(tAny&&...) { return false; }
+  template <class... tAny>
+  bool add_target(tAny&&...) { return false; }
+  template <class... tAny>
+  bool deadline(tAny&&...) { return false; }
+  template <class... tAny>
+  bool give(tAny&&...) { return false; }
+  template <class... tAny>
+  bool give_node(tAny&&...) { return false; }
+  template <class... tAny>
+  bool call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool pass(tAny&&...) { return false; }
+  template <class... tAny>
+  bool give_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool drop_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool member_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool dropped_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool view(tAny&&...) { return false; }
+
+ private:
+  const cQuenFrameNumbers& _passed;
+  struct cLocal {  // no constructor: only the body's own are set, at the start
+    uint32_t type;
+    uQuenNumber number;
+  };
+  cLocal _locals[quen_return_locals];
+};
+
+}  // namespace Ivra
