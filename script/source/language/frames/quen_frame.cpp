@@ -4632,7 +4632,8 @@ class cRunner {
           argument.scalar.integer = (computed++)->integer;
           types[i] = step.types[i];
         } else {
-          types[i] = given_argument(call.first + i, argument);
+          types[i] = step.elements & (1u << i) ? given_element(call.first + i, (computed++)->integer, argument)
+                                               : given_argument(call.first + i, argument);
           variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
         }
       }

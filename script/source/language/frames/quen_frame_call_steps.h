@@ -186,7 +186,7 @@
     made.node = index;
     const cNode* arguments = &_body.nodes[node.first];
     if (!std::all_of(arguments, arguments + node.count,
-                     [](const cNode& a) { return !runs_code(a) || a.kind == eNode::call; })) {
+                     [&](const cNode& a) { return !runs_code(a) || a.kind == eNode::call || element_argument(a); })) {
       return true;
     }
     const auto mark = to.builder.mark();
@@ -201,12 +201,29 @@
       to.kept = kept;
       to.crossed = crossed;
       passed = was_passed;
-      made.computed = made.passed = 0;
+      made.computed = made.passed = made.elements = 0;
       registers = 0;
       return true;
     };
+    // The tree calls it: an element argument not lowered so would be read the general way.
+    const auto tree_call = [&] {
+      all_given();
+      made.given = false;
+      return true;
+    };
+    const bool has_calls =
+        std::any_of(arguments, arguments + node.count, [](const cNode& a) { return a.kind == eNode::call; });
     bool computes_given = false;  // one given before reads more than a variable's identity
+    bool variable_given = false;  // one given before is a variable
     for (uint32_t k = 0; k < node.count; ++k) {
+      if (element_argument(arguments[k])) {
+        to.crossed = std::min(to.crossed, to.builder.depth());
+        if (has_calls || variable_given || !lower_element_argument(node.first + k, to)) return tree_call();
+        made.elements |= static_cast<uint8_t>(1u << k);
+        ++registers;
+        clean = false;
+        continue;
+      }
       // The tree gives that one before this call runs; given at the call, it would
       // be computed after (a conditional choosing then).
       if (arguments[k].kind == eNode::call && computes_given) return all_given();
@@ -231,12 +248,14 @@
       if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
                                              !parameter))) {
         computes_given = computes_given || !given_as_variable(arguments[k]);
+        variable_given = variable_given || arguments[k].kind != eNode::literal;
         continue;
       }
       const auto argument = to.builder.mark();
       if (parameter ? !lower_scalar_parameter(arguments[k].first, to.builder) : !lower(node.first + k, to.builder)) {
         to.builder.rollback(argument);
         computes_given = computes_given || !given_as_variable(arguments[k]);
+        variable_given = true;
         continue;
       }
       made.computed |= 1u << k;
@@ -246,8 +265,30 @@
     }
     // None computed or passed, to a site that has run a callee that is no plain
     // frame (a native): the tree's call gives them the same, with no room for marks.
-    made.given = made.computed || made.passed || node.callee_plain || node.result_type == 0;
+    made.given = made.computed || made.passed || made.elements || node.callee_plain || node.result_type == 0;
     return true;
+  }
+
+  // An element read of an Array a name or a parameter holds, by an index that runs
+  // nothing: the program computes the index, the call step gives the element
+  // (given_element). Only where no argument is a call and no variable is given
+  // before it: the tree, which reads it the general way where it is not in place,
+  // may run code there, after which it would hold those (call_of).
+  bool element_argument(const cNode& argument) const {
+    if (argument.kind != eNode::element || argument.has_call || runs_code(_body.nodes[argument.first + 1])) {
+      return false;
+    }
+    const eNode object = _body.nodes[argument.first].kind;
+    return object == eNode::name || object == eNode::parameter;
+  }
+  // Its Integer index into a register, for an Array now.
+  bool lower_element_argument(uint32_t index, cLoopLowering& to) {
+    const cNode& element = _body.nodes[index];
+    if (to.crossed != 0 || !plain_array(element)) return false;
+    const auto mark = to.builder.mark();
+    if (lower(element.first + 1, to.builder) && to.builder.top_type() == quen_type_integer) return true;
+    to.builder.rollback(mark);
+    return false;
   }
 
   // An argument the tree gives as it stands whenever it is given: a literal, or a
@@ -412,7 +453,8 @@
           argument.scalar.integer = (computed++)->integer;
           types[i] = step.types[i];
         } else {
-          types[i] = given_argument(node.first + i, argument);
+          types[i] = step.elements & (1u << i) ? given_element(node.first + i, (computed++)->integer, argument)
+                                               : given_argument(node.first + i, argument);
           variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
         }
       }
@@ -481,6 +523,21 @@
     }
     argument_of(index, out);
     return out.type_id();
+  }
+  // An element argument (element_argument) at the index the program computed, as
+  // element() gives it where the element is in place; else as argument_of gives it
+  // (the index read again is the same: nothing ran since it was computed).
+  [[gnu::always_inline]] uint32_t given_element(uint32_t index, long long at, cQuenFrameOperand& out) {
+    cQuenElementRead read;
+    const cQuenVar* array = plain_array(_body.nodes[index]);
+    const tQuenVarPtr* element = array ? element_of(*array, at, read) : nullptr;
+    if (!element) [[unlikely]] {
+      argument_of(index, out);
+      return out.type_id();
+    }
+    out.shared = *element ? element : &get_shared_nil();
+    out.object = out.shared->get();
+    return out.object->get_type_id();
   }
   // A call's arguments, all made empty; the end runs only for those in `whole` (a
   // number set in place holds nothing).

@@ -553,6 +553,9 @@ struct cQuenCallStep {
   uint32_t computed = 0;
   uint32_t passed = 0;
   bool given = false;
+  // Element reads given as the element at the index the program computed (a
+  // register each, in order with those computed); a byte, so that a step stays 64.
+  uint8_t elements = 0;
   uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
@@ -560,6 +563,7 @@ struct cQuenCallStep {
   // arguments the step computed as the call step's are.
   uint32_t passing = 0;
 };
+static_assert(sizeof(cQuenCallStep) == 64 && quen_program_call_arguments <= 8);
 
 struct cQuenLoopProgram {
   std::shared_ptr<const cQuenNumberProgram> steps;
