@@ -697,6 +697,10 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // general path then reads or fails: solving such a property runs nothing).
   const tQuenVarPtr* find_element(cQuenContextStated& context, const cQuenVar& array, cQuenElementRead& read) const;
   void check_element_read(cQuenContextStated& context, uint64_t epoch) const;
+  // The element of an Array at an Integer index already solved, as the core "." reads
+  // it; null when that does not apply or the read misses (the general path then reads
+  // or fails).
+  tQuenVarPtr read_solved_element(cQuenContextStated& context, const tQuenVarPtr& object, const cQuenVar& index) const;
   // Steps 3 and 4 with the object already solved.
   tQuenVarPtr solve_property(cQuenContextStated& context, uint64_t immutables, const tQuenVarPtr& object,
                              const cQuenExpressionSolver& property) const;
@@ -740,6 +744,7 @@ class cQuenExpressionSolverPropertyOperation : public _cQuenSolver {
   // Whether find_element applies, for the reset epoch recorded.
   mutable uint64_t _element_epoch = 0;
   mutable bool _reads_elements = false;
+  mutable bool _core_array_read = false;  // "." reads Arrays by Integer as the core does
   // The temporary of read_leaf, its type and its held value.
   mutable tQuenVarPtr _scratch;
   mutable uint32_t _scratch_type = 0;

@@ -664,6 +664,8 @@ const tQuenVarPtr* quen_array_element(const cQuenVar& array, long long index, cQ
 // A name as the index reads its variable only when Arrays have no property of that name.
 void cQuenExpressionSolverPropertyOperation::check_element_read(cQuenContextStated& context, uint64_t epoch) const {
   _element_epoch = epoch;
+  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_array, quen_type_integer);
+  _core_array_read = read && quen_is_core_array_read(*read);
   _reads_elements = false;
   const int kind = _property->get_kind();
   if (kind == QSK_IDENTIFIER) {
@@ -672,8 +674,24 @@ void cQuenExpressionSolverPropertyOperation::check_element_read(cQuenContextStat
   } else if (kind != QSK_VALUE) {
     return;
   }
-  const auto read = context.find_binary_operator(DBO_READ_PROPERTY, quen_type_array, quen_type_integer);
-  _reads_elements = read && quen_is_core_array_read(*read);
+  _reads_elements = _core_array_read;
+}
+
+// The index was solved as the general path solves it (the object as host); only the
+// core "."'s call is left out. A miss (out of range, a null element) goes on to it.
+tQuenVarPtr cQuenExpressionSolverPropertyOperation::read_solved_element(cQuenContextStated& context,
+                                                                        const tQuenVarPtr& object,
+                                                                        const cQuenVar& index) const {
+  if (!object || object->get_type_id() != quen_type_array || index.get_type_id() != quen_type_integer) return nullptr;
+  if (!quen_caches_enabled() || context.get_call_state().get_function_hunter()) return nullptr;
+  const uint64_t epoch = context.get_reset_epoch();
+  if (_element_epoch != epoch) check_element_read(context, epoch);
+  if (!_core_array_read) return nullptr;
+  const long long* at = static_cast<const cQuenVarInteger&>(index).get_value_or_null();
+  if (!at) return nullptr;
+  cQuenElementRead read;
+  if (const tQuenVarPtr* element = quen_array_element(*object, *at, read)) return *element;
+  return read.numbers ? read.numbers->at(read.index) : nullptr;
 }
 
 // Method calls come here with a hunter; operands take solve_operand.
@@ -749,6 +767,7 @@ tQuenVarPtr cQuenExpressionSolverPropertyOperation::solve_property_value(cQuenCo
                                                *static_cast<const cQuenVarString&>(*value).get_value(context));
     return solve_property(context, immutables, object, name);
   }
+  if (tQuenVarPtr element = read_solved_element(context, object, *value)) return element;
   return read_operator(context, immutables, object, &value);
 }
 
