@@ -4755,8 +4755,7 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
     return false;
   }
   cQuenReturnLeaves leaves(numbers, static_cast<uint32_t>(frame.body->locals.size()));
-  uQuenNumber first;
-  if (quen_run_steps(*program, leaves, first) || !leaves.returned) return false;
+  if (quen_run_steps(*program, leaves).failed || !leaves.returned) return false;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
   result.scalar = leaves.result;

@@ -47,10 +47,9 @@
     cLinedRoom<cLoopLeaves, tLined> leaves_room(*this, program);
     cLoopLeaves& leaves = leaves_room.held;
     leaves.result = &result;
-    uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
-      failed = quen_run_steps(*program.steps, leaves, first);
+      failed = quen_run_steps(*program.steps, leaves).failed;
     } catch (...) {
       for (; leaves.open_levels > 0; --leaves.open_levels) _record.close_level(true);
       throw;

@@ -624,10 +624,9 @@
     cLoopLeaves leaves(*this, *held);
     leaves.result = &result;
     leaves.settling = !held->unsettled.empty() && site.settles();
-    uQuenNumber first;
     const cQuenStep* failed = nullptr;
     try {
-      failed = quen_run_steps(*held->steps, leaves, first);
+      failed = quen_run_steps(*held->steps, leaves).failed;
       count_passes(leaves.passes);
     } catch (...) {
       count_passes(leaves.passes);

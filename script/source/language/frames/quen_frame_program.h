@@ -370,14 +370,20 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // node reads), leaf(node, type, to), query(node, type, to) (a member call's
 // number), field(node, type, to) (a field's) and element(node, type, to) (`to` the index first), each false when it
 // gives no number of the type; a loop program's statement steps call the others
-// of the same names (see quen_frame_loops.h). Null at the last step, with register 0 in `first`; else the
-// step that could not run (or the tree step after which the tree goes on). Each
+// of the same names (see quen_frame_loops.h). `failed` null at the last step, with register 0 in `first`; else
+// the step that could not run (or the tree step after which the tree goes on). Each
 // step jumps straight to the next one's code (a jump per step, which the processor
 // predicts per step kind), its address in the step: the program is threaded for
 // this copy's table at its first run here (a program runs in one kind of leaves).
 // Never inlined (its jump table holds its own labels): one copy per kind of leaves.
+// Both words come back in registers: the run keeps no pointer to the caller's room.
+struct cQuenStepsEnd {
+  const cQuenStep* failed;
+  uQuenNumber first;
+};
+inline cQuenStepsEnd quen_failed_at(const cQuenStep* step) { return {step, {}}; }
 template <class tLeaves>
-const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves, uQuenNumber& first) {
+cQuenStepsEnd quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves) {
   static const void* const code[] = {
       &&constant, &&input, &&local, &&parameter, &&name, &&leaf, &&query, &&field, &&to_real,
       &&add_ii, &&subtract_ii, &&multiply_ii, &&divide_ii, &&modulus_ii, &&power_ii,
@@ -423,21 +429,21 @@ const cQuenStep* quen_run_steps(const cQuenNumberProgram& program, tLeaves& leav
   goto* s->code;
 constant: QUEN_STEP(to = constants[s->index])
 input: QUEN_STEP(to.integer = leaves.given.integer)
-local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return s)
-parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return s)
-name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named, s->b != 0)) return s)
-leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return s)
-query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return s)
-field: QUEN_STEP(if (!leaves.field(s->index, s->type, to, s->named)) return s)
+local: QUEN_STEP(if (!leaves.local(s->index, s->type, to)) return quen_failed_at(s))
+parameter: QUEN_STEP(if (!leaves.parameter(s->index, s->type, to)) return quen_failed_at(s))
+name: QUEN_STEP(if (!leaves.name(s->index, s->type, to, s->named, s->b != 0)) return quen_failed_at(s))
+leaf: QUEN_STEP(if (!leaves.leaf(s->index, s->type, to)) return quen_failed_at(s))
+query: QUEN_STEP(if (!leaves.query(s->index, s->type, to, s->named)) return quen_failed_at(s))
+field: QUEN_STEP(if (!leaves.field(s->index, s->type, to, s->named)) return quen_failed_at(s))
 to_real: QUEN_STEP(to.real = static_cast<double>(to.integer))
 add_ii: QUEN_STEP(to.integer = quen_wrapping_add(to.integer, b.integer))
 subtract_ii: QUEN_STEP(to.integer = quen_wrapping_subtract(to.integer, b.integer))
 multiply_ii: QUEN_STEP(to.integer = quen_wrapping_multiply(to.integer, b.integer))
 // The bound body raises (or decides) these: the tree runs it.
 divide_ii: QUEN_STEP(if (b.integer == 0 || (b.integer == -1 && to.integer == std::numeric_limits<long long>::min())) {
-  return s;
+  return quen_failed_at(s);
 } to.integer /= b.integer)
-modulus_ii: QUEN_STEP(if (b.integer == 0) return s; to.integer = b.integer == -1 ? 0 : to.integer % b.integer)
+modulus_ii: QUEN_STEP(if (b.integer == 0) return quen_failed_at(s); to.integer = b.integer == -1 ? 0 : to.integer % b.integer)
 power_ii: QUEN_STEP(to.integer = quen_integer_power(to.integer, b.integer))
 less_ii: QUEN_STEP(to.integer = to.integer < b.integer)
 greater_ii: QUEN_STEP(to.integer = to.integer > b.integer)
@@ -461,15 +467,15 @@ not_equal_bb: QUEN_STEP(to.integer = to.boolean != b.boolean)
 not_b: QUEN_STEP(to.integer = !to.boolean)
 negative_i: QUEN_STEP(to.integer = quen_wrapping_negate(to.integer))
 negative_r: QUEN_STEP(to.real = -to.real)
-element: QUEN_STEP(if (!leaves.element(s->index, s->type, to, s->named)) return s)
+element: QUEN_STEP(if (!leaves.element(s->index, s->type, to, s->named)) return quen_failed_at(s))
 #define QUEN_STATEMENT(body) QUEN_STEP((void)to; if constexpr (cQuenStatementLeaves<tLeaves>) { body; })
 store: QUEN_STATEMENT(leaves.store(s->index, s->type, to))
 declare: QUEN_STATEMENT(leaves.declare(s->index, s->type, to))
-target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return s)
+target_load: QUEN_STATEMENT(if (!leaves.target_load(s->index, s->type, to, s->b == 0, s->named)) return quen_failed_at(s))
 target_store: QUEN_STATEMENT(leaves.target_store(s->type, to))
-element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return s)
-element_assign: QUEN_STATEMENT(if (!leaves.element_assign(s->index, s->type, to, b, s->named)) return s)
-field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to, s->named)) return s)
+element_store: QUEN_STATEMENT(if (!leaves.element_store(s->index, s->type, to, b, s->named)) return quen_failed_at(s))
+element_assign: QUEN_STATEMENT(if (!leaves.element_assign(s->index, s->type, to, b, s->named)) return quen_failed_at(s))
+field_store: QUEN_STATEMENT(if (!leaves.field_store(s->index, s->type, to, s->named)) return quen_failed_at(s))
 jump: QUEN_JUMP(s->index)
 jump_false: if (!r[s->to].boolean) QUEN_JUMP(s->index) QUEN_STEP((void)to)
 #define QUEN_JUMP_UNLESS(field, compare) if (!(r[s->to].field compare r[s->b].field)) QUEN_JUMP(s->index) QUEN_STEP((void)to)
@@ -487,45 +493,44 @@ jump_unless_greater_equal_rr: QUEN_JUMP_UNLESS(real, >=)
 loop_back:
   if constexpr (cQuenStatementLeaves<tLeaves>) leaves.deadline();
   QUEN_JUMP(s->index)
-add_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, false)) return s)
-subtract_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, true)) return s)
-add_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, false, s->named)) return s)
-subtract_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, true, s->named)) return s)
+add_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, false)) return quen_failed_at(s))
+subtract_local_ii: QUEN_STATEMENT(if (!leaves.add_local(s->index, to.integer, true)) return quen_failed_at(s))
+add_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, false, s->named)) return quen_failed_at(s))
+subtract_target_ii: QUEN_STATEMENT(if (!leaves.add_target(s->index, to.integer, true, s->named)) return quen_failed_at(s))
 open: QUEN_STATEMENT(leaves.open())
 close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
-tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return s)
+tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return quen_failed_at(s))
 give: QUEN_STATEMENT(leaves.give(s->index))
 give_node: QUEN_STATEMENT(leaves.give_node(s->index))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
-give_parameter: QUEN_STATEMENT(if (!leaves.give_parameter(s->index, s->type)) return s)
-call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return s)
+give_parameter: QUEN_STATEMENT(if (!leaves.give_parameter(s->index, s->type)) return quen_failed_at(s))
+call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return quen_failed_at(s))
 pass: QUEN_STATEMENT(leaves.pass(s->index, to))
 give_call: QUEN_STATEMENT(leaves.give_call(s->index, to))
-scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return s)
-member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return s)
-dropped_call: QUEN_STATEMENT(if (!leaves.dropped_call(s->index, to)) return s)
-view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return s)
-key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return s)
+scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return quen_failed_at(s))
+member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return quen_failed_at(s))
+dropped_call: QUEN_STATEMENT(if (!leaves.dropped_call(s->index, to)) return quen_failed_at(s))
+view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return quen_failed_at(s))
+key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return quen_failed_at(s))
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 move: QUEN_STEP(to = b)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
-field_off: QUEN_STEP(if (!leaves.field_off(s->index, s->type, to, s->named)) return s)
+field_off: QUEN_STEP(if (!leaves.field_off(s->index, s->type, to, s->named)) return quen_failed_at(s))
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP
 end:
-  first = r[0];
-  return nullptr;
+  return {nullptr, r[0]};
 }
 
 // Runs an expression program into `out`; false when a step could not run.
 template <class tLeaves>
 bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenScalar& out) {
-  uQuenNumber first;
-  if (quen_run_steps(program, leaves, first)) return false;
+  const cQuenStepsEnd end = quen_run_steps(program, leaves);
+  if (end.failed) return false;
   out.type = program.type;
-  out.integer = first.integer;
+  out.integer = end.first.integer;
   return true;
 }
 
