@@ -298,6 +298,12 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool run_frame(cQuenContextStated& context, const cQuenFrameCode& frame, std::span<cQuenFrameOperand> arguments,
                  cQuenFrameOperand& result, bool kept_alive, const tQuenVarPtr* host, bool host_state, bool plain,
                  const cQuenFrameNumbers* numbers = nullptr);
+  // The plain calls of a frame whose body computes its return from numbers alone:
+  // that way first, else the frame (apart, so the other calls keep no room for it).
+  bool call_alone(cQuenContextStated& context, const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
+                  cQuenFrameOperand& result);
+  bool call_alone(cQuenContextStated& context, const cQuenFrameCode& frame, std::span<cQuenFrameOperand> arguments,
+                  cQuenFrameOperand& result);
   bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                               std::span<const uint32_t> types, uint32_t checked) const;
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);

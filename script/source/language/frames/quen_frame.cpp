@@ -4747,18 +4747,20 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 // (see quen_frame_returns.h), as the frame would run it; false, with nothing done,
 // where the frame is to run: a step that cannot run, no return, a call past the
 // depth limit (the frame raises it).
-[[gnu::noinline]] bool return_alone(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
-                                    cQuenFrameOperand& result) {
-  const cQuenNumberProgram* program = frame.body->body_site.alone.get();
+// `whole`: as cQuenReturnLeaves takes it.
+[[gnu::always_inline]] inline bool return_alone(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
+                                                uint32_t whole, cQuenFrameOperand& result) {
+  const cQuenBodySite& site = frame.body->body_site;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (!program || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
+  if (!site.alone || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
     return false;
   }
-  cQuenReturnLeaves leaves(numbers, static_cast<uint32_t>(frame.body->locals.size()));
-  if (quen_run_steps(*program, leaves).failed || !leaves.returned) return false;
+  cQuenReturnLeaves leaves(numbers, whole, site.alone_locals);
+  if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return false;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
-  result.scalar = leaves.result;
+  result.scalar.type = leaves.result_type;
+  result.scalar.integer = leaves.result.integer;
   result.object = nullptr;
   return true;
 }
@@ -5032,7 +5034,23 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
+  if (frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
+}
+
+[[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                 std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result) {
+  uQuenNumber numbers[max_arguments];
+  uint32_t types[max_arguments];
+  uint32_t whole = 0;
+  if (arguments.size() <= max_arguments && quen_return_numbers(arguments, numbers, types, whole) &&
+      return_alone(frame, cQuenFrameNumbers{numbers, types}, whole, result)) {
+    return true;
+  }
+  const auto framed = [&]() __attribute__((noinline)) {
+    return run_frame(context, frame, arguments, result, false, nullptr, false, true);
+  };
+  return framed();
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
@@ -5042,10 +5060,18 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale || _has_mutable_parameter) return false;
   // Out of the way of the other calls, which pay one test for it.
-  if (frame->returns_alone) [[unlikely]] {
-    if (return_alone(*frame, numbers, result)) return true;
-  }
+  if (frame->returns_alone) [[unlikely]] return call_alone(context, *frame, numbers, result);
   return run_frame(context, *frame, {}, result, false, nullptr, false, true, &numbers);
+}
+
+[[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                 const cQuenFrameNumbers& numbers, cQuenFrameOperand& result) {
+  if (return_alone(frame, numbers, 0, result)) return true;
+  // Apart, so the way above saves no more registers than it needs.
+  const auto framed = [&]() __attribute__((noinline)) {
+    return run_frame(context, frame, {}, result, false, nullptr, false, true, &numbers);
+  };
+  return framed();
 }
 
 // A frame caller does not hold its callee: the outermost frame of a body keeps the

@@ -95,6 +95,7 @@
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     if (&site == &_body.body_site && computes_alone(*site.program)) {
       site.alone = std::make_unique<const cQuenNumberProgram>(*site.program->steps);
+      site.alone_locals = static_cast<uint32_t>(_body.locals.size());
       _record.call.frame->returns_alone = true;
     }
     return true;

@@ -617,6 +617,7 @@ struct cQuenBodySite {
   // the return from the parameters' numbers alone (quen_frame_returns.h); it goes
   // with the program.
   std::unique_ptr<const cQuenNumberProgram> alone;
+  uint32_t alone_locals = 0;  // the body's locals, whose numbers such a run keeps
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
   void missed() {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "language/frames/quen_frame.h"
+#include "language/frames/quen_frame_numbers.h"
 #include "language/frames/quen_frame_program.h"
 #include "language/solvers/quen_scalar.h"
 
@@ -42,17 +44,24 @@ inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t retu
   return true;
 }
 
-// The leaves of such a run: the parameters read where the call passed their numbers,
-// the locals kept here, the return taken as the body's give steps take it.
+// The leaves of such a run: the parameters read where the call's numbers are, the
+// locals kept here, the return taken as the body's give steps take it.
 class cQuenReturnLeaves {
  public:
-  cQuenReturnLeaves(const cQuenFrameNumbers& passed, uint32_t locals) : _passed(passed) {
+  // `whole`: the parameters whose arguments are more than a number alone (a
+  // variable, a pending clone), which a frame's scalar_parameter step does not take.
+  cQuenReturnLeaves(const cQuenFrameNumbers& passed, uint32_t whole, uint32_t locals)
+      : _passed(passed), _whole(whole) {
     for (uint32_t i = 0; i < locals; ++i) _locals[i].type = 0;  // none declared yet
   }
 
   // A number the caller read (an assignment's input): never in a body's program.
-  cQuenScalar given{};
-  cQuenScalar result{};
+  static constexpr struct {
+    long long integer;
+  } given{0};
+  // The return, set once `returned`.
+  uint32_t result_type;
+  uQuenNumber result;
   bool returned = false;
 
   [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) const {
@@ -60,7 +69,7 @@ class cQuenReturnLeaves {
     return _passed.types[index] == type;
   }
   [[gnu::always_inline]] bool scalar_parameter(uint32_t index, uint32_t type, uQuenNumber& to) const {
-    return parameter(index, type, to);
+    return !((_whole >> index) & 1u) && parameter(index, type, to);
   }
   [[gnu::always_inline]] bool local(uint32_t index, uint32_t type, uQuenNumber& to) const {
     to = _locals[index].number;
@@ -81,13 +90,13 @@ class cQuenReturnLeaves {
     return true;
   }
   [[gnu::always_inline]] void give_number(uint32_t type, const uQuenNumber& value) {
-    result.type = type;
-    result.integer = value.integer;
+    result_type = type;
+    result = value;
     returned = true;
   }
   [[gnu::always_inline]] bool give_parameter(uint32_t index, uint32_t type) {
     uQuenNumber number;
-    if (!parameter(index, type, number)) return false;
+    if (!scalar_parameter(index, type, number)) return false;
     give_number(type, number);
     return true;
   }
@@ -145,11 +154,37 @@ class cQuenReturnLeaves {
 
  private:
   const cQuenFrameNumbers& _passed;
+  uint32_t _whole;
   struct cLocal {  // no constructor: only the body's own are set, at the start
     uint32_t type;
     uQuenNumber number;
   };
   cLocal _locals[quen_return_locals];
 };
+
+// The numbers of a call's operands, as a frame's parameter steps read them (a
+// number held or alone, else a scalar variable's); false where one has none.
+[[gnu::always_inline]] inline bool quen_return_numbers(std::span<const cQuenFrameOperand> arguments,
+                                                       uQuenNumber* numbers, uint32_t* types, uint32_t& whole) {
+  whole = 0;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const cQuenFrameOperand& argument = arguments[i];
+    if (argument.clone_pending || argument.local_pending || argument.object) whole |= 1u << i;
+    if (argument.number_held || !argument.object) {
+      types[i] = argument.scalar.type;
+      numbers[i].integer = argument.scalar.integer;
+      continue;
+    }
+    const uint32_t type = argument.object->get_type_id();
+    cQuenScalar read;
+    if ((type != quen_type_integer && type != quen_type_real && type != quen_type_boolean) ||
+        !quen_frame_read_number(*argument.object, type, read)) {
+      return false;
+    }
+    types[i] = type;
+    numbers[i].integer = read.integer;
+  }
+  return true;
+}
 
 }  // namespace Ivra
