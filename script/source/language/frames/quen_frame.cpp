@@ -2301,27 +2301,38 @@ class cRunner {
         statement.kernel_types[0] != type || statement.kernel_types[1] != right.type) {
       return false;
     }
-    const DOV_BINARY_OPERATION op = statement.binary->get_op();
+    uQuenNumber by;
     if (type == quen_type_real && (right.type == quen_type_real || right.type == quen_type_integer)) {
       double* held = static_cast<cQuenVarReal&>(target).get_value_or_null();
-      const double by = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
-      if (!held) return false;
-      switch (op) {
-        case DBO_ASSIGN: *held = by; return true;
-        case DBO_ADD_ASSIGN: *held += by; return true;
-        case DBO_SUBTRACT_ASSIGN: *held -= by; return true;
-        case DBO_MULTIPLY_ASSIGN: *held *= by; return true;
-        case DBO_DIVIDE_ASSIGN: *held /= by; return true;
-        default: return false;
-      }
+      by.real = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
+      return held && assigned_in_place(statement.binary->get_op(), type, held, by);
     }
     if (type != quen_type_integer || right.type != quen_type_integer) return false;
     long long* held = static_cast<cQuenVarInteger&>(target).get_value_or_null();
-    if (!held) return false;
+    by.integer = right.integer;
+    return held && assigned_in_place(statement.binary->get_op(), type, held, by);
+  }
+  // The operators stores_in_place computes, as quen_frame_assign does, on the number
+  // an Integer or Real element holds at `held` (`by` of its type); false, with
+  // nothing stored, for any other.
+  [[gnu::always_inline]] static bool assigned_in_place(DOV_BINARY_OPERATION op, uint32_t type, void* held,
+                                                       const uQuenNumber& by) {
+    if (type == quen_type_real) {
+      double& number = *static_cast<double*>(held);
+      switch (op) {
+        case DBO_ASSIGN: number = by.real; return true;
+        case DBO_ADD_ASSIGN: number += by.real; return true;
+        case DBO_SUBTRACT_ASSIGN: number -= by.real; return true;
+        case DBO_MULTIPLY_ASSIGN: number *= by.real; return true;
+        case DBO_DIVIDE_ASSIGN: number /= by.real; return true;
+        default: return false;
+      }
+    }
+    long long& number = *static_cast<long long*>(held);
     switch (op) {
-      case DBO_ASSIGN: *held = right.integer; return true;
-      case DBO_ADD_ASSIGN: *held = quen_wrapping_add(*held, right.integer); return true;
-      case DBO_SUBTRACT_ASSIGN: *held = quen_wrapping_subtract(*held, right.integer); return true;
+      case DBO_ASSIGN: number = by.integer; return true;
+      case DBO_ADD_ASSIGN: number = quen_wrapping_add(number, by.integer); return true;
+      case DBO_SUBTRACT_ASSIGN: number = quen_wrapping_subtract(number, by.integer); return true;
       default: return false;
     }
   }

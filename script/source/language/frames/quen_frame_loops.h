@@ -385,8 +385,20 @@
       forget_numbers();
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       if (!entry) return runner.stores_field_number(statement, scalar(type, value));
-      if (named_kept(entry)) return runner.stores_field_kept(statement, *named[entry - 1], scalar(type, value));
-      return field_store_keeping(statement, scalar(type, value), entry);
+      if (!named_kept(entry)) return field_store_keeping(statement, scalar(type, value), entry);
+      if (assigns_kept(statement, type, entry) &&
+          cRunner::assigned_in_place(statement.binary->get_op(), type, storage[entry - 1], value)) {
+        return true;
+      }
+      return runner.stores_field_kept(statement, *named[entry - 1], scalar(type, value));
+    }
+    // A number of the kept element's own type by the site's built-in operator met for
+    // that pair, into a mutable element that is no reference: stores_in_place's store,
+    // in the storage kept with the element.
+    [[gnu::always_inline]] bool assigns_kept(const cStatement& statement, uint32_t type, uint8_t entry) const {
+      return field_types[entry - 1] == type && statement.kernel_types[0] == type &&
+             statement.kernel_types[1] == type &&
+             (named[entry - 1]->get_flags() & (VF_MUTABLE | VF_REFERENCE)) == VF_MUTABLE;
     }
     // The store as stores_field_number stores, keeping the element its site found in place.
     [[gnu::noinline]] bool field_store_keeping(const cStatement& statement, const cQuenScalar& right, uint8_t entry) {
