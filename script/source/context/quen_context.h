@@ -19,6 +19,7 @@
 #include "context/quen_operator_table.h"
 #include "context/quen_solver_cache.h"
 #include "context/quen_symbol_table.h"
+#include "context/quen_type_name_table.h"
 #include "language/solvers/quen_operators.h"
 #include "binding/quen_result_pool.h"
 #include "values/quen_types.h"
@@ -436,12 +437,8 @@ class cQuenContextStated final : public cQuenContext {
   };
   mutable std::array<TypeLookaside, 8> _type_lookaside{};
   // Names are looked up as the views they are read as, without a string made for each.
-  struct TypeNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
   // The lowest id per name.
-  std::unordered_map<std::string, uint32_t, TypeNameHash, std::equal_to<>> _type_ids_by_name;
+  cQuenTypeNameTable _type_ids_by_name;
   // The first characters of the names in _type_ids_by_name: most words a parse looks up
   // (lower-case names) start with none of them.
   std::array<uint64_t, 4> _type_name_firsts{};

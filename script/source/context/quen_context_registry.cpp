@@ -79,20 +79,20 @@ const cQuenContextStated::VariableTypeEntry* cQuenContextStated::find_type_entry
 uint32_t cQuenContextStated::find_type_id(std::string_view name) const {
   const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
   if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return quen_type_nil;
-  auto found = _type_ids_by_name.find(name);
-  return found == _type_ids_by_name.end() ? quen_type_nil : found->second;
+  const uint32_t* found = _type_ids_by_name.find(name);
+  return found ? *found : quen_type_nil;
 }
 
 std::optional<uint32_t> cQuenContextStated::find_named_type(std::string_view name) const {
   const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
   if (!name.empty() && (_type_name_firsts[first >> 6] >> (first & 63) & 1) == 0) return std::nullopt;
-  auto found = _type_ids_by_name.find(name);
-  if (found == _type_ids_by_name.end()) return std::nullopt;
-  return found->second;
+  const uint32_t* found = _type_ids_by_name.find(name);
+  if (!found) return std::nullopt;
+  return *found;
 }
 
 void cQuenContextStated::add_type_name(const std::string& name, uint32_t type_id) {
-  _type_ids_by_name[name] = type_id;
+  _type_ids_by_name.assign(name, type_id);
   const auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
   if (!name.empty()) _type_name_firsts[first >> 6] |= uint64_t{1} << (first & 63);
 }
@@ -109,8 +109,8 @@ void cQuenContextStated::register_type(const TypeRegistration& registration) {
   entry->constraint_count = registration.constraint_count;
   entry->create = registration.create;
   _types[registration.type_id] = entry;
-  auto by_name = _type_ids_by_name.find(name);
-  if (by_name == _type_ids_by_name.end() || registration.type_id < by_name->second) {
+  const uint32_t* by_name = _type_ids_by_name.find(name);
+  if (!by_name || registration.type_id < *by_name) {
     add_type_name(name, registration.type_id);
   }
   // The entry is in place before its tables are built: members look their own

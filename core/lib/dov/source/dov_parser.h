@@ -194,10 +194,12 @@ private:
     tRead _read_direct_token_list(const tPos& start);
     template <class tPlace>
     void _read_tokens(const tPos& start, tPlace&& place);
-    tRead _read_token(const tPos& list_start);
-    tRead _read_identifier();
+    // Inline into the token lists' loop, with the readers of the commonest tokens: a
+    // token then costs no call and no frame of its own.
+    [[gnu::always_inline]] inline tRead _read_token(const tPos& list_start);
+    [[gnu::always_inline]] inline tRead _read_identifier();
     tRead _read_number_token();
-    tRead _read_operator();
+    [[gnu::always_inline]] inline tRead _read_operator();
     tRead _read_apostrophe_token(const tPos& list_start);
     const std::string& _name() const { return _arena.get()->name(); }
 

@@ -44,7 +44,10 @@ _cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
 // would copy them out of the list; the list itself is left empty.
 _cDovParser::tRead _cDovParser::_read_direct_token_list(const tPos& start) {
     std::vector<cDovValue>& tokens = *std::exchange(_direct, nullptr);
-    tokens.reserve(static_cast<std::size_t>(_end - _p) / 4 + 16);
+    // Room for a token every two characters, taken once: script text holds one every two
+    // or three, and a vector grown past a guess copies every token read so far. Pages of
+    // the room no token reaches are never touched.
+    tokens.reserve(static_cast<std::size_t>(_end - _p) / 2 + 16);
     _read_tokens(start, [&](tRead token) {
         cDovValue::_place_read(&tokens.emplace_back(), token.payload, token.meta, _arena.get());
     });

@@ -181,12 +181,17 @@ namespace {
 // A token's kind and its payload: a text's hash and length, an integer's low word
 // (its hash word, read in place; runs alike but for the high words meet in the table's
 // comparison), or a real's word.
+// The kind goes to the top bits, where no payload of a text or integer reaches: the
+// run's hash multiplies each word in once.
 uint64_t token_word(const cDovValue& token) {
   const auto type = token.get_type();
-  const uint64_t kind = static_cast<uint64_t>(type) | (token.is_quoted() ? 0x10 : 0);
+  const uint64_t kind = (static_cast<uint64_t>(type) | (token.is_quoted() ? 0x10 : 0)) << 59;
+  // Most tokens are words and punctuation.
+  if (type == cDovValue::STRING) [[likely]] {
+    return (static_cast<uint32_t>(token.get_hash()) ^ (static_cast<uint64_t>(token.as_string().size()) << 32)) ^ kind;
+  }
   uint64_t payload = 0;
   switch (type) {
-    case cDovValue::STRING:
     case cDovValue::TOKEN:
       payload = static_cast<uint32_t>(token.get_hash()) ^ (static_cast<uint64_t>(token.as_string().size()) << 32);
       break;
@@ -202,7 +207,7 @@ uint64_t token_word(const cDovValue& token) {
       payload = static_cast<uint32_t>(cDovValue::hash_text(quen_text_of(token)));
       break;
   }
-  return payload * 0x9E3779B97F4A7C15ull + kind;
+  return payload ^ kind;
 }
 
 bool tokens_alike(const cDovValue& a, const cDovValue& b) {
