@@ -1794,6 +1794,10 @@ class cRunner {
     return site && site->program && site->program->own_steps && statement.each_made == child.get_type_id() &&
            quen_is_dictionary(child);
   }
+  // The tree is to see a borrowed for-each variable: its own is made now.
+  void own_each(uint32_t local) {
+    if (_record.slot(local).borrowed) _record.variable_of(local);
+  }
   bool borrow(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     _record.declare(statement.local, cQuenScalar());
     cQuenFrameSlot& slot = _record.slot(statement.local);
@@ -2123,7 +2127,7 @@ class cRunner {
   void run_assign(const cStatement& statement) {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    if (slot.viewed) _record.variable_of(statement.local);  // the operator gets the local's own
+    if (slot.viewed || slot.borrowed) _record.variable_of(statement.local);  // the operator gets the local's own
     cQuenScalar computed, stored, current;
     if (!_record.scope_real && local.is_mutable && assign_program(statement, stored)) return store_local(slot, stored);
     if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&

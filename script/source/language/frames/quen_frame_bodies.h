@@ -42,7 +42,9 @@
   template <bool tLined = false>
   [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result,
                                                 uint32_t least, const cStatement* each = nullptr) {
-    if (!site.program && !(site.tries.due() && lower_body_program(site, list, least))) return run_list(list, result);
+    if (!site.program && !(site.tries.due() && lower_body_program(site, list, least, each))) {
+      return run_list(list, result);
+    }
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
     cLinedRoom<cLoopLeaves, tLined> leaves_room(*this, program);
@@ -80,7 +82,8 @@
   // where it reads a container local the body declares: not made yet here, its
   // statements would run on the tree at every call, while the tree lowers each of
   // its loops once the local is made.
-  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least) {
+  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least,
+                                            const cStatement* each) {
     cLoopLowering to;
     _unmade_object = false;
     const bool lowered = lower_list(list, to);
@@ -96,6 +99,7 @@
     if (!(to.made.steps = finish_lowering(to))) return false;
     to.made.unsettled = to.builder.take_unsettled();
     to.made.own_steps = quen_program_own_steps(*to.made.steps);
+    if (each && to.made.own_steps) to.made.each_local = each->local + 1;
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     if (&site == &_body.body_site && computes_alone(*site.program)) {
       site.alone = std::make_unique<const cQuenNumberProgram>(*site.program->steps);

@@ -628,8 +628,8 @@ void cQuenProgramBuilder::mark_target_reads() {
 
 namespace {
 
-// Steps that run no tree code and call nothing: number and field reads and stores,
-// numbers of the variables names find, jumps and levels.
+// Steps that call nothing and run no member: number and field reads and stores,
+// numbers of the variables names find, jumps, levels and statements on the tree.
 bool own_step(eQuenStep op) {
   if (op >= eQuenStep::add_ii && op <= eQuenStep::negative_r) return true;  // the operators
   if (op >= eQuenStep::jump_unless_less_ii && op <= eQuenStep::jump_unless_greater_equal_rr) return true;
@@ -659,6 +659,7 @@ bool own_step(eQuenStep op) {
     case eQuenStep::subtract_local_ii:
     case eQuenStep::move:
     case eQuenStep::field_off:
+    case eQuenStep::tree:  // which makes a for-each variable's own first (cQuenLoopProgram::each_local)
     case eQuenStep::end:
       return true;
     default:
