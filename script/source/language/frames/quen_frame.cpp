@@ -259,6 +259,9 @@ struct cStatement {
   mutable uint32_t loop_site = 0;
   // For-each: its body's program site in the body's each_sites (quen_frame_bodies.h).
   mutable cQuenBodySite* each_site = nullptr;
+  // For-each of records: the type of the last element its declaration made a
+  // variable of with no script run (make_unbound), which a borrowed one's copy takes.
+  mutable uint32_t each_made = 0;
   // Declare an object, assign to one: the operator the frame runs on its variable.
   mutable cQuenFrameAssignSite object_site;
 };
@@ -1087,6 +1090,11 @@ struct cQuenFrameSlot {
   // `variable` is the frozen value the local was declared from: reads read it, and
   // the local's own variable (its copy) is made before anything else sees it.
   bool viewed = false;
+  // A for-each variable of a record: `variable` is the element itself, which the
+  // body's program reads and stores the fields of as its copy's (they share their
+  // entries, and nothing it runs changes a key set); the copy is made before
+  // anything else sees the local (variable_of).
+  bool borrowed = false;
   union {
     uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
   };
@@ -1310,7 +1318,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     std::construct_at(&slot(index).value, value);  // the number's life starts at its declaration
     if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
-    slot(index).plain = slot(index).viewed = false;
+    slot(index).plain = slot(index).viewed = slot(index).borrowed = false;
     slots->live[live_count++] = static_cast<uint8_t>(index);
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
@@ -1342,6 +1350,7 @@ struct cQuenFrameRecord {
   const tQuenVarPtr& variable_of(uint32_t index) {
     cQuenFrameSlot& made = slot(index);
     if (made.viewed) [[unlikely]] own_view(index);
+    if (made.borrowed) [[unlikely]] own_element(index);
     if (made.variable) return made.variable;
     const cLocal& local = call.frame->body->locals[index];
     slots->keep(index, quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each));
@@ -1370,6 +1379,22 @@ struct cQuenFrameRecord {
     slots->keep(index, std::move(copy));
     viewed.viewed = false;
     viewed.plain = true;
+  }
+
+  // A borrowed for-each variable's own: the copy its declaration makes of the element
+  // (bound as it would have been at the element's start: nothing changed its keys).
+  [[gnu::noinline]] void own_element(uint32_t index) {
+    cQuenFrameSlot& borrowed = slot(index);
+    const cLocal& local = call.frame->body->locals[index];
+    borrowed.borrowed = false;
+    const tQuenVarPtr element = std::move(borrowed.variable);
+    tQuenVarPtr made = local.declaration->make_unbound(context, element, depth_of(local));
+    if (!made) [[unlikely]] {  // not met: the element's type made one before (each_made)
+      made = element->clone(context, false, false);
+      made->get_scope_depth() = depth_of(local);
+    }
+    if (!local.is_mutable) context.add_temporary_immutable(borrowed.immutables, made);
+    slots->keep(index, std::move(made));
   }
 
   // The scope depth of the local's variable; while deferred, the frame's scopes
@@ -1749,13 +1774,36 @@ class cRunner {
   // temporaries at once, as the declaration freezes it.
   bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
+    if (borrows(statement, *child)) return borrow(statement, immutables, child);
     const int32_t depth = _record.depth_of(local);
     tQuenVarPtr made = remade_object(statement, immutables, child, depth);
     if (!made) made = local.declaration->make_unbound(_context, child, depth);
     if (!made) return false;
+    statement.each_made = child->get_type_id();
     _record.declare(statement.local, cQuenScalar());
     if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
     _record.slots->keep(statement.local, std::move(made));
+    return true;
+  }
+
+  // The element itself in the variable's slot, while the body runs in a program of
+  // its own steps (the copy is made only once the tree or a lookup sees the local:
+  // variable_of), where the declaration made the copy of such an element before.
+  bool borrows(const cStatement& statement, const cQuenVar& child) const {
+    const cQuenBodySite* site = statement.each_site;
+    return site && site->program && site->program->own_steps && statement.each_made == child.get_type_id() &&
+           quen_is_dictionary(child);
+  }
+  // The tree is to see a borrowed for-each variable: its own is made now.
+  void own_each(uint32_t local) {
+    if (_record.slot(local).borrowed) _record.variable_of(local);
+  }
+  bool borrow(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    _record.declare(statement.local, cQuenScalar());
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    _record.slots->keep(statement.local, child);
+    slot.borrowed = true;
+    slot.immutables = immutables;
     return true;
   }
 
@@ -1766,7 +1814,8 @@ class cRunner {
                             int32_t depth) {
     const cLocal& local = _body.locals[statement.local];
     tQuenVarPtr& last = _record.slot(statement.local).variable;
-    if (!last || child->is_null() || last.use_count() != (local.is_mutable ? 1 : 2) ||
+    if (!last || _record.slot(statement.local).borrowed || child->is_null() ||
+        last.use_count() != (local.is_mutable ? 1 : 2) ||
         !local.declaration->can_remake(_context, *last, child, depth) ||
         (!local.is_mutable && !_context.take_back_temporary(immutables, last.get()))) {
       return nullptr;
@@ -2078,7 +2127,7 @@ class cRunner {
   void run_assign(const cStatement& statement) {
     const cLocal& local = _body.locals[statement.local];
     auto& slot = _record.slot(statement.local);
-    if (slot.viewed) _record.variable_of(statement.local);  // the operator gets the local's own
+    if (slot.viewed || slot.borrowed) _record.variable_of(statement.local);  // the operator gets the local's own
     cQuenScalar computed, stored, current;
     if (!_record.scope_real && local.is_mutable && assign_program(statement, stored)) return store_local(slot, stored);
     if (!_record.scope_real && local.is_mutable && statement_number(statement.node, computed) &&

@@ -28,20 +28,23 @@
   // as a function body's is.
   eFlow run_each_body(const cStatement& each, cQuenFrameOperand& result) {
     cQuenBodySite& site = *each.each_site;
-    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_each_program(site, *each.body, result);
+    if (!_record.scope_real && (site.program || !site.tries.given_up())) return run_each_program(each, result);
     return run_list(*each.body, result);
   }
 
   // A for-each's body is run per element by the tree's own loop: a program of it
   // pays only where it computes two statements or conditions or more (measured).
-  [[gnu::noinline]] eFlow run_each_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result) {
-    return run_list_program(site, list, result, 2);
+  [[gnu::noinline]] eFlow run_each_program(const cStatement& each, cQuenFrameOperand& result) {
+    return run_list_program(*each.each_site, *each.body, result, 2, &each);
   }
 
+  // `each`: the for-each whose body the list is, whose variable may be borrowed (bind_object).
   template <bool tLined = false>
   [[gnu::always_inline]] eFlow run_list_program(cQuenBodySite& site, const cList& list, cQuenFrameOperand& result,
-                                                uint32_t least) {
-    if (!site.program && !(site.tries.due() && lower_body_program(site, list, least))) return run_list(list, result);
+                                                uint32_t least, const cStatement* each = nullptr) {
+    if (!site.program && !(site.tries.due() && lower_body_program(site, list, least, each))) {
+      return run_list(list, result);
+    }
     // Not held: a miss in a run inside this one keeps the program in `retired`.
     const cQuenLoopProgram& program = *site.program;
     cLinedRoom<cLoopLeaves, tLined> leaves_room(*this, program);
@@ -63,6 +66,7 @@
     if (!after && &program == site.program.get()) site.missed();
     const auto& path = program.units[program.steps->units[static_cast<size_t>(failed - program.steps->steps.data())]];
     const cTaking taking(_taking, leaves.kept);
+    if (each && _record.slot(each->local).borrowed) _record.variable_of(each->local);  // the tree sees it from here
     open_unopened(path);
     return resume(path, 0, after, result);
   }
@@ -77,7 +81,8 @@
   // where it reads a container local the body declares: not made yet here, its
   // statements would run on the tree at every call, while the tree lowers each of
   // its loops once the local is made.
-  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least) {
+  [[gnu::noinline]] bool lower_body_program(cQuenBodySite& site, const cList& list, uint32_t least,
+                                            const cStatement* each) {
     cLoopLowering to;
     _unmade_object = false;
     const bool lowered = lower_list(list, to);
@@ -92,6 +97,8 @@
     }
     if (!(to.made.steps = finish_lowering(to))) return false;
     to.made.unsettled = to.builder.take_unsettled();
+    to.made.own_steps = quen_program_own_steps(*to.made.steps);
+    if (each && to.made.own_steps) to.made.each_local = each->local + 1;
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
     if (&site == &_body.body_site && computes_alone(*site.program)) {
       site.alone = std::make_unique<const cQuenNumberProgram>(*site.program->steps);

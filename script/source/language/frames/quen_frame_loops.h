@@ -455,6 +455,7 @@
       ++passes;
     }
     bool tree(uint32_t index) {
+      if (loop.each_local) [[unlikely]] runner.own_each(loop.each_local - 1);
       forget_general();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
       if (record.scope_real) return false;

@@ -626,6 +626,53 @@ void cQuenProgramBuilder::mark_target_reads() {
   }
 }
 
+namespace {
+
+// Steps that call nothing and run no member: number and field reads and stores,
+// numbers of the variables names find, jumps, levels and statements on the tree.
+bool own_step(eQuenStep op) {
+  if (op >= eQuenStep::add_ii && op <= eQuenStep::negative_r) return true;  // the operators
+  if (op >= eQuenStep::jump_unless_less_ii && op <= eQuenStep::jump_unless_greater_equal_rr) return true;
+  switch (op) {
+    case eQuenStep::constant:
+    case eQuenStep::input:
+    case eQuenStep::local:
+    case eQuenStep::parameter:
+    case eQuenStep::name:  // a deferred name ends the run (named_variable)
+    case eQuenStep::target_load:
+    case eQuenStep::target_store:
+    case eQuenStep::add_target_ii:
+    case eQuenStep::subtract_target_ii:
+    case eQuenStep::field:
+    case eQuenStep::to_real:
+    case eQuenStep::element:
+    case eQuenStep::store:
+    case eQuenStep::declare:
+    case eQuenStep::field_store:
+    case eQuenStep::jump:
+    case eQuenStep::jump_false:
+    case eQuenStep::open:
+    case eQuenStep::close:
+    case eQuenStep::deadline:
+    case eQuenStep::loop_back:
+    case eQuenStep::add_local_ii:
+    case eQuenStep::subtract_local_ii:
+    case eQuenStep::move:
+    case eQuenStep::field_off:
+    case eQuenStep::tree:  // which makes a for-each variable's own first (cQuenLoopProgram::each_local)
+    case eQuenStep::end:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool quen_program_own_steps(const cQuenNumberProgram& program) {
+  return std::all_of(program.steps.begin(), program.steps.end(), [](const cQuenStep& s) { return own_step(s.op); });
+}
+
 std::shared_ptr<const cQuenNumberProgram> cQuenProgramBuilder::finish_statements() {
   if (!_types.empty()) return nullptr;
   drop_lone_fields();

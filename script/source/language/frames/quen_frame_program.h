@@ -142,6 +142,9 @@ struct cQuenNumberProgram {
 
 // Sets each step's code from the runner's table: the runner then jumps to a step's
 // code with no load of its kind first.
+// True when every step of `program` is one a cQuenLoopProgram's own_steps allows.
+bool quen_program_own_steps(const cQuenNumberProgram& program);
+
 inline void quen_thread_steps(const cQuenNumberProgram& program, const void* const* code) {
   for (const cQuenStep& step : program.steps) step.code = code[static_cast<uint8_t>(step.op)];
   program.threaded = code;
@@ -579,6 +582,14 @@ struct cQuenLoopProgram {
   // that had given no result, operators whose kernel the site did not know yet (a
   // branch not reached so far); they run on the tree until it is lowered again.
   std::vector<uint32_t> unsettled;
+  // Every step computes, jumps, opens or closes levels, reads and stores numbers
+  // and fields, or runs a statement on the tree: none calls or runs a member
+  // (quen_frame_bodies.h: a for-each variable then stands for its element until the
+  // tree sees it).
+  bool own_steps = false;
+  // A for-each body's such program: 1 + the variable's local, whose own variable a
+  // tree step makes first (0: none).
+  uint32_t each_local = 0;
 };
 
 // How often a site's program is lowered again for calls that gave their first
