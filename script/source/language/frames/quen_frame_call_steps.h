@@ -424,6 +424,10 @@
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
+    if (step.elements) {
+      return node.count == 2 ? call_given_of<2, true>(node, step, computed, out)
+                             : call_given_of<0, true>(node, step, computed, out);
+    }
     if (node.count == 1) return call_given_of<1>(node, step, computed, out);
     if (node.count == 2) return call_given_of<2>(node, step, computed, out);
     if (node.count == 3) return call_given_of<3>(node, step, computed, out);
@@ -437,7 +441,8 @@
   // Those computed made in place with their numbers, the rest given by the tree as
   // call_of gives them; none of those runs code (a call among them is computed or
   // passed), so none is held for a later one. Only the ones given have an end to run.
-  template <uint32_t tCount>  // 0: the node's
+  // `tElements`: some are element arguments (a copy of its own: the others look at no mark).
+  template <uint32_t tCount, bool tElements = false>  // 0: the node's
   [[gnu::noinline]] void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cQuenFrameOperand& out) {
     _record.expose();
@@ -453,8 +458,11 @@
           argument.scalar.integer = (computed++)->integer;
           types[i] = step.types[i];
         } else {
-          types[i] = step.elements & (1u << i) ? given_element(node.first + i, (computed++)->integer, argument)
-                                               : given_argument(node.first + i, argument);
+          if (tElements && (step.elements & (1u << i))) {
+            types[i] = given_element(node.first + i, (computed++)->integer, argument);
+          } else {
+            types[i] = given_argument(node.first + i, argument);
+          }
           variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
         }
       }
