@@ -22,11 +22,11 @@ class cQuenFrameKept {
 
   static constexpr uint32_t capacity = tCount;
   uint32_t size() const { return _count; }
-  cQuenFrameOperand& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&_room[i])); }
+  cQuenFrameOperand& operator[](uint32_t i) { return *std::launder(reinterpret_cast<cQuenFrameOperand*>(&_kept[i].room)); }
 
   cQuenFrameOperand& push(const tNode* node) {
-    new (&_room[_count]) cQuenFrameOperand();
-    _nodes[_count] = node;
+    new (&_kept[_count].room) cQuenFrameOperand();
+    _kept[_count].node = node;
     ++_untaken;
     return (*this)[_count++];
   }
@@ -36,15 +36,15 @@ class cQuenFrameKept {
   }
   // The operand at `i`, to be moved out by its one taker (no node takes it then).
   cQuenFrameOperand& take_at(uint32_t i) {
-    if (_nodes[i]) --_untaken;
-    _nodes[i] = nullptr;
+    if (_kept[i].node) --_untaken;
+    _kept[i].node = nullptr;
     return (*this)[i];
   }
   // The operand kept for the node, moved out once; false for none.
   bool take(const tNode* node, cQuenFrameOperand& out) {
     for (uint32_t i = 0; i < _count; ++i) {
-      if (_nodes[i] != node) continue;
-      _nodes[i] = nullptr;
+      if (_kept[i].node != node) continue;
+      _kept[i].node = nullptr;
       --_untaken;
       out = std::move((*this)[i]);
       return true;
@@ -57,11 +57,15 @@ class cQuenFrameKept {
   struct alignas(cQuenFrameOperand) cRoom {
     unsigned char bytes[sizeof(cQuenFrameOperand)];
   };
-  // The counts first: set on every run, next to what the runs set before them.
+  // The counts first: set on every run, next to what the runs set before them; each
+  // result then with its node, so that a statement keeping one writes no line more.
   uint32_t _count = 0;
   uint32_t _untaken = 0;
-  cRoom _room[tCount];
-  const tNode* _nodes[tCount];
+  struct cEntry {
+    const tNode* node;
+    cRoom room;
+  };
+  cEntry _kept[tCount];
 };
 
 }  // namespace Ivra

@@ -43,7 +43,7 @@
     uint32_t name_bits = 0;  // the entries of names' variables found this run (see found_again)
     uint32_t field_bits = 0;  // the entries of fields' elements kept (see keep_field)
     uint64_t passes = 0;  // begun, of its inner loops too
-    cQuenVar* target = nullptr;  // of the last target_load
+    cQuenVar* target;  // of the last target_load, which sets it before a target store reads it
     cQuenFrameOperand* result = nullptr;  // what a give step's return sets
     bool returned = false;
     // A loop's program hands over after a tree step in which a call it was lowered
