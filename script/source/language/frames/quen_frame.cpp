@@ -5086,7 +5086,8 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_frame(cQuenContextStated& context,
                                                                   std::span<cQuenFrameOperand> arguments,
                                                                   std::span<const uint32_t> types,
-                                                                  cQuenFrameOperand& result, uint32_t variables) {
+                                                                  cQuenFrameOperand& result, uint32_t variables,
+                                                                  bool alone) {
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale) return false;
   if (variables != taken_arguments) {
@@ -5094,7 +5095,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
-  if (frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
+  if (alone && frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
