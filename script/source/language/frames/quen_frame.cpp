@@ -5108,10 +5108,12 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
       return_alone(frame, cQuenFrameNumbers{numbers, types}, whole, result)) {
     return true;
   }
-  const auto framed = [&]() __attribute__((noinline)) {
+  const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
+                             std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result)
+                          __attribute__((noinline)) {
     return run_frame(context, frame, arguments, result, false, nullptr, false, true);
   };
-  return framed();
+  return framed(context, frame, arguments, result);
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
@@ -5128,11 +5130,14 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                  const cQuenFrameNumbers& numbers, cQuenFrameOperand& result) {
   if (return_alone(frame, numbers, 0, result)) return true;
-  // Apart, so the way above saves no more registers than it needs.
-  const auto framed = [&]() __attribute__((noinline)) {
+  // Apart, so the way above saves no more registers than it needs (nor its
+  // arguments in memory, as a lambda holding references to them would).
+  const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
+                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& result)
+                          __attribute__((noinline)) {
     return run_frame(context, frame, {}, result, false, nullptr, false, true, &numbers);
   };
-  return framed();
+  return framed(context, frame, numbers, result);
 }
 
 // A frame caller does not hold its callee: the outermost frame of a body keeps the
