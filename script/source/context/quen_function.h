@@ -202,9 +202,11 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   // calls it with call_plain_frame.
   bool is_plain_frame_callee() const { return _plain_frame; }
   // call_frame from a site that found this plain callee for these argument types,
-  // with no host.
+  // with no host. `alone`: a body computing its return from numbers alone may run
+  // without its frame (a call step's site; the tree's calls do not look).
   bool call_plain_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                        std::span<const uint32_t> types, cQuenFrameOperand& result, uint32_t variables);
+                        std::span<const uint32_t> types, cQuenFrameOperand& result, uint32_t variables,
+                        bool alone = false);
   // The same for arguments that are numbers alone (quen_frame.h); false (nothing
   // done) where call_plain_frame of them would be false.
   bool call_plain_numbers(cQuenContextStated& context, const cQuenFrameNumbers& numbers, cQuenFrameOperand& result);

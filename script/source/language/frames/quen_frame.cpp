@@ -5086,7 +5086,8 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_frame(cQuenContextStated& context,
                                                                   std::span<cQuenFrameOperand> arguments,
                                                                   std::span<const uint32_t> types,
-                                                                  cQuenFrameOperand& result, uint32_t variables) {
+                                                                  cQuenFrameOperand& result, uint32_t variables,
+                                                                  bool alone) {
   const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
   if (!frame || frame->declined || frame->stale) return false;
   if (variables != taken_arguments) {
@@ -5094,7 +5095,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
-  if (frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
+  if (alone && frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
@@ -5107,10 +5108,12 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
       return_alone(frame, cQuenFrameNumbers{numbers, types}, whole, result)) {
     return true;
   }
-  const auto framed = [&]() __attribute__((noinline)) {
+  const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
+                             std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result)
+                          __attribute__((noinline)) {
     return run_frame(context, frame, arguments, result, false, nullptr, false, true);
   };
-  return framed();
+  return framed(context, frame, arguments, result);
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
@@ -5127,11 +5130,14 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                  const cQuenFrameNumbers& numbers, cQuenFrameOperand& result) {
   if (return_alone(frame, numbers, 0, result)) return true;
-  // Apart, so the way above saves no more registers than it needs.
-  const auto framed = [&]() __attribute__((noinline)) {
+  // Apart, so the way above saves no more registers than it needs (nor its
+  // arguments in memory, as a lambda holding references to them would).
+  const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
+                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& result)
+                          __attribute__((noinline)) {
     return run_frame(context, frame, {}, result, false, nullptr, false, true, &numbers);
   };
-  return framed();
+  return framed(context, frame, numbers, result);
 }
 
 // A frame caller does not hold its callee: the outermost frame of a body keeps the

@@ -482,7 +482,7 @@
     if (!function || !takes_given(node, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
-    if (function->call_plain_frame(_context, arguments, types, out, taken_arguments)) return;
+    if (function->call_plain_frame(_context, arguments, types, out, taken_arguments, true)) return;
     for (uint32_t left = variables; left; left &= left - 1) {
       cQuenFrameOperand& argument = arguments[static_cast<size_t>(__builtin_ctz(left))];
       argument.clone_pending = argument.number_held = false;
