@@ -51,14 +51,15 @@ size_t cQuenExpressionParser::parse_constraints(tQuenTokenSpan tokens, size_t i,
   for (; j < tokens.size(); ++j) {
     const cDovValue& token = tokens[j];
     if (quen_text_is(token, ">")) break;
-    const std::string text = quen_word_of(token);
+    std::string spelled;  // the text of a token that is no word
+    const std::string_view text = quen_word_in(token, spelled);
     if ((j - start) % 2 == 1) {
       if (text != ",") fail("Expected ',' token delimiting types in constraint declaration for variable type " + type.type_name, source);
       continue;
     }
     uint32_t id = 0;
     if (text != "nil" && !is_type_name(text, id)) {
-      fail("Token in constraint declaration for variable of type " + type.type_name + " was of unrecognized type " + text,
+      fail("Token in constraint declaration for variable of type " + type.type_name + " was of unrecognized type " + std::string(text),
            source);
     }
     ids.push_back(id);
