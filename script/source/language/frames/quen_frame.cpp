@@ -1086,15 +1086,16 @@ struct cQuenFrameSlot {
     cQuenScalar value;
   };
   tQuenVarPtr variable;
-  bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
+  // Bits of one byte, which making the slots sets with one store.
+  bool plain : 1 = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
   // `variable` is the frozen value the local was declared from: reads read it, and
   // the local's own variable (its copy) is made before anything else sees it.
-  bool viewed = false;
+  bool viewed : 1 = false;
   // A for-each variable of a record: `variable` is the element itself, which the
   // body's program reads and stores the fields of as its copy's (they share their
   // entries, and nothing it runs changes a key set); the copy is made before
   // anything else sees the local (variable_of).
-  bool borrowed = false;
+  bool borrowed : 1 = false;
   union {
     uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
   };
