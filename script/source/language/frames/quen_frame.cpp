@@ -1086,15 +1086,16 @@ struct cQuenFrameSlot {
     cQuenScalar value;
   };
   tQuenVarPtr variable;
-  bool plain = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
+  // Bits of one byte, which making the slots sets with one store.
+  bool plain : 1 = false;  // `variable` was a plain holder of the local's type when declared (quen_frame_objects.h)
   // `variable` is the frozen value the local was declared from: reads read it, and
   // the local's own variable (its copy) is made before anything else sees it.
-  bool viewed = false;
+  bool viewed : 1 = false;
   // A for-each variable of a record: `variable` is the element itself, which the
   // body's program reads and stores the fields of as its copy's (they share their
   // entries, and nothing it runs changes a key set); the copy is made before
   // anything else sees the local (variable_of).
-  bool borrowed = false;
+  bool borrowed : 1 = false;
   union {
     uint64_t immutables;  // a for-each variable: the guard of the for-each's temporaries
   };
@@ -1318,7 +1319,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] void declare(uint32_t index, const cQuenScalar& value) {
     std::construct_at(&slot(index).value, value);  // the number's life starts at its declaration
     if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
-    slot(index).plain = slot(index).viewed = slot(index).borrowed = false;
+    slot(index).plain = slot(index).viewed = false;  // `borrowed` only ever set by bind_object, which clears it
     slots->live[live_count++] = static_cast<uint8_t>(index);
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }
@@ -1350,8 +1351,10 @@ struct cQuenFrameRecord {
   const tQuenVarPtr& variable_of(uint32_t index) {
     cQuenFrameSlot& made = slot(index);
     if (made.viewed) [[unlikely]] own_view(index);
-    if (made.borrowed) [[unlikely]] own_element(index);
-    if (made.variable) return made.variable;
+    if (made.variable) {
+      if (made.borrowed) [[unlikely]] own_element(index);
+      return made.variable;
+    }
     const cLocal& local = call.frame->body->locals[index];
     slots->keep(index, quen_make_frame_local(context, made.value, depth_of(local), local.is_mutable || local.each));
     if (local.each && !local.is_mutable) context.add_temporary_immutable(made.immutables, made.variable);
@@ -1781,6 +1784,7 @@ class cRunner {
     if (!made) return false;
     statement.each_made = child->get_type_id();
     _record.declare(statement.local, cQuenScalar());
+    _record.slot(statement.local).borrowed = false;
     if (!local.is_mutable) _context.add_temporary_immutable(immutables, made);
     _record.slots->keep(statement.local, std::move(made));
     return true;
@@ -1795,7 +1799,7 @@ class cRunner {
            quen_is_dictionary(child);
   }
   // The tree is to see a borrowed for-each variable: its own is made now.
-  void own_each(uint32_t local) {
+  [[gnu::noinline]] void own_each(uint32_t local) {
     if (_record.slot(local).borrowed) _record.variable_of(local);
   }
   bool borrow(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {

@@ -454,7 +454,8 @@
       quen_check_deadline();
       ++passes;
     }
-    bool tree(uint32_t index) {
+    // Inline as it was before its first line (measured: for_each_100000's loop runs it per pass).
+    [[gnu::always_inline]] bool tree(uint32_t index) {
       if (loop.each_local) [[unlikely]] runner.own_each(loop.each_local - 1);
       forget_general();
       runner.run_simple(*static_cast<const cStatement*>(loop.statements[index]));
