@@ -3756,13 +3756,15 @@ class cRunner {
                                         cQuenFrameOperand& out) {
     // Calls that are only member queries (a String local's size) computed as numbers.
     if (node.queries_only && binary_number_of(node, out.scalar)) return;
+    // A viewed local is read as the value it views: only a pure body or a kernel
+    // reads it here, and general_binary's rebind gives the general way its own.
     cQuenFrameOperand operands[2];
-    eval(node.first + 1, operands[1]);
+    index_of(node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
     if (!left.has_call && left_number(node, solver, operands[1], out)) return;
     if (runs_code(left)) operands[1].hold();
     const bool real = _record.scope_real;
-    eval(node.first, operands[0]);
+    index_of(node.first, operands[0]);
     if (left.may_run && !real && _record.scope_real) rebind(node.first + 1, operands[1]);
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
     if (has_kernel(node, solver, types)) {
@@ -4223,11 +4225,15 @@ class cRunner {
     element_general(node, object, &index, out);
   }
 
-  // An element's index: a viewed local as the value it views (a key is only read),
-  // anything else as eval gives it.
+  // A local that views the frozen value it was declared from (cQuenFrameSlot::viewed).
+  [[gnu::always_inline]] bool viewed(const cNode& node) {
+    return node.kind == eNode::local && !_record.scope_real && _record.slot(node.first).viewed;
+  }
+  // An element's index or an operator's operand: a viewed local as the value it
+  // views (a key is only read), anything else as eval gives it.
   [[gnu::always_inline]] void index_of(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
-    if (node.kind == eNode::local && !_record.scope_real && _record.slot(node.first).viewed) {
+    if (viewed(node)) {
       out.shared = &_record.slot(node.first).variable;
       out.object = out.shared->get();
       return;
@@ -4291,6 +4297,12 @@ class cRunner {
   // makes none, and `out` is left as it was).
   [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out, bool unused = false) {
     _record.expose();
+    // A query of a viewed local reads the value it views, as member_number does:
+    // the local's own copy is not made for it.
+    const cNode& object_node = _body.nodes[node.first];
+    if (object_node.kind == eNode::local && node.queries_only && viewed(object_node) && member_number(node, out.scalar)) {
+      return;
+    }
     cQuenFrameOperand object;
     object_of(node.first, object);
     const uint32_t type = object.type_id();
