@@ -130,6 +130,9 @@ struct cNode {
   // A child after the first has a call or may run: a call holds the arguments
   // before such a one (call_of).
   bool later_runs = false;
+  // Binary, member: a child is a local that may view a frozen value (cLocal::views),
+  // which operand_of and member read as that value while it does.
+  bool reads_view = false;
   // Element, member: the names its index or arguments read as the host's
   // properties first (hosted_names of the body from names_first), and whether the
   // host type met last has none of them.
@@ -1060,6 +1063,10 @@ class cBuilder {
       uint32_t operators = 1;
       for (size_t i = 0; i < children.size(); ++i) operators += _body.nodes[first + i].operators;
       made.operators = static_cast<uint8_t>(std::min(operators, quen_program_least_operators));
+    }
+    for (size_t i = 0; i < children.size() && (kind == eNode::binary || kind == eNode::member); ++i) {
+      const cNode& child = _body.nodes[first + i];
+      made.reads_view |= child.kind == eNode::local && _body.locals[child.first].views;
     }
     return true;
   }
@@ -3759,12 +3766,12 @@ class cRunner {
     // A viewed local is read as the value it views: only a pure body or a kernel
     // reads it here, and general_binary's rebind gives the general way its own.
     cQuenFrameOperand operands[2];
-    index_of(node.first + 1, operands[1]);
+    operand_of(node, node.first + 1, operands[1]);
     const cNode& left = _body.nodes[node.first];
     if (!left.has_call && left_number(node, solver, operands[1], out)) return;
     if (runs_code(left)) operands[1].hold();
     const bool real = _record.scope_real;
-    index_of(node.first, operands[0]);
+    operand_of(node, node.first, operands[0]);
     if (left.may_run && !real && _record.scope_real) rebind(node.first + 1, operands[1]);
     const uint32_t types[2] = {operands[0].type_id(), operands[1].type_id()};
     if (has_kernel(node, solver, types)) {
@@ -4229,8 +4236,13 @@ class cRunner {
   [[gnu::always_inline]] bool viewed(const cNode& node) {
     return node.kind == eNode::local && !_record.scope_real && _record.slot(node.first).viewed;
   }
-  // An element's index or an operator's operand: a viewed local as the value it
-  // views (a key is only read), anything else as eval gives it.
+  // An operand of a binary node: as index_of reads it where one may view, else eval.
+  [[gnu::always_inline]] void operand_of(const cNode& binary, uint32_t index, cQuenFrameOperand& out) {
+    if (binary.reads_view) [[unlikely]] return index_of(index, out);
+    eval(index, out);
+  }
+  // An element's index: a viewed local as the value it views (a key is only read),
+  // anything else as eval gives it.
   [[gnu::always_inline]] void index_of(uint32_t index, cQuenFrameOperand& out) {
     const cNode& node = _body.nodes[index];
     if (viewed(node)) {
@@ -4299,8 +4311,7 @@ class cRunner {
     _record.expose();
     // A query of a viewed local reads the value it views, as member_number does:
     // the local's own copy is not made for it.
-    const cNode& object_node = _body.nodes[node.first];
-    if (object_node.kind == eNode::local && node.queries_only && viewed(object_node) && member_number(node, out.scalar)) {
+    if (node.reads_view && node.queries_only && viewed(_body.nodes[node.first]) && member_number(node, out.scalar)) {
       return;
     }
     cQuenFrameOperand object;
