@@ -197,6 +197,23 @@ static_assert(sizeof(cNode) % 512 != 0, "move a small field into a hole of cNode
 
 using cKeptCalls = cQuenFrameKept<cNode, kept_calls>;
 
+// The function a call's name found last, while the name's bindings are unchanged
+// (so it reads the same variable, still bound), that variable holds the same
+// function and the argument types are the same.
+[[gnu::always_inline]] inline cQuenFunction* node_callee(const cQuenContextStated& context, const cNode& node,
+                                                         std::span<const uint32_t> types) {
+  if (!node.callee_variable || node.symbol->version != node.callee_version ||
+      (node.callee_at_bottom && context.has_roots())) {
+    return nullptr;
+  }
+  const auto& function = static_cast<const cQuenVarFunction&>(*node.callee_variable).get_pointer_ref();
+  if (function.get() != node.callee) return nullptr;
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (types[i] != node.callee_types[i]) return nullptr;
+  }
+  return function.get();
+}
+
 struct cList;
 
 struct cBranch {
@@ -4071,16 +4088,7 @@ class cRunner {
   // (so it reads the same variable, still bound), that variable holds the same
   // function and the argument types are the same.
   [[gnu::always_inline]] cQuenFunction* cached_callee(const cNode& node, std::span<const uint32_t> types) const {
-    if (!node.callee_variable || node.symbol->version != node.callee_version ||
-        (node.callee_at_bottom && _context.has_roots())) {
-      return nullptr;
-    }
-    const auto& function = static_cast<const cQuenVarFunction&>(*node.callee_variable).get_pointer_ref();
-    if (function.get() != node.callee) return nullptr;
-    for (size_t i = 0; i < types.size(); ++i) {
-      if (types[i] != node.callee_types[i]) return nullptr;
-    }
-    return function.get();
+    return node_callee(_context, node, types);
   }
 
   // What the lookup of a call by name finds first, with nothing made real (the name
@@ -4835,14 +4843,16 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 // where the frame is to run: a step that cannot run, no return, a call past the
 // depth limit (the frame raises it).
 // `whole`: as cQuenReturnLeaves takes it.
-[[gnu::always_inline]] inline bool return_alone(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
-                                                uint32_t whole, cQuenFrameOperand& result) {
+[[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                const cQuenFrameNumbers& numbers, uint32_t whole,
+                                                cQuenFrameOperand& result) {
   const cQuenBodySite& site = frame.body->body_site;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (!site.alone || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
     return false;
   }
-  cQuenReturnLeaves leaves(numbers, whole, site.alone_locals);
+  cQuenReturnLeaves leaves(context, frame, numbers, whole, site.alone_locals);
+  leaves.return_type = site.alone_type;
   if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return false;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
@@ -4860,6 +4870,74 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
   if (locals.empty()) return run_without_slots(context, call, arguments, result);
   run_with_slots(context, call, arguments, result, static_cast<uint32_t>(locals.size()));
 }
+
+// One call deeper, as a frame's guard counts it (and back when a deadline check throws).
+class cReturnCallDepth {
+ public:
+  cReturnCallDepth() { ++quen_call_depth; }
+  ~cReturnCallDepth() { --quen_call_depth; }
+  cReturnCallDepth(const cReturnCallDepth&) = delete;
+  cReturnCallDepth& operator=(const cReturnCallDepth&) = delete;
+};
+
+// While set (a call handed back whose body calls), the calls inside run on frames.
+class cReturnCallsBar {
+ public:
+  explicit cReturnCallsBar(const cQuenFrameCode& frame) : _set(!frame.body->body_site.alone_calls.empty()) {
+    quen_return_calls_barred += _set;
+  }
+  ~cReturnCallsBar() { quen_return_calls_barred -= _set; }
+  cReturnCallsBar(const cReturnCallsBar&) = delete;
+  cReturnCallsBar& operator=(const cReturnCallsBar&) = delete;
+
+ private:
+  uint32_t _set;
+};
+
+// The calls of a numbers-alone body that found another callee than such a body this
+// often run on frames from then on.
+constexpr uint32_t return_call_misses = 8;
+
+}  // namespace
+
+bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
+                      const uQuenNumber* computed, const cQuenReturnLocal* locals, cQuenScalar& out) {
+  if (quen_return_calls_barred) [[unlikely]] return false;
+  cQuenBodySite& site = frame.body->body_site;
+  const cQuenCallStep& step = site.alone_calls[entry];
+  const cNode& node = frame.body->nodes[step.node];
+  // The arguments in order: those computed in registers, the rest number locals.
+  uQuenNumber numbers[max_arguments];
+  uint32_t types[max_arguments];
+  for (uint32_t i = 0; i < node.count; ++i) {
+    if (step.computed & (1u << i)) {
+      numbers[i] = *computed++;
+      types[i] = step.types[i];
+    } else {
+      const cQuenReturnLocal& local = locals[frame.body->nodes[node.first + i].first];
+      if (local.type == 0) return false;  // not declared yet: the tree raises
+      numbers[i] = local.number;
+      types[i] = local.type;
+    }
+  }
+  // A deferred name may find a frame's local that is not bound yet (cRunner::deferred).
+  cQuenFunction* function =
+      node.symbol->deferred ? nullptr : node_callee(context, node, std::span<const uint32_t>(types, node.count));
+  const cQuenFrameCode* callee = function ? function->numbers_frame(context) : nullptr;
+  if (!callee || !callee->returns_alone) [[unlikely]] {
+    if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) frame.returns_alone = false;
+    return false;
+  }
+  cQuenFrameOperand result;
+  {
+    const cReturnCallDepth deeper;
+    if (!return_alone(context, *callee, {numbers, types}, 0, result)) return false;
+  }
+  out = result.scalar;
+  return true;
+}
+
+namespace {
 
 bool has_usable_names(std::span<const std::string> names) {
   if (names.size() > max_arguments) return false;
@@ -5132,7 +5210,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   uint32_t types[max_arguments];
   uint32_t whole = 0;
   if (arguments.size() <= max_arguments && quen_return_numbers(arguments, numbers, types, whole) &&
-      return_alone(frame, cQuenFrameNumbers{numbers, types}, whole, result)) {
+      return_alone(context, frame, cQuenFrameNumbers{numbers, types}, whole, result)) {
     return true;
   }
   const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
@@ -5140,15 +5218,22 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                           __attribute__((noinline)) {
     return run_frame(context, frame, arguments, result, false, nullptr, false, true);
   };
+  const cReturnCallsBar bar(frame);
   return framed(context, frame, arguments, result);
+}
+
+[[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::numbers_frame(
+    const cQuenContextStated& context) const {
+  // A mutable parameter refuses a number alone (take_mutable_arguments).
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  return !frame || frame->declined || frame->stale || _has_mutable_parameter ? nullptr : frame;
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
                                                                     const cQuenFrameNumbers& numbers,
                                                                     cQuenFrameOperand& result) {
-  // A mutable parameter refuses a number alone (take_mutable_arguments).
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || frame->stale || _has_mutable_parameter) return false;
+  const cQuenFrameCode* frame = numbers_frame(context);
+  if (!frame) return false;
   // Out of the way of the other calls, which pay one test for it.
   if (frame->returns_alone) [[unlikely]] return call_alone(context, *frame, numbers, result);
   return run_frame(context, *frame, {}, result, false, nullptr, false, true, &numbers);
@@ -5156,7 +5241,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 
 [[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                  const cQuenFrameNumbers& numbers, cQuenFrameOperand& result) {
-  if (return_alone(frame, numbers, 0, result)) return true;
+  if (return_alone(context, frame, numbers, 0, result)) return true;
   // Apart, so the way above saves no more registers than it needs (nor its
   // arguments in memory, as a lambda holding references to them would).
   const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
@@ -5164,6 +5249,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                           __attribute__((noinline)) {
     return run_frame(context, frame, {}, result, false, nullptr, false, true, &numbers);
   };
+  const cReturnCallsBar bar(frame);
   return framed(context, frame, numbers, result);
 }
 

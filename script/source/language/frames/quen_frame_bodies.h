@@ -100,16 +100,62 @@
     to.made.own_steps = quen_program_own_steps(*to.made.steps);
     if (each && to.made.own_steps) to.made.each_local = each->local + 1;
     site.program = std::make_shared<const cQuenLoopProgram>(std::move(to.made));
-    if (&site == &_body.body_site && computes_alone(*site.program)) {
-      site.alone = std::make_unique<const cQuenNumberProgram>(*site.program->steps);
-      site.alone_locals = static_cast<uint32_t>(_body.locals.size());
-      _record.call.frame->returns_alone = true;
-    }
+    if (&site == &_body.body_site) lower_alone(site);
     return true;
   }
   // A function body's program that a call of numbers alone may run with no frame
-  // (quen_frame_returns.h): number steps alone, over as many locals as it keeps.
-  bool computes_alone(const cQuenLoopProgram& program) const {
-    return _body.locals.size() <= quen_return_locals && program.calls.empty() && program.unsettled.empty() &&
-           quen_computes_alone(*program.steps, _record.call.return_type);
+  // (quen_frame_returns.h): number steps alone, over as many locals as it keeps,
+  // its calls only of such bodies (this one or another) over numbers.
+  void lower_alone(cQuenBodySite& site) {
+    const cQuenLoopProgram& program = *site.program;
+    if (_body.locals.size() > quen_return_locals || !program.unsettled.empty() ||
+        !std::all_of(program.calls.begin(), program.calls.end(),
+                     [this](const cQuenCallStep& step) { return calls_alone(step); })) {
+      return;
+    }
+    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program));
+    if (!quen_computes_alone(*alone, _record.call.return_type)) return;
+    site.alone = std::move(alone);
+    site.alone_locals = static_cast<uint32_t>(_body.locals.size());
+    site.alone_type = _record.call.return_type;
+    site.alone_calls = program.calls;
+    site.alone_misses = 0;
+    _record.call.frame->returns_alone = true;
+  }
+  // The program's steps, a return of a parameter the tree runs (its argument was no
+  // number alone when lowered) as a give_parameter step: the calls that run these
+  // steps give their parameters as numbers (else the step does not run).
+  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program) const {
+    cQuenNumberProgram steps = *program.steps;
+    steps.threaded = nullptr;
+    const uint32_t type = _record.call.return_type;
+    if (type != quen_type_integer && type != quen_type_real && type != quen_type_boolean) return steps;
+    for (cQuenStep& step : steps.steps) {
+      if (step.op != eQuenStep::give) continue;
+      const auto& statement = *static_cast<const cStatement*>(program.statements[step.index]);
+      if (statement.node < 0 || _body.nodes[static_cast<size_t>(statement.node)].kind != eNode::parameter) continue;
+      step.op = eQuenStep::give_parameter;
+      step.index = _body.nodes[static_cast<size_t>(statement.node)].first;
+      step.type = type;
+    }
+    return steps;
+  }
+  // Its arguments computed or number locals, and the callee the site found last
+  // runs so; the self-same body is to (recursion).
+  bool calls_alone(const cQuenCallStep& step) const {
+    const cNode& node = _body.nodes[step.node];
+    if (!step.given || step.passed || step.elements || node.materialize || !node.callee_plain || !node.callee ||
+        node.kind != eNode::call) {
+      return false;
+    }
+    for (uint32_t i = 0; i < node.count; ++i) {
+      if (!(step.computed & (1u << i)) && !number_local(_body.nodes[node.first + i])) return false;
+    }
+    const cQuenFrameCode* frame = node.callee->numbers_frame(_context);
+    return frame && (frame == _record.call.frame || frame->returns_alone);
+  }
+  bool number_local(const cNode& argument) const {
+    if (argument.kind != eNode::local) return false;
+    const cLocal& local = _body.locals[argument.first];
+    return !local.object && !local.each;
   }

@@ -629,6 +629,9 @@ struct cQuenBodySite {
   // with the program.
   std::unique_ptr<const cQuenNumberProgram> alone;
   uint32_t alone_locals = 0;  // the body's locals, whose numbers such a run keeps
+  uint32_t alone_type = 0;    // the body's return type
+  std::vector<cQuenCallStep> alone_calls;  // the program's calls, which its call steps run
+  uint32_t alone_misses = 0;  // its calls that found no such body (see quen_return_call)
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
   void missed() {

@@ -1,8 +1,9 @@
 // Frames: a function body whose program computes its return from its parameters'
-// numbers alone (number locals, operators, conditions and returns of numbers),
-// run with no record, runner or levels: no general code runs in it and nothing
-// else can tell the frame was there. Any step that cannot run hands the call back
-// whole, which then runs the body as ever (nothing was changed).
+// numbers alone (number locals, operators, conditions, returns of numbers and calls
+// of such bodies over numbers it computed), run with no record, runner or levels:
+// no general code runs in it and nothing else can tell the frames were there. Any
+// step that cannot run, at any depth, hands the outermost call back whole, which
+// then runs the body as ever (nothing was changed).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t retu
       case eQuenStep::declare: case eQuenStep::jump: case eQuenStep::jump_false: case eQuenStep::open:
       case eQuenStep::close: case eQuenStep::add_local_ii: case eQuenStep::subtract_local_ii:
       case eQuenStep::scalar_parameter: case eQuenStep::swap: case eQuenStep::move: case eQuenStep::end:
+      case eQuenStep::call: case eQuenStep::give_call: case eQuenStep::drop_call:  // the calls: see quen_return_call
         continue;
       case eQuenStep::give_number: case eQuenStep::give_parameter:
         if (step.type != return_type && return_type != quen_type_wildcard) return false;
@@ -44,14 +46,31 @@ inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t retu
   return true;
 }
 
+// A local of such a run (type 0: not declared yet).
+struct cQuenReturnLocal {  // no constructor: only the body's own are set, at the start
+  uint32_t type;
+  uQuenNumber number;
+};
+
+// The call step `entry` of such a body's program, over the numbers it computed from
+// `computed` on and the number locals it gives: the callee's own such run one call
+// deeper; false where it cannot run so (the outermost call is then handed back whole).
+bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
+                      const uQuenNumber* computed, const cQuenReturnLocal* locals, cQuenScalar& out);
+
+// Calls of such bodies handed back while this is set run their calls on frames: the
+// ones inside would hand back again at every level.
+inline thread_local uint32_t quen_return_calls_barred = 0;
+
 // The leaves of such a run: the parameters read where the call's numbers are, the
 // locals kept here, the return taken as the body's give steps take it.
 class cQuenReturnLeaves {
  public:
   // `whole`: the parameters whose arguments are more than a number alone (a
   // variable, a pending clone), which a frame's scalar_parameter step does not take.
-  cQuenReturnLeaves(const cQuenFrameNumbers& passed, uint32_t whole, uint32_t locals)
-      : _passed(passed), _whole(whole) {
+  cQuenReturnLeaves(cQuenContextStated& context, const cQuenFrameCode& frame, const cQuenFrameNumbers& passed,
+                    uint32_t whole, uint32_t locals)
+      : _context(context), _frame(frame), _passed(passed), _whole(whole) {
     for (uint32_t i = 0; i < locals; ++i) _locals[i].type = 0;  // none declared yet
   }
 
@@ -137,14 +156,24 @@ class cQuenReturnLeaves {
   bool give(tAny&&...) { return false; }
   template <class... tAny>
   bool give_node(tAny&&...) { return false; }
-  template <class... tAny>
-  bool call(tAny&&...) { return false; }
+  // A call into a register of the step's type.
+  bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool) {
+    cQuenScalar out;
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, out) || out.type != type) return false;
+    to.integer = out.integer;
+    return true;
+  }
+  // A call returned: its number, where the body's type takes it; else no return,
+  // which hands the call back.
+  void give_call(uint32_t entry, uQuenNumber& to) {
+    cQuenScalar out;
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, out)) return;
+    if (out.type == return_type || return_type == quen_type_wildcard) give_number(out.type, {.integer = out.integer});
+  }
+  void drop_call() {}  // nothing is kept of a call here
+  uint32_t return_type = quen_type_wildcard;  // the body's
   template <class... tAny>
   bool pass(tAny&&...) { return false; }
-  template <class... tAny>
-  bool give_call(tAny&&...) { return false; }
-  template <class... tAny>
-  bool drop_call(tAny&&...) { return false; }
   template <class... tAny>
   bool member_call(tAny&&...) { return false; }
   template <class... tAny>
@@ -153,13 +182,11 @@ class cQuenReturnLeaves {
   bool view(tAny&&...) { return false; }
 
  private:
+  cQuenContextStated& _context;
+  const cQuenFrameCode& _frame;
   const cQuenFrameNumbers& _passed;
   uint32_t _whole;
-  struct cLocal {  // no constructor: only the body's own are set, at the start
-    uint32_t type;
-    uQuenNumber number;
-  };
-  cLocal _locals[quen_return_locals];
+  cQuenReturnLocal _locals[quen_return_locals];
 };
 
 // The numbers of a call's operands, as a frame's parameter steps read them (a
