@@ -4901,7 +4901,8 @@ constexpr uint32_t return_call_misses = 8;
 }  // namespace
 
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
-                      const uQuenNumber* computed, const cQuenReturnLocal* locals, cQuenScalar& out) {
+                      const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
+                      cQuenScalar& out) {
   if (quen_return_calls_barred) [[unlikely]] return false;
   cQuenBodySite& site = frame.body->body_site;
   const cQuenCallStep& step = site.alone_calls[entry];
@@ -4913,8 +4914,11 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
     if (step.computed & (1u << i)) {
       numbers[i] = *computed++;
       types[i] = step.types[i];
+    } else if (const cNode& given = frame.body->nodes[node.first + i]; given.kind == eNode::parameter) {
+      numbers[i] = passed.numbers[given.first];
+      types[i] = passed.types[given.first];
     } else {
-      const cQuenReturnLocal& local = locals[frame.body->nodes[node.first + i].first];
+      const cQuenReturnLocal& local = locals[given.first];
       if (local.type == 0) return false;  // not declared yet: the tree raises
       numbers[i] = local.number;
       types[i] = local.type;

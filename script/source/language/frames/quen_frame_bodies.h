@@ -140,21 +140,22 @@
     }
     return steps;
   }
-  // Its arguments computed or number locals, and the callee the site found last
-  // runs so; the self-same body is to (recursion).
+  // Its arguments computed, parameters or number locals, and the callee the site
+  // found last runs so; the self-same body is to (recursion). Its result goes into
+  // a register or the return as a number, whatever the node makes of it for the tree.
   bool calls_alone(const cQuenCallStep& step) const {
     const cNode& node = _body.nodes[step.node];
-    if (!step.given || step.passed || step.elements || node.materialize || !node.callee_plain || !node.callee ||
-        node.kind != eNode::call) {
+    if (!step.given || step.passed || step.elements || !node.callee_plain || !node.callee || node.kind != eNode::call) {
       return false;
     }
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (!(step.computed & (1u << i)) && !number_local(_body.nodes[node.first + i])) return false;
+      if (!(step.computed & (1u << i)) && !number_given(_body.nodes[node.first + i])) return false;
     }
     const cQuenFrameCode* frame = node.callee->numbers_frame(_context);
     return frame && (frame == _record.call.frame || frame->returns_alone);
   }
-  bool number_local(const cNode& argument) const {
+  bool number_given(const cNode& argument) const {
+    if (argument.kind == eNode::parameter) return true;
     if (argument.kind != eNode::local) return false;
     const cLocal& local = _body.locals[argument.first];
     return !local.object && !local.each;

@@ -53,10 +53,13 @@ struct cQuenReturnLocal {  // no constructor: only the body's own are set, at th
 };
 
 // The call step `entry` of such a body's program, over the numbers it computed from
-// `computed` on and the number locals it gives: the callee's own such run one call
-// deeper; false where it cannot run so (the outermost call is then handed back whole).
+// `computed` on and the number locals and parameters it gives (a by-value
+// parameter's variable, of a call whose body reads only numbers, gives its number):
+// the callee's own such run one call deeper; false where it cannot run so (the
+// outermost call is then handed back whole).
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
-                      const uQuenNumber* computed, const cQuenReturnLocal* locals, cQuenScalar& out);
+                      const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
+                      cQuenScalar& out);
 
 // Calls of such bodies handed back while this is set run their calls on frames: the
 // ones inside would hand back again at every level.
@@ -159,7 +162,7 @@ class cQuenReturnLeaves {
   // A call into a register of the step's type.
   bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool) {
     cQuenScalar out;
-    if (!quen_return_call(_context, _frame, entry, &to, _locals, out) || out.type != type) return false;
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out) || out.type != type) return false;
     to.integer = out.integer;
     return true;
   }
@@ -167,7 +170,7 @@ class cQuenReturnLeaves {
   // which hands the call back.
   void give_call(uint32_t entry, uQuenNumber& to) {
     cQuenScalar out;
-    if (!quen_return_call(_context, _frame, entry, &to, _locals, out)) return;
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out)) return;
     if (out.type == return_type || return_type == quen_type_wildcard) give_number(out.type, {.integer = out.integer});
   }
   void drop_call() {}  // nothing is kept of a call here
