@@ -4852,7 +4852,6 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
     return false;
   }
   cQuenReturnLeaves leaves(context, frame, numbers, whole, site.alone_locals);
-  leaves.return_type = site.alone_type;
   if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return false;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
@@ -4899,6 +4898,11 @@ class cReturnCallsBar {
 constexpr uint32_t return_call_misses = 8;
 
 }  // namespace
+
+bool quen_return_call_fits(const cQuenFrameCode& frame, uint32_t type) {
+  const uint32_t returned = frame.body->body_site.alone_type;
+  return type == returned || returned == quen_type_wildcard;
+}
 
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
                       const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
@@ -5220,9 +5224,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
                              std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result)
                           __attribute__((noinline)) {
+    const cReturnCallsBar bar(frame);
     return run_frame(context, frame, arguments, result, false, nullptr, false, true);
   };
-  const cReturnCallsBar bar(frame);
   return framed(context, frame, arguments, result);
 }
 
@@ -5251,9 +5255,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   const auto framed = [this](cQuenContextStated& context, const cQuenFrameCode& frame,
                              const cQuenFrameNumbers& numbers, cQuenFrameOperand& result)
                           __attribute__((noinline)) {
+    const cReturnCallsBar bar(frame);
     return run_frame(context, frame, {}, result, false, nullptr, false, true, &numbers);
   };
-  const cReturnCallsBar bar(frame);
   return framed(context, frame, numbers, result);
 }
 

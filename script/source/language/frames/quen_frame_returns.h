@@ -61,6 +61,9 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
                       const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
                       cQuenScalar& out);
 
+// True where the body of `frame` returns a number of this type as it is.
+bool quen_return_call_fits(const cQuenFrameCode& frame, uint32_t type);
+
 // Calls of such bodies handed back while this is set run their calls on frames: the
 // ones inside would hand back again at every level.
 inline thread_local uint32_t quen_return_calls_barred = 0;
@@ -171,10 +174,9 @@ class cQuenReturnLeaves {
   void give_call(uint32_t entry, uQuenNumber& to) {
     cQuenScalar out;
     if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out)) return;
-    if (out.type == return_type || return_type == quen_type_wildcard) give_number(out.type, {.integer = out.integer});
+    if (quen_return_call_fits(_frame, out.type)) give_number(out.type, {.integer = out.integer});
   }
   void drop_call() {}  // nothing is kept of a call here
-  uint32_t return_type = quen_type_wildcard;  // the body's
   template <class... tAny>
   bool pass(tAny&&...) { return false; }
   template <class... tAny>
