@@ -573,12 +573,13 @@
       return cRunner::number_alone(arguments[index], number) && take(number, type, to);
     }
     // A call returned: run into the result as the tree runs it, which then leaves.
-    void give_call(uint32_t entry, uQuenNumber& to) {
+    bool give_call(uint32_t entry, uQuenNumber& to) {
       const cQuenCallStep& step = loop.calls[entry];
       const cNode& node = runner._body.nodes[step.node];
       run_call(step, node, &to, *result);
       runner.returned_value(*result);
       returned = true;
+      return true;
     }
     // A parameter returned as a number alone, read as scalar_parameter reads it.
     [[gnu::always_inline]] bool give_parameter(uint32_t index, uint32_t type) {

@@ -169,12 +169,15 @@ class cQuenReturnLeaves {
     to.integer = out.integer;
     return true;
   }
-  // A call returned: its number, where the body's type takes it; else no return,
-  // which hands the call back.
-  void give_call(uint32_t entry, uQuenNumber& to) {
+  // A call returned: its number, where the body's type takes it.
+  bool give_call(uint32_t entry, uQuenNumber& to) {
     cQuenScalar out;
-    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out)) return;
-    if (quen_return_call_fits(_frame, out.type)) give_number(out.type, {.integer = out.integer});
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out) ||
+        !quen_return_call_fits(_frame, out.type)) {
+      return false;
+    }
+    give_number(out.type, {.integer = out.integer});
+    return true;
   }
   void drop_call() {}  // nothing is kept of a call here
   template <class... tAny>
