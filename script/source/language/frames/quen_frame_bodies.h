@@ -123,15 +123,24 @@
     _record.call.frame->returns_alone = true;
   }
   // The program's steps, a return of a parameter the tree runs (its argument was no
-  // number alone when lowered) as a give_parameter step: the calls that run these
-  // steps give their parameters as numbers (else the step does not run).
+  // number alone when lowered) as a give_parameter step, and one of an immutable
+  // number local as a give_node step of it: the calls that run these steps give their parameters
+  // as numbers and keep the locals' (else the step does not run).
   cQuenNumberProgram alone_steps(const cQuenLoopProgram& program) const {
     cQuenNumberProgram steps = *program.steps;
     steps.threaded = nullptr;
     const uint32_t type = _record.call.return_type;
-    if (type != quen_type_integer && type != quen_type_real && type != quen_type_boolean) return steps;
     for (cQuenStep& step : steps.steps) {
-      if (step.op != eQuenStep::give) continue;
+      if (step.op == eQuenStep::give_node && _body.nodes[step.index].kind == eNode::local) {
+        const uint32_t local = _body.nodes[step.index].first;
+        // A mutable one leaves as a mutable variable, which a mutable parameter takes.
+        const cLocal& kept = _body.locals[local];
+        if (!number_given(_body.nodes[step.index]) || kept.is_mutable || !quen_number_type(kept.type)) continue;
+        step.index = local;
+        step.type = _body.locals[local].type;
+        continue;
+      }
+      if (step.op != eQuenStep::give || !quen_number_type(type)) continue;
       const auto& statement = *static_cast<const cStatement*>(program.statements[step.index]);
       if (statement.node < 0 || _body.nodes[static_cast<size_t>(statement.node)].kind != eNode::parameter) continue;
       step.op = eQuenStep::give_parameter;
@@ -139,6 +148,9 @@
       step.type = type;
     }
     return steps;
+  }
+  static bool quen_number_type(uint32_t type) {
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean;
   }
   // Its arguments computed, parameters or number locals, and the callee the site
   // found last runs so; the self-same body is to (recursion). Its result goes into

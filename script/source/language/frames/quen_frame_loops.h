@@ -472,11 +472,12 @@
       if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
     }
-    [[gnu::always_inline]] void give_node(uint32_t index) {
+    [[gnu::always_inline]] bool give_node(uint32_t index, uint32_t) {
       forget_named();
       runner.return_node(index, *result);
       if (runner._raised) [[unlikely]] runner._raised.rethrow();
       returned = true;
+      return true;
     }
     // A call node run as the tree runs it; its result kept until the statement ends.
     bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool plain) {

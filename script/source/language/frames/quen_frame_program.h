@@ -70,7 +70,8 @@ enum class eQuenStep : uint8_t {
   add_target_ii, subtract_target_ii,
   // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
-  // branch); give_number returns the register `to`, a new temporary of its number;
+  // branch, a local; a numbers-alone copy's of a number local: `index` the local,
+  // `type` its type); give_number returns the register `to`, a new temporary of its number;
   // give_parameter returns the parameter `index` read as scalar_parameter reads it
   // (the two steps as one, a returned parameter being the commonest return).
   give, give_node, give_number, give_parameter,
@@ -505,7 +506,7 @@ close: QUEN_STATEMENT(leaves.close())
 deadline: QUEN_STATEMENT(leaves.deadline())
 tree: QUEN_STATEMENT(if (!leaves.tree(s->index)) return quen_failed_at(s))
 give: QUEN_STATEMENT(leaves.give(s->index))
-give_node: QUEN_STATEMENT(leaves.give_node(s->index))
+give_node: QUEN_STATEMENT(if (!leaves.give_node(s->index, s->type)) return quen_failed_at(s))
 give_number: QUEN_STATEMENT(leaves.give_number(s->type, to))
 give_parameter: QUEN_STATEMENT(if (!leaves.give_parameter(s->index, s->type)) return quen_failed_at(s))
 call: QUEN_STATEMENT(if (!leaves.call(s->index, s->type, to, s->b != 0)) return quen_failed_at(s))

@@ -37,8 +37,9 @@ inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t retu
       case eQuenStep::scalar_parameter: case eQuenStep::swap: case eQuenStep::move: case eQuenStep::end:
       case eQuenStep::call: case eQuenStep::give_call: case eQuenStep::drop_call:  // the calls: see quen_return_call
         continue;
-      case eQuenStep::give_number: case eQuenStep::give_parameter:
-        if (step.type != return_type && return_type != quen_type_wildcard) return false;
+      case eQuenStep::give_number: case eQuenStep::give_parameter: case eQuenStep::give_node:
+        // A give_node step of the tree's (type 0) does not run here.
+        if (step.type == 0 || (step.type != return_type && return_type != quen_type_wildcard)) return false;
         continue;
       default: return false;
     }
@@ -160,8 +161,13 @@ class cQuenReturnLeaves {
   bool deadline(tAny&&...) { return false; }
   template <class... tAny>
   bool give(tAny&&...) { return false; }
-  template <class... tAny>
-  bool give_node(tAny&&...) { return false; }
+  // A number local returned (alone_steps sets the step so).
+  [[gnu::always_inline]] bool give_node(uint32_t index, uint32_t type) {
+    uQuenNumber number;
+    if (!local(index, type, number)) return false;
+    give_number(type, number);
+    return true;
+  }
   // A call into a register of the step's type.
   bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool) {
     cQuenScalar out;
