@@ -157,13 +157,13 @@
   // a register or the return as a number, whatever the node makes of it for the tree.
   bool calls_alone(const cQuenCallStep& step) const {
     const cNode& node = _body.nodes[step.node];
-    if (!step.given || step.passed || step.elements || !node.callee_plain || !node.callee || node.kind != eNode::call) {
-      return false;
-    }
+    if (!step.given || step.passed || step.elements || !node.callee_plain || node.kind != eNode::call) return false;
     for (uint32_t i = 0; i < node.count; ++i) {
       if (!(step.computed & (1u << i)) && !number_given(_body.nodes[node.first + i])) return false;
     }
-    const cQuenFrameCode* frame = node.callee->numbers_frame(_context);
+    // The callee kept is looked at only while its name still finds it (it may be gone).
+    const cQuenFunction* callee = node_callee(_context, node, std::span<const uint32_t>(node.callee_types, node.count));
+    const cQuenFrameCode* frame = callee ? callee->numbers_frame(_context) : nullptr;
     return frame && (frame == _record.call.frame || frame->returns_alone);
   }
   bool number_given(const cNode& argument) const {
