@@ -4842,16 +4842,17 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 // (see quen_frame_returns.h), as the frame would run it; false, with nothing done,
 // where the frame is to run: a step that cannot run, no return, a call past the
 // depth limit (the frame raises it).
-// `whole`: as cQuenReturnLeaves takes it.
-[[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
-                                                const cQuenFrameNumbers& numbers, uint32_t whole,
-                                                cQuenFrameOperand& result) {
+// `whole`: as cQuenReturnLeaves takes it; `tLeaves`: those of a body that calls
+// take the context and the frame first.
+template <class tLeaves, class... tFirst>
+[[gnu::always_inline]] inline bool return_alone_in(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
+                                                   uint32_t whole, cQuenFrameOperand& result, tFirst&... first) {
   const cQuenBodySite& site = frame.body->body_site;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (!site.alone || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
     return false;
   }
-  cQuenReturnLeaves leaves(context, frame, numbers, whole, site.alone_locals);
+  tLeaves leaves(first..., numbers, whole, site.alone_locals);
   if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return false;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
@@ -4859,6 +4860,16 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
   result.scalar.integer = leaves.result.integer;
   result.object = nullptr;
   return true;
+}
+[[gnu::noinline]] bool return_calling(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                      const cQuenFrameNumbers& numbers, uint32_t whole, cQuenFrameOperand& result) {
+  return return_alone_in<cQuenCallingLeaves>(frame, numbers, whole, result, context, frame);
+}
+[[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                const cQuenFrameNumbers& numbers, uint32_t whole,
+                                                cQuenFrameOperand& result) {
+  if (frame.body->body_site.alone_calls.empty()) return return_alone_in<cQuenReturnLeaves>(frame, numbers, whole, result);
+  return return_calling(context, frame, numbers, whole, result);
 }
 
 [[gnu::always_inline]] inline void run_call(cQuenContextStated& context, const cQuenFrameCall& call,
@@ -4939,7 +4950,7 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
   cQuenFrameOperand result;
   {
     const cReturnCallDepth deeper;
-    if (!return_alone(context, *callee, {numbers, types}, 0, result)) return false;
+    if (!return_alone_in<cQuenCallingLeaves>(*callee, {numbers, types}, 0, result, context, *callee)) return false;
   }
   out = result.scalar;
   return true;

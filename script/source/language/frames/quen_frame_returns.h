@@ -75,9 +75,8 @@ class cQuenReturnLeaves {
  public:
   // `whole`: the parameters whose arguments are more than a number alone (a
   // variable, a pending clone), which a frame's scalar_parameter step does not take.
-  cQuenReturnLeaves(cQuenContextStated& context, const cQuenFrameCode& frame, const cQuenFrameNumbers& passed,
-                    uint32_t whole, uint32_t locals)
-      : _context(context), _frame(frame), _passed(passed), _whole(whole) {
+  cQuenReturnLeaves(const cQuenFrameNumbers& passed, uint32_t whole, uint32_t locals)
+      : _passed(passed), _whole(whole) {
     for (uint32_t i = 0; i < locals; ++i) _locals[i].type = 0;  // none declared yet
   }
 
@@ -168,6 +167,35 @@ class cQuenReturnLeaves {
     give_number(type, number);
     return true;
   }
+  template <class... tAny>
+  bool call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool give_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool drop_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool pass(tAny&&...) { return false; }
+  template <class... tAny>
+  bool member_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool dropped_call(tAny&&...) { return false; }
+  template <class... tAny>
+  bool view(tAny&&...) { return false; }
+
+ protected:
+  const cQuenFrameNumbers& _passed;
+  uint32_t _whole;
+  cQuenReturnLocal _locals[quen_return_locals];
+};
+
+// The same for a body whose program calls: each call one level deeper (apart, so
+// that the bodies without calls run as lean as before).
+class cQuenCallingLeaves : public cQuenReturnLeaves {
+ public:
+  cQuenCallingLeaves(cQuenContextStated& context, const cQuenFrameCode& frame, const cQuenFrameNumbers& passed,
+                     uint32_t whole, uint32_t locals)
+      : cQuenReturnLeaves(passed, whole, locals), _context(context), _frame(frame) {}
+
   // A call into a register of the step's type.
   bool call(uint32_t entry, uint32_t type, uQuenNumber& to, bool) {
     cQuenScalar out;
@@ -186,21 +214,10 @@ class cQuenReturnLeaves {
     return true;
   }
   void drop_call() {}  // nothing is kept of a call here
-  template <class... tAny>
-  bool pass(tAny&&...) { return false; }
-  template <class... tAny>
-  bool member_call(tAny&&...) { return false; }
-  template <class... tAny>
-  bool dropped_call(tAny&&...) { return false; }
-  template <class... tAny>
-  bool view(tAny&&...) { return false; }
 
  private:
   cQuenContextStated& _context;
   const cQuenFrameCode& _frame;
-  const cQuenFrameNumbers& _passed;
-  uint32_t _whole;
-  cQuenReturnLocal _locals[quen_return_locals];
 };
 
 // The numbers of a call's operands, as a frame's parameter steps read them (a
