@@ -4904,8 +4904,8 @@ class cReturnCallsBar {
   uint32_t _set;
 };
 
-// The calls of a numbers-alone body that found another callee than such a body this
-// often run on frames from then on.
+// After this many calls of a numbers-alone body whose callee was not such a body
+// (or not found), the body's calls run on frames from then on.
 constexpr uint32_t return_call_misses = 8;
 
 }  // namespace
@@ -4939,9 +4939,11 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
       types[i] = local.type;
     }
   }
-  // A deferred name may find a frame's local that is not bound yet (cRunner::deferred).
-  cQuenFunction* function =
-      node.symbol->deferred ? nullptr : node_callee(context, node, std::span<const uint32_t>(types, node.count));
+  // A deferred name may find a frame's local that is not bound yet (cRunner::deferred);
+  // a callee no longer plain is called as plain_call would not call it.
+  cQuenFunction* function = node.symbol->deferred || !node.callee_plain
+                                ? nullptr
+                                : node_callee(context, node, std::span<const uint32_t>(types, node.count));
   const cQuenFrameCode* callee = function ? function->numbers_frame(context) : nullptr;
   if (!callee || !callee->returns_alone) [[unlikely]] {
     if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) frame.returns_alone = false;

@@ -153,8 +153,9 @@
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean;
   }
   // Its arguments computed, parameters or number locals, and the callee the site
-  // found last runs so; the self-same body is to (recursion). Its result goes into
-  // a register or the return as a number, whatever the node makes of it for the tree.
+  // found last runs so already, or is this body itself (recursion: it will). Its
+  // result goes into a register or the return as a number, whatever the node makes
+  // of it for the tree.
   bool calls_alone(const cQuenCallStep& step) const {
     const cNode& node = _body.nodes[step.node];
     if (!step.given || step.passed || step.elements || !node.callee_plain || node.kind != eNode::call) return false;

@@ -54,10 +54,10 @@ struct cQuenReturnLocal {  // no constructor: only the body's own are set, at th
 };
 
 // The call step `entry` of such a body's program, over the numbers it computed from
-// `computed` on and the number locals and parameters it gives (a by-value
-// parameter's variable, of a call whose body reads only numbers, gives its number):
-// the callee's own such run one call deeper; false where it cannot run so (the
-// outermost call is then handed back whole).
+// `computed` on and the number locals and parameters it gives: the callee's own such
+// run one call deeper; false where it cannot run so (the outermost call is then
+// handed back whole). A parameter given a caller's variable is passed on as its
+// number: the callee takes it by value and reads only numbers, so it cannot tell.
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
                       const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
                       cQuenScalar& out);
