@@ -4015,7 +4015,7 @@ class cRunner {
   [[gnu::always_inline]] static bool plain_here(const cNode& node) { return node.callee_plain && !node.object_hosted; }
   // Among a member call's arguments: a callee found host blind (runs_unhosted) for
   // an object of the type it was found so for.
-  bool blind_call(const cNode& node, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
+  [[gnu::noinline]] bool blind_call(const cNode& node, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                   std::span<const uint32_t> argument_types, cQuenFrameOperand& out, uint32_t variables) {
     return _object_host && (*_object_host)->get_type_id() == node.host_type &&
            function.call_blind_frame(_context, arguments, argument_types, node.host_type, out, variables);
@@ -5289,14 +5289,16 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
-const cQuenFrameCode* cQuenFunction::host_frame(const cQuenContextStated& context, uint32_t host_type) const {
+[[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::host_frame(const cQuenContextStated& context,
+                                                                              uint32_t host_type) const {
   const cQuenFrameCode* frame = _script->get_host_frame(context.get_reset_epoch(), host_type);
   return !frame || frame->declined || frame->stale ? nullptr : frame;
 }
 
-bool cQuenFunction::call_blind_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
-                                     std::span<const uint32_t> types, uint32_t host_type, cQuenFrameOperand& result,
-                                     uint32_t variables) {
+[[gnu::always_inline]] inline bool cQuenFunction::call_blind_frame(cQuenContextStated& context,
+                                                                  std::span<cQuenFrameOperand> arguments,
+                                                                  std::span<const uint32_t> types, uint32_t host_type,
+                                                                  cQuenFrameOperand& result, uint32_t variables) {
   const cQuenFrameCode* frame = host_frame(context, host_type);
   if (!frame || !frame->body->host_blind) return false;
   if (variables == ~0u) variables = quen_frame_variables(arguments);
