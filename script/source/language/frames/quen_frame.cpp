@@ -117,6 +117,9 @@ struct cNode {
   // That function is a plain frame callee (is_plain_frame_callee) and the call is
   // not hosted: plain_call runs it with only the frame's own checks.
   mutable bool callee_plain = false;
+  // Among a member call's arguments: that function runs with no host for an object
+  // of host_type (runs_unhosted), which blind_call runs it for.
+  mutable bool callee_blind = false;
   // Its parameters, one bit each, that take an argument by value, and that take
   // only a mutable variable (call_given).
   mutable uint8_t callee_by_value = 0;
@@ -144,8 +147,8 @@ struct cNode {
   uint32_t callees_first = 0;
   uint32_t callees_count = 0;
   bool object_hosted = false;
-  // Element, member: as above. Such a call: whether a plain run of its callee means
-  // the same with an object of host_type as host (runs_unhosted).
+  // Element, member: as above. Such a call: whether its callee runs with no host
+  // where the object is of host_type (runs_unhosted).
   mutable bool host_checked = false;
   mutable bool host_plain = false;
   // Field: its object is a name or a field of one, which reading runs no code for.
@@ -4005,20 +4008,21 @@ class cRunner {
   [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
-    if (!node.callee_plain || deferred(*node.symbol)) return false;
+    if (!node.callee_plain) [[unlikely]] {
+      return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
+    }
+    if (deferred(*node.symbol)) return false;
     cQuenFunction* function = cached_callee(node, argument_types);
-    if (!function) return false;
-    if (node.object_hosted) [[unlikely]] return blind_call(node, *function, arguments, argument_types, out, variables);
-    return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
-  // The site's callee is plain and runs with no host where the tree would give it one.
-  [[gnu::always_inline]] static bool plain_here(const cNode& node) { return node.callee_plain && !node.object_hosted; }
-  // Among a member call's arguments: a callee found host blind (runs_unhosted) for
+  // Among a member call's arguments: the callee found host blind (runs_unhosted) for
   // an object of the type it was found so for.
-  [[gnu::noinline]] bool blind_call(const cNode& node, cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
-                  std::span<const uint32_t> argument_types, cQuenFrameOperand& out, uint32_t variables) {
-    return _object_host && (*_object_host)->get_type_id() == node.host_type &&
-           function.call_blind_frame(_context, arguments, argument_types, node.host_type, out, variables);
+  [[gnu::noinline]] bool blind_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                    std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                    uint32_t variables) {
+    if (deferred(*node.symbol) || !_object_host || (*_object_host)->get_type_id() != node.host_type) return false;
+    cQuenFunction* function = cached_callee(node, argument_types);
+    return function && function->call_blind_frame(_context, arguments, argument_types, node.host_type, out, variables);
   }
   // The rest: the callee looked for (and kept for the site), or run the general way.
   [[gnu::noinline]] void call_found(const cNode& node, std::span<cQuenFrameOperand> arguments,
@@ -4057,8 +4061,8 @@ class cRunner {
 
   // A plain callee given numbers whose frame for the object's type is host blind
   // (its name is no method of the type: the member checked that, host_plain): it
-  // runs with no host, from then on through plain_call for objects of that type
-  // (blind_call). Known once the callee has that frame; kept per type.
+  // runs that frame with no host, from then on through plain_call for objects of
+  // that type (blind_call). Known once the callee has the frame; kept per type.
   [[gnu::noinline]] bool runs_unhosted(const cNode& node, const cQuenFunction& function,
                                        std::span<const uint32_t> types) const {
     if (!_object_host || !*_object_host) return false;
@@ -4069,7 +4073,8 @@ class cRunner {
     if (!frame) return false;
     node.host_checked = true;
     node.host_type = type;
-    node.host_plain = node.callee_plain = frame->body->host_blind;
+    node.host_plain = frame->body->host_blind;
+    node.callee_blind = node.host_plain;
     return node.host_plain;
   }
   // An argument of this type is a number: no operator over it runs script code.
@@ -4153,6 +4158,7 @@ class cRunner {
     node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
     node.callee = &function;
     node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
+    node.callee_blind = false;
     node.host_checked = false;
     node.callee_by_value = node.callee_mutable = 0;
     for (size_t i = 0; i < std::min(types.size(), function.get_parameter_count()); ++i) {

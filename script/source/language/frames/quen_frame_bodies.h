@@ -145,8 +145,7 @@
   // a register or the return as a number, whatever the node makes of it for the tree.
   bool calls_alone(const cQuenCallStep& step) const {
     const cNode& node = _body.nodes[step.node];
-    if (!step.given || step.passed || step.elements || !node.callee_plain || node.object_hosted || !node.callee ||
-        node.kind != eNode::call) {
+    if (!step.given || step.passed || step.elements || !node.callee_plain || !node.callee || node.kind != eNode::call) {
       return false;
     }
     for (uint32_t i = 0; i < node.count; ++i) {

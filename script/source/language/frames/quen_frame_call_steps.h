@@ -375,7 +375,7 @@
   // would be false.
   [[gnu::always_inline]] bool plain_numbers(const cNode& node, std::span<const uint32_t> types,
                                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& out) {
-    if (!plain_here(node) || deferred(*node.symbol)) return false;
+    if (!node.callee_plain || deferred(*node.symbol)) return false;
     cQuenFunction* function = cached_callee(node, types);
     return function && function->call_plain_numbers(_context, numbers, out);
   }
@@ -478,7 +478,7 @@
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
                                          uint32_t variables) {
     cQuenFunction* function =
-        variables && plain_here(node) && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
+        variables && node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
     if (!function || !takes_given(node, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
