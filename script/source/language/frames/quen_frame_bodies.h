@@ -151,6 +151,12 @@
     for (uint32_t i = 0; i < node.count; ++i) {
       if (!(step.computed & (1u << i)) && !number_given(_body.nodes[node.first + i])) return false;
     }
+    // The function the site found may be gone since (its name bound anew): it is
+    // looked at only while the name still holds it.
+    if (!node.callee_variable || node.symbol->version != node.callee_version ||
+        static_cast<const cQuenVarFunction&>(*node.callee_variable).get_pointer_ref().get() != node.callee) {
+      return false;
+    }
     const cQuenFrameCode* frame = node.callee->numbers_frame(_context);
     return frame && (frame == _record.call.frame || frame->returns_alone);
   }
