@@ -209,6 +209,13 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool call_plain_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                         std::span<const uint32_t> types, cQuenFrameOperand& result, uint32_t variables,
                         bool alone = false);
+  // The frame of this plain callee for a host of the type given, or null.
+  const cQuenFrameCode* host_frame(const cQuenContextStated& context, uint32_t host_type) const;
+  // call_plain_frame of a call made in a state with a host of that type, whose
+  // frame for it is host blind (nothing in it can tell the host): run with none.
+  bool call_blind_frame(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                        std::span<const uint32_t> types, uint32_t host_type, cQuenFrameOperand& result,
+                        uint32_t variables);
   // The same for arguments that are numbers alone (quen_frame.h); false (nothing
   // done) where call_plain_frame of them would be false.
   bool call_plain_numbers(cQuenContextStated& context, const cQuenFrameNumbers& numbers, cQuenFrameOperand& result);

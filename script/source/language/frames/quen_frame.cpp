@@ -117,6 +117,9 @@ struct cNode {
   // That function is a plain frame callee (is_plain_frame_callee) and the call is
   // not hosted: plain_call runs it with only the frame's own checks.
   mutable bool callee_plain = false;
+  // Among a member call's arguments: that function runs with no host for an object
+  // of host_type (runs_unhosted), which blind_call runs it for.
+  mutable bool callee_blind = false;
   // Its parameters, one bit each, that take an argument by value, and that take
   // only a mutable variable (call_given).
   mutable uint8_t callee_by_value = 0;
@@ -144,6 +147,8 @@ struct cNode {
   uint32_t callees_first = 0;
   uint32_t callees_count = 0;
   bool object_hosted = false;
+  // Element, member: as above. Such a call: whether its callee runs with no host
+  // where the object is of host_type (runs_unhosted).
   mutable bool host_checked = false;
   mutable bool host_plain = false;
   // Field: its object is a name or a field of one, which reading runs no code for.
@@ -335,6 +340,10 @@ class cQuenFrameBody {
   mutable cQuenFrameSpares spares;  // object locals' variables its last run left
   uint32_t valued_objects = 0;  // bits of the object locals declared with a value, which may leave spares
   mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
+  // A frame for a host that reads no name of the host's and nothing but its
+  // parameters and number locals, calls nothing and computes over numbers alone
+  // (blind_nodes, blind_list): given numbers, it does without the host what it does with it.
+  bool host_blind = false;
 };
 
 cQuenFrameCode::cQuenFrameCode() : body(std::make_unique<cQuenFrameBody>()) {}
@@ -3999,9 +4008,21 @@ class cRunner {
   [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
-    if (!node.callee_plain || deferred(*node.symbol)) return false;
+    if (!node.callee_plain) [[unlikely]] {
+      return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
+    }
+    if (deferred(*node.symbol)) return false;
     cQuenFunction* function = cached_callee(node, argument_types);
     return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // Among a member call's arguments: the callee found host blind (runs_unhosted) for
+  // an object of the type it was found so for.
+  [[gnu::noinline]] bool blind_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                    std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                    uint32_t variables) {
+    if (deferred(*node.symbol) || !_object_host || (*_object_host)->get_type_id() != node.host_type) return false;
+    cQuenFunction* function = cached_callee(node, argument_types);
+    return function && function->call_blind_frame(_context, arguments, argument_types, node.host_type, out, variables);
   }
   // The rest: the callee looked for (and kept for the site), or run the general way.
   [[gnu::noinline]] void call_found(const cNode& node, std::span<cQuenFrameOperand> arguments,
@@ -4009,7 +4030,7 @@ class cRunner {
                                     uint32_t variables) {
     _context.note_general();
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
-    if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out);
+    if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out, variables);
     call_by_name(node, arguments, argument_types, out, nullptr, variables);
   }
 
@@ -4018,12 +4039,17 @@ class cRunner {
   // arguments. The caller's state is pushed first: a frame whose state is not real
   // is made real.
   [[gnu::noinline]] void object_hosted_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
-                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out) {
+                                            std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                            uint32_t variables) {
     // A frame callee pushes that state with its own once made real: until then
     // nothing can see it.
     if (!deferred(*node.symbol)) {
       cQuenFunction* function = cached_callee(node, argument_types);
       if (!function) function = scoped_callee(node, argument_types);
+      if (function && runs_unhosted(node, *function, argument_types) &&
+          function->call_blind_frame(_context, arguments, argument_types, node.host_type, out, variables)) {
+        return;
+      }
       if (function && function->call_frame(_context, arguments, argument_types, true, out, false, _object_host, true)) {
         return;
       }
@@ -4031,6 +4057,29 @@ class cRunner {
     if (!_record.state_real) realize();
     cQuenContextStatedCallStatePush state(_context, *_object_host, nullptr, nullptr, false);
     call_by_name(node, arguments, argument_types, out, _object_host);
+  }
+
+  // A plain callee given numbers whose frame for the object's type is host blind
+  // (its name is no method of the type: the member checked that, host_plain): it
+  // runs that frame with no host, from then on through plain_call for objects of
+  // that type (blind_call). Known once the callee has the frame; kept per type.
+  [[gnu::noinline]] bool runs_unhosted(const cNode& node, const cQuenFunction& function,
+                                       std::span<const uint32_t> types) const {
+    if (!_object_host || !*_object_host) return false;
+    const uint32_t type = (*_object_host)->get_type_id();
+    if (node.host_checked && node.host_type == type) return node.host_plain;
+    if (!function.is_plain_frame_callee() || !std::all_of(types.begin(), types.end(), scalar_type)) return false;
+    const cQuenFrameCode* frame = function.host_frame(_context, type);
+    if (!frame) return false;
+    node.host_checked = true;
+    node.host_type = type;
+    node.host_plain = frame->body->host_blind;
+    node.callee_blind = node.host_plain;
+    return node.host_plain;
+  }
+  // An argument of this type is a number: no operator over it runs script code.
+  static bool scalar_type(uint32_t type) {
+    return type == quen_type_boolean || type == quen_type_integer || type == quen_type_real;
   }
 
   // The member call's object its arguments' calls run with, set while they run.
@@ -4109,6 +4158,8 @@ class cRunner {
     node.callee_at_bottom = node.symbol->bindings.back().scope == 0;
     node.callee = &function;
     node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
+    node.callee_blind = false;
+    node.host_checked = false;
     node.callee_by_value = node.callee_mutable = 0;
     for (size_t i = 0; i < std::min(types.size(), function.get_parameter_count()); ++i) {
       const int32_t mode = function.get_parameter(i).descriptor.mode;
@@ -4982,6 +5033,41 @@ void mark_deferrable(const cQuenFrameCode& frame) {
   }
 }
 
+// Nodes that never look at a call state: scalar literals, parameters, number
+// locals and the built-in operators and choices over them.
+bool blind_nodes(const cQuenFrameBody& body) {
+  return std::all_of(body.nodes.begin(), body.nodes.end(), [&](const cNode& node) {
+    switch (node.kind) {
+      case eNode::literal: return node.literal_scalar.type != 0;
+      case eNode::local: return !body.locals[node.first].object;
+      case eNode::parameter: case eNode::unary: case eNode::binary: case eNode::conditional: return true;
+      default: return false;
+    }
+  });
+}
+// A loop's first or step statement of such nodes.
+bool blind_simple(const cStatement& statement) {
+  return statement.kind == eStatement::expression || statement.kind == eStatement::declare ||
+         statement.kind == eStatement::assign;
+}
+// Statements of such nodes that store only into number locals.
+bool blind_list(const cList& list) {
+  return std::all_of(list.statements.begin(), list.statements.end(), [](const cStatement& statement) {
+    switch (statement.kind) {
+      case eStatement::expression: case eStatement::declare: case eStatement::assign:
+      case eStatement::return_value: case eStatement::break_loop: return true;
+      case eStatement::block: return blind_list(*statement.body);
+      case eStatement::loop:
+        return (!statement.init || blind_simple(*statement.init)) && (!statement.step || blind_simple(*statement.step)) &&
+               blind_list(*statement.body);
+      case eStatement::if_chain:
+        return std::all_of(statement.branches.begin(), statement.branches.end(),
+                           [](const cBranch& branch) { return blind_list(*branch.body); });
+      default: return false;
+    }
+  });
+}
+
 std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
                                                   std::shared_ptr<const cQuenCompiledCode> code,
                                                   std::span<const std::string> parameter_names,
@@ -5000,6 +5086,7 @@ std::shared_ptr<const cQuenFrameCode> build_frame(cQuenContextStated& context,
   if (!built) return nullptr;
   frame->tokens = code->tokens.get();
   frame->code = std::move(code);
+  frame->body->host_blind = host && blind_nodes(*frame->body) && blind_list(frame->body->root);
   mark_deferrable(*frame);
   return frame;
 }
@@ -5222,6 +5309,24 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
   if (alone && frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
+  return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
+}
+
+[[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::host_frame(const cQuenContextStated& context,
+                                                                              uint32_t host_type) const {
+  const cQuenFrameCode* frame = _script->get_host_frame(context.get_reset_epoch(), host_type);
+  return !frame || frame->declined || frame->stale ? nullptr : frame;
+}
+
+[[gnu::always_inline]] inline bool cQuenFunction::call_blind_frame(cQuenContextStated& context,
+                                                                  std::span<cQuenFrameOperand> arguments,
+                                                                  std::span<const uint32_t> types, uint32_t host_type,
+                                                                  cQuenFrameOperand& result, uint32_t variables) {
+  const cQuenFrameCode* frame = host_frame(context, host_type);
+  if (!frame || !frame->body->host_blind) return false;
+  if (variables == ~0u) variables = quen_frame_variables(arguments);
+  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 
