@@ -113,8 +113,9 @@
                      [this](const cQuenCallStep& step) { return calls_alone(step); })) {
       return;
     }
-    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program));
-    if (!quen_computes_alone(*alone, _record.call.return_type)) return;
+    bool returns_numbers = true;
+    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program, returns_numbers));
+    if (!returns_numbers || !quen_computes_alone(*alone, _record.call.return_type)) return;
     site.alone = std::move(alone);
     site.alone_locals = static_cast<uint32_t>(_body.locals.size());
     site.alone_type = _record.call.return_type;
@@ -125,7 +126,10 @@
   // The program's steps, a return of a parameter the tree runs (its argument was no
   // number alone when lowered) as a give_parameter step: the calls that run these
   // steps give their parameters as numbers (else the step does not run).
-  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program) const {
+  // A return of a node not compiled yet (a branch not taken before) stays a give
+  // step, which gives nothing in such a run: the frame runs the call then. Any
+  // other return the tree runs: `numbers` false.
+  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program, bool& numbers) const {
     cQuenNumberProgram steps = *program.steps;
     steps.threaded = nullptr;
     const uint32_t type = _record.call.return_type;
@@ -133,7 +137,9 @@
     for (cQuenStep& step : steps.steps) {
       if (step.op != eQuenStep::give) continue;
       const auto& statement = *static_cast<const cStatement*>(program.statements[step.index]);
-      if (statement.node < 0 || _body.nodes[static_cast<size_t>(statement.node)].kind != eNode::parameter) continue;
+      const eNode returned = statement.node < 0 ? eNode::literal : _body.nodes[static_cast<size_t>(statement.node)].kind;
+      numbers = numbers && (returned == eNode::parameter || returned == eNode::late);
+      if (returned != eNode::parameter) continue;
       step.op = eQuenStep::give_parameter;
       step.index = _body.nodes[static_cast<size_t>(statement.node)].first;
       step.type = type;
