@@ -5204,7 +5204,9 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
-  if (alone && frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
+  if (alone && frame->returns_alone && !frame->body->body_site.alone_late) [[unlikely]] {
+    return call_alone(context, *frame, arguments, result);
+  }
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 

@@ -114,8 +114,10 @@
       return;
     }
     bool returns_numbers = true;
-    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program, returns_numbers));
+    bool late = false;
+    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program, returns_numbers, late));
     if (!returns_numbers || !quen_computes_alone(*alone, _record.call.return_type)) return;
+    site.alone_late = late;
     site.alone = std::move(alone);
     site.alone_locals = static_cast<uint32_t>(_body.locals.size());
     site.alone_type = _record.call.return_type;
@@ -127,9 +129,9 @@
   // number alone when lowered) as a give_parameter step: the calls that run these
   // steps give their parameters as numbers (else the step does not run).
   // A return of a node not compiled yet (a branch not taken before) stays a give
-  // step, which gives nothing in such a run: the frame runs the call then. Any
-  // other return the tree runs: `numbers` false.
-  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program, bool& numbers) const {
+  // step, which gives nothing in such a run: the frame runs the call then (`late`).
+  // Any other return the tree runs: `numbers` false.
+  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program, bool& numbers, bool& late) const {
     cQuenNumberProgram steps = *program.steps;
     steps.threaded = nullptr;
     const uint32_t type = _record.call.return_type;
@@ -139,6 +141,7 @@
       const auto& statement = *static_cast<const cStatement*>(program.statements[step.index]);
       const eNode returned = statement.node < 0 ? eNode::literal : _body.nodes[static_cast<size_t>(statement.node)].kind;
       numbers = numbers && (returned == eNode::parameter || returned == eNode::late);
+      late = late || returned == eNode::late;
       if (returned != eNode::parameter) continue;
       step.op = eQuenStep::give_parameter;
       step.index = _body.nodes[static_cast<size_t>(statement.node)].first;

@@ -405,16 +405,16 @@
   }
 
   // A call step all of whose arguments the program computed, some of them immutable
-  // locals: given as numbers to a callee the site found that takes none of those as
-  // a mutable parameter (whose number alone it reads then); else each local given as
-  // its variable, as call_of gives it.
+  // locals (call_numbers): given as numbers to a callee the site found that takes
+  // none of those as a mutable parameter (whose number alone it reads then); else
+  // (call_locals) each local given as its variable, as call_of gives it.
+  bool takes_locals(const cNode& node, const cQuenCallStep& step) {
+    const std::span<const uint32_t> types(step.types, node.count);
+    return node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
+           !(node.callee_mutable & step.locals);
+  }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                      cQuenFrameOperand& out) {
-    const std::span<const uint32_t> types(step.types, node.count);
-    if (node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
-        !(node.callee_mutable & step.locals)) {
-      return call_numbers(node, step, computed, out);
-    }
     _record.expose();
     {
       cArguments arguments(node.count);
@@ -445,6 +445,7 @@
   // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
+    if (step.locals && !takes_locals(node, step)) [[unlikely]] return call_locals(node, step, computed, out);
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
     if (node.count == 3) return call_numbers_of<3>(node, step, computed, out);

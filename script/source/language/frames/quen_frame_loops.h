@@ -510,7 +510,6 @@
                                          cQuenFrameOperand& out) {
       forget_named();
       if (!step.given) return runner.call(node, out);
-      if (step.locals) [[unlikely]] return runner.call_locals(node, step, computed, out);
       if (step.computed == (1u << node.count) - 1) return runner.call_numbers(node, step, computed, out);
       runner.call_computed(node, step, computed, &kept, out);
     }
