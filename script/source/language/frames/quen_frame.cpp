@@ -4929,7 +4929,9 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
       node.symbol->deferred ? nullptr : node_callee(context, node, std::span<const uint32_t>(types, node.count));
   const cQuenFrameCode* callee = function ? function->numbers_frame(context) : nullptr;
   if (!callee || !callee->returns_alone) [[unlikely]] {
-    if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) frame.returns_alone = false;
+    if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) {
+      frame.returns_alone = frame.alone_given = false;
+    }
     return false;
   }
   cQuenFrameOperand result;
@@ -5204,9 +5206,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
-  if (alone && frame->returns_alone && !frame->body->body_site.alone_late) [[unlikely]] {
-    return call_alone(context, *frame, arguments, result);
-  }
+  if (alone && frame->alone_given) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 

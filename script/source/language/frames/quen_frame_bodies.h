@@ -117,13 +117,13 @@
     bool late = false;
     auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program, returns_numbers, late));
     if (!returns_numbers || !quen_computes_alone(*alone, _record.call.return_type)) return;
-    site.alone_late = late;
     site.alone = std::move(alone);
     site.alone_locals = static_cast<uint32_t>(_body.locals.size());
     site.alone_type = _record.call.return_type;
     site.alone_calls = program.calls;
     site.alone_misses = 0;
     _record.call.frame->returns_alone = true;
+    _record.call.frame->alone_given = !late;
   }
   // The program's steps, a return of a parameter the tree runs (its argument was no
   // number alone when lowered) as a give_parameter step: the calls that run these

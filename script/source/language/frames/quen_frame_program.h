@@ -635,9 +635,7 @@ struct cQuenBodySite {
   uint32_t alone_type = 0;    // the body's return type
   std::vector<cQuenCallStep> alone_calls;  // the program's calls, which its call steps run
   uint32_t alone_misses = 0;  // its calls that found no such body (see quen_return_call)
-  // `alone` gives nothing at a return not compiled when it was lowered: only calls
-  // of numbers alone run it (a call giving variables most often returns one).
-  bool alone_late = false;
+
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
   void missed() {
