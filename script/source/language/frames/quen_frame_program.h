@@ -564,10 +564,10 @@ struct cQuenCallStep {
   // Element reads given as the element at the index the program computed (a
   // register each, in order with those computed); a byte, so that a step stays 64.
   uint8_t elements = 0;
+  uint8_t passed_at[quen_program_call_arguments] = {};
   // Immutable number locals computed as numbers (lower_arguments), given so only to
   // a callee that takes none of them as a mutable parameter (call_locals).
   uint8_t locals = 0;
-  uint8_t passed_at[quen_program_call_arguments] = {};
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
   // A member_call step whose lone argument is a call: 1 + that call's entry, whose
