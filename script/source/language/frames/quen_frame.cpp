@@ -4997,7 +4997,9 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
                                 : node_callee(context, node, std::span<const uint32_t>(types, node.count));
   const cQuenFrameCode* callee = function ? function->numbers_frame(context) : nullptr;
   if (!callee || !callee->returns_alone) [[unlikely]] {
-    if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) frame.returns_alone = false;
+    if (++site.alone_misses >= return_call_misses || (callee && !callee->returns_alone)) {
+      frame.returns_alone = frame.alone_given = false;
+    }
     return false;
   }
   cQuenFrameOperand result;
@@ -5308,7 +5310,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
     if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
   }
-  if (alone && frame->returns_alone) [[unlikely]] return call_alone(context, *frame, arguments, result);
+  if (alone && frame->alone_given) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 

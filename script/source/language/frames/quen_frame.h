@@ -177,6 +177,9 @@ struct cQuenFrameCode {
   // The body's program has once computed its return from numbers alone: a call of
   // numbers alone looks for that program (cQuenBodySite::alone), which other calls skip.
   mutable bool returns_alone = false;
+  // So too a call giving variables, unless that program gives nothing at a return
+  // not compiled when it was lowered: such a call most often returns a variable.
+  mutable bool alone_given = false;
   // The running frames of this code that have marked their parameter names deferred:
   // the names are marked while any has, once for them all (recursion marks nothing more).
   mutable uint32_t publishing = 0;

@@ -113,20 +113,26 @@
                      [this](const cQuenCallStep& step) { return calls_alone(step); })) {
       return;
     }
-    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program));
-    if (!quen_computes_alone(*alone, _record.call.return_type)) return;
+    bool returns_numbers = true;
+    bool late = false;
+    auto alone = std::make_unique<cQuenNumberProgram>(alone_steps(program, returns_numbers, late));
+    if (!returns_numbers || !quen_computes_alone(*alone, _record.call.return_type)) return;
     site.alone = std::move(alone);
     site.alone_locals = static_cast<uint32_t>(_body.locals.size());
     site.alone_type = _record.call.return_type;
     site.alone_calls = program.calls;
     site.alone_misses = 0;
     _record.call.frame->returns_alone = true;
+    _record.call.frame->alone_given = !late;
   }
   // The program's steps, a return of a parameter the tree runs (its argument was no
   // number alone when lowered) as a give_parameter step, and one of an immutable
-  // number local as a give_node step of it: the calls that run these steps give their parameters
-  // as numbers and keep the locals' (else the step does not run).
-  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program) const {
+  // number local as a give_node step of it: the calls that run these steps give
+  // their parameters as numbers and keep the locals' (else the step does not run).
+  // A return of a node not compiled yet (a branch not taken before) stays a give
+  // step, which gives nothing in such a run: the frame runs the call then (`late`).
+  // Any other return the tree runs: `numbers` false.
+  cQuenNumberProgram alone_steps(const cQuenLoopProgram& program, bool& numbers, bool& late) const {
     cQuenNumberProgram steps = *program.steps;
     steps.threaded = nullptr;
     const uint32_t type = _record.call.return_type;
@@ -140,9 +146,16 @@
         step.type = _body.locals[local].type;
         continue;
       }
-      if (step.op != eQuenStep::give || !quen_number_type(type)) continue;
+      if (step.op != eQuenStep::give) continue;
       const auto& statement = *static_cast<const cStatement*>(program.statements[step.index]);
-      if (statement.node < 0 || _body.nodes[static_cast<size_t>(statement.node)].kind != eNode::parameter) continue;
+      const eNode returned = statement.node < 0 ? eNode::literal : _body.nodes[static_cast<size_t>(statement.node)].kind;
+      numbers = numbers && (returned == eNode::parameter || returned == eNode::late);
+      late = late || returned == eNode::late;
+      if (returned != eNode::parameter) continue;
+      if (!quen_number_type(type)) {
+        numbers = false;  // a body of another type returns the parameter on the tree
+        continue;
+      }
       step.op = eQuenStep::give_parameter;
       step.index = _body.nodes[static_cast<size_t>(statement.node)].first;
       step.type = type;
@@ -162,8 +175,8 @@
     for (uint32_t i = 0; i < node.count; ++i) {
       if (!(step.computed & (1u << i)) && !number_given(_body.nodes[node.first + i])) return false;
     }
-    // The callee kept is looked at only while its name still finds it (it may be gone).
-    const cQuenFunction* callee = node_callee(_context, node, std::span<const uint32_t>(node.callee_types, node.count));
+    // The callee as the site still finds it: one the site met may be gone since.
+    const cQuenFunction* callee = node_callee(_context, node, {});
     const cQuenFrameCode* frame = callee ? callee->numbers_frame(_context) : nullptr;
     return frame && (frame == _record.call.frame || frame->returns_alone);
   }

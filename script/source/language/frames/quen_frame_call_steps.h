@@ -125,17 +125,62 @@
   }
   bool lower_call_in(uint32_t index, cLoopLowering& to, bool plain, bool clean) {
     const cNode& node = _body.nodes[index];
-    if (node.result_type == 0) {
+    const uint32_t type = node.result_type ? node.result_type : alone_result(node);
+    if (type == 0) {
       to.builder.unsettled(index);
       return false;
     }
+    const auto mark = to.builder.mark();
+    const size_t calls = to.made.calls.size();
     cQuenCallStep made;
     uint32_t registers = 0;
     bool passed = false;
-    if (!lower_arguments(index, made, registers, passed, to, clean) || to.kept >= kept_calls) return false;
+    if (!lower_number_arguments(index, made, registers, passed, to, clean) || to.kept >= kept_calls) return false;
+    // Only numbers given let a body that computes its return alone give a number.
+    if (!node.result_type && made.computed != (1u << node.count) - 1) {
+      to.builder.rollback(mark);
+      to.made.calls.resize(calls);
+      to.builder.unsettled(index);
+      return false;
+    }
     ++to.kept;
     to.made.calls.push_back(made);
-    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, registers, plain);
+    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), type, registers, plain);
+  }
+  // The type of number the site's callee returns when it runs with no frame over
+  // numbers alone (quen_frame_returns.h), as a call of numbers would run it; 0 for
+  // another callee. Where the tree gave its arguments as variables, its last result
+  // was a value (it returned one of them), so that no number type is kept for it.
+  uint32_t alone_result(const cNode& node) const {
+    // The callee as the site still finds it: one the site met may be gone since.
+    const cQuenFunction* callee =
+        node.kind == eNode::call && node.callee_plain ? node_callee(_context, node, {}) : nullptr;
+    const cQuenFrameCode* frame = callee ? callee->numbers_frame(_context) : nullptr;
+    if (!frame || !frame->returns_alone || !frame->body->body_site.alone) return 0;
+    const uint32_t type = frame->body->body_site.alone_type;
+    return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
+  }
+
+  // The arguments of a call whose result is read as a number: immutable number
+  // locals among them computed too where that makes all computed (call_locals),
+  // else lowered as any call's.
+  bool lower_number_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed,
+                              cLoopLowering& to, bool clean) {
+    const auto mark = to.builder.mark();
+    const size_t calls = to.made.calls.size();
+    const uint32_t kept = to.kept;
+    const uint32_t crossed = to.crossed;
+    const bool was_passed = passed;
+    if (!lower_arguments(index, made, registers, passed, to, clean, true)) return false;
+    if (!made.locals || made.computed == (1u << _body.nodes[index].count) - 1) return true;
+    to.builder.rollback(mark);
+    to.made.calls.resize(calls);
+    to.kept = kept;
+    to.crossed = crossed;
+    passed = was_passed;
+    made = cQuenCallStep{};
+    registers = 0;
+    return lower_arguments(index, made, registers, passed, to, clean);
   }
 
   // A call returned, of any result: its arguments, then a step that returns it.
@@ -179,7 +224,7 @@
   // (its step may not run: the tree then takes the calls run and computes the rest);
   // the call passes it as a number computed.
   bool lower_arguments(uint32_t index, cQuenCallStep& made, uint32_t& registers, bool& passed, cLoopLowering& to,
-                       bool clean) {
+                       bool clean, bool numbers = false) {
     const cNode& node = _body.nodes[index];
     static_assert(quen_program_call_arguments >= max_arguments);
     if (node.count > max_arguments) return false;
@@ -201,7 +246,7 @@
       to.kept = kept;
       to.crossed = crossed;
       passed = was_passed;
-      made.computed = made.passed = made.elements = 0;
+      made.computed = made.passed = made.elements = made.locals = 0;
       registers = 0;
       return true;
     };
@@ -244,20 +289,25 @@
       // the same whenever it is computed.
       const bool constant = arguments[k].kind == eNode::literal && arguments[k].literal_scalar.type != 0;
       const bool parameter = arguments[k].kind == eNode::parameter;
+      const bool local = numbers && number_local(node, k);
       to.crossed = std::min(to.crossed, to.builder.depth());
       if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
-                                             !parameter))) {
+                                             !parameter && !local))) {
         computes_given = computes_given || !given_as_variable(arguments[k]);
         variable_given = variable_given || arguments[k].kind != eNode::literal;
         continue;
       }
       const auto argument = to.builder.mark();
-      if (parameter ? !lower_scalar_parameter(arguments[k].first, to.builder) : !lower(node.first + k, to.builder)) {
+      const bool lowered = parameter ? lower_scalar_parameter(arguments[k].first, to.builder)
+                           : local   ? to.builder.local(arguments[k].first, _body.locals[arguments[k].first].type)
+                                     : lower(node.first + k, to.builder);
+      if (!lowered) {
         to.builder.rollback(argument);
         computes_given = computes_given || !given_as_variable(arguments[k]);
         variable_given = true;
         continue;
       }
+      made.locals |= static_cast<uint8_t>(local ? 1u << k : 0u);
       made.computed |= 1u << k;
       made.types[k] = to.builder.top_type();
       ++registers;
@@ -289,6 +339,16 @@
     if (lower(element.first + 1, to.builder) && to.builder.top_type() == quen_type_integer) return true;
     to.builder.rollback(mark);
     return false;
+  }
+
+  // Argument `k` an immutable number local (nothing changes its number while the
+  // call's arguments are given), which the site's callee takes as no mutable parameter.
+  bool number_local(const cNode& call, uint32_t k) const {
+    const cNode& argument = _body.nodes[call.first + k];
+    if (argument.kind != eNode::local || k >= 8 || (call.callee_mutable & (1u << k))) return false;
+    const cLocal& local = _body.locals[argument.first];
+    return !local.object && !local.each && !local.is_mutable &&
+           (local.type == quen_type_integer || local.type == quen_type_real || local.type == quen_type_boolean);
   }
 
   // An argument the tree gives as it stands whenever it is given: a literal, or a
@@ -346,6 +406,37 @@
     return true;
   }
 
+  // A call step all of whose arguments the program computed, some of them immutable
+  // locals (call_numbers): given as numbers to a callee the site found that takes
+  // none of those as a mutable parameter (whose number alone it reads then); else
+  // (call_locals) each local given as its variable, as call_of gives it.
+  bool takes_locals(const cNode& node, const cQuenCallStep& step) {
+    const std::span<const uint32_t> types(step.types, node.count);
+    return node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
+           !(node.callee_mutable & step.locals);
+  }
+  [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                     cQuenFrameOperand& out) {
+    _record.expose();
+    {
+      cArguments arguments(node.count);
+      uint32_t given[max_arguments];
+      uint32_t variables = 0;
+      for (uint32_t i = 0; i < node.count; ++i, ++computed) {
+        if (step.locals & (1u << i)) {
+          argument_of(node.first + i, arguments[i]);
+        } else {
+          arguments[i].scalar.type = step.types[i];
+          arguments[i].scalar.integer = computed->integer;
+        }
+        given[i] = arguments[i].type_id();
+        variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
+      }
+      call_with(node, arguments.all(), std::span<const uint32_t>(given, node.count), out, variables);
+    }
+    end_computed(node, out);
+  }
+
   // The call of a call step whose arguments the program computed some of: as call()
   // runs it (a step's call is never one kept), those passed as scalars of their
   // numbers.
@@ -356,6 +447,7 @@
   // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
+    if (step.locals && !takes_locals(node, step)) [[unlikely]] return call_locals(node, step, computed, out);
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
     if (node.count == 3) return call_numbers_of<3>(node, step, computed, out);

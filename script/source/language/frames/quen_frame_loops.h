@@ -666,12 +666,12 @@
   }
 
   // True when a node the program was lowered without could be lowered now: a call
-  // has given a scalar since, an operator's kernel is known.
+  // has given a scalar since (or its callee runs alone), an operator's kernel is known.
   bool gave_result(const cQuenLoopProgram& program) const {
     const auto& nodes = program.unsettled;
     return std::any_of(nodes.begin(), nodes.end(), [&](uint32_t index) {
       const cNode& node = _body.nodes[index];
-      return node.kind == eNode::call ? node.result_type != 0 : node.kernel != nullptr;
+      return node.kind == eNode::call ? node.result_type != 0 || alone_result(node) != 0 : node.kernel != nullptr;
     });
   }
 
@@ -1323,6 +1323,7 @@
   // As assigns_element_computed takes it, into an Array that keeps its elements boxed now;
   // "=" of a name's or a parameter's number too (element_assign leaves a reference to the tree).
   bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
+    if (statement_value(statement).has_call) return lower_called_element_store(statement, to);
     if (!computes_element_store(statement) && !(assigns_variable(statement) && !statement_value(statement).has_call)) {
       return false;
     }
@@ -1334,6 +1335,31 @@
     return lower(target.first + 1, to.builder) && lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.element_store(program_statement(to, statement), &target,
                                     statement.binary->get_op() == DBO_ASSIGN);
+  }
+
+  // A value with calls into an Array's boxed element: its call steps, then the
+  // index (the tree reads the target after the value), then the store; a step that
+  // cannot run hands over to the tree, which takes the calls kept. Object and index
+  // run nothing, so the tree reads them again the same.
+  bool lower_called_element_store(const cStatement& statement, cLoopLowering& to) {
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    if (target.kind != eNode::element || runs_code(_body.nodes[target.first]) ||
+        runs_code(_body.nodes[target.first + 1])) {
+      return false;
+    }
+    const cQuenVar* array = plain_array(target);
+    const auto* elements = array ? static_cast<const cQuenVarArray&>(*array).get_value_or_null() : nullptr;
+    if (!elements || elements->compact_type()) return false;
+    const auto value = static_cast<uint32_t>(statement.node);
+    const size_t calls = to.made.calls.size();
+    const bool assign = statement.binary->get_op() == DBO_ASSIGN;
+    if ((assign && _body.nodes[value].kind == eNode::call ? lower_call(value, to, true) : lower_value(value, to)) &&
+        lower(target.first + 1, to.builder) && to.builder.swap() &&
+        to.builder.element_store(program_statement(to, statement), &target, assign) && end_call(to.builder)) {
+      return true;
+    }
+    to.made.calls.resize(calls);
+    return false;
   }
 
   // The same into a Dictionary's element by a key read with nothing run: the value
@@ -1351,6 +1377,7 @@
   // "=" of a variable's number (a field, a parameter, a name) too: the step leaves
   // a reference target, which could take that variable's storage, to the tree.
   bool lower_field_store(const cStatement& statement, cLoopLowering& to) {
+    if (_body.nodes[static_cast<size_t>(statement.node)].has_call) return lower_called_field_store(statement, to);
     const bool plain = statement.binary->get_op() == DBO_ASSIGN &&
                        !_body.nodes[static_cast<size_t>(statement.node)].has_call &&
                        _body.nodes[static_cast<size_t>(statement.target)].kind == eNode::field;
@@ -1358,4 +1385,23 @@
            lower(static_cast<uint32_t>(statement.node), to.builder) &&
            to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type()) &&
            field_entry(_body.nodes[static_cast<size_t>(statement.target)], to.builder);
+  }
+  // A value with calls: its call steps, then the store, as run_assign_field stores a
+  // call's number (the element found after the value). A step that cannot run
+  // hands over to the tree, which takes the calls kept and stores. "=" takes a lone
+  // call's result only where it is a plain scalar (stores_field_value); the target's
+  // object runs nothing, so the tree reads it again the same.
+  bool lower_called_field_store(const cStatement& statement, cLoopLowering& to) {
+    const auto value = static_cast<uint32_t>(statement.node);
+    const cNode& target = _body.nodes[static_cast<size_t>(statement.target)];
+    if (target.kind != eNode::field || runs_code(_body.nodes[target.first])) return false;
+    const size_t calls = to.made.calls.size();
+    const bool plain = statement.binary->get_op() == DBO_ASSIGN && _body.nodes[value].kind == eNode::call;
+    if ((plain ? lower_call(value, to, true) : lower_value(value, to)) &&
+        to.builder.store(eQuenStep::field_store, program_statement(to, statement), to.builder.top_type()) &&
+        field_entry(target, to.builder) && end_call(to.builder)) {
+      return true;
+    }
+    to.made.calls.resize(calls);
+    return false;
   }

@@ -566,6 +566,9 @@ struct cQuenCallStep {
   // register each, in order with those computed); a byte, so that a step stays 64.
   uint8_t elements = 0;
   uint8_t passed_at[quen_program_call_arguments] = {};
+  // Immutable number locals computed as numbers (lower_arguments), given so only to
+  // a callee that takes none of them as a mutable parameter (call_locals).
+  uint8_t locals = 0;
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
   // A member_call step whose lone argument is a call: 1 + that call's entry, whose
@@ -633,6 +636,7 @@ struct cQuenBodySite {
   uint32_t alone_type = 0;    // the body's return type
   std::vector<cQuenCallStep> alone_calls;  // the program's calls, which its call steps run
   uint32_t alone_misses = 0;  // its calls that found no such body (see quen_return_call)
+
   cQuenFrameTries tries{2, 2};
   uint32_t misses = 0;
   void missed() {

@@ -36,6 +36,7 @@ inline bool quen_computes_alone(const cQuenNumberProgram& program, uint32_t retu
       case eQuenStep::close: case eQuenStep::add_local_ii: case eQuenStep::subtract_local_ii:
       case eQuenStep::scalar_parameter: case eQuenStep::swap: case eQuenStep::move: case eQuenStep::end:
       case eQuenStep::call: case eQuenStep::give_call: case eQuenStep::drop_call:  // the calls: see quen_return_call
+      case eQuenStep::give:  // gives nothing: the frame runs the call (alone_steps)
         continue;
       case eQuenStep::give_number: case eQuenStep::give_parameter: case eQuenStep::give_node:
         // A give_node step of the tree's (type 0) does not run here.
