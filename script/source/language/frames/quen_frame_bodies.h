@@ -175,9 +175,7 @@
     for (uint32_t i = 0; i < node.count; ++i) {
       if (!(step.computed & (1u << i)) && !number_given(_body.nodes[node.first + i])) return false;
     }
-    // The callee as the site still finds it: one the site met may be gone since.
-    const cQuenFunction* callee = node_callee(_context, node, {});
-    const cQuenFrameCode* frame = callee ? callee->numbers_frame(_context) : nullptr;
+    const cQuenFrameCode* frame = callee_numbers_frame(node);
     return frame && (frame == _record.call.frame || frame->returns_alone);
   }
   bool number_given(const cNode& argument) const {

@@ -152,13 +152,16 @@
   // another callee. Where the tree gave its arguments as variables, its last result
   // was a value (it returned one of them), so that no number type is kept for it.
   uint32_t alone_result(const cNode& node) const {
-    // The callee as the site still finds it: one the site met may be gone since.
-    const cQuenFunction* callee =
-        node.kind == eNode::call && node.callee_plain ? node_callee(_context, node, {}) : nullptr;
-    const cQuenFrameCode* frame = callee ? callee->numbers_frame(_context) : nullptr;
+    const cQuenFrameCode* frame = node.kind == eNode::call ? callee_numbers_frame(node) : nullptr;
     if (!frame || !frame->returns_alone || !frame->body->body_site.alone) return 0;
     const uint32_t type = frame->body->body_site.alone_type;
     return type == quen_type_integer || type == quen_type_real || type == quen_type_boolean ? type : 0;
+  }
+  // The frame a call of numbers alone runs for the plain callee the site still finds
+  // (one the site met may be gone since), or null.
+  const cQuenFrameCode* callee_numbers_frame(const cNode& node) const {
+    const cQuenFunction* callee = node.callee_plain ? node_callee(_context, node, {}) : nullptr;
+    return callee ? callee->numbers_frame(_context) : nullptr;
   }
 
   // The arguments of a call whose result is read as a number: immutable number
