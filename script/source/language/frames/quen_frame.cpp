@@ -324,6 +324,15 @@ struct cLocal {
   bool views_pay() const { return viewed < 32 || uint64_t{owned} * 2 < viewed; }
 };
 
+// A returned local's variable, unmade (cQuenFrameOperand::unmade_level): its depth
+// counts from the calling frame's point where a frame calls (`relative`).
+inline void quen_unmade_local(const cQuenContextStated& context, const cQuenFrameCode& frame, const cLocal& local,
+                              bool relative, cQuenFrameOperand& out) {
+  out.unmade_mutable = local.is_mutable;
+  const uint32_t level = (frame.outer_scope ? 0 : 1) + local.level + 1;
+  out.unmade_level = relative ? level | cQuenFrameOperand::unmade_relative : level + context.get_scope_depth();
+}
+
 class cQuenFrameBody {
  public:
   std::vector<cNode> nodes;
@@ -1463,9 +1472,7 @@ struct cQuenFrameRecord {
   [[gnu::always_inline]] bool return_unmade(uint32_t index, const cLocal& local, cQuenFrameOperand& out) {
     if (scope_real || local.each || slot(index).variable) return false;
     out.scalar = slot(index).value;
-    out.unmade_mutable = local.is_mutable;
-    const uint32_t level = own_scope() + local.level + 1;
-    out.unmade_level = parent ? level | cQuenFrameOperand::unmade_relative : level + context.get_scope_depth();
+    quen_unmade_local(context, *call.frame, local, parent != nullptr, out);
     return true;
   }
 
@@ -4896,8 +4903,9 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 // `whole`: as cQuenReturnLeaves takes it; `tLeaves`: those of a body that calls
 // take the context and the frame first.
 template <class tLeaves, class... tFirst>
-[[gnu::always_inline]] inline bool return_alone_in(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
-                                                   uint32_t whole, cQuenFrameOperand& result, tFirst&... first) {
+[[gnu::always_inline]] inline bool return_alone_in(const cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                   const cQuenFrameNumbers& numbers, uint32_t whole,
+                                                   cQuenFrameOperand& result, tFirst&... first) {
   const cQuenBodySite& site = frame.body->body_site;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (!site.alone || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
@@ -4910,16 +4918,22 @@ template <class tLeaves, class... tFirst>
   result.scalar.type = leaves.result_type;
   result.scalar.integer = leaves.result.integer;
   result.object = nullptr;
+  if (leaves.returned == 2) [[unlikely]] {
+    quen_unmade_local(context, frame, frame.body->locals[leaves.result_local],
+                      context.get_frame_chain() != nullptr, result);
+  }
   return true;
 }
 [[gnu::noinline]] bool return_calling(cQuenContextStated& context, const cQuenFrameCode& frame,
                                       const cQuenFrameNumbers& numbers, uint32_t whole, cQuenFrameOperand& result) {
-  return return_alone_in<cQuenCallingLeaves>(frame, numbers, whole, result, context, frame);
+  return return_alone_in<cQuenCallingLeaves>(context, frame, numbers, whole, result, context, frame);
 }
 [[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                 const cQuenFrameNumbers& numbers, uint32_t whole,
                                                 cQuenFrameOperand& result) {
-  if (frame.body->body_site.alone_calls.empty()) return return_alone_in<cQuenReturnLeaves>(frame, numbers, whole, result);
+  if (frame.body->body_site.alone_calls.empty()) {
+    return return_alone_in<cQuenReturnLeaves>(context, frame, numbers, whole, result);
+  }
   return return_calling(context, frame, numbers, whole, result);
 }
 
@@ -4968,7 +4982,7 @@ bool quen_return_call_fits(const cQuenFrameCode& frame, uint32_t type) {
 
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
                       const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
-                      cQuenScalar& out) {
+                      cQuenScalar& out, bool given) {
   if (quen_return_calls_barred) [[unlikely]] return false;
   cQuenBodySite& site = frame.body->body_site;
   const cQuenCallStep& step = site.alone_calls[entry];
@@ -5005,7 +5019,14 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
   cQuenFrameOperand result;
   {
     const cReturnCallDepth deeper;
-    if (!return_alone_in<cQuenCallingLeaves>(*callee, {numbers, types}, 0, result, context, *callee)) return false;
+    if (!return_alone_in<cQuenCallingLeaves>(context, *callee, {numbers, types}, 0, result, context, *callee)) {
+      return false;
+    }
+  }
+  if (given && result.is_unmade()) [[unlikely]] {
+    // Handed back each time: as a miss, so that such a body stops trying.
+    if (++site.alone_misses >= return_call_misses) frame.returns_alone = frame.alone_given = false;
+    return false;
   }
   out = result.scalar;
   return true;
@@ -5329,6 +5350,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   if (variables == ~0u) variables = quen_frame_variables(arguments);
   const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
   if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  if (frame->alone_given) [[unlikely]] return call_alone(context, *frame, arguments, result);
   return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
 }
 

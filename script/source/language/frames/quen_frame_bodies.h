@@ -126,8 +126,8 @@
     _record.call.frame->alone_given = !late;
   }
   // The program's steps, a return of a parameter the tree runs (its argument was no
-  // number alone when lowered) as a give_parameter step, and one of an immutable
-  // number local as a give_node step of it: the calls that run these steps give
+  // number alone when lowered) as a give_parameter step, and one of a number local
+  // as a give_node step of it: the calls that run these steps give
   // their parameters as numbers and keep the locals' (else the step does not run).
   // A return of a node not compiled yet (a branch not taken before) stays a give
   // step, which gives nothing in such a run: the frame runs the call then (`late`).
@@ -139,11 +139,11 @@
     for (cQuenStep& step : steps.steps) {
       if (step.op == eQuenStep::give_node && _body.nodes[step.index].kind == eNode::local) {
         const uint32_t local = _body.nodes[step.index].first;
-        // A mutable one leaves as a mutable variable, which a mutable parameter takes.
+        // A mutable one leaves as its variable unmade, as return_unmade gives it.
         const cLocal& kept = _body.locals[local];
-        if (!number_given(_body.nodes[step.index]) || kept.is_mutable || !quen_number_type(kept.type)) continue;
-        step.index = local;
-        step.type = _body.locals[local].type;
+        if (!number_given(_body.nodes[step.index]) || !quen_number_type(kept.type)) continue;
+        step.index = kept.is_mutable ? local | cQuenReturnLeaves::mutable_local : local;
+        step.type = kept.type;
         continue;
       }
       if (step.op != eQuenStep::give) continue;

@@ -59,9 +59,11 @@ struct cQuenReturnLocal {  // no constructor: only the body's own are set, at th
 // run one call deeper; false where it cannot run so (the outermost call is then
 // handed back whole). A parameter given a caller's variable is passed on as its
 // number: the callee takes it by value and reads only numbers, so it cannot tell.
+// `given`: the call is returned as it is, which a mutable local's result cannot be
+// here (a frame hands its variable on).
 bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, uint32_t entry,
                       const uQuenNumber* computed, const cQuenReturnLocal* locals, const cQuenFrameNumbers& passed,
-                      cQuenScalar& out);
+                      cQuenScalar& out, bool given = false);
 
 // True where the body of `frame` returns a number of this type as it is.
 bool quen_return_call_fits(const cQuenFrameCode& frame, uint32_t type);
@@ -85,10 +87,14 @@ class cQuenReturnLeaves {
   static constexpr struct {
     long long integer;
   } given{0};
-  // The return, set once `returned`.
+  // The return, set once `returned`: 1 a number, 2 a mutable local's (`result_local`).
   uint32_t result_type;
   uQuenNumber result;
-  bool returned = false;
+  uint8_t returned = 0;
+  uint32_t result_local;
+  // Marks the index of a give_node step whose local is mutable (alone_steps sets it):
+  // the call's result is that local's variable, unmade, as a frame returns it.
+  static constexpr uint32_t mutable_local = 1u << 31;
 
   [[gnu::always_inline]] bool parameter(uint32_t index, uint32_t type, uQuenNumber& to) const {
     to.integer = _passed.numbers[index].integer;
@@ -118,7 +124,7 @@ class cQuenReturnLeaves {
   [[gnu::always_inline]] void give_number(uint32_t type, const uQuenNumber& value) {
     result_type = type;
     result = value;
-    returned = true;
+    returned = 1;
   }
   [[gnu::always_inline]] bool give_parameter(uint32_t index, uint32_t type) {
     uQuenNumber number;
@@ -164,8 +170,12 @@ class cQuenReturnLeaves {
   // A number local returned (alone_steps sets the step so).
   [[gnu::always_inline]] bool give_node(uint32_t index, uint32_t type) {
     uQuenNumber number;
-    if (!local(index, type, number)) return false;
+    if (!local(index & ~mutable_local, type, number)) return false;
     give_number(type, number);
+    if (index & mutable_local) [[unlikely]] {
+      returned = 2;
+      result_local = index & ~mutable_local;
+    }
     return true;
   }
   template <class... tAny>
@@ -207,7 +217,7 @@ class cQuenCallingLeaves : public cQuenReturnLeaves {
   // A call returned: its number, where the body's type takes it.
   bool give_call(uint32_t entry, uQuenNumber& to) {
     cQuenScalar out;
-    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out) ||
+    if (!quen_return_call(_context, _frame, entry, &to, _locals, _passed, out, true) ||
         !quen_return_call_fits(_frame, out.type)) {
       return false;
     }
