@@ -4931,7 +4931,7 @@ template <class tLeaves, class... tFirst>
 [[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                 const cQuenFrameNumbers& numbers, uint32_t whole,
                                                 cQuenFrameOperand& result) {
-  if (frame.body->body_site.alone_calls.empty()) {
+  if (!frame.alone_calling) {
     return return_alone_in<cQuenReturnLeaves>(context, frame, numbers, whole, result);
   }
   return return_calling(context, frame, numbers, whole, result);
@@ -4958,7 +4958,7 @@ class cReturnCallDepth {
 // While set (a call handed back whose body calls), the calls inside run on frames.
 class cReturnCallsBar {
  public:
-  explicit cReturnCallsBar(const cQuenFrameCode& frame) : _set(!frame.body->body_site.alone_calls.empty()) {
+  explicit cReturnCallsBar(const cQuenFrameCode& frame) : _set(frame.alone_calling) {
     quen_return_calls_barred += _set;
   }
   ~cReturnCallsBar() { quen_return_calls_barred -= _set; }

@@ -180,6 +180,8 @@ struct cQuenFrameCode {
   // So too a call giving variables, unless that program gives nothing at a return
   // not compiled when it was lowered: such a call most often returns a variable.
   mutable bool alone_given = false;
+  // That program calls (cQuenBodySite::alone_calls not empty): its calls run one level deeper.
+  mutable bool alone_calling = false;
   // The running frames of this code that have marked their parameter names deferred:
   // the names are marked while any has, once for them all (recursion marks nothing more).
   mutable uint32_t publishing = 0;

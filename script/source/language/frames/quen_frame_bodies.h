@@ -121,6 +121,7 @@
     site.alone_locals = static_cast<uint32_t>(_body.locals.size());
     site.alone_type = _record.call.return_type;
     site.alone_calls = program.calls;
+    _record.call.frame->alone_calling = !program.calls.empty();
     site.alone_misses = 0;
     _record.call.frame->returns_alone = true;
     _record.call.frame->alone_given = !late;
