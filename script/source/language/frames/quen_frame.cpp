@@ -4897,42 +4897,53 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
 }
 
 // A call of numbers alone to a body whose program computes its return from them
-// (see quen_frame_returns.h), as the frame would run it; false, with nothing done,
-// where the frame is to run: a step that cannot run, no return, a call past the
-// depth limit (the frame raises it).
+// (see quen_frame_returns.h), as the frame would run it: how it returned
+// (cQuenReturnLeaves::returned), its number in `out` and, for a mutable local's,
+// the local in `local`; 0, with nothing done, where the frame is to run: a step
+// that cannot run, no return, a call past the depth limit (the frame raises it).
 // `whole`: as cQuenReturnLeaves takes it; `tLeaves`: those of a body that calls
 // take the context and the frame first.
 template <class tLeaves, class... tFirst>
-[[gnu::always_inline]] inline bool return_alone_in(const cQuenContextStated& context, const cQuenFrameCode& frame,
-                                                   const cQuenFrameNumbers& numbers, uint32_t whole,
-                                                   cQuenFrameOperand& result, tFirst&... first) {
+[[gnu::always_inline]] inline uint32_t return_alone_in(const cQuenFrameCode& frame, const cQuenFrameNumbers& numbers,
+                                                       uint32_t whole, cQuenScalar& out, uint32_t& local,
+                                                       tFirst&... first) {
   const cQuenBodySite& site = frame.body->body_site;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (!site.alone || quen_call_depth >= quen_settings_in_force.max_call_depth || here < quen_call_stack_floor) {
-    return false;
+    return 0;
   }
   tLeaves leaves(first..., numbers, whole, site.alone_locals);
-  if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return false;
+  if (quen_run_steps(*site.alone, leaves).failed || !leaves.returned) return 0;
   quen_check_deadline();  // as the call's own check, once
   ++frame.calls;
-  result.scalar.type = leaves.result_type;
-  result.scalar.integer = leaves.result.integer;
+  out.type = leaves.result_type;
+  out.integer = leaves.result.integer;
+  if (leaves.returned == 2) [[unlikely]] local = leaves.result_local;
+  return leaves.returned;
+}
+// The same, its result as the frame's would be: a mutable local's is its variable, unmade.
+template <class tLeaves, class... tFirst>
+[[gnu::always_inline]] inline bool return_alone_as(const cQuenContextStated& context, const cQuenFrameCode& frame,
+                                                   const cQuenFrameNumbers& numbers, uint32_t whole,
+                                                   cQuenFrameOperand& result, tFirst&... first) {
+  uint32_t local = 0;
+  const uint32_t returned = return_alone_in<tLeaves>(frame, numbers, whole, result.scalar, local, first...);
+  if (!returned) return false;
   result.object = nullptr;
-  if (leaves.returned == 2) [[unlikely]] {
-    quen_unmade_local(context, frame, frame.body->locals[leaves.result_local],
-                      context.get_frame_chain() != nullptr, result);
+  if (returned == 2) [[unlikely]] {
+    quen_unmade_local(context, frame, frame.body->locals[local], context.get_frame_chain() != nullptr, result);
   }
   return true;
 }
 [[gnu::noinline]] bool return_calling(cQuenContextStated& context, const cQuenFrameCode& frame,
                                       const cQuenFrameNumbers& numbers, uint32_t whole, cQuenFrameOperand& result) {
-  return return_alone_in<cQuenCallingLeaves>(context, frame, numbers, whole, result, context, frame);
+  return return_alone_as<cQuenCallingLeaves>(context, frame, numbers, whole, result, context, frame);
 }
 [[gnu::always_inline]] inline bool return_alone(cQuenContextStated& context, const cQuenFrameCode& frame,
                                                 const cQuenFrameNumbers& numbers, uint32_t whole,
                                                 cQuenFrameOperand& result) {
   if (!frame.alone_calling) {
-    return return_alone_in<cQuenReturnLeaves>(context, frame, numbers, whole, result);
+    return return_alone_as<cQuenReturnLeaves>(context, frame, numbers, whole, result);
   }
   return return_calling(context, frame, numbers, whole, result);
 }
@@ -5016,20 +5027,18 @@ bool quen_return_call(cQuenContextStated& context, const cQuenFrameCode& frame, 
     }
     return false;
   }
-  cQuenFrameOperand result;
+  uint32_t returned;
   {
     const cReturnCallDepth deeper;
-    if (!return_alone_in<cQuenCallingLeaves>(context, *callee, {numbers, types}, 0, result, context, *callee)) {
-      return false;
-    }
+    uint32_t local;
+    returned = return_alone_in<cQuenCallingLeaves>(*callee, {numbers, types}, 0, out, local, context, *callee);
   }
-  if (given && result.is_unmade()) [[unlikely]] {
+  if (given && returned == 2) [[unlikely]] {
     // Handed back each time: as a miss, so that such a body stops trying.
     if (++site.alone_misses >= return_call_misses) frame.returns_alone = frame.alone_given = false;
     return false;
   }
-  out = result.scalar;
-  return true;
+  return returned != 0;
 }
 
 namespace {
