@@ -203,6 +203,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool is_plain_frame_callee() const { return _plain_frame; }
   // The frame a plain call of numbers alone runs (call_plain_numbers), or null.
   const cQuenFrameCode* numbers_frame(const cQuenContextStated& context) const;
+  // The body's frame for the context's reset epoch, or null (none, declined or stale).
+  const cQuenFrameCode* current_frame(const cQuenContextStated& context) const;
   // call_frame from a site that found this plain callee for these argument types,
   // with no host. `alone`: a body computing its return from numbers alone may run
   // without its frame (a call step's site; the tree's calls do not look).

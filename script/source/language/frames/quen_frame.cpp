@@ -5326,6 +5326,12 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   return run_frame(context, *frame, arguments, result, kept_alive, host, host_state, _plain_frame);
 }
 
+[[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::current_frame(
+    const cQuenContextStated& context) const {
+  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
+  return !frame || frame->declined || frame->stale ? nullptr : frame;
+}
+
 // call_frame with what the site knows: the callee it found is plain and fits
 // these types, and there is no host.
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_frame(cQuenContextStated& context,
@@ -5333,8 +5339,8 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                   std::span<const uint32_t> types,
                                                                   cQuenFrameOperand& result, uint32_t variables,
                                                                   bool alone) {
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || frame->stale) return false;
+  const cQuenFrameCode* frame = current_frame(context);
+  if (!frame) return false;
   if (variables != taken_arguments) {
     if (variables == ~0u) variables = quen_frame_variables(arguments);
     const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
@@ -5384,8 +5390,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
 [[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::numbers_frame(
     const cQuenContextStated& context) const {
   // A mutable parameter refuses a number alone (take_mutable_arguments).
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  return !frame || frame->declined || frame->stale || _has_mutable_parameter ? nullptr : frame;
+  return _has_mutable_parameter ? nullptr : current_frame(context);
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_plain_numbers(cQuenContextStated& context,
