@@ -170,6 +170,9 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
+  // Member: its value has been read once (member_value), so that a program lowered
+  // since waits for no first result of it.
+  mutable bool valued = false;
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
@@ -188,8 +191,8 @@ struct cNode {
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
-  // Call: the type of the scalar its last run gave (0: a value object), which a
-  // statement program's call step is lowered for (quen_frame_call_steps.h).
+  // Call, member: the type of the scalar its last run gave (0: a value object),
+  // which a statement program's call step is lowered for (quen_frame_call_steps.h).
   mutable uint32_t result_type = 0;
   // The value of a statement of a list, whose runner checks after it for an error
   // raised as a value: inside a try of the frame, an element read out of range or
@@ -2564,7 +2567,7 @@ class cRunner {
     if (node.kind == eNode::call) return call(node, out);
     if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::element) return element(node, out);
-    if (node.kind == eNode::member) return member(node, out);
+    if (node.kind == eNode::member) return member_value(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind == eNode::field) return field(node, out);
     if (node.kind == eNode::late) return late(node, out);
@@ -4374,6 +4377,9 @@ class cRunner {
   // call stands as a statement, whose result nothing reads (a direct body then
   // makes none, and `out` is left as it was).
   [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out, bool unused = false) {
+    if (_taking) [[unlikely]] {
+      if (take_kept(node, out)) return;
+    }
     _record.expose();
     // A query of a viewed local reads the value it views, as member_number does:
     // the local's own copy is not made for it.
@@ -4422,6 +4428,14 @@ class cRunner {
       types[i] = arguments[i].type_id();
     }
     member_with(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
+  }
+
+  // A member call whose value is read: the type of the scalar it gave noted, as a
+  // call's is, for a statement program's call step (lower_member).
+  [[gnu::always_inline]] void member_value(const cNode& node, cQuenFrameOperand& out) {
+    member(node, out);
+    node.result_type = out.object ? 0 : out.scalar.type;
+    node.valued = true;
   }
 
   // A member statement whose lone argument is a call, whose member (the one the

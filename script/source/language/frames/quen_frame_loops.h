@@ -510,7 +510,7 @@
     [[gnu::always_inline]] void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed,
                                          cQuenFrameOperand& out) {
       forget_named();
-      if (!step.given) return runner.call(node, out);
+      if (!step.given) return step.member ? runner.member_value(node, out) : runner.call(node, out);
       if (step.computed == (1u << node.count) - 1) return runner.call_numbers(node, step, computed, out);
       runner.call_computed(node, step, computed, &kept, out);
     }
@@ -671,6 +671,7 @@
     const auto& nodes = program.unsettled;
     return std::any_of(nodes.begin(), nodes.end(), [&](uint32_t index) {
       const cNode& node = _body.nodes[index];
+      if (node.kind == eNode::member) return node.result_type != 0;
       return node.kind == eNode::call ? node.result_type != 0 || alone_result(node) != 0 : node.kernel != nullptr;
     });
   }
@@ -1199,8 +1200,8 @@
     uint32_t target_index = 0;
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-      if (statement.host_property ||
-          (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary && value.kind != eNode::call)) {
+      if (statement.host_property || (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
+                                      value.kind != eNode::call && value.kind != eNode::member)) {
         return false;
       }
       cQuenVar* target = store_target(statement);

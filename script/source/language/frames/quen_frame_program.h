@@ -569,6 +569,9 @@ struct cQuenCallStep {
   // Immutable number locals computed as numbers (lower_arguments), given so only to
   // a callee that takes none of them as a mutable parameter (call_locals).
   uint8_t locals = 0;
+  // A call step of a member call node, run whole as the tree runs it (member):
+  // the tree gives its object and arguments.
+  bool member = false;
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
   // A member_call step whose lone argument is a call: 1 + that call's entry, whose
