@@ -167,10 +167,9 @@
     }
     cQuenCallStep made;
     made.node = index;
-    made.member = true;
     ++to.kept;
     to.made.calls.push_back(made);
-    return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type, 0, true);
+    return to.builder.member_value(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type);
   }
 
   // The type of number the site's callee returns when it runs with no frame over

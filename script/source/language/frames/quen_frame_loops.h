@@ -492,6 +492,17 @@
       to.integer = read.integer;
       return true;
     }
+    // A member call run as the tree runs it, its result kept as call() keeps one;
+    // false unless it is a plain scalar of the type lowered.
+    bool member_value(uint32_t entry, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[loop.calls[entry].node];
+      cQuenFrameOperand& made = kept.push(&node);
+      forget_named();
+      runner.member_value(node, made);
+      if (record.scope_real || made.object || made.is_unmade() || made.scalar.type != type) return false;
+      to.integer = made.scalar.integer;
+      return true;
+    }
     // A call whose result an argument of a later call step is: kept whole (held, as
     // the tree holds an argument while a later one runs a call), until that call.
     void pass(uint32_t entry, uQuenNumber& to) {
@@ -510,7 +521,7 @@
     [[gnu::always_inline]] void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed,
                                          cQuenFrameOperand& out) {
       forget_named();
-      if (!step.given) return step.member ? runner.member_value(node, out) : runner.call(node, out);
+      if (!step.given) return runner.call(node, out);
       if (step.computed == (1u << node.count) - 1) return runner.call_numbers(node, step, computed, out);
       runner.call_computed(node, step, computed, &kept, out);
     }
