@@ -170,9 +170,6 @@ struct cNode {
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;
-  // Member: its value has been read once (member_value), so that a program lowered
-  // since waits for no first result of it.
-  mutable bool valued = false;
   // Element: the kind of element the read met last; member: of object; field: of
   // the value read.
   cQuenTypeSeen element_seen;
@@ -191,8 +188,9 @@ struct cNode {
   // Binary: its subtree as a number program, once lowered (quen_frame_program.h), in
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
-  // Call, member: the type of the scalar its last run gave (0: a value object),
-  // which a statement program's call step is lowered for (quen_frame_call_steps.h).
+  // Call: the type of the scalar its last run gave (0: a value object), which a
+  // statement program's call step is lowered for (quen_frame_call_steps.h); member:
+  // the same of its last run of a Function a Dictionary's key held.
   mutable uint32_t result_type = 0;
   // The value of a statement of a list, whose runner checks after it for an error
   // raised as a value: inside a try of the frame, an element read out of range or
@@ -2567,7 +2565,7 @@ class cRunner {
     if (node.kind == eNode::call) return call(node, out);
     if (node.kind == eNode::local && !_record.scope_real) return local(node, out);
     if (node.kind == eNode::element) return element(node, out);
-    if (node.kind == eNode::member) return member_value(node, out);
+    if (node.kind == eNode::member) return member(node, out);
     if (node.kind == eNode::unary) return unary(node, out);
     if (node.kind == eNode::field) return field(node, out);
     if (node.kind == eNode::late) return late(node, out);
@@ -4430,14 +4428,6 @@ class cRunner {
     member_with(node, object, type, arguments.all(), std::span<const uint32_t>(types, count), out, unused);
   }
 
-  // A member call whose value is read: the type of the scalar it gave noted, as a
-  // call's is, for a statement program's call step (lower_member).
-  [[gnu::always_inline]] void member_value(const cNode& node, cQuenFrameOperand& out) {
-    member(node, out);
-    node.result_type = out.object ? 0 : out.scalar.type;
-    node.valued = true;
-  }
-
   // A member statement whose lone argument is a call, whose member (the one the
   // site's cache holds) has a kept body: a local the callee returned unmade is a
   // variable nothing has made, so nothing else reaches it, and the statement
@@ -4499,7 +4489,10 @@ class cRunner {
     // now, it would sit under the states of callers made real later).
     if (!function) {
       if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
-        if (keyed->call_frame(_context, arguments, argument_types, true, out, false, &host, true)) return;
+        if (keyed->call_frame(_context, arguments, argument_types, true, out, false, &host, true)) {
+          node.result_type = out.object ? 0 : out.scalar.type;
+          return;
+        }
       }
     }
     // A lone argument with a holder apart from any container is passed in it: the

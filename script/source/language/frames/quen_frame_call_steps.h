@@ -148,11 +148,13 @@
     to.made.calls.push_back(made);
     return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), type, registers, plain);
   }
-  // A member call's value: a query the program computes, else a call step that runs
-  // it whole as eval does (its object and arguments as the tree gives them), its
-  // result kept for the statement. Only a plain scalar result is taken: one read off
-  // a variable goes to the tree, which "=" may need it for. A computed object is left
-  // to the tree, which goes on past it.
+  // A member call's value: a query the program computes, else, where its last run
+  // called a Function a Dictionary's key held and gave a number, a member_value step
+  // that runs it whole as eval does (its object and arguments as the tree gives
+  // them), its result kept for the statement. Only a plain scalar result is taken:
+  // one read off a variable goes to the tree, which "=" may need it for. A computed
+  // object is left to the tree, which goes on past it. A site of a Dictionary that
+  // has found no member yet waits for its first result (unsettled).
   bool lower_member(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
     if (!runs_call(node)) {
@@ -162,7 +164,10 @@
     }
     if (node.object_computed || to.kept >= kept_calls) return false;
     if (node.result_type == 0) {
-      if (!node.valued) to.builder.unsettled(index);  // not run yet
+      const cQuenVar* object = plain_object(_body.nodes[node.first]);
+      if (!node.keyed && !node.member_function && object && object->get_type_id() == quen_type_dictionary) {
+        to.builder.unsettled(index);
+      }
       return false;
     }
     cQuenCallStep made;

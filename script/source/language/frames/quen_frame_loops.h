@@ -498,7 +498,7 @@
       const cNode& node = runner._body.nodes[loop.calls[entry].node];
       cQuenFrameOperand& made = kept.push(&node);
       forget_named();
-      runner.member_value(node, made);
+      runner.member(node, made);
       if (record.scope_real || made.object || made.is_unmade() || made.scalar.type != type) return false;
       to.integer = made.scalar.integer;
       return true;
@@ -682,7 +682,7 @@
     const auto& nodes = program.unsettled;
     return std::any_of(nodes.begin(), nodes.end(), [&](uint32_t index) {
       const cNode& node = _body.nodes[index];
-      if (node.kind == eNode::member) return node.result_type != 0;
+      if (node.kind == eNode::member) return node.result_type != 0 || node.member_function;
       return node.kind == eNode::call ? node.result_type != 0 || alone_result(node) != 0 : node.kernel != nullptr;
     });
   }
