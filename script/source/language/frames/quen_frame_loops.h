@@ -499,11 +499,7 @@
       cQuenFrameOperand& made = kept.push(&node);
       forget_named();
       runner.member(node, made);
-      if (record.scope_real || made.object || made.is_unmade() || made.scalar.type != type) [[unlikely]] {
-        // A lowering again takes what it gave now, whichever member ran.
-        node.result_type = made.object || made.is_unmade() ? 0 : made.scalar.type;
-        return false;
-      }
+      if (record.scope_real || made.object || made.is_unmade() || made.scalar.type != type) return false;
       to.integer = made.scalar.integer;
       return true;
     }
