@@ -189,7 +189,8 @@ struct cNode {
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
   // Call: the type of the scalar its last run gave (0: a value object), which a
-  // statement program's call step is lowered for (quen_frame_call_steps.h).
+  // statement program's call step is lowered for (quen_frame_call_steps.h); member:
+  // the same of its last run of a Function a Dictionary's key held.
   mutable uint32_t result_type = 0;
   // The value of a statement of a list, whose runner checks after it for an error
   // raised as a value: inside a try of the frame, an element read out of range or
@@ -4374,6 +4375,9 @@ class cRunner {
   // call stands as a statement, whose result nothing reads (a direct body then
   // makes none, and `out` is left as it was).
   [[gnu::noinline]] void member(const cNode& node, cQuenFrameOperand& out, bool unused = false) {
+    if (_taking) [[unlikely]] {
+      if (take_kept(node, out)) return;
+    }
     _record.expose();
     // A query of a viewed local reads the value it views, as member_number does:
     // the local's own copy is not made for it.
@@ -4485,7 +4489,10 @@ class cRunner {
     // now, it would sit under the states of callers made real later).
     if (!function) {
       if (cQuenFunction* keyed = key_function(node, call, keyed_site, *object.object, argument_types)) {
-        if (keyed->call_frame(_context, arguments, argument_types, true, out, false, &host, true)) return;
+        if (keyed->call_frame(_context, arguments, argument_types, true, out, false, &host, true)) {
+          node.result_type = out.object ? 0 : out.scalar.type;
+          return;
+        }
       }
     }
     // A lone argument with a holder apart from any container is passed in it: the

@@ -89,6 +89,7 @@
   // or reads after the calls (read_at_operator).
   bool lower_value(uint32_t index, cLoopLowering& to) {
     const cNode& node = _body.nodes[index];
+    if (node.kind == eNode::member) return lower_member(index, to);
     if (!runs_call(node)) return lower(index, to.builder);
     switch (node.kind) {
       case eNode::call: return lower_call(index, to, false);
@@ -147,6 +148,35 @@
     to.made.calls.push_back(made);
     return to.builder.call(static_cast<uint32_t>(to.made.calls.size() - 1), type, registers, plain);
   }
+  // A member call's value: a query the program computes, else, where its last run
+  // called a Function a Dictionary's key held and gave a number, a member_value step
+  // that runs it whole as eval does (its object and arguments as the tree gives
+  // them), its result kept for the statement. Only a plain scalar result is taken:
+  // one read off a variable goes to the tree, which "=" may need it for. A computed
+  // object is left to the tree, which goes on past it. A site of a Dictionary that
+  // has found no member yet waits for its first result (unsettled).
+  bool lower_member(uint32_t index, cLoopLowering& to) {
+    const cNode& node = _body.nodes[index];
+    if (!runs_call(node)) {
+      const auto mark = to.builder.mark();
+      if (lower(index, to.builder)) return true;
+      to.builder.rollback(mark);
+    }
+    if (node.object_computed || to.kept >= kept_calls) return false;
+    if (node.result_type == 0) {
+      const cQuenVar* object = plain_object(_body.nodes[node.first]);
+      if (!node.keyed && !node.member_function && object && object->get_type_id() == quen_type_dictionary) {
+        to.builder.unsettled(index);
+      }
+      return false;
+    }
+    cQuenCallStep made;
+    made.node = index;
+    ++to.kept;
+    to.made.calls.push_back(made);
+    return to.builder.member_value(static_cast<uint32_t>(to.made.calls.size() - 1), node.result_type);
+  }
+
   // The type of number the site's callee returns when it runs with no frame over
   // numbers alone (quen_frame_returns.h), as a call of numbers would run it; 0 for
   // another callee. Where the tree gave its arguments as variables, its last result
@@ -701,7 +731,7 @@
   // A condition or returned value: its call step's statement ends with its number.
   bool lower_condition(uint32_t index, cLoopLowering& to) {
     to.kept = to.crossed = 0;
-    return lower_value(index, to) && (!runs_call(_body.nodes[index]) || end_call(to.builder));
+    return lower_value(index, to) && (to.kept == 0 || end_call(to.builder));
   }
   static bool end_call(cQuenProgramBuilder& to) {
     to.plain(eQuenStep::drop_call);

@@ -492,6 +492,17 @@
       to.integer = read.integer;
       return true;
     }
+    // A member call run as the tree runs it, its result kept as call() keeps one;
+    // false unless it is a plain scalar of the type lowered.
+    bool member_value(uint32_t entry, uint32_t type, uQuenNumber& to) {
+      const cNode& node = runner._body.nodes[loop.calls[entry].node];
+      cQuenFrameOperand& made = kept.push(&node);
+      forget_named();
+      runner.member(node, made);
+      if (record.scope_real || made.object || made.is_unmade() || made.scalar.type != type) return false;
+      to.integer = made.scalar.integer;
+      return true;
+    }
     // A call whose result an argument of a later call step is: kept whole (held, as
     // the tree holds an argument while a later one runs a call), until that call.
     void pass(uint32_t entry, uQuenNumber& to) {
@@ -671,6 +682,7 @@
     const auto& nodes = program.unsettled;
     return std::any_of(nodes.begin(), nodes.end(), [&](uint32_t index) {
       const cNode& node = _body.nodes[index];
+      if (node.kind == eNode::member) return node.result_type != 0 || node.member_function;
       return node.kind == eNode::call ? node.result_type != 0 || alone_result(node) != 0 : node.kernel != nullptr;
     });
   }
@@ -1199,8 +1211,8 @@
     uint32_t target_index = 0;
     if (statement.kind == eStatement::assign_name) {
       const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-      if (statement.host_property ||
-          (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary && value.kind != eNode::call)) {
+      if (statement.host_property || (op == DBO_ASSIGN && value.kind != eNode::binary && value.kind != eNode::unary &&
+                                      value.kind != eNode::call && value.kind != eNode::member)) {
         return false;
       }
       cQuenVar* target = store_target(statement);

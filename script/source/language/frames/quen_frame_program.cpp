@@ -575,6 +575,7 @@ bool cQuenProgramBuilder::drop_open(uint32_t at, std::vector<uint32_t>& dropped)
       case eQuenStep::give_node: case eQuenStep::call: case eQuenStep::pass: case eQuenStep::give_call:
       case eQuenStep::drop_call: case eQuenStep::dropped_call:
       case eQuenStep::member_call: case eQuenStep::view:  // a miss runs the statement on the tree in place
+      case eQuenStep::member_value:
         return false;
       default: break;
     }

@@ -102,6 +102,10 @@ enum class eQuenStep : uint8_t {
   // `es[i].p.x`), as element's: `to` holds the Integer index and takes the number,
   // `index` the field node.
   field_off,
+  // A member call's number (statement programs, quen_frame_call_steps.h): the member
+  // node of the loop program's call `index` run whole on the tree into a register of
+  // `type`, its result kept for the statement as a call step's.
+  member_value,
   end,  // the last step of each program
 };
 
@@ -184,6 +188,8 @@ class cQuenProgramBuilder {
   bool call(uint32_t entry, uint32_t type, uint32_t registers, bool plain);
   // The same for a pass or give_call step, whose result takes no register.
   bool pass(eQuenStep op, uint32_t entry, uint32_t registers);
+  // A member call's number, of the type given (the loop program's call `entry`).
+  bool member_value(uint32_t entry, uint32_t type) { return load(eQuenStep::member_value, entry, type); }
   uint32_t depth() const { return static_cast<uint32_t>(_types.size()); }
   // The two topmost registers exchanged (a right operand lowered before the left).
   bool swap();
@@ -404,7 +410,7 @@ cQuenStepsEnd quen_run_steps(const cQuenNumberProgram& program, tLeaves& leaves)
       &&jump_unless_less_rr, &&jump_unless_greater_rr, &&jump_unless_less_equal_rr, &&jump_unless_greater_equal_rr,
       &&loop_back, &&add_local_ii, &&subtract_local_ii, &&add_target_ii, &&subtract_target_ii,
       &&give, &&give_node, &&give_number, &&give_parameter, &&call, &&pass, &&swap, &&drop_call, &&give_call, &&scalar_parameter,
-      &&member_call, &&dropped_call, &&view, &&key_store, &&move, &&field_off, &&end};
+      &&member_call, &&dropped_call, &&view, &&key_store, &&move, &&field_off, &&member_value, &&end};
   static_assert(sizeof(code) / sizeof(code[0]) == static_cast<size_t>(eQuenStep::end) + 1);
   uQuenNumber r[quen_program_registers + quen_program_constants];
   const uQuenNumber* constants = program.constants.data();  // at least quen_program_constants
@@ -521,6 +527,7 @@ swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 move: QUEN_STEP(to = b)
 drop_call: QUEN_STATEMENT(leaves.drop_call())
 field_off: QUEN_STEP(if (!leaves.field_off(s->index, s->type, to, s->named)) return quen_failed_at(s))
+member_value: QUEN_STATEMENT(if (!leaves.member_value(s->index, s->type, to)) return quen_failed_at(s))
 #undef QUEN_STATEMENT
 #undef QUEN_STEP
 #undef QUEN_JUMP

@@ -189,6 +189,8 @@ class cQuenReturnLeaves {
   template <class... tAny>
   bool member_call(tAny&&...) { return false; }
   template <class... tAny>
+  bool member_value(tAny&&...) { return false; }
+  template <class... tAny>
   bool dropped_call(tAny&&...) { return false; }
   template <class... tAny>
   bool view(tAny&&...) { return false; }
