@@ -314,8 +314,9 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
-  // A frozen object local of a type without fields: declared from a frozen value it
-  // views that value, which never changes, in place of its copy (cQuenFrameSlot).
+  // A frozen object local of a type without fields: declared from a frozen value (or
+  // a for-each's over frozen elements) it views that value, which never changes, in
+  // place of its copy (cQuenFrameSlot).
   bool views = false;
   // Its views, and those that needed the copy after all: a local whose views mostly
   // do takes the copy at once from then on.
@@ -650,8 +651,9 @@ class cBuilder {
     if (!rest) _levels.emplace_back();  // the for-each's scope
     _levels.emplace_back();  // each element's
     to.local = static_cast<uint32_t>(_body.locals.size());
+    const bool is_mutable = declaration.get_type().is_mutable;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            declaration.get_type().is_mutable, true, !scalar});
+                            is_mutable, true, !scalar, !scalar && !is_mutable && entry->properties.empty()});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
@@ -1408,6 +1410,11 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& viewed = slot(index);
     const cLocal& local = call.frame->body->locals[index];
     ++local.owned;
+    if (local.each) {  // the element's copy, as its declaration makes it
+      viewed.viewed = false;
+      viewed.borrowed = true;
+      return own_element(index);
+    }
     tQuenVarPtr copy = call.frame->body->spares.take(index);
     if (copy) {
       quen_frame_adopt(*copy, depth_of(local));
@@ -1818,6 +1825,7 @@ class cRunner {
   bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     if (borrows(statement, *child)) return borrow(statement, immutables, child);
+    if (views_each(local, *child)) return view_each(statement, immutables, child);
     const int32_t depth = _record.depth_of(local);
     tQuenVarPtr made = remade_object(statement, immutables, child, depth);
     if (!made) made = local.declaration->make_unbound(_context, child, depth);
@@ -1842,6 +1850,21 @@ class cRunner {
   [[gnu::noinline]] void own_each(uint32_t local) {
     if (_record.slot(local).borrowed) _record.variable_of(local);
   }
+  // A frozen element of the variable's type, which never changes: the variable
+  // views it (cQuenFrameSlot::viewed) until something needs its copy.
+  static bool views_each(const cLocal& local, const cQuenVar& child) {
+    return local.views && child.get_type_id() == local.type && may_view(local, child) && !child.is_container() &&
+           !child.is_null();
+  }
+  bool view_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    ++_body.locals[statement.local].viewed;
+    _record.declare(statement.local, cQuenScalar());
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    _record.slots->keep(statement.local, child);
+    slot.viewed = true;
+    slot.immutables = immutables;
+    return true;
+  }
   bool borrow(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     _record.declare(statement.local, cQuenScalar());
     cQuenFrameSlot& slot = _record.slot(statement.local);
@@ -1858,7 +1881,7 @@ class cRunner {
                             int32_t depth) {
     const cLocal& local = _body.locals[statement.local];
     tQuenVarPtr& last = _record.slot(statement.local).variable;
-    if (!last || _record.slot(statement.local).borrowed || child->is_null() ||
+    if (!last || _record.slot(statement.local).borrowed || _record.slot(statement.local).viewed || child->is_null() ||
         last.use_count() != (local.is_mutable ? 1 : 2) ||
         !local.declaration->can_remake(_context, *last, child, depth) ||
         (!local.is_mutable && !_context.take_back_temporary(immutables, last.get()))) {
