@@ -314,9 +314,9 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
-  // A frozen object local of a type without fields: declared from a frozen value (or
-  // a for-each's over frozen elements) it views that value, which never changes, in
-  // place of its copy (cQuenFrameSlot).
+  // A frozen object local of a type without fields: declared from a frozen value (or,
+  // a String, a for-each's over frozen texts) it views that value, which never
+  // changes, in place of its copy (cQuenFrameSlot).
   bool views = false;
   // Its views, and those that needed the copy after all: a local whose views mostly
   // do takes the copy at once from then on.
@@ -653,7 +653,7 @@ class cBuilder {
     to.local = static_cast<uint32_t>(_body.locals.size());
     const bool is_mutable = declaration.get_type().is_mutable;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            is_mutable, true, !scalar, !scalar && !is_mutable && entry->properties.empty()});
+                            is_mutable, true, !scalar, type == quen_type_string && !is_mutable});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
@@ -1825,7 +1825,7 @@ class cRunner {
   bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     if (borrows(statement, *child)) return borrow(statement, immutables, child);
-    if (views_each(local, *child)) return view_each(statement, immutables, child);
+    if (local.views && views_each(statement, immutables, child)) return true;
     const int32_t depth = _record.depth_of(local);
     tQuenVarPtr made = remade_object(statement, immutables, child, depth);
     if (!made) made = local.declaration->make_unbound(_context, child, depth);
@@ -1852,14 +1852,20 @@ class cRunner {
   }
   // A frozen element of the variable's type, which never changes: the variable
   // views it (cQuenFrameSlot::viewed) until something needs its copy.
-  static bool views_each(const cLocal& local, const cQuenVar& child) {
-    return local.views && child.get_type_id() == local.type && may_view(local, child) && !child.is_container() &&
-           !child.is_null();
-  }
-  bool view_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
-    ++_body.locals[statement.local].viewed;
-    _record.declare(statement.local, cQuenScalar());
+  // Else the last element's view is let go: the copy is made anew (remade_object
+  // takes only a copy).
+  bool views_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
     cQuenFrameSlot& slot = _record.slot(statement.local);
+    if (child->get_type_id() != local.type || !may_view(local, *child) || child->is_container() || child->is_null()) {
+      if (slot.viewed) {
+        slot.viewed = false;
+        slot.variable.reset();
+      }
+      return false;
+    }
+    ++local.viewed;
+    _record.declare(statement.local, cQuenScalar());
     _record.slots->keep(statement.local, child);
     slot.viewed = true;
     slot.immutables = immutables;
@@ -1881,7 +1887,7 @@ class cRunner {
                             int32_t depth) {
     const cLocal& local = _body.locals[statement.local];
     tQuenVarPtr& last = _record.slot(statement.local).variable;
-    if (!last || _record.slot(statement.local).borrowed || _record.slot(statement.local).viewed || child->is_null() ||
+    if (!last || _record.slot(statement.local).borrowed || child->is_null() ||
         last.use_count() != (local.is_mutable ? 1 : 2) ||
         !local.declaration->can_remake(_context, *last, child, depth) ||
         (!local.is_mutable && !_context.take_back_temporary(immutables, last.get()))) {
