@@ -2942,17 +2942,28 @@ class cRunner {
   // The element such a read finds, read in place; null, with nothing run, when it
   // does not apply or the Array keeps the element as a number (given in `read`).
   [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
-    const cQuenVar* array = plain_array(node);
+    // The object read once: an Array's, else a Dictionary's (key_in_place).
+    const cQuenVar* object = _body.reads_elements ? plain_object(_body.nodes[node.first]) : nullptr;
     cQuenScalar index;
-    if (!array) return key_in_place(node);
+    if (!object || !quen_frame_is_array(*object) || !host_plain(node, quen_type_array)) {
+      return key_in_place(node, object);
+    }
     if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
-    return element_of(*array, index.integer, read);
+    return element_of(*object, index.integer, read);
   }
   // The same off a Dictionary, by a key read with nothing run: a number number()
   // computes, or a String literal, local, parameter or name.
   [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node) {
     const cQuenVar* dictionary = plain_dictionary(node);
     return dictionary ? key_in(node, *dictionary) : nullptr;
+  }
+  // The same off the object element_in_place read (null: none, or not read).
+  [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node, const cQuenVar* object) {
+    if (!_body.reads_elements) return key_in_place(node);
+    if (!object || !_body.reads_keys || !quen_is_dictionary(*object) || !host_plain(node, quen_type_dictionary)) {
+      return nullptr;
+    }
+    return key_in(node, *object);
   }
   // The same off the Dictionary plain_dictionary gave for the node.
   const tQuenVarPtr* key_in(const cNode& node, const cQuenVar& dictionary) {
