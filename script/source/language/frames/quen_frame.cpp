@@ -2912,7 +2912,7 @@ class cRunner {
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
     cQuenElementRead read;
-    return element_read_number(node, element_in_place(node, read), read, out);
+    return element_read_number(node, element_or_key(node, read), read, out);
   }
   // The same by an index a program computed.
   [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
@@ -2942,7 +2942,15 @@ class cRunner {
   // The element such a read finds, read in place; null, with nothing run, when it
   // does not apply or the Array keeps the element as a number (given in `read`).
   [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
-    // The object read once: an Array's, else a Dictionary's (key_in_place).
+    const cQuenVar* array = plain_array(node);
+    cQuenScalar index;
+    if (!array) return key_in_place(node);
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
+    return element_of(*array, index.integer, read);
+  }
+  // The same with the object read once, for an Array's element or else a
+  // Dictionary's key (the number reads: most read one or the other by a name).
+  [[gnu::always_inline]] const tQuenVarPtr* element_or_key(const cNode& node, cQuenElementRead& read) {
     const cQuenVar* object = _body.reads_elements ? plain_object(_body.nodes[node.first]) : nullptr;
     cQuenScalar index;
     if (!object || !quen_frame_is_array(*object) || !host_plain(node, quen_type_array)) {
