@@ -1737,14 +1737,8 @@ class cRunner {
         flow = each_number(statement, result, guard.get_id(), *numbers);
       } else {
         const tQuenVarList children = container.object->get_elements(_context);
-        const cStatement* each = each_program(statement);
-        for (const auto& child : children) {
-          quen_check_deadline();
-          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, each);
-          if (flow == eFlow::raised) break;  // left as a throw leaves them
-          _context.drop_unshared_temporaries(guard.get_id());
-          if (flow != eFlow::normal) break;
-        }
+        flow = _body.locals[statement.local].views ? each_child<true>(statement, result, guard.get_id(), children)
+                                                   : each_child<false>(statement, result, guard.get_id(), children);
       }
     } catch (...) {
       _record.close_level(true);
@@ -1752,6 +1746,26 @@ class cRunner {
     }
     close_after(flow);
     return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The elements of any other container; `tViews`: the variable may view them (a
+  // loop of its own, so that the others' binding stays as it was).
+  template <bool tViews>
+  eFlow each_child(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+                   const tQuenVarList& children) {
+    const cStatement* each = each_program(statement);
+    eFlow flow = eFlow::normal;
+    for (const auto& child : children) {
+      quen_check_deadline();
+      flow = run_scoped_with(*statement.body, result, [&] {
+        if (tViews && !_record.scope_real && child && views_each(statement, immutables, child)) return;
+        bind_each(statement, immutables, child);
+      }, each);
+      if (flow == eFlow::raised) break;  // left as a throw leaves them
+      _context.drop_unshared_temporaries(immutables);
+      if (flow != eFlow::normal) break;
+    }
+    return flow;
   }
 
   static const cQuenArrayElements* compact_elements(const cQuenVar& container) {
@@ -1825,7 +1839,6 @@ class cRunner {
   bool bind_object(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     if (borrows(statement, *child)) return borrow(statement, immutables, child);
-    if (local.views && views_each(statement, immutables, child)) return true;
     const int32_t depth = _record.depth_of(local);
     tQuenVarPtr made = remade_object(statement, immutables, child, depth);
     if (!made) made = local.declaration->make_unbound(_context, child, depth);
@@ -1853,7 +1866,7 @@ class cRunner {
   // A frozen element of the variable's type, which never changes: the variable
   // views it (cQuenFrameSlot::viewed) until something needs its copy.
   // Else the last element's view is let go: the copy is made anew (remade_object
-  // takes only a copy).
+  // takes only a copy; only each_child views).
   bool views_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     const cLocal& local = _body.locals[statement.local];
     cQuenFrameSlot& slot = _record.slot(statement.local);
