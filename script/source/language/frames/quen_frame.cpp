@@ -1749,9 +1749,10 @@ class cRunner {
   }
 
   // The elements of any other container; `tViews`: the variable may view them (a
-  // loop of its own, so that the others' binding stays as it was).
+  // loop of its own, so that the others' binding stays as it was). Apart from
+  // run_for_each, whose number loop stays as small as it was (measured).
   template <bool tViews>
-  eFlow each_child(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+  [[gnu::noinline]] eFlow each_child(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
                    const tQuenVarList& children) {
     const cStatement* each = each_program(statement);
     eFlow flow = eFlow::normal;
