@@ -315,8 +315,9 @@ struct cLocal {
   // never a number, its variable is made as the general way makes it, and only its
   // binding is deferred.
   bool object = false;
-  // A frozen object local of a type without fields: declared from a frozen value it
-  // views that value, which never changes, in place of its copy (cQuenFrameSlot).
+  // A frozen object local of a type without fields: declared from a frozen value (or,
+  // a String, a for-each's over frozen texts) it views that value, which never
+  // changes, in place of its copy (cQuenFrameSlot).
   bool views = false;
   // Its views, and those that needed the copy after all: a local whose views mostly
   // do takes the copy at once from then on.
@@ -651,8 +652,9 @@ class cBuilder {
     if (!rest) _levels.emplace_back();  // the for-each's scope
     _levels.emplace_back();  // each element's
     to.local = static_cast<uint32_t>(_body.locals.size());
+    const bool is_mutable = declaration.get_type().is_mutable;
     _body.locals.push_back({&_context.get_symbol(name), &declaration, type, static_cast<uint32_t>(_levels.size() - 1),
-                            declaration.get_type().is_mutable, true, !scalar});
+                            is_mutable, true, !scalar, type == quen_type_string && !is_mutable});
     _levels.back().push_back({name, static_cast<int32_t>(to.local), -1});
     ++_loops;
     to.body = std::make_unique<cList>();
@@ -1409,6 +1411,11 @@ struct cQuenFrameRecord {
     cQuenFrameSlot& viewed = slot(index);
     const cLocal& local = call.frame->body->locals[index];
     ++local.owned;
+    if (local.each) {  // the element's copy, as its declaration makes it
+      viewed.viewed = false;
+      viewed.borrowed = true;
+      return own_element(index);
+    }
     tQuenVarPtr copy = call.frame->body->spares.take(index);
     if (copy) {
       quen_frame_adopt(*copy, depth_of(local));
@@ -1731,14 +1738,8 @@ class cRunner {
         flow = each_number(statement, result, guard.get_id(), *numbers);
       } else {
         const tQuenVarList children = container.object->get_elements(_context);
-        const cStatement* each = each_program(statement);
-        for (const auto& child : children) {
-          quen_check_deadline();
-          flow = run_scoped_with(*statement.body, result, [&] { bind_each(statement, guard.get_id(), child); }, each);
-          if (flow == eFlow::raised) break;  // left as a throw leaves them
-          _context.drop_unshared_temporaries(guard.get_id());
-          if (flow != eFlow::normal) break;
-        }
+        flow = _body.locals[statement.local].views ? each_child<true>(statement, result, guard.get_id(), children)
+                                                   : each_child<false>(statement, result, guard.get_id(), children);
       }
     } catch (...) {
       _record.close_level(true);
@@ -1746,6 +1747,27 @@ class cRunner {
     }
     close_after(flow);
     return flow == eFlow::broke ? eFlow::normal : flow;
+  }
+
+  // The elements of any other container; `tViews`: the variable may view them (a
+  // loop of its own, so that the others' binding stays as it was). Apart from
+  // run_for_each, whose number loop stays as small as it was (measured).
+  template <bool tViews>
+  [[gnu::noinline]] eFlow each_child(const cStatement& statement, cQuenFrameOperand& result, uint64_t immutables,
+                   const tQuenVarList& children) {
+    const cStatement* each = each_program(statement);
+    eFlow flow = eFlow::normal;
+    for (const auto& child : children) {
+      quen_check_deadline();
+      flow = run_scoped_with(*statement.body, result, [&] {
+        if (tViews && !_record.scope_real && child && views_each(statement, immutables, child)) return;
+        bind_each(statement, immutables, child);
+      }, each);
+      if (flow == eFlow::raised) break;  // left as a throw leaves them
+      _context.drop_unshared_temporaries(immutables);
+      if (flow != eFlow::normal) break;
+    }
+    return flow;
   }
 
   static const cQuenArrayElements* compact_elements(const cQuenVar& container) {
@@ -1842,6 +1864,27 @@ class cRunner {
   // The tree is to see a borrowed for-each variable: its own is made now.
   [[gnu::noinline]] void own_each(uint32_t local) {
     if (_record.slot(local).borrowed) _record.variable_of(local);
+  }
+  // A frozen element of the variable's type, which never changes: the variable
+  // views it (cQuenFrameSlot::viewed) until something needs its copy.
+  // Else the last element's view is let go: the copy is made anew (remade_object
+  // takes only a copy; only each_child views).
+  bool views_each(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
+    const cLocal& local = _body.locals[statement.local];
+    cQuenFrameSlot& slot = _record.slot(statement.local);
+    if (child->get_type_id() != local.type || !may_view(local, *child) || child->is_container() || child->is_null()) {
+      if (slot.viewed) {
+        slot.viewed = false;
+        slot.variable.reset();
+      }
+      return false;
+    }
+    ++local.viewed;
+    _record.declare(statement.local, cQuenScalar());
+    _record.slots->keep(statement.local, child);
+    slot.viewed = true;
+    slot.immutables = immutables;
+    return true;
   }
   bool borrow(const cStatement& statement, uint64_t immutables, const tQuenVarPtr& child) {
     _record.declare(statement.local, cQuenScalar());
@@ -2884,7 +2927,7 @@ class cRunner {
   // False, with nothing run, for anything else (an index out of range included).
   [[gnu::noinline]] bool element_number(const cNode& node, cQuenScalar& out) {
     cQuenElementRead read;
-    return element_read_number(node, element_in_place(node, read), read, out);
+    return element_read_number(node, element_or_key(node, read), read, out);
   }
   // The same by an index a program computed.
   [[gnu::always_inline]] bool element_number_at(const cNode& node, long long index, cQuenScalar& out) {
@@ -2920,11 +2963,30 @@ class cRunner {
     if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
     return element_of(*array, index.integer, read);
   }
+  // The same with the object read once, for an Array's element or else a
+  // Dictionary's key (the number reads: most read one or the other by a name).
+  [[gnu::always_inline]] const tQuenVarPtr* element_or_key(const cNode& node, cQuenElementRead& read) {
+    const cQuenVar* object = _body.reads_elements ? plain_object(_body.nodes[node.first]) : nullptr;
+    cQuenScalar index;
+    if (!object || !quen_frame_is_array(*object) || !host_plain(node, quen_type_array)) {
+      return key_in_place(node, object);
+    }
+    if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
+    return element_of(*object, index.integer, read);
+  }
   // The same off a Dictionary, by a key read with nothing run: a number number()
   // computes, or a String literal, local, parameter or name.
   [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node) {
     const cQuenVar* dictionary = plain_dictionary(node);
     return dictionary ? key_in(node, *dictionary) : nullptr;
+  }
+  // The same off the object element_in_place read (null: none, or not read).
+  [[gnu::noinline]] const tQuenVarPtr* key_in_place(const cNode& node, const cQuenVar* object) {
+    if (!_body.reads_elements) return key_in_place(node);
+    if (!object || !_body.reads_keys || !quen_is_dictionary(*object) || !host_plain(node, quen_type_dictionary)) {
+      return nullptr;
+    }
+    return key_in(node, *object);
   }
   // The same off the Dictionary plain_dictionary gave for the node.
   const tQuenVarPtr* key_in(const cNode& node, const cQuenVar& dictionary) {
