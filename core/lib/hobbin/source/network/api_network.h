@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "module/api_table.h"
 
@@ -30,12 +31,16 @@ public:
     // Address slot 0 to 7; an index outside them gives an empty text.
     std::string get_address(int index) const;
     std::uint16_t get_server_port();
+    // The client side's last connect: the host, and ":" and the port unless it was 0.
+    const std::string& get_client_address() const { return _client_address; }
+    void set_client_address(std::string address) { _client_address = std::move(address); }
 
 private:
     std::uint32_t _guid_hash = 0;
     bool _update_failed = false;
     std::string _local_name;
     cNetworkAddresses _addresses{};
+    std::string _client_address;
 };
 
 }  // namespace Ivra

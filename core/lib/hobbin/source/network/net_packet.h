@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "util/binary_stream.h"
@@ -28,6 +29,8 @@ public:
     std::uint64_t get_type() const { return _type; }
     // Every byte written, whatever has been read.
     std::string get_payload() const { return _payload.str(); }
+    // The same bytes without a copy, valid until the next write.
+    std::string_view get_payload_view() const { return _payload.view(); }
     std::size_t get_size() const;
 
     void write(const void* data, std::size_t size);

@@ -1,0 +1,60 @@
+// cNetConnectionServer: hosting from construction on; one link per joined client, and the
+// streams of sockets that have not joined yet.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "network/net_connection.h"
+
+namespace Ivra {
+
+class cNetConnectionServer : public iNetConnection {
+public:
+    using cPackets = std::vector<std::shared_ptr<cNetPacket>>;
+
+    // Hosts at once; is_connected tells how it went. maximum 0 means no limit.
+    cNetConnectionServer(iNetIO* io, std::uint32_t marker, std::int32_t maximum, bool accepting);
+    ~cNetConnectionServer() override;
+    cNetConnectionServer(const cNetConnectionServer&) = delete;
+    cNetConnectionServer& operator=(const cNetConnectionServer&) = delete;
+
+    int get_type() const override { return server; }
+    // To every client in join order; each is tried, true only when all went out.
+    bool post_packet(cNetPacket& packet) override;
+    bool post_packet(cNetPacket& packet, std::uint64_t user) override;
+    // For a socket without a link, e.g. a refusal before _reject_client.
+    bool post_packet_to_socket(cNetPacket& packet, std::uint32_t socket);
+
+    // Packets of sockets without a link, by socket id. Their streams are kept until the
+    // socket joins (its link takes the stream over) or leaves the plug-in's list.
+    std::map<std::uint32_t, cPackets> read_unjoined_packets();
+    cPackets read_packets_for_user(std::uint64_t user);
+    std::vector<std::uint64_t> get_user_ids();
+
+    void add_client(std::uint32_t socket, std::uint64_t user);
+    bool has_user(std::uint64_t user);
+    bool has_clients() const;
+    bool can_join(std::uint64_t user);
+    void boot_user(std::uint64_t user);
+    int _reject_client(std::uint32_t socket);
+    void _disconnect();
+
+    bool is_connected() const { return _connected; }
+    bool is_accepting() const { return _accepting; }
+
+private:
+    void _host();
+
+    bool _connected = false;
+    std::int32_t _maximum;
+    bool _accepting;
+    iNetIO* _io;
+    std::uint32_t _marker;
+    std::unique_ptr<cNetClientManifest> _clientManifest;
+    std::map<std::uint32_t, std::unique_ptr<cNetPacketManager>> _unjoined;
+};
+
+}  // namespace Ivra
