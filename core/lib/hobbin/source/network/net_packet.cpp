@@ -9,7 +9,11 @@ cNetPacket::cNetPacket(std::uint64_t type) : _type(type) {}
 
 cNetPacket::cNetPacket(std::int32_t type) : _type(static_cast<std::uint64_t>(static_cast<std::int64_t>(type))) {}
 
-cNetPacket::cNetPacket(std::uint64_t type, const void* data, std::size_t length) : _type(type) { write(data, length); }
+// The payload is made at its size at once: no growing copies for a packet cut from a stream.
+cNetPacket::cNetPacket(std::uint64_t type, const void* data, std::size_t length) : _type(type) {
+    _payload.str(std::string(static_cast<const char*>(data), length));
+    _payload.seekp(0, std::ios::end);
+}
 
 cNetPacket::cNetPacket(const cNetPacket& other) : _type(other._type) { _payload << other._payload.str(); }
 
