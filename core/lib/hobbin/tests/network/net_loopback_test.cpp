@@ -69,10 +69,19 @@ protected:
 };
 
 // Packet i: type 1000 + i, a size from 0 to 64 KiB, bytes that depend on i and their place.
-std::size_t size_of(int i) { return i == 0 ? 0 : (static_cast<std::size_t>(i) * 7919) % (64 * 1024 + 1); }
+std::string_view payload_of(int i) {
+    static const std::string pattern = [] {
+        std::string bytes(64 * 1024 + 256, '\0');
+        for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>((at * 31 + at / 251) & 0xFF);
+        return bytes;
+    }();
+    const std::size_t size = i == 0   ? 0
+                             : i == 1 ? 64 * 1024
+                                      : (static_cast<std::size_t>(i) * 7919) % (64 * 1024 + 1);
+    return std::string_view(pattern).substr(static_cast<std::size_t>(i) % 251, size);
+}
 cNetPacket numbered(int i) {
-    std::string payload(size_of(i), '\0');
-    for (std::size_t at = 0; at < payload.size(); ++at) payload[at] = static_cast<char>((at * 31 + i) & 0xFF);
+    const std::string_view payload = payload_of(i);
     return cNetPacket(std::uint64_t(1000 + i), payload.data(), payload.size());
 }
 
@@ -83,7 +92,7 @@ struct cExpected {
     void take(const std::vector<std::shared_ptr<cNetPacket>>& packets) {
         for (const auto& packet : packets) {
             intact = intact && packet->get_type() == std::uint64_t(1000 + next) &&
-                     packet->get_payload() == numbered(next).get_payload();
+                     packet->get_payload_view() == payload_of(next);
             ++next;
         }
     }
