@@ -16,6 +16,7 @@
 #include "network/net_packet_manager.h"
 #include "network/net_packet_types.h"
 #include "network/net_plugin_pair.h"
+#include "network/scripted_net_io.h"
 
 namespace {
 
@@ -24,41 +25,12 @@ using cClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t marker = 0xC0FFEE;
 
-// Hands over the next chunk on each read.
-class cFeedIO : public iNetIO {
-public:
-    int host() override { return 0; }
-    int connect(const std::string&) override { return 0; }
-    void close() override {}
-    bool has_data(std::uint32_t) override { return !chunk.empty(); }
-    int read(std::uint32_t, std::ostream& out) override {
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        chunk.clear();
-        return 1;
-    }
-    bool is_open(std::uint32_t) override { return true; }
-    bool send(std::uint32_t, const std::uint8_t*, std::int32_t) override { return true; }
-    bool socket_has_data(std::uint32_t) override { return !chunk.empty(); }
-    std::vector<std::uint32_t> get_sockets() override { return {0}; }
-    int close_socket(std::uint32_t) override { return 0; }
-
-    std::string chunk;
-};
-
 // A frame of `size` bytes in all, header included.
 std::string frame_of(std::size_t size) {
-    std::string bytes;
-    struct cCapture : cFeedIO {
-        std::string* into = nullptr;
-        bool send(std::uint32_t, const std::uint8_t* data, std::int32_t count) override {
-            into->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
-            return true;
-        }
-    } sink;
-    sink.into = &bytes;
+    test::cScriptedNetIO sink;
     const std::string payload(size - cNetPacketManager::header_size, 'p');
     cNetPacketManager(&sink, marker, 0).write_packet(cNetPacket(std::uint64_t{500}, payload.data(), payload.size()));
-    return bytes;
+    return sink.sent_to(0).at(0);
 }
 
 // Seconds per byte to cut a backlog of `pending` bytes of 100-byte packets.
@@ -66,11 +38,11 @@ double cut_seconds_per_byte(std::size_t pending, int rounds) {
     const std::string one = frame_of(100);
     std::string backlog;
     while (backlog.size() < pending) backlog += one;
-    cFeedIO io;
+    test::cScriptedNetIO io;
     double seconds = 0;
     for (int round = 0; round < rounds; ++round) {
         cNetPacketManager manager(&io, marker, 0);
-        io.chunk = backlog;
+        io.receptions[0].push_back(backlog);
         const auto start = cClock::now();
         auto packets = manager.read_packets();
         seconds += std::chrono::duration<double>(cClock::now() - start).count();
@@ -103,12 +75,12 @@ void BM_net_large_packet_receptions(benchmark::State& state) {
     double early = 0, late = 0;
     std::size_t arrived = 0;
     for (auto _ : state) {
-        cFeedIO io;
+        test::cScriptedNetIO io;
         cNetPacketManager manager(&io, marker, 0);
         cClock::time_point start;
         for (std::size_t i = 0; i < receptions; ++i) {
             if (i == 1 || i == receptions - 1 - window) start = cClock::now();
-            io.chunk = whole.substr(i * chunk, chunk);
+            io.receptions[0].push_back(whole.substr(i * chunk, chunk));
             arrived += manager.read_packets().size();
             const double seconds = std::chrono::duration<double>(cClock::now() - start).count();
             if (i == window) early += seconds;

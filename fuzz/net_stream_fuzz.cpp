@@ -1,15 +1,14 @@
 // libFuzzer target: received bytes cut into packets. The first byte seeds how the rest is
 // split into receptions; cut in pieces or all at once, an uncorrupted stream must give the
-// same packets, and nothing beyond a marker's 15 bytes or one partial packet may wait.
+// same packets and keep as many bytes waiting, and no payload may pass the limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "network/net_io.h"
 #include "network/net_packet_manager.h"
+#include "network/scripted_net_io.h"
 
 namespace {
 
@@ -17,26 +16,6 @@ using namespace Ivra;
 
 // 'N', 'E', 'T', 'S' on the wire.
 constexpr std::uint32_t marker = 0x5354454E;
-
-class cFeedIO : public iNetIO {
-public:
-    int host() override { return 0; }
-    int connect(const std::string&) override { return 0; }
-    void close() override {}
-    bool has_data(std::uint32_t) override { return !chunk.empty(); }
-    int read(std::uint32_t, std::ostream& out) override {
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        chunk.clear();
-        return 1;
-    }
-    bool is_open(std::uint32_t) override { return true; }
-    bool send(std::uint32_t, const std::uint8_t*, std::int32_t) override { return true; }
-    bool socket_has_data(std::uint32_t) override { return !chunk.empty(); }
-    std::vector<std::uint32_t> get_sockets() override { return {0}; }
-    int close_socket(std::uint32_t) override { return 0; }
-
-    std::string chunk;
-};
 
 struct cCut {
     std::vector<std::pair<std::uint64_t, std::string>> packets;
@@ -58,19 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t seed = data[0];
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    cFeedIO whole_io;
+    test::cScriptedNetIO whole_io;
     cNetPacketManager whole(&whole_io, marker, 0);
-    whole_io.chunk = bytes;
+    whole_io.receptions[0].push_back(bytes);
     cCut at_once;
     take(at_once, whole);
 
-    cFeedIO pieces_io;
+    test::cScriptedNetIO pieces_io;
     cNetPacketManager pieces(&pieces_io, marker, 0);
     cCut in_pieces;
     for (std::size_t at = 0; at < bytes.size();) {
         seed = seed * 1103515245u + 12345u;
         const std::size_t length = 1 + (seed >> 16) % 64;
-        pieces_io.chunk = bytes.substr(at, length);
+        pieces_io.receptions[0].push_back(bytes.substr(at, length));
         at += length;
         take(in_pieces, pieces);
     }

@@ -83,6 +83,8 @@ TEST(NetConnectionServer, UserIdsKeepJoinOrderAfterARemoval) {
     server->boot_user(30);
     EXPECT_TRUE(log.contains("ASSERT: Could not resolve client socket for user Id 30"));
     server->add_client(11, 30);
+    // A socket that has a link keeps it.
+    server->add_client(5, 77);
     EXPECT_EQ(server->get_user_ids(), (std::vector<std::uint64_t>{50, 90, 30}));
 }
 
