@@ -56,7 +56,7 @@ double cut_seconds_per_byte(std::size_t pending, int rounds) {
 // measures the system rather than the cutting.
 void BM_net_cut_backlog(benchmark::State& state) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest it takes
     cut_seconds_per_byte(16 * 1024 * 1024, 1);
     double ratio = 0;
     for (auto _ : state) {

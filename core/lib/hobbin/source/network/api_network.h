@@ -1,5 +1,6 @@
 // cApiNetwork: the "Network" service. Holds the network plug-in's table and what the plug-in
-// reports: the local name, the machine's addresses and whether its last update failed.
+// reports (the local name, the machine's addresses, whether its last update failed) and the
+// client side's last connect address.
 #pragma once
 
 #include <cstdint>
