@@ -47,7 +47,9 @@ public:
     std::int32_t cursor_x() const { return _cursor_x; }
     std::int32_t cursor_y() const { return _cursor_y; }
     bool alt() const { return hold(87) || hold(88); }
-    bool control() const { return hold(85) || hold(86); }
+    // Control counts when it was down at any time in the update: a Control+key chord typed
+    // fast can come and go within one update, and its key must still see Control.
+    bool control() const { return down_in_update(85) || down_in_update(86); }
     bool shift() const { return hold(83) || hold(84); }
 
 private:
@@ -61,6 +63,7 @@ private:
     using Flags = std::array<bool, INPUT_DIGITAL_COUNT>;
 
     static bool flag(const Flags& flags, int id) { return is_digital_input_id(id) && flags[id]; }
+    bool down_in_update(int id) const { return hold(id) || is_pressed(id) || release_state(id); }
     int repeats_due(double held_since, double time) const;
     void derive_any_inputs();
 
