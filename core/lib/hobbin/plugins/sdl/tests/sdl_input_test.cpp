@@ -47,28 +47,38 @@ TEST_F(SdlInputTest, AKeyIsHeldAndPressedInTheNextUpdateAndRepeatsWithTheSystem)
 }
 
 // A Control+F1 chord typed fast: its four events in one update, or Control let go in the update
-// that presses F1. F1 must see Control either way (it then only writes the state page).
+// that presses F1. F1 must see Control either way (it then only writes the state page); F1
+// pressed after Control was let go does not.
 TEST_F(SdlInputTest, AKeyPressedInAControlChordSeesControlHowEverTheEventsFallIntoUpdates) {
     struct Step {
         Uint32 type;
         SDL_Scancode code;
         bool update_after;
     };
-    const std::vector<std::vector<Step>> chords = {
-        {{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, false}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
-         {SDL_KEYUP, SDL_SCANCODE_F1, false}, {SDL_KEYUP, SDL_SCANCODE_LCTRL, false}},
-        {{SDL_KEYDOWN, SDL_SCANCODE_RCTRL, true}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
-         {SDL_KEYUP, SDL_SCANCODE_RCTRL, false}, {SDL_KEYUP, SDL_SCANCODE_F1, false}},
+    struct Chord {
+        std::vector<Step> steps;
+        bool control;
     };
-    for (const auto& chord : chords) {
+    const Chord chords[] = {
+        {{{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, false}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
+          {SDL_KEYUP, SDL_SCANCODE_F1, false}, {SDL_KEYUP, SDL_SCANCODE_LCTRL, false}},
+         true},
+        {{{SDL_KEYDOWN, SDL_SCANCODE_RCTRL, true}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
+          {SDL_KEYUP, SDL_SCANCODE_RCTRL, false}, {SDL_KEYUP, SDL_SCANCODE_F1, false}},
+         true},
+        {{{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, true}, {SDL_KEYUP, SDL_SCANCODE_LCTRL, false},
+          {SDL_KEYDOWN, SDL_SCANCODE_F1, false}, {SDL_KEYUP, SDL_SCANCODE_F1, false}},
+         false},
+    };
+    for (const Chord& chord : chords) {
         input->update(0.016f);
-        for (const Step& step : chord) {
+        for (const Step& step : chord.steps) {
             push_key(step.type, step.code);
             if (step.update_after) input->update(0.016f);
         }
         input->update(0.016f);
         EXPECT_TRUE(input->is_pressed(52));
-        EXPECT_TRUE(input->is_ctrl_down());
+        EXPECT_EQ(input->is_ctrl_down(), chord.control);
         input->update(0.016f);
         EXPECT_FALSE(input->is_ctrl_down()) << "Control was up for the whole update";
     }
