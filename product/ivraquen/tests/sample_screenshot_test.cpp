@@ -135,6 +135,8 @@ fs::path ui_sample_project(const fs::path& folder) {
 }
 
 const std::vector<cSample>& samples() {
+    // A widget's zone holds some of its pixels: a label's few letters in a large frame.
+    constexpr double some = 1e-4;
     static const std::vector<cSample> table = {
         {"move", [](const fs::path&) { return example("move"); },
          {{"the line of text", 20, 20, 470, 36, 0.05}, {"the box", 101, 101, 139, 139, 0.99},
@@ -147,15 +149,15 @@ const std::vector<cSample>& samples() {
          std::pair<int, int>(100, 92),
          {{"the game's line of text", 20, 20, 500, 36, 0.05}, {"where the button was", 40, 60, 800, 600, 0}}},
         {"ui/sample.dov in a scene", ui_sample_project,
-         {{"Label", 10, 10, 310, 26, 0.01},          {"Button", 10, 30, 90, 50, 0.01},
-          {"TextField", 100, 30, 300, 50, 0.01},     {"Image", 310, 30, 350, 70, 0.01},
-          {"Radio", 10, 60, 130, 108, 0.01},         {"ListBox", 140, 80, 300, 144, 0.01},
-          {"Dropdown", 310, 80, 430, 100, 0.01},     {"Slider", 10, 150, 210, 166, 0.01},
-          {"ProgressBar", 220, 150, 420, 166, 0.01}, {"ScrollBar", 10, 170, 210, 186, 0.01},
-          {"DirBox", 10, 190, 210, 270, 0.01},       {"FileBox", 220, 190, 420, 270, 0.01},
-          {"Frame", 440, 10, 640, 130, 0.01},        {"FrameTabs", 440, 140, 640, 260, 0.01},
-          {"FrameGrid", 440, 270, 640, 390, 0.01},   {"InputConfigAnalog", 10, 400, 610, 420, 0.01},
-          {"InputConfigDigital", 10, 430, 610, 450, 0.01}, {"ImageSampler", 10, 460, 130, 580, 0.01}}},
+         {{"Label", 10, 10, 310, 26, some},          {"Button", 10, 30, 90, 50, some},
+          {"TextField", 100, 30, 300, 50, some},     {"Image", 310, 30, 350, 70, some},
+          {"Radio", 10, 60, 130, 108, some},         {"ListBox", 140, 80, 300, 144, some},
+          {"Dropdown", 310, 80, 430, 100, some},     {"Slider", 10, 150, 210, 166, some},
+          {"ProgressBar", 220, 150, 420, 166, some}, {"ScrollBar", 10, 170, 210, 186, some},
+          {"DirBox", 10, 190, 210, 270, some},       {"FileBox", 220, 190, 420, 270, some},
+          {"Frame", 440, 10, 640, 130, some},        {"FrameTabs", 440, 140, 640, 260, some},
+          {"FrameGrid", 440, 270, 640, 390, some},   {"InputConfigAnalog", 10, 400, 610, 420, some},
+          {"InputConfigDigital", 10, 430, 610, 450, some}, {"ImageSampler", 10, 460, 130, 580, some}}},
     };
     return table;
 }

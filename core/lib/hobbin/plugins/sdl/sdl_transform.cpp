@@ -160,10 +160,17 @@ void push_rotation_3d(const cMatrix3D* m) {
     if (m) push(rows_of(*m));
 }
 // The clipped-view transform: a view of scale_x x scale_y pixels shows the window's width x
-// height, the screen point (x, y) times that stretch landing on the view's corner.
+// height, the screen point (x, y) times that stretch landing on the view's corner. It maps
+// screen coordinates, so it replaces what is below it rather than adding to it: a child's
+// clipped view inside its parent's is made from the screen's coordinates too.
 void push_scaled(double x, double y, std::int32_t width, std::int32_t height, double scale_x, double scale_y) {
-    if (scale_x == 0 || scale_y == 0) return push(cMatrix4::identity());
-    push(cMatrix4::translation(x, y, 0) * cMatrix4::scaling(width / scale_x, height / scale_y, 1));
+    flush_batch();
+    cSdlGraphics& g = graphics();
+    if (scale_x == 0 || scale_y == 0)
+        g.modelview.push_back(g.modelview.back());
+    else
+        g.modelview.push_back(cMatrix4::translation(x, y, 0) * cMatrix4::scaling(width / scale_x, height / scale_y, 1));
+    load_matrices();
 }
 // A pop below the bottom changes nothing.
 void pop() {

@@ -429,6 +429,18 @@ std::vector<cRow> rows() {
          {{120, 80, true}, {111, 71, true}, {135, 80, true, green}, {190, 100, true, green},
           {95, 80, false}, {150, 115, false}, {205, 80, false}},
          {"graphics.set_view 100 60 100 50", "graphics.push_scaled -320 -288 320 240 100 50"}},
+        {"a clipped view inside a clipped view is made from the screen's coordinates too",
+         [](cApiGraphics& g) {
+             child_view(g, tPoint(40, 40), tPoint(240, 160), [&] {
+                 child_view(g, tPoint(100, 60), tPoint(100, 50), [&] {
+                     box(g, tPoint(0, 0), tPoint(320, 240), green);
+                     box(g, tPoint(110, 70), tPoint(20, 20));
+                 });
+             });
+             g.set_view_zone(cZone2D<double>(cVector2D<double>(0, 0), cVector2D<double>(0, 0)));
+         },
+         {{120, 80, true}, {111, 71, true}, {135, 80, true, green}, {190, 100, true, green},
+          {95, 80, false}, {150, 115, false}, {205, 80, false}}},
         {"set_view_3d: a triangle before the camera", [](cApiGraphics& g) {
              g.set_depth_range(0.25, 1000);
              g.set_view_3d(cZone2D<long long>(tPoint(0, 0), tPoint(320, 240)), 45, cVector3D<double>(0, 0, 0),
