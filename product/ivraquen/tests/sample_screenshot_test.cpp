@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "classes/bitmap.h"
 #include "graphics/api_graphics.h"
+#include "ivraquen_test_support.h"
 #include "module/dynamic_library.h"
 #include "module/module_hobbin.h"
 
@@ -33,12 +34,7 @@ namespace {
 constexpr int screen_width = 800;
 constexpr int screen_height = 600;
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using Ivra::test::read_text;
 
 // An image as rows of RGB bytes, top down.
 struct cPixels {
@@ -184,20 +180,11 @@ protected:
                   ("sample_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
         fs::remove_all(_folder);
         fs::create_directories(_folder);
-        link_or_copy(IVRAQUEN_PROGRAM, _folder / "ivraquen");
-        fs::copy(IVRAQUEN_DATA_DIR, _folder / "data", fs::copy_options::recursive);
-        link_or_copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin");
+        Ivra::test::make_program_tree(_folder);
     }
     void TearDown() override {
         stop(SIGKILL);
         if (!HasFailure()) fs::remove_all(_folder);
-    }
-    static void link_or_copy(const fs::path& from, const fs::path& to) {
-        std::error_code error;
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
-        if (!error) return;
-        fs::remove_all(to);
-        fs::copy(from, to, fs::copy_options::recursive);
     }
 
     // The program on a screen of its own; the shell writes the display's name and its own id,

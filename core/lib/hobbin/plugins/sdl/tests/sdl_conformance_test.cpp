@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "classes/bitmap.h"
+#include "classes/light.h"
+#include "classes/material.h"
 #include "classes/matrix.h"
 #include "classes/transform.h"
 #include "sdl_fixture.h"
@@ -180,7 +182,29 @@ void uniform_quad(cApiGraphics& g, const char* fragment_text, const std::functio
     g.shaders->delete_shader(fragment);
 }
 
-const cColor orange(1, 0.5f, 0, 1), half_red(1, 0, 0, 0.5f);
+const cColor orange(1, 0.5f, 0, 1), half_red(1, 0, 0, 0.5f), black(0, 0, 0, 1);
+
+// A perspective view over the window from the origin, looking down -z: at z -5 the window
+// spans about 5.5 x 4.1 units, (x, y) landing near pixel (160 + 58 x, 120 - 58 y).
+void view_3d(cApiGraphics& g) {
+    g.set_depth_range(0.25, 1000);
+    g.set_view_3d(cZone2D<long long>(tPoint(0, 0), tPoint(320, 240)), 45, cVector3D<double>(0, 0, 0), cMatrix3D());
+}
+void triangle_3d(cApiGraphics& g, double cx, double z, const cColor& c) {
+    const cVector3D<double> n(0, 0, 1);
+    g.caches->draw_triangle_3d({cx - 1, -1, z}, &n, {0, 0}, c, {cx + 1, -1, z}, &n, {1, 0}, c, {cx, 1, z}, &n,
+                               {0, 1}, c);
+}
+void back_to_2d(cApiGraphics& g) {
+    g.set_lighting(false);
+    g.set_pass_switch(false);
+    g.set_view_2d(cZone2D<long long>(tPoint(0, 0), tPoint(320, 240)));
+}
+// A point light at the camera, or the same switched off.
+cLight camera_light(bool on) {
+    return cLight(black, white, black, 1, cVector3D<double>(0, 0, 0), cVector3D<double>(0, 0, -1), 180, 0, 1, 0, 0,
+                  on);
+}
 
 std::vector<cRow> rows() {
     return {
@@ -451,6 +475,41 @@ std::vector<cRow> rows() {
          },
          {{160, 125, true}, {20, 20, false}, {300, 220, false}},
          {"graphics.set_depth_range 0.25 1000", "graphics.set_view_3d 0 0 320 240 45"}},
+        {"set_lighting, set_light and set_material: lit by the light, dark without it",
+         [](cApiGraphics& g) {
+             view_3d(g);
+             g.set_lighting(true);
+             g.set_material(cMaterial(black, red, black, black, 0));
+             g.set_light(0, camera_light(true));
+             triangle_3d(g, -1.5, -5, white);
+             g.set_light(0, camera_light(false));
+             triangle_3d(g, 1.5, -5, white);
+             back_to_2d(g);
+         },
+         {{73, 125, true, red}, {247, 125, true, black}, {160, 125, false}},
+         {"graphics.set_lighting true", "graphics.set_material", "graphics.set_light 0"}},
+        {"set_pass_switch: with it the nearer stays in front, without it the last drawn",
+         [](cApiGraphics& g) {
+             view_3d(g);
+             g.set_pass_switch(true);
+             triangle_3d(g, -1.5, -4.5, green);
+             triangle_3d(g, -1.5, -5, red);
+             g.set_pass_switch(false);
+             triangle_3d(g, 1.5, -4.5, green);
+             triangle_3d(g, 1.5, -5, red);
+             back_to_2d(g);
+         },
+         {{73, 125, true, green}, {247, 125, true, red}},
+         {"graphics.set_pass_switch true", "graphics.set_pass_switch false"}},
+        {"set_fog: a triangle past the fog's end is the fog's colour",
+         [](cApiGraphics& g) {
+             view_3d(g);
+             g.set_fog(green, 0.35f, 1, 2);
+             triangle_3d(g, 0, -5, red);
+             back_to_2d(g);
+         },
+         {{160, 125, true, green}},
+         {"graphics.set_fog 0 1 0 1 0.35 1 2"}},
         {"set_scene_color clears to its colour",
          [](cApiGraphics& g) { g.set_scene_color(green); },
          {{10, 10, true, green}, {310, 230, true, green}},
