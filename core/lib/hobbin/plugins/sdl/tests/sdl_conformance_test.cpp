@@ -450,8 +450,8 @@ std::vector<cRow> rows() {
              });
              g.set_view_zone(cZone2D<double>(cVector2D<double>(0, 0), cVector2D<double>(0, 0)));
          },
-         {{120, 80, true}, {111, 71, true}, {135, 80, true, green}, {190, 100, true, green},
-          {95, 80, false}, {150, 115, false}, {205, 80, false}},
+         {{120, 80, true}, {111, 71, true}, {128, 88, true}, {135, 80, true, green}, {105, 65, true, green},
+          {190, 100, true, green}, {95, 80, false}, {150, 115, false}, {205, 80, false}},
          {"graphics.set_view 100 60 100 50", "graphics.push_scaled -320 -288 320 240 100 50"}},
         {"a clipped view inside a clipped view is made from the screen's coordinates too",
          [](cApiGraphics& g) {
@@ -463,8 +463,8 @@ std::vector<cRow> rows() {
              });
              g.set_view_zone(cZone2D<double>(cVector2D<double>(0, 0), cVector2D<double>(0, 0)));
          },
-         {{120, 80, true}, {111, 71, true}, {135, 80, true, green}, {190, 100, true, green},
-          {95, 80, false}, {150, 115, false}, {205, 80, false}}},
+         {{120, 80, true}, {111, 71, true}, {128, 88, true}, {135, 80, true, green}, {105, 65, true, green},
+          {190, 100, true, green}, {95, 80, false}, {150, 115, false}, {205, 80, false}}},
         {"set_view_3d: a triangle before the camera", [](cApiGraphics& g) {
              g.set_depth_range(0.25, 1000);
              g.set_view_3d(cZone2D<long long>(tPoint(0, 0), tPoint(320, 240)), 45, cVector3D<double>(0, 0, 0),
