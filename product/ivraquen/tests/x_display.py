@@ -95,13 +95,12 @@ def shot(x11, display, root, out):
         sys.exit("x_display: cannot read the screen")
     i = image.contents
     raw = ctypes.string_at(i.data, i.bytes_per_line * i.height)
-    shifts = [shift_of(i.red_mask), shift_of(i.green_mask), shift_of(i.blue_mask)]
-    pixels = bytearray()
-    for y in range(i.height):
-        row = raw[y * i.bytes_per_line:y * i.bytes_per_line + 4 * i.width]
-        words = memoryview(row).cast("I")
-        for word in words:
-            pixels += bytes((word >> s) & 0xFF for s in shifts)
+    if i.bytes_per_line != 4 * i.width:
+        raw = b"".join(raw[y * i.bytes_per_line:y * i.bytes_per_line + 4 * i.width] for y in range(i.height))
+    # Each channel is one byte of the little-endian 32-bit pixel: taken out by slices.
+    pixels = bytearray(3 * i.width * i.height)
+    for channel, mask in enumerate((i.red_mask, i.green_mask, i.blue_mask)):
+        pixels[channel::3] = raw[shift_of(mask) // 8::4]
     with open(out, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (i.width, i.height))
         f.write(pixels)
