@@ -7,8 +7,9 @@ packages=(
   zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libcurl4-openssl-dev openssl python3
-  # The windowed plug-in, and the display its tests draw on (a virtual X server, software GL).
-  libsdl2-dev libsdl2-image-dev libgl-dev libgl1-mesa-dri xvfb xauth
+  # The windowed plug-in, and the display its tests draw on (a virtual X server, software GL),
+  # and the X test extension's library that clicks in the sample projects' screenshot tests.
+  libsdl2-dev libsdl2-image-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst6
   chromium
   # Comparisons of the benchmarks only: the Lua interpreter and RapidJSON's headers.
   lua5.4 rapidjson-dev

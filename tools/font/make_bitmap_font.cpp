@@ -2,7 +2,9 @@
 //
 // A 256 x 256 RGBA image of 16 x 16 cells of 16 pixels; character code c (Latin-1) sits in
 // cell (c mod 16, c / 16), white with the glyph's coverage as alpha, on transparent. Codes
-// without a printable glyph (controls, 127 to 159) stay empty.
+// without a printable glyph (controls, 127 to 159) stay empty. The baseline leaves room for the
+// lowest and highest ink of ASCII (the underscore, the descenders, the brackets); a glyph taller
+// still (an accented capital) is moved into its cell rather than cut.
 //
 //   make_bitmap_font [FONT.ttf [OUT.png]]
 //
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int cell = 16;
 constexpr int side = 16 * cell;
-// The em in pixels: ascent plus descent of DejaVu Sans Mono fill the cell's height.
+// The em in pixels: the ink of ASCII in DejaVu Sans Mono just fills the cell's height.
 constexpr int em_pixels = 15;
 
 bool printable(unsigned code) { return (code >= 32 && code < 127) || code >= 160; }
@@ -33,7 +35,8 @@ void place_glyph(FT_Face face, unsigned code, int baseline, std::vector<unsigned
     const int advance = static_cast<int>(glyph->advance.x >> 6);
     const int cell_x = static_cast<int>(code % 16) * cell, cell_y = static_cast<int>(code / 16) * cell;
     const int left = cell_x + (cell - advance) / 2 + glyph->bitmap_left;
-    const int top = cell_y + baseline - glyph->bitmap_top;
+    const int rows = static_cast<int>(bitmap.rows);
+    const int top = std::clamp(cell_y + baseline - glyph->bitmap_top, cell_y, cell_y + std::max(0, cell - rows));
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         for (unsigned column = 0; column < bitmap.width; ++column) {
             const int x = left + static_cast<int>(column), y = top + static_cast<int>(row);
@@ -43,6 +46,22 @@ void place_glyph(FT_Face face, unsigned code, int baseline, std::vector<unsigned
             alpha = std::max(alpha, bitmap.buffer[row * bitmap.pitch + column]);
         }
     }
+}
+
+// The most the ASCII glyphs' ink rises above the baseline, and falls below it.
+struct cInk {
+    int above = 0, below = 0;
+};
+cInk ascii_ink(FT_Face face) {
+    cInk ink;
+    for (unsigned code = 33; code < 127; ++code) {
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) continue;
+        const FT_GlyphSlot glyph = face->glyph;
+        if (glyph->bitmap.rows == 0) continue;
+        ink.above = std::max(ink.above, glyph->bitmap_top);
+        ink.below = std::max(ink.below, static_cast<int>(glyph->bitmap.rows) - glyph->bitmap_top);
+    }
+    return ink;
 }
 
 }  // namespace
@@ -58,7 +77,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     FT_Set_Pixel_Sizes(face, 0, em_pixels);
-    const int baseline = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    // Not the font's ascender: with its descender that overfills the cell, and the underscore
+    // and the descenders fell outside.
+    const cInk ink = ascii_ink(face);
+    const int baseline = ink.above + std::max(0, cell - ink.above - ink.below) / 2;
 
     // White everywhere; only the alpha carries the glyphs.
     std::vector<unsigned char> rgba(static_cast<size_t>(side) * side * 4, 255);

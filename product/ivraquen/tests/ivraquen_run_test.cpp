@@ -10,16 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "ivraquen_test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using Ivra::test::read_text;
 
 struct cRun {
     int exit_code = -1;
@@ -28,24 +25,14 @@ struct cRun {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    // The tree sits in the build folder so that the program and its plug-ins can be hard
-    // links: a sanitized program is some 400 MB, and the tests run side by side.
+    // The tree sits in the build folder so that the program and its plug-ins can be hard links.
     void SetUp() override {
         _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
                   ("ivraquen_run_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_folder);
         fs::create_directories(_folder);
-        link_or_copy(IVRAQUEN_PROGRAM, _folder / "ivraquen");
-        fs::copy(IVRAQUEN_DATA_DIR, _folder / "data", fs::copy_options::recursive);
-        link_or_copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin");
-    }
-    static void link_or_copy(const fs::path& from, const fs::path& to) {
-        std::error_code error;
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
-        if (!error) return;
-        fs::remove_all(to);
-        fs::copy(from, to, fs::copy_options::recursive);
+        Ivra::test::make_program_tree(_folder);
     }
     void TearDown() override { fs::remove_all(_folder); }
 

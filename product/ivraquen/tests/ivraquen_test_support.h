@@ -29,6 +29,24 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A runnable tree in `folder`: the built program, its data and plug-ins. The program and the
+// plug-ins are hard links where the file system allows it: a sanitized program is some 400 MB,
+// and the tests run side by side.
+inline void link_or_copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
+                          error);
+    if (!error) return;
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+inline void make_program_tree(const std::filesystem::path& folder) {
+    link_or_copy(IVRAQUEN_PROGRAM, folder / "ivraquen");
+    std::filesystem::copy(IVRAQUEN_DATA_DIR, folder / "data", std::filesystem::copy_options::recursive);
+    link_or_copy(IVRAQUEN_PLUGIN_DIR, folder / "plugin");
+}
+
 // The text of a file once it holds `ending`; what it holds after a few seconds otherwise.
 inline std::string wait_for_text(const std::filesystem::path& path, const std::string& ending) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);

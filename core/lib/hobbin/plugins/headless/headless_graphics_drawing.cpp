@@ -56,9 +56,10 @@ void draw_triangle(std::int32_t x0, std::int32_t y0, double u0, double v0, std::
     journal().write("graphics.draw_triangle", x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2, flat(c0), flat(c1),
                     flat(c2));
 }
-void draw_triangle_list(const cVector2D<double>* positions, const cVector2D<double>* uvs, std::int32_t a,
-                        std::int32_t b, const cColor* colour) {
-    journal().write("graphics.draw_triangle_list", positions != nullptr, uvs != nullptr, a, b, flat(colour));
+// The two ints: the first triangle and the number of triangles, three vertices each.
+void draw_triangle_list(const cVector2D<double>* positions, const cVector2D<double>* uvs, std::int32_t first,
+                        std::int32_t count, const cColor* colour) {
+    journal().write("graphics.draw_triangle_list", positions != nullptr, uvs != nullptr, first, count, flat(colour));
 }
 void draw_quads(const cVector2D<double>* positions, const cVector2D<double>* uvs, const cColor* colours,
                 std::int32_t count, const cColor* tint) {
@@ -68,7 +69,7 @@ void draw_quads(const cVector2D<double>* positions, const cVector2D<double>* uvs
 void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, const cColor* colour) {
     journal().write("graphics.draw_line", x1, y1, x2, y2, flat(colour));
 }
-// The last two ints are a size, as every caller passes them.
+// The outline of a box; the last two ints are a size, as every caller passes them.
 void draw_box(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const cColor* colour) {
     journal().write("graphics.draw_box", x, y, width, height, flat(colour));
 }

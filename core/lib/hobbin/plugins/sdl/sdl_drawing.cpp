@@ -117,12 +117,20 @@ void draw_clip_rotated(const cGraphicsClipRequest* r, float degrees) {
              *r->color);
 }
 
-// A disc fills the box's ellipse; a ring keeps its outer quarter. The clip maps onto the box.
+// A disc fills the ellipse whose radii are the request's size, centred on its position with
+// the first option, else with its bounding box's corner there; a ring keeps its outer quarter.
+// The clip maps onto the bounding box.
 void draw_round(const cGraphicsClipRequest* r, std::uint16_t segments, double inner) {
     if (!complete(r)) return;
     flush_batch();
     bind_for_2d(r->clip->texture);
-    const cBox b = request_box(*r);
+    const double rx = static_cast<double>(r->size->x), ry = static_cast<double>(r->size->y);
+    cBox b{static_cast<double>(r->position->x), static_cast<double>(r->position->y), 2 * rx, 2 * ry};
+    if (r->options) {
+        if (r->options->flags[0]) b.x -= rx, b.y -= ry;
+        b.x += r->options->offset.x;
+        b.y += r->options->offset.y;
+    }
     const cUvRect t = clip_uvs(*r->clip, mirrored(*r));
     const int n = segments < 3 ? 32 : segments;
     const cColor& c = *r->color;
@@ -159,14 +167,14 @@ void draw_triangle(std::int32_t x0, std::int32_t y0, double u0, double v0, std::
     glColor4f(1, 1, 1, 1);
 }
 
-// Vertices first to first + count - 1 of the arrays, three per triangle.
+// Triangles first to first + count - 1 of the arrays, three vertices each.
 void draw_triangle_list(const cVector2D<double>* positions, const cVector2D<double>* uvs, std::int32_t first,
                         std::int32_t count, const cColor* c) {
-    if (!positions || first < 0 || count < 3) return;
+    if (!positions || first < 0 || count <= 0) return;
     flush_batch();
     colour(c);
     glBegin(GL_TRIANGLES);
-    for (int i = first; i < first + count - count % 3; ++i) {
+    for (std::int64_t i = 3LL * first; i < 3LL * (static_cast<std::int64_t>(first) + count); ++i) {
         if (uvs) glTexCoord2d(uvs[i].x, uvs[i].y);
         glVertex2d(positions[i].x, positions[i].y);
     }
@@ -204,11 +212,29 @@ void draw_line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
     glColor4f(1, 1, 1, 1);
 }
 
-// Position and size, as every caller passes them.
+// The outline of the box at a position with a size, as every caller passes them: in the
+// current transform, so a unit box pushed with a size outlines that size. Moved half a pixel
+// on the screen (not in the transform's units), so that its lines cover the pixels from the
+// corner to the corner plus the size.
 void draw_box(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const cColor* c) {
-    const cColor fill = c ? *c : cColor(1, 1, 1, 1);
-    const double x1 = x + width, y1 = y + height;
-    add_quad({{double(x), double(y), 0, 0}, {double(x), y1, 0, 1}, {x1, y1, 1, 1}, {x1, double(y), 1, 0}}, fill);
+    flush_batch();
+    cSdlGraphics& g = graphics();
+    const cMatrix4 projection = g.projection;
+    if (g.view.width > 0 && g.view.height > 0)
+        g.projection = cMatrix4::translation(1 / g.view.width, -1 / g.view.height, 0) * projection;
+    load_matrices();
+    colour(c);
+    const double x1 = x + static_cast<double>(width), y1 = y + static_cast<double>(height);
+    glBegin(GL_LINE_LOOP);
+    glVertex2d(x, y);
+    glVertex2d(x1, y);
+    glVertex2d(x1, y1);
+    glVertex2d(x, y1);
+    glEnd();
+    count_draw();
+    glColor4f(1, 1, 1, 1);
+    g.projection = projection;
+    load_matrices();
 }
 
 // The last two: segments (32 when under 3) and filled (non-zero) or outlined.

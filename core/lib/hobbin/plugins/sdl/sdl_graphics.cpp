@@ -113,6 +113,8 @@ void apply_fullscreen() {
     if (!g.fullscreen && SDL_SetWindowFullscreen(g.window, 0) != 0)
         LOG(ERROR) << "sdl: could not leave fullscreen: " << SDL_GetError();
     SDL_SetWindowSize(g.window, g.width, g.height);
+    // The window was made centred at its first size: centred again at this one.
+    if (!g.fullscreen) SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (g.fullscreen && SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         LOG(ERROR) << "sdl: could not go fullscreen: " << SDL_GetError();
 }

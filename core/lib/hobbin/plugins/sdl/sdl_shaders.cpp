@@ -1,8 +1,10 @@
 // The sdl plug-in's shaders and programs. A text that does not compile or link gives -1 and
 // logs the compiler's words; ids the plug-in did not issue, or freed, are ignored. The
-// tangent attribute "ivra_tangent" is bound to one location before every link.
+// tangent attribute "ivra_tangent" is bound to one location before every link. Uniform arrays
+// go to GLSL as the program declares them.
 #include <glog/logging.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +33,44 @@ std::string info_log(GLuint object, bool program) {
             : glGetShaderInfoLog(object, length, nullptr, text.data());
     return text.c_str();
 }
+
+// What GLSL declares at each location of a program: its type, read once per program.
+std::map<GLuint, std::map<GLint, GLenum>>& uniform_types() {
+    static std::map<GLuint, std::map<GLint, GLenum>> types;
+    return types;
+}
+
+// Every element of an array has a location of its own; each is read under its name.
+GLenum uniform_type(GLint location) {
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (current <= 0 || location < 0) return 0;
+    const GLuint program = static_cast<GLuint>(current);
+    auto [found, missing] = uniform_types().try_emplace(program);
+    if (missing) {
+        GLint active = 0, longest = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+        glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+        for (GLint i = 0; i < active; ++i) {
+            GLint size = 0;
+            GLenum type = 0;
+            GLsizei length = 0;
+            glGetActiveUniform(program, static_cast<GLuint>(i), longest, &length, &size, &type, name.data());
+            std::string base(name.data(), static_cast<std::size_t>(length));
+            if (const auto bracket = base.find('['); bracket != std::string::npos) base.resize(bracket);
+            for (GLint element = 0; element < size; ++element) {
+                const std::string named = size > 1 ? base + "[" + std::to_string(element) + "]" : base;
+                const GLint at = glGetUniformLocation(program, named.c_str());
+                if (at >= 0) found->second[at] = type;
+            }
+        }
+    }
+    const auto type = found->second.find(location);
+    return type == found->second.end() ? 0 : type->second;
+}
+
+void forget_uniform_types(GLuint program) { uniform_types().erase(program); }
 
 // A previous shader that is live is replaced under its id.
 std::int32_t compile(GLenum kind, const char* text, std::int32_t previous) {
@@ -93,6 +133,7 @@ std::int32_t link_program(std::int32_t vertex, std::int32_t fragment, std::int32
         return -1;
     }
     if (GLuint* old = programs().find(previous)) {
+        forget_uniform_types(*old);
         glDeleteProgram(*old);
         *old = program;
         return previous;
@@ -119,6 +160,7 @@ void delete_shader(std::int32_t shader) {
 void delete_program(std::int32_t program) {
     if (const GLuint* p = programs().find(program)) {
         flush_batch();
+        forget_uniform_types(*p);
         glDeleteProgram(*p);
         programs().live.erase(program);
     }
@@ -141,14 +183,57 @@ void set_uniform_int(std::int32_t location, std::int32_t value) {
     flush_batch();
     glUniform1i(location, value);
 }
+// Floats per element of the float types, 0 for the others.
+int float_components(GLenum type) {
+    switch (type) {
+    case GL_FLOAT: return 1;
+    case GL_FLOAT_VEC2: return 2;
+    case GL_FLOAT_VEC3: return 3;
+    case GL_FLOAT_VEC4: return 4;
+    default: return 0;
+    }
+}
+
+void send_floats(GLint location, GLenum type, const float* values, int words) {
+    const int n = float_components(type);
+    if (n == 0 || words < n) return;
+    const GLsizei elements = words / n;
+    switch (n) {
+    case 1: glUniform1fv(location, elements, values); break;
+    case 2: glUniform2fv(location, elements, values); break;
+    case 3: glUniform3fv(location, elements, values); break;
+    default: glUniform4fv(location, elements, values); break;
+    }
+}
+
+// 32-bit words, sent as the uniform is declared: floats (set_uniform_float_array's) to float
+// types, integers to the others.
 void set_uniform_array(std::int32_t location, std::uint16_t count, const std::int32_t* values) {
     flush_batch();
-    if (values) glUniform1iv(location, count, values);
+    if (!values || count == 0) return;
+    const GLenum type = uniform_type(location);
+    if (float_components(type) > 0) {
+        std::vector<float> floats(count);
+        std::memcpy(floats.data(), values, count * sizeof(float));
+        return send_floats(location, type, floats.data(), count);
+    }
+    if (type != 0) glUniform1iv(location, count, values);
 }
-// Floats, count of them.
+// Colours, the program's own cColor objects, count of them: to vec4 (or vec3) arrays.
 void set_uniform_array_ex(std::int32_t location, std::int32_t count, const void* values) {
     flush_batch();
-    if (values && count > 0) glUniform1fv(location, count, static_cast<const float*>(values));
+    if (!values || count <= 0) return;
+    const GLenum type = uniform_type(location);
+    const int n = float_components(type);
+    if (n < 3) return;
+    const auto* colours = static_cast<const cColor*>(values);
+    std::vector<float> floats;
+    floats.reserve(static_cast<std::size_t>(count) * n);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float rgba[4] = {colours[i].r, colours[i].g, colours[i].b, colours[i].a};
+        floats.insert(floats.end(), rgba, rgba + n);
+    }
+    send_floats(location, type, floats.data(), static_cast<int>(floats.size()));
 }
 
 }  // namespace
@@ -156,6 +241,7 @@ void set_uniform_array_ex(std::int32_t location, std::int32_t count, const void*
 void reset_shaders() {
     glUseProgram(0);
     for (auto& [id, program] : programs().live) glDeleteProgram(program);
+    uniform_types().clear();
     for (auto& [id, shader] : shaders().live) glDeleteShader(shader);
     programs().live.clear();
     shaders().live.clear();

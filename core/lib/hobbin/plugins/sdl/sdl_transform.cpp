@@ -114,8 +114,9 @@ void push(const cMatrix4& by) {
     load_matrices();
 }
 
-cMatrix4 rotation_z(double degrees) {
-    const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+// Clockwise on the y-down screen.
+cMatrix4 rotation_z(double radians) {
+    const double c = std::cos(radians), s = std::sin(radians);
     cMatrix4 z = cMatrix4::identity();
     z.m[0] = c;
     z.m[1] = s;
@@ -130,6 +131,7 @@ cMatrix4 rows_of(const cMatrix3D& rotation) {
     return cMatrix4::from_rows(rows);
 }
 
+// A Transform2D's rotation is in radians, as everywhere in the engine.
 void push_transform(const cTransform2DScaled* t) {
     if (!t) return;
     push(cMatrix4::translation(t->position.x, t->position.y, 0) * rotation_z(t->rotation) *
@@ -149,17 +151,26 @@ void push_translation(double x, double y) { push(cMatrix4::translation(x, y, 0))
 void push_translation_3d(const cVector3D<double>* v) {
     if (v) push(cMatrix4::translation(v->x, v->y, v->z));
 }
-void push_rotation(double degrees) { push(rotation_z(degrees)); }
+// Degrees, as draw_clip_rotated takes them.
+void push_rotation(double degrees) { push(rotation_z(degrees * M_PI / 180)); }
 void push_scale_3d(const cVector3D<double>* v) {
     if (v) push(cMatrix4::scaling(v->x, v->y, v->z));
 }
 void push_rotation_3d(const cMatrix3D* m) {
     if (m) push(rows_of(*m));
 }
-// The clipped-view transform: a view of a x b pixels shows the window's W x H, moved by (c, d).
-void push_scaled(double a, double b, std::int32_t width, std::int32_t height, double c, double d) {
-    if (a == 0 || b == 0) return push(cMatrix4::identity());
-    push(cMatrix4::translation(c, d, 0) * cMatrix4::scaling(width / a, height / b, 1));
+// The clipped-view transform: a view of scale_x x scale_y pixels shows the window's width x
+// height, the screen point (x, y) times that stretch landing on the view's corner. It maps
+// screen coordinates, so it replaces what is below it rather than adding to it: a child's
+// clipped view inside its parent's is made from the screen's coordinates too.
+void push_scaled(double x, double y, std::int32_t width, std::int32_t height, double scale_x, double scale_y) {
+    flush_batch();
+    cSdlGraphics& g = graphics();
+    if (scale_x == 0 || scale_y == 0)
+        g.modelview.push_back(g.modelview.back());
+    else
+        g.modelview.push_back(cMatrix4::translation(x, y, 0) * cMatrix4::scaling(width / scale_x, height / scale_y, 1));
+    load_matrices();
 }
 // A pop below the bottom changes nothing.
 void pop() {

@@ -29,6 +29,7 @@ void cInputFrame::begin(float elapsed) {
     if (elapsed > 0) _time += elapsed;
     _previous_analog = _analog;
     for (Flags* flags : {&_pressed, &_hold_pressed, &_released, &_double_pressed}) flags->fill(false);
+    _pressed_under_control = false;
 }
 
 void cInputFrame::press(int id) {
@@ -37,6 +38,7 @@ void cInputFrame::press(int id) {
     if (key.down) return;
     key.down = true;
     key.held_since = _time;
+    if (id != 85 && id != 86 && (_keys[85].down || _keys[86].down)) _pressed_under_control = true;
     _pressed[id] = true;
     _hold_pressed[id] = true;
     // A third press does not make a second double press with the second.

@@ -47,7 +47,9 @@ public:
     std::int32_t cursor_x() const { return _cursor_x; }
     std::int32_t cursor_y() const { return _cursor_y; }
     bool alt() const { return hold(87) || hold(88); }
-    bool control() const { return hold(85) || hold(86); }
+    // Also when Control was down as a key went down in this update: a Control+key chord typed
+    // fast can come and go within one update, and its key must still see Control.
+    bool control() const { return hold(85) || hold(86) || _pressed_under_control; }
     bool shift() const { return hold(83) || hold(84); }
 
 private:
@@ -71,6 +73,7 @@ private:
     std::array<double, INPUT_ANALOG_COUNT> _analog{}, _previous_analog{};
     std::int32_t _cursor_x = 0;
     std::int32_t _cursor_y = 0;
+    bool _pressed_under_control = false;
 };
 
 }  // namespace Ivra

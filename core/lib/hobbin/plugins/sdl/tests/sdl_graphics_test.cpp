@@ -133,7 +133,8 @@ TEST_F(SdlGraphicsTest, ARenderBufferDrawnBackShowsWhatWasDrawnIntoIt) {
     graphics->update(0.016f);
     buffers.bind(buffer, true);
     graphics->set_view_2d(cZone2D<long long>(0, 0, width, height));
-    graphics->primitives->draw_box(cVector2D<long long>(0, 0), cVector2D<long long>(40, 40), -1, red);
+    graphics->draw2d->draw_clip(cVector2D<long long>(0, 0), cVector2D<long long>(40, 40), cTextureClip(-1, 0), red,
+                                cDrawOptions::plain());
     buffers.bind(-1, true);
     graphics->set_view_2d(cZone2D<long long>(0, 0, width, height));
     buffers.draw(buffer, cZone2D<long long>(100, 100, 100 + width / 2, 100 + height / 2), cColor(1, 1, 1, 1));

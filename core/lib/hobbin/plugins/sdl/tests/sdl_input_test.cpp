@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "input/input_names.h"
 #include "sdl_fixture.h"
@@ -43,6 +44,44 @@ TEST_F(SdlInputTest, AKeyIsHeldAndPressedInTheNextUpdateAndRepeatsWithTheSystem)
     input->update(0.016f);
     EXPECT_FALSE(input->hold(55));
     EXPECT_TRUE(input->release(55));
+}
+
+// A Control+F1 chord typed fast: its four events in one update, or Control let go in the update
+// that presses F1. F1 must see Control either way (it then only writes the state page); F1
+// pressed after Control was let go does not.
+TEST_F(SdlInputTest, AKeyPressedInAControlChordSeesControlHowEverTheEventsFallIntoUpdates) {
+    struct Step {
+        Uint32 type;
+        SDL_Scancode code;
+        bool update_after;
+    };
+    struct Chord {
+        std::vector<Step> steps;
+        bool control;
+    };
+    const Chord chords[] = {
+        {{{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, false}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
+          {SDL_KEYUP, SDL_SCANCODE_F1, false}, {SDL_KEYUP, SDL_SCANCODE_LCTRL, false}},
+         true},
+        {{{SDL_KEYDOWN, SDL_SCANCODE_RCTRL, true}, {SDL_KEYDOWN, SDL_SCANCODE_F1, false},
+          {SDL_KEYUP, SDL_SCANCODE_RCTRL, false}, {SDL_KEYUP, SDL_SCANCODE_F1, false}},
+         true},
+        {{{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, true}, {SDL_KEYUP, SDL_SCANCODE_LCTRL, false},
+          {SDL_KEYDOWN, SDL_SCANCODE_F1, false}, {SDL_KEYUP, SDL_SCANCODE_F1, false}},
+         false},
+    };
+    for (const Chord& chord : chords) {
+        input->update(0.016f);
+        for (const Step& step : chord.steps) {
+            push_key(step.type, step.code);
+            if (step.update_after) input->update(0.016f);
+        }
+        input->update(0.016f);
+        EXPECT_TRUE(input->is_pressed(52));
+        EXPECT_EQ(input->is_ctrl_down(), chord.control);
+        input->update(0.016f);
+        EXPECT_FALSE(input->is_ctrl_down()) << "Control was up for the whole update";
+    }
 }
 
 TEST_F(SdlInputTest, TheScancodeTableCoversLettersDigitsAndModifiers) {
@@ -86,6 +125,10 @@ TEST_F(SdlInputTest, AWheelStepLastsOneUpdateAndTypedTextIsEdited) {
 }
 
 TEST_F(SdlInputTest, MouseMotionIsPixelsPerUpdateAndTheButtonsRepeatByTime) {
+    // The pointer away from the window, which is centred on the screen: only the pushed
+    // events reach it.
+    SDL_WarpMouseGlobal(0, 0);
+    input->update(0.016f);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 30, motion.motion.y = 40, motion.motion.xrel = 3, motion.motion.yrel = -2;

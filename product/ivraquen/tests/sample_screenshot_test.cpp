@@ -1,0 +1,300 @@
+// The sample projects as a player sees them: each runs through the built program on the sdl
+// plug-in, on a virtual X screen of its own (xvfb-run), is clicked like a player would
+// (x_display.py, through XTEST) and is ended as a user would end it (SIGTERM closes the
+// window); the screenshot the program writes of its last frame must show the sample.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "classes/bitmap.h"
+#include "graphics/api_graphics.h"
+#include "ivraquen_test_support.h"
+#include "module/dynamic_library.h"
+#include "module/module_hobbin.h"
+
+namespace fs = std::filesystem;
+using namespace Ivra;
+
+namespace {
+
+constexpr int screen_width = 800;
+constexpr int screen_height = 600;
+
+using Ivra::test::read_text;
+
+// An image as rows of RGB bytes, top down.
+struct cPixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // Pixels of the zone brighter than the black background.
+    double lit_fraction(int x0, int y0, int x1, int y1) const {
+        int lit = 0, all = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x, ++all) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                lit += std::max({p[0], p[1], p[2]}) > 40;
+            }
+        return all ? static_cast<double>(lit) / all : 0;
+    }
+};
+
+// What x_display.py's shot writes.
+std::optional<cPixels> read_ppm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    cPixels pixels;
+    int maximum = 0;
+    if (!(in >> magic >> pixels.width >> pixels.height >> maximum) || magic != "P6" || maximum != 255) return {};
+    in.get();
+    pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+    if (!in.read(reinterpret_cast<char*>(pixels.rgb.data()), static_cast<std::streamsize>(pixels.rgb.size())))
+        return {};
+    return pixels;
+}
+
+// The program's PNG, read by the headless plug-in's image reader.
+std::optional<cPixels> read_png(const fs::path& path) {
+    cApplication application;
+    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
+    auto library = chDynamicLibrary::open(fs::path(IVRAQUEN_PLUGIN_DIR) / "debug", "headless.so");
+    if (!library) return {};
+    cApiGraphics graphics(hobbin);
+    library->call<void(void**)>("connect_graphics_interface", graphics.get_plugin_table());
+    const std::unique_ptr<cBitmap> bitmap = graphics.load_bitmap(path.string());
+    if (!bitmap) return {};
+    cPixels pixels{static_cast<int>(bitmap->get_width()), static_cast<int>(bitmap->get_height()), {}};
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const cColor c = bitmap->get_pixel(x, y);
+            for (float channel : {c.r, c.g, c.b}) pixels.rgb.push_back(static_cast<unsigned char>(channel * 255 + 0.5f));
+        }
+    return pixels;
+}
+
+// A zone of the window that must be lit by at least a share of its pixels, or (share 0) stay
+// wholly background.
+struct cZone {
+    const char* what;
+    int x0, y0, x1, y1;
+    double share;
+};
+
+bool shows(const cPixels& pixels, const std::vector<cZone>& zones, std::string* why = nullptr) {
+    for (const cZone& z : zones) {
+        const double lit = pixels.lit_fraction(z.x0, z.y0, z.x1, z.y1);
+        if (z.share > 0 ? lit >= z.share : lit == 0) continue;
+        if (why) *why = std::string(z.what) + ": " + std::to_string(lit) + " of its pixels lit";
+        return false;
+    }
+    return true;
+}
+
+struct cSample {
+    const char* name;
+    // The project folder to run, made in the test's folder when the sample needs one.
+    std::function<fs::path(const fs::path& folder)> project;
+    std::vector<cZone> shown;
+    // Clicked (a point of the window) until the screen shows `after`.
+    std::optional<std::pair<int, int>> click = {};
+    std::vector<cZone> after = {};
+};
+
+fs::path example(const char* name) { return fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / name; }
+
+// examples/ui/sample.dov shown by a scene of a project of its own.
+fs::path ui_sample_project(const fs::path& folder) {
+    const fs::path project = folder / "ui_sample";
+    fs::create_directories(project);
+    fs::copy_file(example("ui") / "sample.dov", project / "sample.dov");
+    std::ofstream(project / "main.quen") << "mutable Scene scene = create_scene(\"game\");\n"
+                                            "mutable String frame = \"\";\n"
+                                            "scene.on_open = Function() {\n"
+                                            "    if (frame == \"\") { frame = scene.add_ui(sample); }\n"
+                                            "    scene.show_ui(frame);\n"
+                                            "};\n";
+    return project;
+}
+
+const std::vector<cSample>& samples() {
+    // A widget's zone holds some of its pixels: a label's few letters in a large frame.
+    constexpr double some = 1e-4;
+    static const std::vector<cSample> table = {
+        {"move", [](const fs::path&) { return example("move"); },
+         {{"the line of text", 20, 20, 470, 36, 0.05}, {"the box", 101, 101, 139, 139, 0.99},
+          {"below the text, beside the box", 200, 60, 800, 600, 0}}},
+        {"menu", [](const fs::path&) { return example("menu"); },
+         {{"the label", 40, 40, 340, 56, 0.02}, {"the Start button", 40, 80, 160, 104, 0.5},
+          {"below the button", 0, 110, 800, 600, 0}}},
+        {"menu, Start clicked", [](const fs::path&) { return example("menu"); },
+         {{"the Start button", 40, 80, 160, 104, 0.5}},
+         std::pair<int, int>(100, 92),
+         {{"the game's line of text", 20, 20, 500, 36, 0.05}, {"where the button was", 40, 60, 800, 600, 0}}},
+        {"ui/sample.dov in a scene", ui_sample_project,
+         {{"Label", 10, 10, 310, 26, some},          {"Button", 10, 30, 90, 50, some},
+          {"TextField", 100, 30, 300, 50, some},     {"Image", 310, 30, 350, 70, some},
+          {"Radio", 10, 60, 130, 108, some},         {"ListBox", 140, 80, 300, 144, some},
+          {"Dropdown", 310, 80, 430, 100, some},     {"Slider", 10, 150, 210, 166, some},
+          {"ProgressBar", 220, 150, 420, 166, some}, {"ScrollBar", 10, 170, 210, 186, some},
+          {"DirBox", 10, 190, 210, 270, some},       {"FileBox", 220, 190, 420, 270, some},
+          {"Frame", 440, 10, 640, 130, some},        {"FrameTabs", 440, 140, 640, 260, some},
+          {"FrameGrid", 440, 270, 640, 390, some},   {"InputConfigAnalog", 10, 400, 610, 420, some},
+          {"InputConfigDigital", 10, 430, 610, 450, some}, {"ImageSampler", 10, 460, 130, 580, some}}},
+    };
+    return table;
+}
+
+using tClock = std::chrono::steady_clock;
+
+// Waits for a condition the program brings about on its own, for at most a minute (a
+// sanitized program takes some seconds to start).
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = tClock::now() + limit;
+    while (!condition()) {
+        if (tClock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+class SampleScreenshotTest : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null && command -v python3 >/dev/null") != 0)
+            GTEST_SKIP() << "xvfb-run and python3 are needed";
+        _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
+                  ("sample_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+        Ivra::test::make_program_tree(_folder);
+    }
+    void TearDown() override {
+        stop(SIGKILL);
+        if (!HasFailure()) fs::remove_all(_folder);
+    }
+
+    // The program on a screen of its own; the shell writes the display's name and its own id,
+    // which exec makes the program's.
+    void start(const fs::path& project) {
+        const std::string q = "'";
+        const std::string inner = "echo \\$DISPLAY > " + q + (_folder / "display").string() + q + "; echo \\$\\$ > " + q +
+                                  (_folder / "pid").string() + q + "; exec " + q + (_folder / "ivraquen").string() + q +
+                                  " " + q + project.string() + q + " --resolution " + std::to_string(screen_width) +
+                                  " " + std::to_string(screen_height) + " --screenshot " + q + shot().string() + q;
+        // Started from a server number of its own, so that runs side by side seldom try the same.
+        const std::string first_display = std::to_string(100 + ::getpid() % 5000);
+        const std::string command = "exec xvfb-run -a -n " + first_display + " -f " + q + (_folder / "auth").string() + q + " -s " + q +
+                                    "-screen 0 " + std::to_string(screen_width) + "x" + std::to_string(screen_height) +
+                                    "x24" + q + " sh -c \"" + inner + "\" > " + q + (_folder / "log").string() + q +
+                                    " 2>&1";
+        const std::string leaks = "suppressions=" + (fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "core" / "lib" /
+                                                     "hobbin" / "plugins" / "sdl" / "tests" / "leaks.supp")
+                                                        .string();
+        _runner = ::fork();
+        if (_runner == 0) {
+            ::setpgid(0, 0);
+            if (::chdir("/") != 0) ::_exit(127);
+            ::setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(_runner, 0);
+        ASSERT_TRUE(eventually([&] { return fs::exists(_folder / "pid") && fs::exists(_folder / "display"); }))
+            << read_text(_folder / "log");
+        _program = std::stoi(read_text(_folder / "pid"));
+        _display = read_text(_folder / "display");
+        _display.erase(_display.find_last_not_of("\n ") + 1);
+    }
+    // x_display.py on the program's screen; its output, or nothing when it fails.
+    std::optional<std::string> x_display(const std::string& arguments) const {
+        const std::string command = "DISPLAY='" + _display + "' XAUTHORITY='" + (_folder / "auth").string() +
+                                    "' python3 '" + (fs::path(IVRAQUEN_TESTS_DIR) / "x_display.py").string() + "' " +
+                                    arguments + " 2>/dev/null";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return {};
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        return ::pclose(pipe) == 0 ? std::optional<std::string>(output) : std::nullopt;
+    }
+    std::optional<cPixels> screen() const {
+        const fs::path path = _folder / "screen.ppm";
+        return x_display("shot '" + path.string() + "'") ? read_ppm(path) : std::nullopt;
+    }
+    bool screen_shows(const std::vector<cZone>& zones) const {
+        const std::optional<cPixels> pixels = screen();
+        return pixels && shows(*pixels, zones);
+    }
+    // Ends the program as closing its window would; the exit code of the whole run. Whatever
+    // of the run is left then (the X server, a program that did not end) goes with its group.
+    int stop(int signal = SIGTERM) {
+        if (_runner <= 0) return -1;
+        if (_program > 0) ::kill(_program, signal);
+        int status = 0;
+        const bool ended = eventually([&] { return ::waitpid(_runner, &status, WNOHANG) == _runner; },
+                                      std::chrono::seconds(30));
+        ::kill(-_runner, SIGKILL);
+        if (!ended) ::waitpid(_runner, &status, 0);
+        _runner = _program = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path shot() const { return _folder / "shot.png"; }
+
+    fs::path _folder;
+    pid_t _runner = -1;
+    pid_t _program = -1;
+    std::string _display;
+};
+
+TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
+    const cSample& sample = samples()[GetParam()];
+    SCOPED_TRACE(sample.name);
+    start(sample.project(_folder));
+    std::optional<std::string> window;
+    ASSERT_TRUE(eventually([&] { return (window = x_display("window ivraquen")).has_value(); }))
+        << read_text(_folder / "log");
+    // Asked for at the screen's size, the window covers it from its origin.
+    EXPECT_EQ(*window, "0 0 " + std::to_string(screen_width) + " " + std::to_string(screen_height) + "\n");
+    std::string why;
+    EXPECT_TRUE(eventually([&] { return screen_shows(sample.shown); }))
+        << (screen() && !shows(*screen(), sample.shown, &why) ? why : "") << "\n" << read_text(_folder / "log");
+    if (sample.click) {
+        const std::string at = std::to_string(sample.click->first) + " " + std::to_string(sample.click->second);
+        // Clicked again while the screen does not answer: the first click may come before the
+        // program reads the pointer over the button.
+        EXPECT_TRUE(eventually([&] {
+            x_display("click " + at);
+            return eventually([&] { return screen_shows(sample.after); }, std::chrono::seconds(2));
+        }));
+    }
+    EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
+    const std::optional<cPixels> last = read_png(shot());
+    ASSERT_TRUE(last) << "no screenshot at " << shot();
+    EXPECT_EQ(last->width, screen_width);
+    EXPECT_EQ(last->height, screen_height);
+    EXPECT_TRUE(shows(*last, sample.click ? sample.after : sample.shown, &why)) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleScreenshotTest, ::testing::Range<std::size_t>(0, samples().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = samples()[info.param].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
