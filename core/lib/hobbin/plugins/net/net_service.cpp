@@ -44,7 +44,7 @@ cNetService::~cNetService() {
         // Everything is cancelled: the handlers are ready, and run before what they touch goes.
         while (has_work_in_flight()) {
             _io.restart();
-            _io.run_one();
+            if (_io.run_one() == 0) break;  // nothing left that could run
         }
     } catch (const std::exception& error) {
         LOG(ERROR) << "net: shutting down failed: " << error.what();
