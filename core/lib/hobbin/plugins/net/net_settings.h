@@ -15,7 +15,7 @@ namespace Ivra::net {
 struct cNetSettings {
     // "netport": the port hosted on, and the one a connect without a port uses.
     std::uint16_t port = 4000;
-    // "netbind": the address hosted on; empty for every address, IPv4 and IPv6.
+    // "netbind": the numeric address hosted on; empty for every address, IPv4 and IPv6.
     std::string bind;
     // "netconnecttimeout": what resolving and connecting may take together.
     std::chrono::milliseconds connect_timeout{5000};
