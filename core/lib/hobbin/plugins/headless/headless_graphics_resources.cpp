@@ -1,5 +1,7 @@
 // Headless graphics: images (PNG only), textures, shaders and programs, vertex buffers,
 // display lists and render buffers, as ids and sizes.
+#include <glog/logging.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -30,12 +32,14 @@ std::int32_t get_image_extension_count() {
 cBitmap* load_bitmap(const char* path) {
     journal().write("graphics.load_bitmap", path);
     if (path == nullptr) return nullptr;
+    std::string error;
     try {
-        return read_png(path).release();
-    } catch (const std::exception&) {
-        journal_error("graphics.load_bitmap", "image too large");
-        return nullptr;
+        if (cBitmap* bitmap = read_png(path, error).release()) return bitmap;
+    } catch (const std::exception& failure) {
+        error = failure.what();
     }
+    LOG(WARNING) << "headless: could not read the image " << path << ": " << error;
+    return nullptr;
 }
 
 void save_bitmap(const char* path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels,
