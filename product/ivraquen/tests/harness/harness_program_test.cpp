@@ -289,5 +289,28 @@ TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedW
     EXPECT_LT(children_peak_mb(), 256);
 }
 
+// F142 and F214 share a hash64, as c4 and e0 do: as image files beside each other and as
+// widgets of one frame both are kept, each under its own name.
+TEST_F(cHarnessProgramTest, NamesOfOneHashLiveSideBySideAsAssetsAndAsWidgets) {
+    const std::string image = read_text(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/ui/assets/bauble.png");
+    write("F142.png", image);
+    write("F214.png", image);
+    write("layout.dov", "Name Pair\nChildren {\n  Label { Name c4 Text \"first\" Zone < 10 10 100 16 > }\n"
+                        "  Label { Name e0 Text \"second\" Zone < 10 40 100 16 > }\n}\n");
+    write("main.quen", printing_scene("game") + R"(
+mutable String pair = "";
+game_scene.on_open = Function() {
+    pair = game_scene.add_ui(layout);
+    game_scene.show_ui(pair);
+    graphics.print(0, 0, game_scene.get_ui(pair).c4.text + " " + game_scene.get_ui(pair).e0.text, "white");
+};
+)");
+    const cHarnessRun result = run_project("", 5);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_FALSE(result.has("Resource entry already exists")) << result.output;
+    EXPECT_TRUE(drew(result, "first second")) << result.journal;
+    EXPECT_TRUE(drew(result, "game runs")) << result.journal;
+}
+
 }  // namespace
 }  // namespace Ivra::test
