@@ -252,11 +252,14 @@ std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) 
 // A hostile project: files that hang or exhaust a reader, and paths and links that lead out of
 // the project. It loads, each bad file is named in the log, and the run ends cleanly.
 TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedWithAWarning) {
+    // The same program on a plain project first: its peak is the baseline (sanitizers add much).
+    write("main.quen", "graphics.print(0, 0, \"main ran\", \"white\");\n");
+    ASSERT_EQ(run_project("", 5).exit_code, 0);
+    const long baseline_mb = children_peak_mb();
     const fs::path outside = _folder / "outside";
     fs::create_directories(outside);
     write_text(outside / "secret.png", read_text(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/font/garamondExport.png"));
     write_text(outside / "stolen.quen", "graphics.print(0, 0, \"outside ran\", \"white\");\n");
-    write("main.quen", "graphics.print(0, 0, \"main ran\", \"white\");\n");
     // Read last: the texture it cannot find stops the load as a missing file does.
     write("zz.man", "secret { type TEX path \"../outside/\" }\n");
     ASSERT_EQ(::mkfifo((project() / "hang.quen").c_str(), 0600), 0);
@@ -286,7 +289,7 @@ TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedW
     EXPECT_TRUE(drew(result, "main ran")) << result.journal;
     EXPECT_FALSE(drew(result, "outside ran"));
     EXPECT_FALSE(result.lines_with("Could not resolve the path of the Low detail texture for secret").empty());
-    EXPECT_LT(children_peak_mb(), 256);
+    EXPECT_LT(children_peak_mb() - baseline_mb, 256) << "MB more than the plain project's " << baseline_mb;
 }
 
 // F142 and F214 share a hash64, as c4 and e0 do: as image files beside each other and as
