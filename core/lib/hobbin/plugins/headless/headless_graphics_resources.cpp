@@ -1,7 +1,5 @@
 // Headless graphics: images (PNG only), textures, shaders and programs, vertex buffers,
 // display lists and render buffers, as ids and sizes.
-#include <glog/logging.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +8,7 @@
 #include "headless_glsl.h"
 #include "headless_journal.h"
 #include "headless_png.h"
+#include "plugin_image.h"
 
 namespace Ivra::headless {
 
@@ -31,15 +30,7 @@ std::int32_t get_image_extension_count() {
 // The caller owns the bitmap; null when the file holds no readable PNG.
 cBitmap* load_bitmap(const char* path) {
     journal().write("graphics.load_bitmap", path);
-    if (path == nullptr) return nullptr;
-    std::string error;
-    try {
-        if (cBitmap* bitmap = read_png(path, error).release()) return bitmap;
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
-    LOG(WARNING) << "headless: could not read the image " << path << ": " << error;
-    return nullptr;
+    return plugin_image::load_bitmap("headless", path, nullptr);
 }
 
 void save_bitmap(const char* path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels,

@@ -1,12 +1,9 @@
-// PNG files of the headless graphics: read through the shared bounded decoder, written through
-// libpng's simplified API.
+// PNG files of the headless graphics, written through libpng's simplified API (they are read
+// through the plug-ins' shared image reader).
 #include "headless_png.h"
 
 #include <png.h>
 
-#include <vector>
-
-#include "plugin_image.h"
 #include "util/files.h"
 
 namespace Ivra::headless {
@@ -23,13 +20,6 @@ struct cPngImage {
 };
 
 }  // namespace
-
-std::unique_ptr<cBitmap> read_png(const std::string& path, std::string& error) {
-    const plugin_image::cImageLimits limits = plugin_image::image_limits();
-    std::vector<std::uint8_t> bytes;
-    if (!plugin_image::read_image_file(path, limits.max_file_size, bytes, error)) return nullptr;
-    return plugin_image::decode_png(bytes.data(), bytes.size(), limits.max_side, error);
-}
 
 bool write_png(const std::string& path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels) {
     if (pixels == nullptr || width == 0 || height == 0) return false;

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glog/logging.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "dov_value.h"
 #include "plugin_image.h"
@@ -72,6 +75,25 @@ bool read_image_file(const std::string& path, std::uint64_t max_size, std::vecto
     bytes.resize(done);
     if (bytes.empty()) error = "empty file";
     return !bytes.empty();
+}
+
+cBitmap* load_bitmap(const char* plugin, const char* path, tDecodeOther other) {
+    if (path == nullptr) return nullptr;
+    const cImageLimits limits = image_limits();
+    std::string error;
+    try {
+        std::vector<std::uint8_t> bytes;
+        std::unique_ptr<cBitmap> bitmap;
+        if (read_image_file(path, limits.max_file_size, bytes, error))
+            bitmap = other && !is_png(bytes.data(), bytes.size())
+                         ? other(bytes, limits.max_side, error)
+                         : decode_png(bytes.data(), bytes.size(), limits.max_side, error);
+        if (bitmap) return bitmap.release();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    LOG(WARNING) << plugin << ": could not read the image " << path << ": " << error;
+    return nullptr;
 }
 
 std::string check_sides(std::uint32_t width, std::uint32_t height, std::uint32_t max_side) {

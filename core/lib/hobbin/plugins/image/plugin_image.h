@@ -39,6 +39,14 @@ std::unique_ptr<cBitmap> decode_png(const std::uint8_t* data, std::size_t size, 
 // The sides a JPEG, BMP, GIF or TIFF header states; false when none can be read.
 bool read_header_sides(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height);
 
+// Decodes what is no PNG; null with the reason when it cannot.
+using tDecodeOther = std::unique_ptr<cBitmap> (*)(const std::vector<std::uint8_t>& bytes, std::uint32_t max_side,
+                                                  std::string& error);
+
+// A plug-in's load_bitmap entry: the file's bitmap within the limits (the caller owns it), or
+// null with a warning that names the plug-in, the file and the reason. Without `other`, PNG only.
+cBitmap* load_bitmap(const char* plugin, const char* path, tDecodeOther other);
+
 // Empty when width x height fits the limit, else the reason.
 std::string check_sides(std::uint32_t width, std::uint32_t height, std::uint32_t max_side);
 

@@ -43,21 +43,6 @@ const char* get_image_extension(std::int32_t index) {
 }
 std::int32_t get_image_extension_count() { return static_cast<std::int32_t>(std::size(image_extensions)); }
 
-// Any other format is decoded by SDL2_image, and only once the sides its header states pass
-// the same check as a PNG's.
-SDL_Surface* decode_other(const std::vector<std::uint8_t>& bytes, std::uint32_t max_side, std::string& error) {
-    std::uint32_t width = 0, height = 0;
-    if (!plugin_image::read_header_sides(bytes.data(), bytes.size(), width, height)) {
-        error = "the image's size cannot be read from its header";
-        return nullptr;
-    }
-    error = plugin_image::check_sides(width, height, max_side);
-    if (!error.empty()) return nullptr;
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) error = IMG_GetError();
-    return loaded;
-}
-
 std::unique_ptr<cBitmap> surface_to_bitmap(SDL_Surface* loaded, std::uint32_t max_side, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -78,32 +63,30 @@ std::unique_ptr<cBitmap> surface_to_bitmap(SDL_Surface* loaded, std::uint32_t ma
     return bitmap;
 }
 
-std::unique_ptr<cBitmap> read_image(const char* path, std::string& error) {
-    const plugin_image::cImageLimits limits = plugin_image::image_limits();
-    std::vector<std::uint8_t> bytes;
-    if (!plugin_image::read_image_file(path, limits.max_file_size, bytes, error)) return nullptr;
-    if (plugin_image::is_png(bytes.data(), bytes.size()))
-        return plugin_image::decode_png(bytes.data(), bytes.size(), limits.max_side, error);
+// Formats other than PNG go to SDL2_image, and only once the sides their header states pass
+// the same check as a PNG's.
+std::unique_ptr<cBitmap> decode_other(const std::vector<std::uint8_t>& bytes, std::uint32_t max_side, std::string& error) {
+    std::uint32_t width = 0, height = 0;
+    if (!plugin_image::read_header_sides(bytes.data(), bytes.size(), width, height)) {
+        error = "the image's size cannot be read from its header";
+        return nullptr;
+    }
+    error = plugin_image::check_sides(width, height, max_side);
+    if (!error.empty()) return nullptr;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "the file is too large";
         return nullptr;
     }
-    SDL_Surface* loaded = decode_other(bytes, limits.max_side, error);
-    return loaded ? surface_to_bitmap(loaded, limits.max_side, error) : nullptr;
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    return surface_to_bitmap(loaded, max_side, error);
 }
 
 // The caller owns the bitmap; null when the file holds no readable image.
-cBitmap* load_bitmap(const char* path) {
-    if (!path) return nullptr;
-    std::string error;
-    try {
-        if (cBitmap* bitmap = read_image(path, error).release()) return bitmap;
-    } catch (const std::exception& failure) {
-        error = failure.what();
-    }
-    LOG(WARNING) << "sdl: could not read the image " << path << ": " << error;
-    return nullptr;
-}
+cBitmap* load_bitmap(const char* path) { return plugin_image::load_bitmap("sdl", path, &decode_other); }
 
 // RGBA pixels, rows from the top, as PNG.
 void save_bitmap(const char* path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels, std::int32_t) {
