@@ -63,9 +63,8 @@ void BM_frame_of_widgets_with_callbacks(benchmark::State& state) {
     cInterfaceManager manager(run.ui);
     auto top = frame_of(run.ui, "top", {{0, 0}, {800, 600}});
     manager.add_frame(top);
-    for (int w = 0, n = 0; w < 1000; ++n) {
-        const std::string name = "w" + std::to_string(n);
-        if (top->get_children().count(hash64(name))) continue;
+    for (int w = 0; w < 1000; ++w) {
+        const std::string name = "w" + std::to_string(w);
         const long long x = 20 * (w % 40), y = 20 * (w / 40);
         auto widget = frame_of(run.ui, name, {{x, y}, {x + 18, y + 18}});
         const tQuenVarPtr host = cQuenVarString::init_from_value(context, name);
@@ -73,7 +72,6 @@ void BM_frame_of_widgets_with_callbacks(benchmark::State& state) {
         widget->add_click_release_callback(cUIScriptCallback(context, function, host, widget));
         widget->add_trigger_callback(cUIScriptCallback(context, plain, host, widget));
         top->add_child(widget);
-        ++w;
     }
     bench::measure_frames(state, manager, {30, 30}, 1);
 }

@@ -30,13 +30,10 @@ void BM_ui_tree_frame(benchmark::State& state) {
     // The widgets of a 40-column grid of 20 x 20 cells, each a frame of its own, inside an inner frame.
     auto inner = frame_of(run.ui, "inner", manager.get_frames()[0]->get_zone());
     manager.get_frames()[0]->add_child(inner);
-    // The name hash is weak: names whose key is taken are passed over.
-    for (int w = 0, n = 0; w < widgets; ++n) {
-        const std::string name = "w" + std::to_string(n);
-        if (inner->get_children().count(hash64(name))) continue;
+    for (int w = 0; w < widgets; ++w) {
+        const std::string name = "w" + std::to_string(w);
         const long long x = 20 * (w % 40), y = 20 * (w / 40);
         inner->add_child(frame_of(run.ui, name, cZone2D<long long>({x, y}, {x + 18, y + 18})));
-        ++w;
     }
     // Warm-up: the walks' buffers grow to their sizes.
     bench::measure_frames(state, manager, {30, 30}, 1);

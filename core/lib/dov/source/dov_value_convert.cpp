@@ -72,7 +72,12 @@ bool cDovValue::to_bool() const {
 int16_t cDovValue::to_short() const {
     switch (_kind()) {
     case NIL: return 0;
-    case STRING: return boost::lexical_cast<int16_t>(_text->text);
+    case STRING: {
+        // Read as 32 bits: Boost's reader of 16-bit numbers overflows a promoted int on long texts.
+        const int32_t wide = boost::lexical_cast<int32_t>(_text->text);
+        if (wide < INT16_MIN || wide > INT16_MAX) throw boost::bad_lexical_cast(typeid(std::string), typeid(int16_t));
+        return static_cast<int16_t>(wide);
+    }
     case BOOLEAN: return _flag ? 1 : 0;
     case INTEGER: return static_cast<int16_t>(static_cast<uint16_t>(_integer));
     case FLOAT:

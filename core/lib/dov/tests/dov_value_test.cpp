@@ -212,6 +212,10 @@ TEST(DovValue, Conversions) {
     EXPECT_TRUE(cDovValue("1").to_bool());
     EXPECT_THROW(cDovValue("true").to_bool(), boost::bad_lexical_cast);
     EXPECT_EQ(cDovValue("-12").to_short(), -12);
+    EXPECT_EQ(cDovValue("-32768").to_short(), -32768);
+    // Out of range, however many digits (a long one once overflowed inside the reader).
+    for (const char* text : {"32768", "-32769", "&00000", "99999999999999999999"})
+        EXPECT_THROW(cDovValue(text).to_short(), boost::bad_lexical_cast) << text;
     EXPECT_EQ(cDovValue("123456").to_int(), 123456);
     EXPECT_EQ(cDovValue("9000000000").to_integer(), 9000000000LL);
     EXPECT_EQ(cDovValue("2.5").to_float(), 2.5f);

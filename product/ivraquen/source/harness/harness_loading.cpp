@@ -17,7 +17,9 @@
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "site/state_page.h"
+#include "ivracfg_module_config.h"
 #include "util/files.h"
+#include "util/read_bounds.h"
 
 namespace Ivra {
 
@@ -42,6 +44,7 @@ void cModuleQuenHarness::load_project() {
                                 [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); });
     }
     if (!_project_folder.empty()) {
+        set_project_read_bounds();
         std::string report;
         // What the reader itself does not turn into a report (a malformed manifest, a value of
         // another type under a file's name, an unreadable script) is reported all the same.
@@ -54,6 +57,17 @@ void cModuleQuenHarness::load_project() {
         if (!report.empty()) format_exception_report(report);
     }
     run_on_load();
+}
+
+// The project's files and assets are read from its folder and the runnable tree's data/ only.
+void cModuleQuenHarness::set_project_read_bounds() {
+    cReadBounds bounds;
+    bounds.roots = {_project_folder, get_working_directory() + "/data"};
+    if (get_application().has_module<cModuleConfig>()) {
+        const cDovValue size = get_application().get_module<cModuleConfig>().get_values().get("maxfilesize", cDovValue());
+        if (size.is_numeric() && size.to_int() > 0) bounds.max_size = static_cast<std::uint64_t>(size.to_int());
+    }
+    set_read_bounds(bounds);
 }
 
 void cModuleQuenHarness::reset_engine_state() {

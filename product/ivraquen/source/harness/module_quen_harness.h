@@ -48,6 +48,7 @@ public:
     // Project loading and intents.
     void load_project();
     void reset_engine_state();
+    void set_project_read_bounds();
     void run_on_load();
     void send_intent(int intent, bool needs_project, bool flag);
 

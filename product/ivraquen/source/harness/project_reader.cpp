@@ -14,6 +14,7 @@
 #include "harness/exception_guard.h"
 #include "module/module_hobbin.h"
 #include "util/files.h"
+#include "util/read_bounds.h"
 #include "util/strings.h"
 #include "values/quen_types.h"
 
@@ -70,6 +71,11 @@ std::string cReader::read_folder(const std::string& folder, const std::vector<st
         LOG(WARNING) << "Project folder read before, skipped: " << folder;
         return {};
     }
+    const std::string refused = refuse_reading_folder(folder);
+    if (!refused.empty()) {
+        LOG(WARNING) << "Project folder skipped, " << refused << ": " << folder;
+        return {};
+    }
     for (const std::string& name : get_folders_in_folder(folder)) {
         if (name == "." || name == "..") continue;
         std::vector<std::string> child_path = scope_path;
@@ -88,6 +94,11 @@ std::string cReader::read_files(const std::string& folder) {
     for (const std::string& file : files) {
         const std::string extension = to_lower(get_extension(file), false);
         if (extension == "txt") continue;
+        const std::string refused = refuse_reading_file(folder + "/" + file);
+        if (!refused.empty()) {
+            LOG(WARNING) << "Project file skipped, " << refused << ": " << folder << "/" << file;
+            continue;
+        }
         if (extension == "quen") {
             std::string result = run_script(folder, file);
             if (!result.empty()) return result;

@@ -1,6 +1,11 @@
 // The harness through the built program, headless: projects load, scenes start, errors show
 // on the overlay, intents and drops act, and the run ends cleanly however it ends.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "harness_run_support.h"
@@ -217,6 +222,97 @@ TEST_F(cHarnessProgramTest, OnCloseRunsAndItsValuesAreSavedHoweverTheRunEnds) {
     const cHarnessRun failed = run_project("", 5);
     EXPECT_EQ(failed.exit_code, 0) << failed.output;
     EXPECT_FALSE(fs::exists(data));
+}
+
+// The program's log files and its peak memory (the largest of the children waited for).
+std::string logs_of(const fs::path& folder) {
+    std::string text;
+    if (fs::is_directory(folder / "logs"))
+        for (const auto& entry : fs::directory_iterator(folder / "logs"))
+            if (entry.is_regular_file()) text += read_text(entry.path());
+    return text;
+}
+
+long children_peak_mb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(side >> shift));
+    out.insert(out.end(), {8, 6, 0, 0, 0});
+    const uLong crc = crc32(0, out.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return out;
+}
+
+// A hostile project: files that hang or exhaust a reader, and paths and links that lead out of
+// the project. It loads, each bad file is named in the log, and the run ends cleanly.
+TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedWithAWarning) {
+    // The same program on a plain project first: its peak is the baseline (sanitizers add much).
+    write("main.quen", "graphics.print(0, 0, \"main ran\", \"white\");\n");
+    ASSERT_EQ(run_project("", 5).exit_code, 0);
+    const long baseline_mb = children_peak_mb();
+    const fs::path outside = _folder / "outside";
+    fs::create_directories(outside);
+    write_text(outside / "secret.png", read_text(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/font/garamondExport.png"));
+    write_text(outside / "stolen.quen", "graphics.print(0, 0, \"outside ran\", \"white\");\n");
+    // Read last: the texture it cannot find stops the load as a missing file does.
+    write("zz.man", "secret { type TEX path \"../outside/\" }\n");
+    ASSERT_EQ(::mkfifo((project() / "hang.quen").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", project() / "zero.quen");
+    fs::create_directory_symlink(outside, project() / "elsewhere");
+    // A text chunk claiming 1.6 GB in a file of a few bytes.
+    std::vector<std::uint8_t> text = png_header(1, 1);
+    text.insert(text.end(), {0x60, 0, 0, 0, 't', 'E', 'X', 't', 'k', 0, 'v', 0, 0, 0, 0});
+    const std::pair<const char*, std::vector<std::uint8_t>> images[] = {
+        {"huge.png", png_header(65535, 65535)}, {"wide.png", png_header(20000, 20000)}, {"text.png", text}};
+    for (const auto& [name, bytes] : images)
+        std::ofstream(project() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    const cHarnessRun result = run("'" + project().string() + "'", "", 5);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    const std::string log = logs_of(_folder);
+    for (const std::string& line :
+         {"Project file skipped, it is no regular file: " + project().string() + "/hang.quen",
+          "Project file skipped, it resolves outside the project (to /dev/zero): " + project().string() + "/zero.quen",
+          "Project folder skipped, it resolves outside the project (to " + outside.string() + "): " +
+              project().string() + "/elsewhere",
+          "Asset file skipped, it resolves outside the project (to " + (outside / "secret.png").string() + ")",
+          "could not read the image " + project().string() + "/huge.png: the image is 65535 x 65535, more than 16384 on a side",
+          "could not read the image " + project().string() + "/wide.png: the image is 20000 x 20000, more than 16384 on a side",
+          "could not read the image " + project().string() + "/text.png: the chunk tEXt claims 1610612736 bytes"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_TRUE(drew(result, "main ran")) << result.journal;
+    EXPECT_FALSE(drew(result, "outside ran"));
+    EXPECT_FALSE(result.lines_with("Could not resolve the path of the Low detail texture for secret").empty());
+    EXPECT_LT(children_peak_mb() - baseline_mb, 256) << "MB more than the plain project's " << baseline_mb;
+}
+
+// F142 and F214 share a hash64, as c4 and e0 do: as image files beside each other and as
+// widgets of one frame both are kept, each under its own name.
+TEST_F(cHarnessProgramTest, NamesOfOneHashLiveSideBySideAsAssetsAndAsWidgets) {
+    const std::string image = read_text(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/ui/assets/bauble.png");
+    write("F142.png", image);
+    write("F214.png", image);
+    write("layout.dov", "Name Pair\nChildren {\n  Label { Name c4 Text \"first\" Zone < 10 10 100 16 > }\n"
+                        "  Label { Name e0 Text \"second\" Zone < 10 40 100 16 > }\n}\n");
+    write("main.quen", printing_scene("game") + R"(
+mutable String pair = "";
+game_scene.on_open = Function() {
+    pair = game_scene.add_ui(layout);
+    game_scene.show_ui(pair);
+    graphics.print(0, 0, game_scene.get_ui(pair).c4.text + " " + game_scene.get_ui(pair).e0.text, "white");
+};
+)");
+    const cHarnessRun result = run_project("", 5);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_FALSE(result.has("Resource entry already exists")) << result.output;
+    EXPECT_TRUE(drew(result, "first second")) << result.journal;
+    EXPECT_TRUE(drew(result, "game runs")) << result.journal;
 }
 
 }  // namespace

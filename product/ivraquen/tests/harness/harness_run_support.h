@@ -70,7 +70,8 @@ public:
         fs::remove(journal);
         write_text(options, "journal \"" + journal.string() + "\"\ninput { script < " + input + " { update " +
                                 std::to_string(last_frame) + " down < \"Left Alt\" F4 > } > }\n");
-        const std::string command = "cd / && '" + (_folder / "ivraquen").string() + "' " + arguments +
+        // Bounded: a run that hangs (a project file that never ends) fails instead.
+        const std::string command = "cd / && timeout -s KILL 60 '" + (_folder / "ivraquen").string() + "' " + arguments +
                                     " --maxframerate 0 --prefermodules " + prefer + " --headless '" + options.string() +
                                     "' 2>&1";
         cHarnessRun result;

@@ -117,7 +117,10 @@ void cApiAssetManager::clear_manifests() {
 }
 
 std::shared_ptr<cAsset> cApiAssetManager::get_resource(const std::string& id, bool force) {
-    return get_resource_by_hash(hash64(id), force);
+    for (const auto& manifest : _manifests)
+        if (auto asset = manifest->get(id, force))
+            return asset;
+    return {};
 }
 
 std::shared_ptr<cAsset> cApiAssetManager::get_resource_by_hash(std::uint64_t id_hash, bool force) {

@@ -27,20 +27,33 @@ const std::vector<cAsset*>& cAssetManifest::in_table_order() const {
     return _walk;
 }
 
+namespace {
+
+std::shared_ptr<cAsset> loaded_if_forced(const std::shared_ptr<cAsset>& asset, bool force) {
+    if (force && asset->get_state() != HRS_ACTIVE)
+        asset->hard_load();
+    return asset;
+}
+
+}  // namespace
+
+std::shared_ptr<cAsset> cAssetManifest::get(const std::string& id, bool force) const {
+    auto found = _assets.find({hash64(id), id});
+    return found == _assets.end() ? nullptr : loaded_if_forced(found->second, force);
+}
+
 std::shared_ptr<cAsset> cAssetManifest::get(std::uint64_t id_hash, bool force) const {
-    auto found = _assets.find(id_hash);
-    if (found == _assets.end())
+    auto found = _assets.lower_bound({id_hash, std::string()});
+    if (found == _assets.end() || found->first.first != id_hash)
         return {};
-    if (force && found->second->get_state() != HRS_ACTIVE)
-        found->second->hard_load();
-    return found->second;
+    return loaded_if_forced(found->second, force);
 }
 
 std::shared_ptr<cAsset> cAssetManifest::add_asset(const std::string& type_key, const cAsset::AssetParam& param) {
     std::shared_ptr<cAsset> asset(tAssetFactory::create_from(hash64(type_key), param));
     if (!asset)
         throw exBrennResourceException("Could not properly create resource with typeCode " + type_key);
-    if (!_assets.emplace(hash64(asset->id()), asset).second)
+    if (!_assets.emplace(tKey{hash64(asset->id()), asset->id()}, asset).second)
         throw exBrennResourceException("Resource entry already exists for " + asset->id());
     _walk_stale = true;
     return asset;

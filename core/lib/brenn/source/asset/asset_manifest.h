@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asset/asset.h"
@@ -15,7 +16,9 @@ class cApiAssetManager;
 
 class cAssetManifest {
 public:
-    using tAssets = std::map<std::uint64_t, std::shared_ptr<cAsset>>;
+    // Keyed by the id's hash and the id: two ids with one hash live side by side.
+    using tKey = std::pair<std::uint64_t, std::string>;
+    using tAssets = std::map<tKey, std::shared_ptr<cAsset>>;
 
     explicit cAssetManifest(cApiAssetManager* asset_manager) : _asset_manager(asset_manager) {}
     cAssetManifest(const cAssetManifest&) = delete;
@@ -25,7 +28,9 @@ public:
     virtual int update(float delta);
     virtual ~cAssetManifest() = default;
 
-    // Empty when the hash is unknown; force hard-loads an asset that is not Active.
+    // Empty when the id is unknown; force hard-loads an asset that is not Active.
+    std::shared_ptr<cAsset> get(const std::string& id, bool force) const;
+    // The first asset whose id has this hash, for callers that know only the hash.
     std::shared_ptr<cAsset> get(std::uint64_t id_hash, bool force) const;
     std::shared_ptr<cAsset> add_asset(const std::string& type_key, const cAsset::AssetParam& param);
 

@@ -1,10 +1,13 @@
 // Folder normalisation and extension look-up of asset files.
 #include "asset/asset_paths.h"
 
+#include <glog/logging.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "util/files.h"
+#include "util/read_bounds.h"
 #include "util/strings.h"
 
 namespace Ivra {
@@ -36,10 +39,18 @@ std::string normalize_asset_folder(const std::string& folder) {
     return result;
 }
 
+bool may_read_asset_file(const std::string& path) {
+    const std::string refused = refuse_reading_file(path);
+    if (refused.empty())
+        return true;
+    LOG(WARNING) << "Asset file skipped, " << refused << ": " << path;
+    return false;
+}
+
 std::string find_file_with_extension(const std::string& base, const std::string& extension) {
     const std::string exact = base + "." + extension;
     if (file_exists(exact))
-        return exact;
+        return may_read_asset_file(exact) ? exact : std::string();
     const std::size_t slash = base.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : base.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
@@ -52,7 +63,8 @@ std::string find_file_with_extension(const std::string& base, const std::string&
         const std::string file = entry.path().filename().string();
         if (file.size() == name.size() + 1 + extension.size() && file.compare(0, name.size(), name) == 0 &&
             file[name.size()] == '.' && to_lower(file.substr(name.size() + 1)) == wanted) {
-            return slash == std::string::npos ? file : base.substr(0, slash + 1) + file;
+            const std::string found = slash == std::string::npos ? file : base.substr(0, slash + 1) + file;
+            return may_read_asset_file(found) ? found : std::string();
         }
     }
     return {};

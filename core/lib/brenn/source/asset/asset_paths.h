@@ -10,7 +10,10 @@ namespace Ivra {
 // '/' is added.
 std::string normalize_asset_folder(const std::string& folder);
 
-// base + "." + extension when that file exists; otherwise the file in base's folder whose name
+// Whether the read bounds let the file be read; a warning names it when they do not.
+bool may_read_asset_file(const std::string& path);
+
+// base + "." + extension when that file exists (and may be read); otherwise the file in base's folder whose name
 // is base's with an extension equal to this one regardless of case (Hero.PNG for "png");
 // otherwise "".
 std::string find_file_with_extension(const std::string& base, const std::string& extension);

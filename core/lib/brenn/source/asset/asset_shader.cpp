@@ -4,6 +4,7 @@
 #include <glog/logging.h>
 
 #include "api/api_shader_generator.h"
+#include "asset/asset_paths.h"
 #include "asset/brenn_resource_exception.h"
 #include "dov_reader.h"
 #include "graphics/api_graphics.h"
@@ -23,7 +24,7 @@ std::string resolve(const std::string& folder, const std::string& name, const ch
     if (name.empty())
         return {};
     const std::string candidate = folder + name + "." + extension;
-    return file_exists(candidate) ? candidate : std::string();
+    return file_exists(candidate) && may_read_asset_file(candidate) ? candidate : std::string();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(cManifestTest, ProjectFileIdsComeFromTheirPlaceBelowTheRoot) {
     EXPECT_EQ(rootless.add_file(&hobbin, "gfx/hero.zta")->id(), "gfx.hero");
 }
 
-TEST_F(cManifestTest, SecondFileOfOneIdIsRefused) {
+TEST_F(cManifestTest, SecondFileOfOneIdIsRefusedAndIdsOfOneHashLiveSideBySide) {
     auto& manifest = *manager.add_dynamic_manifest();
     manifest.add_file(&hobbin, "gfx/hero.zta");
     try {
@@ -52,6 +52,13 @@ TEST_F(cManifestTest, SecondFileOfOneIdIsRefused) {
         EXPECT_EQ(std::string(error.what()), "Resource entry already exists for gfx.hero");
     }
     EXPECT_EQ(manifest.get_assets().size(), 1u);
+    // Two ids with one hash are two assets, each found by its own id.
+    ASSERT_EQ(hash64("F142"), hash64("F214"));
+    const auto f142 = manifest.add_file(&hobbin, "F142.zta");
+    const auto f214 = manifest.add_file(&hobbin, "F214.zta");
+    EXPECT_EQ(manager.get_resource("F142"), f142);
+    EXPECT_EQ(manager.get_resource("F214"), f214);
+    EXPECT_EQ(manifest.get_assets().size(), 3u);
     // A file kind without a class: the registry's refusal.
     EXPECT_THROW(manifest.add_file(&hobbin, "notes/readme.txt"), std::runtime_error);
     EXPECT_TRUE(cAssetManifestDynamic::supports_extension("zta"));

@@ -36,26 +36,34 @@ TEST_F(UIWidget, ChildrenAreKeyedByNameAndUnnamedOnesByTheFirstFreeNumber) {
     auto first = probe(*frame, "", 0, 0, 1, 1);
     auto second = probe(*frame, "", 0, 0, 1, 1);
     ASSERT_EQ(frame->get_children().size(), 2u);
-    EXPECT_EQ(frame->get_children().begin()->first, 0u);
-    EXPECT_EQ(frame->get_children().rbegin()->first, 1u);
+    EXPECT_EQ(frame->get_children().begin()->first.first, 0u);
+    EXPECT_EQ(frame->get_children().rbegin()->first.first, 1u);
     EXPECT_FALSE(frame->remove_child(""));
 
-    // "c4" and "e0" share a hash: a look-up by the other name finds nothing, adding it still clashes.
+    // "c4" and "e0" (like F142 and F214) share a hash: both live side by side, each found by its
+    // own name; only a second child of one name clashes.
     ASSERT_EQ(hash64("c4"), hash64("e0"));
+    ASSERT_EQ(hash64("F142"), hash64("F214"));
     auto c4 = probe(*frame, "c4", 0, 0, 1, 1);
     EXPECT_EQ(frame->get_child("c4"), c4);
     EXPECT_EQ(frame->get_child("e0"), nullptr);
     EXPECT_FALSE(frame->remove_child("e0"));
+    auto e0 = probe(*frame, "e0", 0, 0, 1, 1);
+    EXPECT_EQ(frame->get_child("e0"), e0);
+    EXPECT_EQ(frame->get_child("c4"), c4);
     try {
         probe(*frame, "e0", 0, 0, 1, 1);
         ADD_FAILURE();
     } catch (const exUiException& error) {
         EXPECT_STREQ(error.what(), "Attempt to insert child to frame with a key in use");
     }
-    EXPECT_EQ(frame->get_child_count(), 3u);
+    EXPECT_EQ(frame->get_child_count(), 4u);
 
     EXPECT_TRUE(frame->remove_child("c4"));
     EXPECT_EQ(c4->get_parent(), nullptr);
+    EXPECT_EQ(frame->get_child("e0"), e0);
+    EXPECT_TRUE(e0->detach());
+    EXPECT_EQ(e0->get_parent(), nullptr);
     EXPECT_EQ(first->get_parent(), frame.get());
     frame->clear_children();
     EXPECT_EQ(first->get_parent(), nullptr);

@@ -13,6 +13,7 @@
 // a creation callback runs, and "graphics.error <command> <what>" for what the plug-in refused
 // (a pop below the bottom of a stack, a shader without text, an image it could not write).
 #include "headless_graphics.h"
+#include "plugin_image.h"
 #include "headless_glsl.h"
 
 #include <exception>
@@ -111,6 +112,7 @@ bool initialize(const cDovValue* settings) {
     const bool accepted = begin_initialize(settings, "Graphics", "graphics.initialize");
     try {
         configure(*settings);
+        plugin_image::configure_image_limits(*settings);
     } catch (const std::exception& failure) {
         // A setting of the wrong kind leaves the defaults; nothing is thrown into the host.
         graphics() = cHeadlessGraphics();

@@ -8,6 +8,7 @@
 #include "headless_glsl.h"
 #include "headless_journal.h"
 #include "headless_png.h"
+#include "plugin_image.h"
 
 namespace Ivra::headless {
 
@@ -29,13 +30,7 @@ std::int32_t get_image_extension_count() {
 // The caller owns the bitmap; null when the file holds no readable PNG.
 cBitmap* load_bitmap(const char* path) {
     journal().write("graphics.load_bitmap", path);
-    if (path == nullptr) return nullptr;
-    try {
-        return read_png(path).release();
-    } catch (const std::exception&) {
-        journal_error("graphics.load_bitmap", "image too large");
-        return nullptr;
-    }
+    return plugin_image::load_bitmap("headless", path, nullptr);
 }
 
 void save_bitmap(const char* path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels,

@@ -1,19 +1,14 @@
-// PNG through libpng's simplified API: whole images in memory, always 8-bit RGBA.
+// PNG files of the headless graphics, written through libpng's simplified API (they are read
+// through the plug-ins' shared image reader).
 #include "headless_png.h"
 
 #include <png.h>
-
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "util/files.h"
 
 namespace Ivra::headless {
 
 namespace {
-
-constexpr png_uint_32 max_side = 65535;
 
 struct cPngImage {
     png_image image{};
@@ -24,26 +19,7 @@ struct cPngImage {
     ~cPngImage() { png_image_free(&image); }
 };
 
-bool read_bytes(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 }  // namespace
-
-std::unique_ptr<cBitmap> read_png(const std::string& path) {
-    std::vector<char> bytes;
-    if (!read_bytes(path, bytes) || bytes.empty()) return nullptr;
-    cPngImage png;
-    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) return nullptr;
-    png.image.format = PNG_FORMAT_RGBA;
-    if (png.image.width > max_side || png.image.height > max_side) return nullptr;
-    auto bitmap = std::make_unique<cBitmap>(png.image.width, png.image.height);
-    if (!png_image_finish_read(&png.image, nullptr, bitmap->get_pixels(), 0, nullptr)) return nullptr;
-    return bitmap;
-}
 
 bool write_png(const std::string& path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels) {
     if (pixels == nullptr || width == 0 || height == 0) return false;

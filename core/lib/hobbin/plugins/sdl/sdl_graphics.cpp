@@ -15,6 +15,7 @@
 #include "classes/material.h"
 #include "classes/matrix.h"
 #include "dov_value.h"
+#include "plugin_image.h"
 #include "sdl.h"
 
 namespace Ivra::sdl {
@@ -123,7 +124,10 @@ bool initialize(const cDovValue* settings) {
     cSdlGraphics& g = graphics();
     if (!g.window || !on_main_thread()) return false;
     try {
-        if (settings) configure(*settings);
+        if (settings) {
+            configure(*settings);
+            plugin_image::configure_image_limits(*settings);
+        }
     } catch (const std::exception& failure) {
         LOG(ERROR) << "sdl: a graphics setting could not be read: " << failure.what();
     }

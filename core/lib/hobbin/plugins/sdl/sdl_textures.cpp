@@ -1,4 +1,5 @@
-// The sdl plug-in's images and textures. Images are read with SDL2_image and written as PNG.
+// The sdl plug-in's images and textures. PNG images are read by the shared bounded decoder,
+// others with SDL2_image; images are written as PNG.
 // OpenGL is touched only on the thread that owns the context: a texture created or freed from
 // another thread (a loader) gets its id at once, and its work waits in a queue that the next
 // update runs, the creation callback included. Main-thread entries that use textures run the
@@ -7,10 +8,12 @@
 #include <glog/logging.h>
 
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <memory>
 
 #include "classes/bitmap.h"
+#include "plugin_image.h"
 #include "sdl.h"
 
 namespace Ivra::sdl {
@@ -40,31 +43,50 @@ const char* get_image_extension(std::int32_t index) {
 }
 std::int32_t get_image_extension_count() { return static_cast<std::int32_t>(std::size(image_extensions)); }
 
-// The caller owns the bitmap; null when the file holds no readable image.
-cBitmap* load_bitmap(const char* path) {
-    if (!path) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded) {
-        LOG(WARNING) << "sdl: could not read the image " << path << ": " << IMG_GetError();
-        return nullptr;
-    }
+std::unique_ptr<cBitmap> surface_to_bitmap(SDL_Surface* loaded, std::uint32_t max_side, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
+    if (!rgba) {
+        error = SDL_GetError();
+        return nullptr;
+    }
     std::unique_ptr<cBitmap> bitmap;
-    try {
+    error = plugin_image::check_sides(rgba->w, rgba->h, max_side);
+    if (error.empty()) {
         bitmap = std::make_unique<cBitmap>(rgba->w, rgba->h);
         const std::size_t row_bytes = static_cast<std::size_t>(rgba->w) * 4;
         for (int row = 0; row < rgba->h; ++row)
             std::memcpy(bitmap->get_pixels() + row * row_bytes, static_cast<std::uint8_t*>(rgba->pixels) + row * rgba->pitch,
                         row_bytes);
-    } catch (const std::exception& failure) {
-        LOG(WARNING) << "sdl: the image " << path << " is too large: " << failure.what();
-        bitmap.reset();
     }
     SDL_FreeSurface(rgba);
-    return bitmap.release();
+    return bitmap;
 }
+
+// Formats other than PNG go to SDL2_image, and only once the sides their header states pass
+// the same check as a PNG's.
+std::unique_ptr<cBitmap> decode_other(const std::vector<std::uint8_t>& bytes, std::uint32_t max_side, std::string& error) {
+    std::uint32_t width = 0, height = 0;
+    if (!plugin_image::read_header_sides(bytes.data(), bytes.size(), width, height)) {
+        error = "the image's size cannot be read from its header";
+        return nullptr;
+    }
+    error = plugin_image::check_sides(width, height, max_side);
+    if (!error.empty()) return nullptr;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "the file is too large";
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    return surface_to_bitmap(loaded, max_side, error);
+}
+
+// The caller owns the bitmap; null when the file holds no readable image.
+cBitmap* load_bitmap(const char* path) { return plugin_image::load_bitmap("sdl", path, &decode_other); }
 
 // RGBA pixels, rows from the top, as PNG.
 void save_bitmap(const char* path, std::uint16_t width, std::uint16_t height, const std::uint8_t* pixels, std::int32_t) {

@@ -76,6 +76,16 @@ TEST_F(HeadlessGraphicsTest, UnreadableImagesGiveNoBitmap) {
     EXPECT_TRUE(journalled("graphics.error \"graphics.save_bitmap\" \"could not write the image\""));
 }
 
+TEST_F(HeadlessGraphicsTest, ImagesLargerOnASideThanTheSettingAreRefused) {
+    cLogCapture log;
+    cApiGraphics& graphics = headless_graphics("", "maximageside 2\n");
+    graphics.save_bitmap("wide.png", sample_bitmap(), 2);
+    EXPECT_EQ(graphics.load_bitmap("wide.png"), nullptr);
+    EXPECT_TRUE(log.contains("could not read the image wide.png: the image is 3 x 2, more than 2 on a side"));
+    graphics.save_bitmap("small.png", cBitmap(2, 2), 2);
+    EXPECT_NE(graphics.load_bitmap("small.png"), nullptr);
+}
+
 std::vector<int> created;
 std::vector<std::string> journal_at_callback;
 std::filesystem::path journal_path;

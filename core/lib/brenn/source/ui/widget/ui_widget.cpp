@@ -119,11 +119,11 @@ void iUI::update(const UIUpdateParam& param) {
 }
 
 std::shared_ptr<iUI> iUI::add_child(const std::shared_ptr<iUI>& child) {
-    std::uint64_t key = 0;
-    if (!child->get_name().empty()) {
-        key = hash64(child->get_name());
+    tChildKey key{0, child->get_name()};
+    if (!key.second.empty()) {
+        key.first = hash64(key.second);
     } else {
-        while (_children.count(key)) ++key;
+        while (_children.count(key)) ++key.first;
     }
     if (_children.count(key)) throw exUiException("Attempt to insert child to frame with a key in use");
     _children.emplace(key, child);
@@ -137,17 +137,16 @@ std::shared_ptr<iUI> iUI::get_child(const std::string& name) const {
 }
 
 const std::shared_ptr<iUI>* iUI::find_child(std::string_view name) const {
-    // Unnamed children sit under small numbers, the empty name's hash among them: none is found by name.
+    // Unnamed children are never found by name.
     if (name.empty()) return nullptr;
-    const auto found = _children.find(hash64(name));
-    if (found == _children.end() || found->second->get_name() != name) return nullptr;
-    return &found->second;
+    const auto found = _children.find(tChildKey{hash64(name), std::string(name)});
+    return found == _children.end() ? nullptr : &found->second;
 }
 
 bool iUI::remove_child(const std::string& name) {
     if (name.empty()) return false;
-    const auto found = _children.find(hash64(name));
-    if (found == _children.end() || found->second->get_name() != name) return false;
+    const auto found = _children.find(tChildKey{hash64(name), name});
+    if (found == _children.end()) return false;
     // Held here until the map no longer names it: its destructor may reach this widget.
     const std::shared_ptr<iUI> child = found->second;
     child->_parent = nullptr;
@@ -158,7 +157,7 @@ bool iUI::remove_child(const std::string& name) {
 
 bool iUI::detach() {
     if (!_parent) return false;
-    const auto found = _parent->_children.find(hash64(get_name()));
+    const auto found = _parent->_children.find(tChildKey{get_name().empty() ? 0 : hash64(get_name()), get_name()});
     if (found == _parent->_children.end() || found->second.get() != this) return false;
     const std::shared_ptr<iUI> self = found->second;
     iUI* parent = _parent;

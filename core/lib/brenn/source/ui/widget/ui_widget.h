@@ -91,7 +91,10 @@ public:
         bool isolate = false;
     };
 
-    using tChildren = std::map<std::uint64_t, std::shared_ptr<iUI>>;
+    // Keyed by the name's hash and the name, so that two names with one hash live side by side;
+    // unnamed children sit under the first free small number.
+    using tChildKey = std::pair<std::uint64_t, std::string>;
+    using tChildren = std::map<tChildKey, std::shared_ptr<iUI>>;
 
     // Reads "Name", the layout, "Enabled", "Visible", "Tooltip", resolves against the
     // record's zone, then builds "Children".

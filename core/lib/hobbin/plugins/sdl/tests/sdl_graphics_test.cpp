@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "classes/bitmap.h"
@@ -19,6 +21,11 @@ using namespace Ivra::test;
 namespace {
 
 using SdlGraphicsTest = cSdlFixture;
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool near(const cColor& seen, const cColor& wanted) {
     return std::fabs(seen.r - wanted.r) < 0.02 && std::fabs(seen.g - wanted.g) < 0.02 &&
@@ -312,6 +319,32 @@ TEST_F(SdlGraphicsTest, FullscreenCoversTheScreenAndLeavesWhenStartedWithoutIt) 
         EXPECT_EQ(graphics->get_width(), c.width) << c.settings;
         EXPECT_EQ(graphics->get_height(), c.height) << c.settings;
     }
+}
+
+// PNG goes through the shared decoder, other formats through SDL2_image once their header's
+// sides pass the same check: a small file claiming a huge image gives no bitmap.
+TEST_F(SdlGraphicsTest, ImagesAreReadInEveryFormatButNotPastTheSideLimit) {
+    cBitmap image(3, 2, cColor(1, 0, 0, 1));
+    image.set_pixel(2, 1, cColor(0, 0, 1, 1));
+    graphics->save_bitmap(path("small.png"), image, 2);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.get_pixels(), 3, 2, 32, 12, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(SDL_SaveBMP(surface, path("small.bmp").c_str()), 0);
+    SDL_FreeSurface(surface);
+    for (const char* name : {"small.png", "small.bmp"}) {
+        const std::unique_ptr<cBitmap> loaded = graphics->load_bitmap(path(name));
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(loaded->get_width(), 3) << name;
+        EXPECT_TRUE(near(loaded->get_pixel(0, 0), red)) << name;
+        EXPECT_TRUE(near(loaded->get_pixel(2, 1), cColor(0, 0, 1, 1))) << name;
+    }
+    // The same files with their headers claiming 20,000 x 20,000.
+    std::string bmp = read_whole(path("small.bmp")), png = read_whole(path("small.png"));
+    for (std::size_t at : {18u, 22u}) bmp.replace(at, 4, std::string("\x20\x4e\0\0", 4));
+    png.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));
+    std::ofstream(path("huge.bmp"), std::ios::binary) << bmp;
+    std::ofstream(path("huge.png"), std::ios::binary) << png;
+    std::ofstream(path("unknown.png"), std::ios::binary) << "P6\n20000 20000\n255\n";
+    for (const char* name : {"huge.bmp", "huge.png", "unknown.png"}) EXPECT_EQ(graphics->load_bitmap(path(name)), nullptr) << name;
 }
 
 }  // namespace
