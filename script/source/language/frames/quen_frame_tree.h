@@ -166,7 +166,7 @@ struct cNode {
   // the body's program_sites (none until first computed).
   mutable cQuenProgramSite* program = nullptr;
   // Call: the type of the scalar its last run gave (0: a value object), which a
-  // statement program's call step is lowered for (quen_frame_call_steps.h); member:
+  // statement program's call step is lowered for (quen_frame_run_call_steps.h); member:
   // the same of its last run of a Function a Dictionary's key held.
   mutable uint32_t result_type = 0;
   // The value of a statement of a list, whose runner checks after it for an error
@@ -258,9 +258,9 @@ struct cStatement {
   // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
   // in the body's program_sites.
   mutable cQuenProgramSite* program = nullptr;
-  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_loops.h).
+  // Loop: 1 + its entry in the body's loop_sites, once it has one (quen_frame_run_loops.h).
   mutable uint32_t loop_site = 0;
-  // For-each: its body's program site in the body's each_sites (quen_frame_bodies.h).
+  // For-each: its body's program site in the body's each_sites (quen_frame_run_bodies.h).
   mutable cQuenBodySite* each_site = nullptr;
   // For-each of records: the type of the last element its declaration made a
   // variable of with no script run (make_unbound), which a borrowed one's copy takes.
@@ -323,7 +323,7 @@ class cQuenFrameBody {
   bool reads_keys = false;  // the core "." reads Dictionaries by their keys (quen_frame_reads_keys)
   mutable std::deque<cQuenLoopSite> loop_sites;  // see cStatement::loop_site
   mutable std::deque<cQuenProgramSite> program_sites;  // see cNode::program
-  mutable cQuenBodySite body_site;  // a function body's program (quen_frame_bodies.h)
+  mutable cQuenBodySite body_site;  // a function body's program (quen_frame_run_bodies.h)
   mutable cQuenFrameSpares spares;  // object locals' variables its last run left
   uint32_t valued_objects = 0;  // bits of the object locals declared with a value, which may leave spares
   mutable std::deque<cQuenBodySite> each_sites;  // for-each bodies' programs, see cStatement::each_site
