@@ -1,4 +1,5 @@
-// Frames: building the frame form of a compiled body and running it.
+// Frames: running a frame: the runner (its class body in runner/, by stage), the calls into
+// frames of plain, host-blind and numbers-alone callers, and the spares kept between runs.
 #include "language/frames/quen_frame.h"
 #include "language/frames/quen_frame_record.h"
 #include "language/frames/quen_frame_tree.h"
@@ -267,19 +268,19 @@ class cRunner {
  private:
   void realize() { realize_chain(_context.get_frame_chain()); }
 
-#include "language/frames/quen_frame_run_statements.h"
-#include "language/frames/quen_frame_run_stores.h"
-#include "language/frames/quen_frame_run_reads.h"
-#include "language/frames/quen_frame_run_lowering.h"
-#include "language/frames/quen_frame_run_choices.h"
-#include "language/frames/quen_frame_run_loops.h"
-#include "language/frames/quen_frame_run_loop_lowering.h"
-#include "language/frames/quen_frame_run_bodies.h"
-#include "language/frames/quen_frame_run_call_steps.h"
-#include "language/frames/quen_frame_run_fields.h"
-#include "language/frames/quen_frame_run_operators.h"
-#include "language/frames/quen_frame_run_calls.h"
-#include "language/frames/quen_frame_run_members.h"
+#include "language/frames/runner/quen_frame_run_statements.h"
+#include "language/frames/runner/quen_frame_run_stores.h"
+#include "language/frames/runner/quen_frame_run_reads.h"
+#include "language/frames/runner/quen_frame_run_lowering.h"
+#include "language/frames/runner/quen_frame_run_choices.h"
+#include "language/frames/runner/quen_frame_run_loops.h"
+#include "language/frames/runner/quen_frame_run_loop_lowering.h"
+#include "language/frames/runner/quen_frame_run_bodies.h"
+#include "language/frames/runner/quen_frame_run_call_steps.h"
+#include "language/frames/runner/quen_frame_run_fields.h"
+#include "language/frames/runner/quen_frame_run_operators.h"
+#include "language/frames/runner/quen_frame_run_calls.h"
+#include "language/frames/runner/quen_frame_run_members.h"
 
   // True when a lookup by the name must make the frames real first: a running frame
   // defers it. Before a name frames may defer is read, the callers' names are marked.
@@ -646,6 +647,33 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
   return true;
 }
 
+[[gnu::always_inline]] inline bool cQuenFunction::takes_arguments(cQuenContextStated& context,
+                                                                 std::span<cQuenFrameOperand> arguments,
+                                                                 std::span<const uint32_t> types,
+                                                                 uint32_t variables) const {
+  if (variables == ~0u) variables = quen_frame_variables(arguments);
+  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
+  return !checked || take_mutable_arguments(context, arguments, types, checked);
+}
+
+namespace {
+// The body's frame when it may run: not declined by its build, nor stale.
+[[gnu::always_inline]] inline const cQuenFrameCode* runnable_frame(const cQuenFrameCode* frame) {
+  return !frame || frame->declined || frame->stale ? nullptr : frame;
+}
+}  // namespace
+
+[[gnu::always_inline]] inline bool cQuenFunction::enter_plain_frame(cQuenContextStated& context,
+                                                                   const cQuenFrameCode& frame,
+                                                                   std::span<cQuenFrameOperand> arguments,
+                                                                   std::span<const uint32_t> types,
+                                                                   cQuenFrameOperand& result, uint32_t variables,
+                                                                   bool alone) {
+  if (variables != taken_arguments && !takes_arguments(context, arguments, types, variables)) return false;
+  if (alone && frame.alone_given) [[unlikely]] return call_alone(context, frame, arguments, result);
+  return run_frame(context, frame, arguments, result, false, nullptr, false, true);
+}
+
 [[gnu::always_inline]] inline bool cQuenFunction::call_frame(cQuenContextStated& context,
                                                             std::span<cQuenFrameOperand> arguments,
                                                             std::span<const uint32_t> types, bool fitting,
@@ -653,23 +681,21 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                             const tQuenVarPtr* host, bool host_state,
                                                             uint32_t variables) {
   if (!_frame_modes) return false;
-  const cQuenFrameCode* frame = host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
-                                     : _script->get_frame(context.get_reset_epoch());
-  if (!frame || frame->declined || frame->stale || !(fitting || fits(types))) return false;
+  const cQuenFrameCode* frame =
+      runnable_frame(host ? _script->get_host_frame(context.get_reset_epoch(), (*host)->get_type_id())
+                          : _script->get_frame(context.get_reset_epoch()));
+  if (!frame || !(fitting || fits(types))) return false;
   // What check_argument passes as it is: a scalar (a new immutable temporary), an
   // immutable value or the argument of a parameter that takes it itself; a mutable
   // scalar variable of a by-value parameter runs as its pending clone. A mutable
   // parameter looks at every argument.
-  if (variables == ~0u) variables = quen_frame_variables(arguments);
-  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
-  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
+  if (!takes_arguments(context, arguments, types, variables)) return false;
   return run_frame(context, *frame, arguments, result, kept_alive, host, host_state, _plain_frame);
 }
 
 [[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::current_frame(
     const cQuenContextStated& context) const {
-  const cQuenFrameCode* frame = _script->get_frame(context.get_reset_epoch());
-  return !frame || frame->declined || frame->stale ? nullptr : frame;
+  return runnable_frame(_script->get_frame(context.get_reset_epoch()));
 }
 
 // call_frame with what the site knows: the callee it found is plain and fits
@@ -680,20 +706,12 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                   cQuenFrameOperand& result, uint32_t variables,
                                                                   bool alone) {
   const cQuenFrameCode* frame = current_frame(context);
-  if (!frame) return false;
-  if (variables != taken_arguments) {
-    if (variables == ~0u) variables = quen_frame_variables(arguments);
-    const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
-    if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
-  }
-  if (alone && frame->alone_given) [[unlikely]] return call_alone(context, *frame, arguments, result);
-  return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
+  return frame && enter_plain_frame(context, *frame, arguments, types, result, variables, alone);
 }
 
 [[gnu::always_inline]] inline const cQuenFrameCode* cQuenFunction::host_frame(const cQuenContextStated& context,
                                                                               uint32_t host_type) const {
-  const cQuenFrameCode* frame = _script->get_host_frame(context.get_reset_epoch(), host_type);
-  return !frame || frame->declined || frame->stale ? nullptr : frame;
+  return runnable_frame(_script->get_host_frame(context.get_reset_epoch(), host_type));
 }
 
 [[gnu::always_inline]] inline bool cQuenFunction::call_blind_frame(cQuenContextStated& context,
@@ -701,12 +719,7 @@ void quen_call_frame(cQuenContextStated& context, const cQuenFrameCall& call, st
                                                                   std::span<const uint32_t> types, uint32_t host_type,
                                                                   cQuenFrameOperand& result, uint32_t variables) {
   const cQuenFrameCode* frame = host_frame(context, host_type);
-  if (!frame || !frame->body->host_blind) return false;
-  if (variables == ~0u) variables = quen_frame_variables(arguments);
-  const uint32_t checked = _has_mutable_parameter ? (1u << arguments.size()) - 1 : variables;
-  if (checked && !take_mutable_arguments(context, arguments, types, checked)) return false;
-  if (frame->alone_given) [[unlikely]] return call_alone(context, *frame, arguments, result);
-  return run_frame(context, *frame, arguments, result, false, nullptr, false, true);
+  return frame && frame->body->host_blind && enter_plain_frame(context, *frame, arguments, types, result, variables, true);
 }
 
 [[gnu::noinline]] bool cQuenFunction::call_alone(cQuenContextStated& context, const cQuenFrameCode& frame,

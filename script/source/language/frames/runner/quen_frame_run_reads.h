@@ -370,21 +370,24 @@
   // does not apply or the Array keeps the element as a number (given in `read`).
   [[gnu::always_inline]] const tQuenVarPtr* element_in_place(const cNode& node, cQuenElementRead& read) {
     const cQuenVar* array = plain_array(node);
-    cQuenScalar index;
     if (!array) return key_in_place(node);
+    return element_by_number(node, *array, read);
+  }
+  // The element of the Array at the Integer number() computes for the node's index.
+  [[gnu::always_inline]] const tQuenVarPtr* element_by_number(const cNode& node, const cQuenVar& array,
+                                                              cQuenElementRead& read) {
+    cQuenScalar index;
     if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
-    return element_of(*array, index.integer, read);
+    return element_of(array, index.integer, read);
   }
   // The same with the object read once, for an Array's element or else a
   // Dictionary's key (the number reads: most read one or the other by a name).
   [[gnu::always_inline]] const tQuenVarPtr* element_or_key(const cNode& node, cQuenElementRead& read) {
     const cQuenVar* object = _body.reads_elements ? plain_object(_body.nodes[node.first]) : nullptr;
-    cQuenScalar index;
     if (!object || !quen_frame_is_array(*object) || !host_plain(node, quen_type_array)) {
       return key_in_place(node, object);
     }
-    if (!number(node.first + 1, index) || index.type != quen_type_integer) return nullptr;
-    return element_of(*object, index.integer, read);
+    return element_by_number(node, *object, read);
   }
   // The same off a Dictionary, by a key read with nothing run: a number number()
   // computes, or a String literal, local, parameter or name.
