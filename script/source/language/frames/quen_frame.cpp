@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <deque>
 #include <memory>
 #include <new>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,7 +35,6 @@
 #include "language/frames/quen_frame_returns.h"
 #include "language/frames/quen_frame_few.h"
 #include "language/frames/quen_frame_natives.h"
-#include "language/running/quen_leaf_loop.h"
 #include "language/solvers/quen_solvers.h"
 #include "language/frames/quen_frame_field_site.h"
 #include "language/solvers/quen_solvers_fields.h"

@@ -544,19 +544,7 @@
     } else {
       cGivenArguments<max_arguments> arguments(call.count, ~step.computed);
       uint32_t types[max_arguments];
-      uint32_t variables = 0;
-      for (uint32_t i = 0; i < call.count; ++i) {
-        cQuenFrameOperand& argument = arguments[i];
-        if (step.computed & (1u << i)) {
-          argument.scalar.type = step.types[i];
-          argument.scalar.integer = (computed++)->integer;
-          types[i] = step.types[i];
-        } else {
-          types[i] = step.elements & (1u << i) ? given_element(call.first + i, (computed++)->integer, argument)
-                                               : given_argument(call.first + i, argument);
-          variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
-        }
-      }
+      const uint32_t variables = given_arguments<true>(call, call.count, step, computed, arguments, types);
       call_given(call, arguments.all(), std::span<const uint32_t>(types, call.count), out, variables);
     }
     call.result_type = out.object || (call.materialize && out.is_unmade()) ? 0 : out.scalar.type;
