@@ -87,7 +87,7 @@ enum class eQuenStep : uint8_t {
   // (after it, a frame made real goes on on the tree after the statement).
   call, pass, swap, drop_call, give_call, scalar_parameter, member_call, dropped_call,
   // The declaration `index` of an object local from an element of an Array, by the
-  // Integer register `to`: the local views the element (quen_frame.cpp, views_value),
+  // Integer register `to`: the local views the element (views_value, quen_frame_run_stores.h),
   // or else the tree runs the declaration in place, as a member_call step's miss does.
   // `named`: the entry where a loop program keeps the Array, as element's.
   view,
