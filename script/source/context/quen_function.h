@@ -319,6 +319,14 @@ class cQuenFunction : public cQuenVar::FunctionParent {
                   cQuenFrameOperand& result);
   bool take_mutable_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
                               std::span<const uint32_t> types, uint32_t checked) const;
+  // take_mutable_arguments of the arguments that may be variables (`variables`, ~0u:
+  // not known yet), or of all of them for a mutable parameter.
+  bool takes_arguments(cQuenContextStated& context, std::span<cQuenFrameOperand> arguments,
+                       std::span<const uint32_t> types, uint32_t variables) const;
+  // The plain calls' way into the frame they found (call_plain_frame, call_blind_frame).
+  bool enter_plain_frame(cQuenContextStated& context, const cQuenFrameCode& frame,
+                         std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> types,
+                         cQuenFrameOperand& result, uint32_t variables, bool alone);
   tQuenVarPtr call_isolated(cQuenContextStated& context, tQuenArgs arguments);
   enum class eArgument { pass, pass_null, clone, refused };
   [[noreturn, gnu::cold, gnu::noinline]] void refuse_argument(cQuenContextStated& context, size_t i,

@@ -48,7 +48,7 @@ enum class eQuenStep : uint8_t {
   // The number of an Array's element: `to` holds the Integer index and takes the
   // number; `index` the element node, whose Array the leaves read.
   element,
-  // Statements (loop programs, quen_frame_loops.h): `to` the register stored, `index`
+  // Statements (loop programs, quen_frame_run_loops.h): `to` the register stored, `index`
   // the local, the jump's target step or the loop program's statement (field_store:
   // the assignment to a field, whose element is found when the step runs). element_assign:
   // an element_store by "=", which stores in place into an element of the value's type.
@@ -68,14 +68,14 @@ enum class eQuenStep : uint8_t {
   // The same into the Integer variable an assignment's name finds, as target_load
   // finds it (index: the statement, named: its entry), then target_store.
   add_target_ii, subtract_target_ii,
-  // Returns (body programs, quen_frame_bodies.h): give runs the statement `index` on
+  // Returns (body programs, quen_frame_run_bodies.h): give runs the statement `index` on
   // the tree, give_node returns the node `index` there (a returned conditional's
   // branch, a local; a numbers-alone copy's of a number local: `index` the local,
   // `type` its type); give_number returns the register `to`, a new temporary of its number;
   // give_parameter returns the parameter `index` read as scalar_parameter reads it
   // (the two steps as one, a returned parameter being the commonest return).
   give, give_node, give_number, give_parameter,
-  // Calls (statement programs, quen_frame_call_steps.h): call runs the call node
+  // Calls (statement programs, quen_frame_run_call_steps.h): call runs the call node
   // `index` on the tree into a register of `type`; pass runs one whose result another
   // call's step passes on as an argument (kept whole, any type); swap exchanges the
   // registers `to` and `b`; drop_call ends the statement that ran a call step;
@@ -87,7 +87,7 @@ enum class eQuenStep : uint8_t {
   // (after it, a frame made real goes on on the tree after the statement).
   call, pass, swap, drop_call, give_call, scalar_parameter, member_call, dropped_call,
   // The declaration `index` of an object local from an element of an Array, by the
-  // Integer register `to`: the local views the element (quen_frame.cpp, views_value),
+  // Integer register `to`: the local views the element (views_value, quen_frame_run_stores.h),
   // or else the tree runs the declaration in place, as a member_call step's miss does.
   // `named`: the entry where a loop program keeps the Array, as element's.
   view,
@@ -102,7 +102,7 @@ enum class eQuenStep : uint8_t {
   // `es[i].p.x`), as element's: `to` holds the Integer index and takes the number,
   // `index` the field node.
   field_off,
-  // A member call's number (statement programs, quen_frame_call_steps.h): the member
+  // A member call's number (statement programs, quen_frame_run_call_steps.h): the member
   // node of the loop program's call `index` run whole on the tree into a register of
   // `type`, its result kept for the statement as a call step's.
   member_value,
@@ -380,7 +380,7 @@ concept cQuenStatementLeaves = requires(tLeaves& leaves) { leaves.tree(0u); };
 // node reads), leaf(node, type, to), query(node, type, to) (a member call's
 // number), field(node, type, to) (a field's) and element(node, type, to) (`to` the index first), each false when it
 // gives no number of the type; a loop program's statement steps call the others
-// of the same names (see quen_frame_loops.h). `failed` null at the last step, with register 0 in `first`; else
+// of the same names (see quen_frame_run_loops.h). `failed` null at the last step, with register 0 in `first`; else
 // the step that could not run (or the tree step after which the tree goes on). Each
 // step jumps straight to the next one's code (a jump per step, which the processor
 // predicts per step kind), its address in the step: the program is threaded for
@@ -545,7 +545,7 @@ bool quen_run_program(const cQuenNumberProgram& program, tLeaves& leaves, cQuenS
   return true;
 }
 
-// A loop's program, lowered from its passes (quen_frame_loops.h): the steps, and
+// A loop's program, lowered from its passes (quen_frame_run_loops.h): the steps, and
 // for each unit where the tree goes on when a step of it cannot run, its place:
 // the statements around it from the loop down, each `where` a frame statement (or,
 // for list_at, the list) and `at` its branch (or the statement's index).
@@ -595,7 +595,7 @@ struct cQuenLoopProgram {
   std::vector<uint32_t> unsettled;
   // Every step computes, jumps, opens or closes levels, reads and stores numbers
   // and fields, or runs a statement on the tree: none calls or runs a member
-  // (quen_frame_bodies.h: a for-each variable then stands for its element until the
+  // (quen_frame_run_bodies.h: a for-each variable then stands for its element until the
   // tree sees it).
   bool own_steps = false;
   // A for-each body's such program: 1 + the variable's local, whose own variable a
@@ -629,7 +629,7 @@ struct cQuenLoopSite {
   }
 };
 
-// A function body's program (quen_frame_bodies.h). A body runs again inside its own
+// A function body's program (quen_frame_run_bodies.h). A body runs again inside its own
 // calls (recursion), so a program dropped at a miss is kept until the site goes:
 // the runs still in it read its steps, and no run holds it itself.
 struct cQuenBodySite {

@@ -575,25 +575,35 @@
       const uint32_t count = tCount ? tCount : node.count;
       cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
       uint32_t types[tCount ? tCount : max_arguments];
-      uint32_t variables = 0;
-      for (uint32_t i = 0; i < count; ++i) {
-        cQuenFrameOperand& argument = arguments[i];
-        if (step.computed & (1u << i)) {
-          argument.scalar.type = step.types[i];
-          argument.scalar.integer = (computed++)->integer;
-          types[i] = step.types[i];
-        } else {
-          if (tElements && (step.elements & (1u << i))) {
-            types[i] = given_element(node.first + i, (computed++)->integer, argument);
-          } else {
-            types[i] = given_argument(node.first + i, argument);
-          }
-          variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
-        }
-      }
+      const uint32_t variables = given_arguments<tElements>(node, count, step, computed, arguments, types);
       call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
     }
     end_computed(node, out);
+  }
+  // A call step's arguments: the numbers its program computed, in order, the rest as
+  // given_argument gives them (given_element for an element the program indexed);
+  // the bits of those that may be variables.
+  template <bool tElements, class tArguments>
+  [[gnu::always_inline]] uint32_t given_arguments(const cNode& node, uint32_t count, const cQuenCallStep& step,
+                                                  const uQuenNumber* computed, tArguments& arguments,
+                                                  uint32_t* types) {
+    uint32_t variables = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      cQuenFrameOperand& argument = arguments[i];
+      if (step.computed & (1u << i)) {
+        argument.scalar.type = step.types[i];
+        argument.scalar.integer = (computed++)->integer;
+        types[i] = step.types[i];
+      } else {
+        if (tElements && (step.elements & (1u << i))) {
+          types[i] = given_element(node.first + i, (computed++)->integer, argument);
+        } else {
+          types[i] = given_argument(node.first + i, argument);
+        }
+        variables |= quen_frame_is_variable(argument) ? 1u << i : 0u;
+      }
+    }
+    return variables;
   }
   // Where the site's plain callee takes each argument as it is given (takes_given),
   // by-value clones marked pending as the callee's checks would mark them, the
