@@ -55,9 +55,18 @@ std::vector<cDocExample> read_doc_examples(const std::string& path) {
     const std::vector<cFence> fences = read_fences(in, adjacent);
     std::vector<cDocExample> examples;
     const std::string file = std::filesystem::path(path).filename().string();
+    std::map<std::string, std::string> files;  // the file blocks since the last example
     for (size_t i = 0; i < fences.size(); ++i) {
-        if (fences[i].info != "quen") continue;
-        cDocExample example{file, fences[i].line, fences[i].body, "", ""};
+        if (fences[i].info.rfind("file ", 0) == 0) {
+            files[fences[i].info.substr(5)] = fences[i].body;
+            continue;
+        }
+        if (fences[i].info != "quen") {
+            files.clear();
+            continue;
+        }
+        cDocExample example{file, fences[i].line, fences[i].body, "", "", files};
+        files.clear();
         for (size_t j = i + 1; j < fences.size() && adjacent[j]; ++j) {
             if (fences[j].info == "output")
                 example.output = fences[j].body;

@@ -1,12 +1,14 @@
 // The guides' examples: every ```quen block of docs/quen.md and docs/engine.md runs as the
 // main.quen of a fresh project, in the program's own modules with the headless plug-in, for
 // a few frames; what it prints must be the ```output block under it, and a load or run error
-// must hold the text of the ```error block under it.
+// must hold the text of the ```error block under it. ```file NAME blocks above an example are
+// the other files of its project.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,12 +64,16 @@ private:
     std::streambuf* _previous;
 };
 
-cExampleRun run_example(const fs::path& folder, const std::string& code) {
+cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
     fs::remove_all(folder);
     fs::create_directories(folder / "project");
     fs::create_directory_symlink(IVRAQUEN_DATA_DIR, folder / "data");
     fs::create_directory_symlink(IVRAQUEN_PLUGIN_DIR, folder / "plugin");
-    write_text(folder / "project" / "main.quen", code);
+    write_text(folder / "project" / "main.quen", example.code);
+    for (const auto& [name, text] : example.files) {
+        fs::create_directories((folder / "project" / name).parent_path());
+        write_text(folder / "project" / name, text);
+    }
     const std::string project = (folder / "project").string();
     cExampleRun run;
     cDovLogCapture log;
@@ -107,7 +113,7 @@ protected:
 
 TEST_P(cDocsExamplesTest, RunsAsWritten) {
     const cDocExample& example = GetParam();
-    const cExampleRun run = run_example(_folder, example.code);
+    const cExampleRun run = run_example(_folder, example);
     const std::string where = example.file + ":" + std::to_string(example.line);
     EXPECT_EQ(run.output, example.output) << where << "\n" << run.errors;
     if (example.error.empty())
@@ -133,7 +139,8 @@ TEST(DocExamples, ABlockTakesTheOutputAndErrorBlocksUnderIt) {
     const fs::path file = fs::temp_directory_path() / ("ivraquen_docs_reader_" + std::to_string(::getpid()) + ".md");
     write_text(file,
                "# Guide\n\n```quen\nconsole_print(\"a\\n\");\n```\n\n```output\na\n```\n\ntext\n\n"
-               "```quen\nbad;\n```\n```error\nBinary\n```\n\n```text\nnot run\n```\n\n```quen\nquiet();\n```\n");
+               "```quen\nbad;\n```\n```error\nBinary\n```\n\n```text\nnot run\n```\n\n"
+               "```file lib/a.quen\nInteger a = 1;\n```\n\n```quen\nquiet();\n```\n");
     const std::vector<cDocExample> examples = read_doc_examples(file.string());
     fs::remove(file);
     ASSERT_EQ(examples.size(), 3u);
@@ -144,7 +151,9 @@ TEST(DocExamples, ABlockTakesTheOutputAndErrorBlocksUnderIt) {
     EXPECT_EQ(examples[1].error, "Binary");
     EXPECT_EQ(examples[2].code, "quiet();\n");
     EXPECT_EQ(examples[2].output, "");
-    EXPECT_EQ(examples[2].test_name(), "ivraquen_docs_reader_" + std::to_string(::getpid()) + "_line_24");
+    EXPECT_EQ(examples[2].files, (std::map<std::string, std::string>{{"lib/a.quen", "Integer a = 1;\n"}}));
+    EXPECT_TRUE(examples[0].files.empty());
+    EXPECT_EQ(examples[2].test_name(), "ivraquen_docs_reader_" + std::to_string(::getpid()) + "_line_28");
 }
 
 }  // namespace
