@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/module.h"
 #include "docs/docs_examples.h"
 #include "dov_log_capture.h"
-#include "ivraquen_program.h"
 #include "ivraquen_test_support.h"
-#include "module/module_hobbin.h"
-#include "util/files.h"
+#include "program_frames.h"
 
 namespace Ivra::test {
 
@@ -31,21 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int example_frames = 3;
-
-// Ends the run after a few frames: scenes open in the first, so their callbacks have run.
-class cFrameLimit : public iModule {
-public:
-    IVRA_MODULE_ID("Docs Frame Limit")
-    explicit cFrameLimit(cApplication& application) : iModule(application) {}
-    int get_priority() const override { return 9000; }
-    void pre_init() override {}
-    void init() override {}
-    bool update() override { return ++_frame < example_frames; }
-
-private:
-    int _frame = 0;
-};
+constexpr int example_frames = 3;  // scenes open in the first, so their callbacks have run
 
 struct cExampleRun {
     std::string output;
@@ -67,25 +49,18 @@ private:
 cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
     fs::remove_all(folder);
     fs::create_directories(folder / "project");
-    fs::create_directory_symlink(IVRAQUEN_DATA_DIR, folder / "data");
-    fs::create_directory_symlink(IVRAQUEN_PLUGIN_DIR, folder / "plugin");
     write_text(folder / "project" / "main.quen", example.code);
     for (const auto& [name, text] : example.files) {
         fs::create_directories((folder / "project" / name).parent_path());
         write_text(folder / "project" / name, text);
     }
-    const std::string project = (folder / "project").string();
     cExampleRun run;
     cDovLogCapture log;
     {
         cCoutCapture output;
-        cApplication application;
-        set_working_directory(folder.string());
-        add_program_modules(application, {"ivraquen", project, "--maxframerate", "0", "--prefermodules", "headless"},
-                            project);
-        application.get_module<cModuleHobbin>().set_plugin_folder((folder / "plugin" / "debug").string());
-        application.add_module<cFrameLimit>();
-        application.run();
+        run_program_frames({folder.string(), fs::path(IVRAQUEN_PLUGIN_DIR).parent_path().string(),
+                            (folder / "project").string(), {"--maxframerate", "0", "--prefermodules", "headless"},
+                            [](int frame) { return frame + 1 < example_frames; }, nullptr});
         std::cout.flush();
         run.output = output.text();
     }
@@ -98,17 +73,11 @@ cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
 class cDocsExamplesTest : public ::testing::TestWithParam<cDocExample> {
 protected:
     void SetUp() override {
-        _previous = fs::current_path();
         _folder = fs::temp_directory_path() / ("ivraquen_docs_" + std::to_string(::getpid()));
     }
-    // The application makes the example's folder the working one.
-    void TearDown() override {
-        fs::current_path(_previous);
-        fs::remove_all(_folder);
-    }
+    void TearDown() override { fs::remove_all(_folder); }
 
     fs::path _folder;
-    fs::path _previous;
 };
 
 TEST_P(cDocsExamplesTest, RunsAsWritten) {
