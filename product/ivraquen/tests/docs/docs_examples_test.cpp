@@ -17,6 +17,7 @@
 #include "dov_log_capture.h"
 #include "ivraquen_test_support.h"
 #include "program_frames.h"
+#include "quen_output_capture.h"
 
 namespace Ivra::test {
 
@@ -34,18 +35,6 @@ struct cExampleRun {
     std::string errors;  // the error lines of the log
 };
 
-// Standard output while it lives goes to a string.
-class cCoutCapture {
-public:
-    cCoutCapture() : _previous(std::cout.rdbuf(_text.rdbuf())) {}
-    ~cCoutCapture() { std::cout.rdbuf(_previous); }
-    std::string text() const { return _text.str(); }
-
-private:
-    std::ostringstream _text;
-    std::streambuf* _previous;
-};
-
 cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
     fs::remove_all(folder);
     fs::create_directories(folder / "project");
@@ -57,7 +46,7 @@ cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
     cExampleRun run;
     cDovLogCapture log;
     {
-        cCoutCapture output;
+        cOutputCapture output;
         run_program_frames({folder.string(), fs::path(IVRAQUEN_PLUGIN_DIR).parent_path().string(),
                             (folder / "project").string(), {"--maxframerate", "0", "--prefermodules", "headless"},
                             [](int frame) { return frame + 1 < example_frames; }, nullptr});
