@@ -75,8 +75,11 @@ TEST_F(cHelloScreenshotTest, TheGreetingIsOnTheScreen) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path example = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "hello";
     const fs::path shot = _folder / "hello.png", pid_file = _folder / "pid";
-    // The shell writes its own process id and becomes the program.
-    const std::string command = "cd / && xvfb-run -a -s '-screen 0 640x480x24' sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" +
+    // The shell writes its own process id and becomes the program. A sanitized program keeps
+    // the leak check, without what Mesa and X11 hold for the life of the process.
+    const fs::path leaks = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "core" / "lib" / "hobbin" / "plugins" /
+                           "sdl" / "tests" / "leaks.supp";
+    const std::string command = "cd / && LSAN_OPTIONS=suppressions='" + leaks.string() + "' xvfb-run -a -s '-screen 0 640x480x24' sh -c 'echo $$ > \"$0\"; exec \"$@\"' '" +
                                 pid_file.string() + "' '" + (_folder / "ivraquen").string() + "' '" + example.string() +
                                 "' --resolution 640 480 --prefermodules sdl --screenshot '" + shot.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
