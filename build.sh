@@ -2,10 +2,11 @@
 # One entry for a fresh machine:
 #   ./build.sh run   installs, builds the runnable tree and runs the sample project
 #   ./build.sh test  installs, builds with sanitizers and runs every test
+# IVRA_JOBS sets the number of build and test jobs (the default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
-jobs=$(nproc)
+jobs=${IVRA_JOBS:-$(nproc)}
 
 bash tools/setup.sh
 
@@ -19,8 +20,8 @@ case "$mode" in
       exec "$program" "$example"
     fi
     # No display: a few seconds on a virtual one. SIGTERM closes the window as a user would,
-    # so the run ends cleanly (exit code 0); the sdl plug-in writes every presented frame to
-    # the screenshot, which thus holds the last one.
+    # so the run ends cleanly (exit code 0); the sdl plug-in writes the last presented frame
+    # to the screenshot when it shuts down (and the next frame whenever it gets SIGUSR1).
     screenshot="$PWD/build/release/move.png"
     rm -f "$screenshot"
     xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "context/quen_context.h"
+#include "quen_output_capture.h"
 #include "values/quen_exception.h"
 
 namespace Ivra::test {
@@ -59,18 +60,6 @@ void load_file(const std::filesystem::path& path, std::vector<cScriptCase>& case
     }
   }
 }
-
-// Captures what the run prints on the standard output.
-class cOutputCapture {
- public:
-  cOutputCapture() : _old(std::cout.rdbuf(_text.rdbuf())) {}
-  ~cOutputCapture() { std::cout.rdbuf(_old); }
-  std::string text() const { return _text.str(); }
-
- private:
-  std::ostringstream _text;
-  std::streambuf* _old;
-};
 
 }  // namespace
 

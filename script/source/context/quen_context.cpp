@@ -155,7 +155,9 @@ tQuenVarPtr cQuenContextStated::find_in_root(std::string_view name) const {
 // lookup takes it, so the fixture runs check the symbols against it.
 tQuenVarPtr cQuenContextStated::walk_scopes(std::string_view name) const {
   for (int64_t index = static_cast<int64_t>(_scope_count) - 1; index >= 0; --index) {
-    if (index == 0 && !_roots.empty()) return find_in_root(name);
+    if (index == 0 && !_roots.empty()) {
+      if (tQuenVarPtr member = find_in_root(name)) return member;
+    }
     for (const Symbol* symbol : _scopes[static_cast<size_t>(index)]->symbols) {
       if (symbol->name == name) return binding_in(*symbol, static_cast<uint32_t>(index));
     }
@@ -166,7 +168,7 @@ tQuenVarPtr cQuenContextStated::walk_scopes(std::string_view name) const {
 tQuenVarPtr cQuenContextStated::find_variable(std::string_view name) const {
   if (!quen_caches_enabled()) return walk_scopes(name);
   if (const Symbol* found = _symbols.find(name)) return find_variable(*found);
-  return _scope_count > 0 && !_roots.empty() ? find_in_root(name) : tQuenVarPtr();
+  return _scope_count > 0 && !_roots.empty() ? find_in_root(name) : tQuenVarPtr();  // nothing bound
 }
 
 const cQuenContextStated::Symbol& cQuenContextStated::get_symbol(std::string_view name) {

@@ -206,12 +206,15 @@ class cQuenContextStated final : public cQuenContext {
   // The same lookup through a symbol from get_symbol (of this context and reset
   // epoch), which hashes nothing.
   tQuenVarPtr find_variable(const Symbol& symbol) const {
-    // Bindings of the bottom scope are hidden while a root dictionary stands in for it.
+    // While a root dictionary stands in for the bottom scope, its members come first; the
+    // bottom scope's own names (the library among them) are found past it.
     if (!symbol.bindings.empty()) {
       const Symbol::Binding& innermost = symbol.bindings.back();
       if (innermost.scope > 0 || _roots.empty()) return innermost.variable;
     }
-    return _scope_count > 0 && !_roots.empty() ? find_in_root(symbol.name) : tQuenVarPtr();
+    if (_scope_count == 0 || _roots.empty()) return {};
+    if (tQuenVarPtr member = find_in_root(symbol.name)) return member;
+    return symbol.bindings.empty() ? tQuenVarPtr() : symbol.bindings.back().variable;
   }
   // The variable bound in a scope (not a root dictionary), without a copy of its
   // pointer; null when there is none.

@@ -71,10 +71,14 @@ TEST(QuenContext, LookupWalksScopesAndRoots) {
   EXPECT_EQ(context.find_variable("v"), outer);
 
   context.advance_root("unit");
-  EXPECT_FALSE(context.find_variable("v"));  // the root scope is not consulted while a root is current
+  // A root's members come first; the bottom scope's names (the library's) are found past them.
+  EXPECT_EQ(context.find_variable("v"), outer);
   const tQuenVarPtr member = integer(context, 3);
   context.add_variable("m", member);
   EXPECT_EQ(context.find_variable("m"), member);
+  const tQuenVarPtr own_v = integer(context, 4);
+  context.add_variable("v", own_v);  // into the root, beside the bottom scope's v
+  EXPECT_EQ(context.find_variable("v"), own_v);
   context.retreat_root();
   EXPECT_EQ(context.find_variable("v"), outer);
   EXPECT_FALSE(context.find_variable("m"));
@@ -112,10 +116,10 @@ TEST(QuenContext, SymbolsAgreeWithTheScopeWalk) {
   const tQuenVarPtr inner = integer(context, 2);
   context.add_variable("v", inner);
   expect_same("v", inner);
-  context.advance_root("unit");  // hides the bottom scope only
+  context.advance_root("unit");  // stands in for the bottom scope
   expect_same("v", inner);
   context.pop_scope();
-  expect_same("v", nullptr);
+  expect_same("v", outer);  // past the root, which holds no v
   const tQuenVarPtr middle = integer(context, 3);
   context.add_variable("v", middle);
   expect_same("v", middle);
@@ -271,6 +275,8 @@ TEST(QuenContext, OperatorSitesSeeARootReplaceTheBottomScope) {
     EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 1);
   }
   context.advance_root("unit");
+  // Until the root holds an a of its own, the bottom scope's is read past it.
+  EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 1);
   context.execute_string("mutable Integer a = 50;", nullptr, quen_type_wildcard);
   EXPECT_EQ(integer_of(context, context.execute_string("return a + 0;", nullptr, quen_type_wildcard)), 50);
   context.retreat_root();

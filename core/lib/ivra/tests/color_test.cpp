@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Ivra {
 namespace {
@@ -94,6 +97,13 @@ TEST(Color, NamedColours) {
     EXPECT_FALSE(cColor::is_named("no such colour"));
     expect_channels(cColor::get_named("Gold"), 212 / 255.0f, 175 / 255.0f, 55 / 255.0f, 1);
     expect_channels(cColor::get_named("invisible"), 1, 1, 1, 0);
+    // The list of names is the table: each one is named, in table order, and only those.
+    const std::vector<std::string> names = cColor::get_names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "WHITE");
+    EXPECT_EQ(names[1], "GREY");
+    for (const std::string& name : names) EXPECT_TRUE(cColor::is_named(name)) << name;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "GRAY"), 0);
 }
 
 TEST(Color, Hue) {

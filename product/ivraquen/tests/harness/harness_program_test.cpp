@@ -315,5 +315,25 @@ game_scene.on_open = Function() {
     EXPECT_TRUE(drew(result, "game runs")) << result.journal;
 }
 
+// A sub-folder's script reaches the library and the engine; what it declares is the folder's,
+// and the project's own scripts, read last, call it by its full name.
+TEST_F(cHarnessProgramTest, ASubFolderScriptCallsTheLibraryAndSharesItsFunctions) {
+    write("lib/util.quen",
+          "console_print(\"util loads\\n\");\n"
+          "Function<Integer> clamp(Integer v, Integer low, Integer high) {\n"
+          "    if (v < low) { return low; } if (v > high) { return high; } return v; };\n"
+          "console_print(to_string(clamp(-5, 0, 100)) + \"\\n\");\n"
+          "Function<String> label(Integer v) { return \"clamped \" + to_string(clamp(v, 0, 100)); };\n");
+    write("main.quen",
+          "console_print(lib.label(150) + \"\\n\");\n"
+          "mutable Scene scene = create_scene(\"game\");\n"
+          "scene.on_2d = Function() { graphics.print(0, 0, lib.label(7), \"white\"); };\n");
+    const cHarnessRun result = run_project("", 4);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(result.has("util loads\n0\nclamped 100\n")) << result.output;
+    EXPECT_FALSE(result.has("Exception")) << result.output;
+    EXPECT_FALSE(result.lines_with("\"clamped 7\"").empty()) << result.journal;
+}
+
 }  // namespace
 }  // namespace Ivra::test

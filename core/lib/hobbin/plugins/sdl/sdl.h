@@ -84,7 +84,7 @@ struct cSdlGraphics {
     bool shaders = false;
     bool render_buffers = false;
     std::string shading_version;
-    std::string screenshot;  // a PNG of every presented frame is written there when set
+    std::string screenshot;  // the PNG path of the last frame, or empty
     cColor base_color{0, 0, 0, 1};
     cView view;
     int target_width = 1024;  // of the window, or of the bound render buffer
@@ -128,6 +128,10 @@ void reset_textures();
 void reset_shaders();
 void reset_buffers();
 void reset_resources();
+// The screenshot setting: the handler of requests, each presented frame kept, the last written.
+void start_screenshots();
+void capture_screenshot();
+void finish_screenshots();
 
 void connect_graphics_state(void** table);
 void connect_transform(void** table);

@@ -1,14 +1,12 @@
 // The sdl plug-in's graphics: the lifecycle, the frame, the screen, the fixed-function state
 // (material, lights, fog, lighting, depth test, blending) and the views.
 //
-// Settings: "resolution" < width height >, "fullscreen", and "screenshot" (a PNG path the
-// plug-in writes every presented frame to, for tests and captures). Entry 15 writes the number
-// of draw calls of the frame it presented into the state it is handed.
-#include <SDL2/SDL_image.h>
+// Settings: "resolution" < width height >, "fullscreen", and "screenshot" (a PNG path that
+// receives the last presented frame when graphics shuts down, and the next one on SIGUSR1).
+// Entry 15 writes the number of draw calls of the frame it presented into the state it is handed.
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 #include "classes/light.h"
@@ -138,28 +136,15 @@ bool initialize(const cDovValue* settings) {
     g.target_height = g.height;
     SDL_GL_SetSwapInterval(0);
     set_defaults();
+    start_screenshots();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }
 
-void shutdown() { reset_resources(); }
-
-void write_screenshot(const std::string& path) {
-    cSdlGraphics& g = graphics();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(g.width) * g.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return;
-    // OpenGL reads bottom up.
-    for (int row = 0; row < g.height; ++row)
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch,
-                    pixels.data() + static_cast<std::size_t>(g.height - 1 - row) * g.width * 4,
-                    static_cast<std::size_t>(g.width) * 4);
-    if (IMG_SavePNG(surface, path.c_str()) != 0) LOG(ERROR) << "sdl: could not write " << path << ": " << IMG_GetError();
-    SDL_FreeSurface(surface);
+void shutdown() {
+    finish_screenshots();
+    reset_resources();
 }
 
 // Presents the frame, then starts the next one cleared to the base colour.
@@ -169,7 +154,7 @@ void update(float, std::int32_t* state) {
     flush_batch();
     if (g.bound_render_buffer != -1) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     g.bound_render_buffer = -1;
-    if (!g.screenshot.empty()) write_screenshot(g.screenshot);
+    capture_screenshot();
     SDL_GL_SwapWindow(g.window);
     g.frame_draw_calls = g.draw_calls;
     g.draw_calls = 0;

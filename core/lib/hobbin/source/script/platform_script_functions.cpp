@@ -3,6 +3,8 @@
 
 #include <glog/logging.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "app/application.h"
@@ -57,14 +59,22 @@ void register_audio(cQuenContextStated& context, cApiAudio* audio) {
     bind_function(context, "music.is_playing", [music]() { return music->is_playing(); }, {});
 }
 
+// The names a project asked for that are no input: each is logged once, not every frame it
+// is asked for again. The set lives as long as the bindings, so a reload logs anew.
+using tUnknownNames = std::shared_ptr<std::set<std::string>>;
+
+void log_unknown(const tUnknownNames& logged, const char* kind, const std::string& name) {
+    if (logged->insert(name).second) LOG(WARNING) << "Unrecognized " << kind << " input id: " << name;
+}
+
 // A query of a digital input by name; an unknown name is logged and answers false unasked.
 template <bool (cApiInput::*query)(std::int32_t) const>
-void bind_digital(cQuenContextStated& context, const char* path, cApiInput* input) {
+void bind_digital(cQuenContextStated& context, const char* path, cApiInput* input, const tUnknownNames& logged) {
     bind_function(context, path,
-                  [input](const std::string& name) {
+                  [input, logged](const std::string& name) {
                       const std::int16_t id = cApiInput::parse_digital_id(name);
                       if (id == -1) {
-                          LOG(WARNING) << "Unrecognized digital input id: " << name;
+                          log_unknown(logged, "digital", name);
                           return false;
                       }
                       return (input->*query)(id);
@@ -74,12 +84,12 @@ void bind_digital(cQuenContextStated& context, const char* path, cApiInput* inpu
 
 // Whether an axis, or its change, is non-zero (a value that is not a number counts as so).
 template <double (cApiInput::*query)(std::int32_t) const>
-void bind_analog(cQuenContextStated& context, const char* path, cApiInput* input) {
+void bind_analog(cQuenContextStated& context, const char* path, cApiInput* input, const tUnknownNames& logged) {
     bind_function(context, path,
-                  [input](const std::string& name) {
+                  [input, logged](const std::string& name) {
                       const std::int16_t id = cApiInput::parse_analog_id(name);
                       if (id == -1) {
-                          LOG(WARNING) << "Unrecognized analog input id: " << name;
+                          log_unknown(logged, "analog", name);
                           return false;
                       }
                       return (input->*query)(id) != 0.0;
@@ -88,13 +98,15 @@ void bind_analog(cQuenContextStated& context, const char* path, cApiInput* input
 }
 
 void register_input(cQuenContextStated& context, cApiInput* input) {
-    bind_digital<&cApiInput::hold>(context, "input.hold", input);
-    bind_digital<&cApiInput::is_pressed>(context, "input.press", input);
-    bind_digital<&cApiInput::hold_press>(context, "input.hold_press", input);
-    bind_digital<&cApiInput::release>(context, "input.release", input);
-    bind_digital<&cApiInput::double_press>(context, "input.double", input);
-    bind_analog<&cApiInput::analog>(context, "input.analog", input);
-    bind_analog<&cApiInput::analog_delta>(context, "input.analog_delta", input);
+    const auto digital = std::make_shared<std::set<std::string>>();
+    bind_digital<&cApiInput::hold>(context, "input.hold", input, digital);
+    bind_digital<&cApiInput::is_pressed>(context, "input.press", input, digital);
+    bind_digital<&cApiInput::hold_press>(context, "input.hold_press", input, digital);
+    bind_digital<&cApiInput::release>(context, "input.release", input, digital);
+    bind_digital<&cApiInput::double_press>(context, "input.double", input, digital);
+    const auto analog = std::make_shared<std::set<std::string>>();
+    bind_analog<&cApiInput::analog>(context, "input.analog", input, analog);
+    bind_analog<&cApiInput::analog_delta>(context, "input.analog_delta", input, analog);
     bind_function(context, "input.cursor", [input]() { return input->cursor(); }, {});
     bind_function(context, "input.hide_mouse", [input]() { input->set_mouse_hidden(true); }, {});
     bind_function(context, "input.show_mouse", [input]() { input->set_mouse_hidden(false); }, {});

@@ -120,6 +120,12 @@ TEST_F(PlatformScriptTest, InputNamesAreParsedAndUnknownOnesAnswerFalseUnasked) 
     EXPECT_TRUE(log.contains("Unrecognized analog input id: Mouse Z"));
     EXPECT_EQ(run("input.press(\"Space\");"), "Nil Nil");
     EXPECT_TRUE(pressed_asked);
+    // Asked again every frame, by any of the queries, an unknown name is logged once.
+    for (int frame = 0; frame < 3; ++frame)
+        run("input.press(\"Esc\"); input.hold(\"Esc\"); input.hold(\"Lefty\"); input.analog_delta(\"Mouse Z\");");
+    EXPECT_EQ(log.matching("Unrecognized digital input id: Esc").size(), 1u);
+    EXPECT_EQ(log.matching("Unrecognized digital input id: Lefty").size(), 1u);
+    EXPECT_EQ(log.matching("Unrecognized analog input id: Mouse Z").size(), 1u);
 
     EXPECT_EQ(run("input.hide_mouse(); input.show_mouse(); input.lock_mouse(); return input.cursor();"),
               "IntegerVector2D  <0, 0>");

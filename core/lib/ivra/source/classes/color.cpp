@@ -318,6 +318,12 @@ bool cColor::is_named(const std::string& name) {
     return named_colors().count(hash64(to_upper(name, true))) != 0;
 }
 
+std::vector<std::string> cColor::get_names() {
+    std::vector<std::string> names;
+    for (const cNamedColorRow& row : named_color_rows) names.emplace_back(row.name);
+    return names;
+}
+
 std::ostream& operator<<(std::ostream& out, const cColor& color) {
     return out << " <" << color.r << ", " << color.g << ", " << color.b << ", " << color.a << ">";
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "util/binary_stream.h"
 
@@ -64,6 +65,8 @@ public:
     // The table's own colour (WHITE for an unknown name); callers copy it.
     static const cColor& get_named(const std::string& name);
     static bool is_named(const std::string& name);
+    // The names of the table, in its order.
+    static std::vector<std::string> get_names();
 };
 
 std::ostream& operator<<(std::ostream& out, const cColor& color);

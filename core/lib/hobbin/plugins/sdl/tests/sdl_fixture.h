@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ protected:
     }
 
     std::string screenshot() const { return (_folder / "frame.png").string(); }
+    // The screenshot is written when graphics shuts down, and for the frame presented next
+    // after a request.
+    static void request_shot() { std::raise(SIGUSR1); }
     std::string path(const std::string& name) const { return (_folder / name).string(); }
 
     std::filesystem::path _folder;

@@ -34,6 +34,22 @@ bool near(const cColor& seen, const cColor& wanted) {
 
 const cColor background(0, 0, 0.5f, 1), red(1, 0, 0, 1), green(0, 1, 0, 1), yellow(1, 1, 0, 1);
 
+// Frames are not written as they are presented; the shutdown writes the last one presented,
+// not the cleared frame that follows it.
+TEST_F(SdlGraphicsTest, TheScreenshotHoldsTheLastFrameWhenGraphicsShutsDown) {
+    graphics->set_base_color(background);
+    for (const cColor& colour : {green, red}) {
+        graphics->primitives->draw_box(cVector2D<long long>(10, 10), cVector2D<long long>(50, 50), -1, colour);
+        graphics->update(0.016f);
+    }
+    EXPECT_FALSE(std::filesystem::exists(screenshot()));
+    graphics->shutdown();
+    const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(near(shot->get_pixel(30, 30), red));
+    EXPECT_TRUE(near(shot->get_pixel(100, 100), background));
+}
+
 TEST_F(SdlGraphicsTest, ABoxALineAndATextReachTheScreenshot) {
     const std::int32_t font = graphics->textures->load(HOBBIN_DEFAULT_FONT, 0, 0, 0, -1, nullptr);
     ASSERT_GT(font, 0);
@@ -47,6 +63,7 @@ TEST_F(SdlGraphicsTest, ABoxALineAndATextReachTheScreenshot) {
         graphics->draw2d->draw_clip(tPoint(20, 20), tPoint(60, 40), cTextureClip(-1, 0), red, cDrawOptions::plain());
         graphics->primitives->draw_line(tPoint(100, 200), tPoint(300, 200), -1, green);
         graphics->draw2d->draw_text(tPoint(20, 120), 16, 12, "HELLO", yellow, cTextStyle::left_aligned(), 0xFFFF);
+        if (frame == 1) request_shot();
         graphics->update(0.016f);
     }
     const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
@@ -110,6 +127,7 @@ TEST_F(SdlGraphicsTest, TheTextStyleCentresShadowsMasksReadsCodesAndBreaksLines)
         for (const tCase& c : cases)
             graphics->draw2d->draw_text({c.x, c.y}, 16, 16, c.text, cColor(1, 1, 1, 1), c.style, 0xFFFF);
         graphics->draw2d->draw_text({160, 160}, 16, 16, "A", cColor(1, 1, 1, 1), cTextStyle(0, 1, 0, 1, 0, 0), 0xFFFF);
+        if (frame == 1) request_shot();
         graphics->update(0.016f);
     }
     const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
@@ -145,6 +163,7 @@ TEST_F(SdlGraphicsTest, ARenderBufferDrawnBackShowsWhatWasDrawnIntoIt) {
     buffers.bind(-1, true);
     graphics->set_view_2d(cZone2D<long long>(0, 0, width, height));
     buffers.draw(buffer, cZone2D<long long>(100, 100, 100 + width / 2, 100 + height / 2), cColor(1, 1, 1, 1));
+    request_shot();
     graphics->update(0.016f);
     const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
     ASSERT_TRUE(shot);
@@ -185,6 +204,7 @@ TEST_F(SdlGraphicsTest, ACacheAppearsInThePerspectiveViewHoweverItIsDrawn) {
         graphics->set_view_3d(cZone2D<long long>(0, 0, width, height), 90, cVector3D<double>(0, 0, 0), cMatrix3D());
         graphics->set_pass_switch(true);
         draw();
+        request_shot();
         graphics->update(0.016f);
         const std::unique_ptr<cBitmap> shot = graphics->load_bitmap(screenshot());
         ASSERT_TRUE(shot);

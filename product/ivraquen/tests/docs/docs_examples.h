@@ -1,0 +1,25 @@
+// The runnable examples of a Markdown guide: each ```quen block with the ```output and
+// ```error blocks written right under it, and the ```file NAME blocks (other files of its
+// project) written above it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Ivra::test {
+
+struct cDocExample {
+    std::string file;  // the guide's file name
+    int line = 0;      // of the opening fence
+    std::string code;
+    std::string output;  // what it prints, exactly
+    std::string error;   // a part of the error it reports; empty when it reports none
+    std::map<std::string, std::string> files;  // by name below the project folder
+    // A test name: the guide's stem and the line.
+    std::string test_name() const;
+};
+
+std::vector<cDocExample> read_doc_examples(const std::string& path);
+
+}  // namespace Ivra::test
