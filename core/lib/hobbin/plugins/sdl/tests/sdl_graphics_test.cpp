@@ -39,7 +39,8 @@ const cColor background(0, 0, 0.5f, 1), red(1, 0, 0, 1), green(0, 1, 0, 1), yell
 TEST_F(SdlGraphicsTest, TheScreenshotHoldsTheLastFrameWhenGraphicsShutsDown) {
     graphics->set_base_color(background);
     for (const cColor& colour : {green, red}) {
-        graphics->primitives->draw_box(cVector2D<long long>(10, 10), cVector2D<long long>(50, 50), -1, colour);
+        graphics->draw2d->draw_clip(cVector2D<long long>(10, 10), cVector2D<long long>(50, 50), cTextureClip(-1, 0),
+                                    colour, cDrawOptions::plain());
         graphics->update(0.016f);
     }
     EXPECT_FALSE(std::filesystem::exists(screenshot()));
