@@ -35,10 +35,12 @@ bool has_flag(const cDovValue& object, const char* key, const char* flag) {
     return false;
 }
 
+bool is_list(const cDovValue& value) { return value.is_aggregate() && !value.is_type(cDovValue::OBJECT); }
+
 // Elements 0 and 1 of a list; the default when the value holds no such pair.
 template <class T>
 cVector2D<T> read_pair(const cDovValue& value, cVector2D<T> fallback) {
-    if (!value.is_type(cDovValue::LIST) || value.size() < 2)
+    if (!is_list(value) || value.size() < 2)
         return fallback;
     if constexpr (std::is_floating_point_v<T>)
         return {value.entry(0).second.to_double(), value.entry(1).second.to_double()};
@@ -73,7 +75,7 @@ cnSpriteAction::cnSpriteAction(const std::string& name, const cDovValue& definit
         for (const auto& [start, box] : hitboxes) {
             cnSpriteHitbox hitbox;
             hitbox.start = start.to_double();
-            if (box.is_type(cDovValue::LIST)) {
+            if (is_list(box)) {
                 if (box.size() >= 2)
                     hitbox.a = {box.entry(0).second.to_double(), box.entry(1).second.to_double()};
                 if (box.size() >= 4)

@@ -77,7 +77,11 @@ private:
     std::vector<std::int32_t> _assetChoices;
     std::vector<cColor> _recolorColors;
     std::array<bool, 6> _switches{};
-    std::vector<cVector2D<std::int16_t>> _cells;
+    struct Cell {
+        std::int16_t x;
+        std::int16_t y;
+    };
+    std::vector<Cell> _cells;
 };
 
 }  // namespace Ivra::Nira

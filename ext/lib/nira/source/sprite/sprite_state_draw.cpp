@@ -40,7 +40,7 @@ void cnSpriteState::draw(int layer, const cColor& color) {
         for (long long x = 0; x < grid.x; ++x) {
             const cnSpriteTile& tile = sprite.get_tile(static_cast<std::size_t>(y * grid.x + x));
             if (tile.layer == layer && is_tile_visible(tile))
-                _cells.emplace_back(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+                _cells.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         }
     const auto& multi = sprite.get_multi_asset_textures();
     const auto& recolor = sprite.get_recolor_textures();
