@@ -54,15 +54,17 @@ cVector2D<long long> cnSpriteState::get_ground_offset() const {
     return {s * base.x + static_cast<long long>(_offset.x), base.y};
 }
 
-double cnSpriteState::get_progress() const {
-    const cnSpriteAction* action = get_current_action();
+double cnSpriteState::_duration(const cnSpriteAction* action) const {
     if (!action)
-        return 0;
+        return -1;
     const double rate = _sprite->get_base_time_scale() * action->get_time_scale();
-    if (rate == 0)
-        return 0;
-    const double duration = action->get_frames() / rate;
-    return std::clamp(_time / duration, 0.0, 1.0);
+    return rate == 0 ? -1 : action->get_frames() / rate;
+}
+
+double cnSpriteState::get_progress() const {
+    const double duration = _duration(get_current_action());
+    // A zero-frame action has no length to measure against.
+    return duration > 0 ? std::clamp(_time / duration, 0.0, 1.0) : 0;
 }
 
 const cnSpriteHitbox* cnSpriteState::get_current_hitbox() const {
@@ -72,12 +74,9 @@ const cnSpriteHitbox* cnSpriteState::get_current_hitbox() const {
 
 int cnSpriteState::update(float dt) {
     const cnSpriteAction* action = get_current_action();
-    if (!action)
+    const double duration = _duration(action);
+    if (duration < 0)
         return 0;
-    const double rate = _sprite->get_base_time_scale() * action->get_time_scale();
-    if (rate == 0)
-        return 0;
-    const double duration = action->get_frames() / rate;
     _time += dt;
     if (!(_time > duration))
         return 0;

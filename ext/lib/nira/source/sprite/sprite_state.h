@@ -63,6 +63,8 @@ public:
 
 private:
     int _angle_index(double facing) const;
+    // Seconds the action lasts; -1 without an action or with a rate of 0.
+    double _duration(const cnSpriteAction* action) const;
 
     std::shared_ptr<const cnSprite> _sprite;
     cVector2D<double> _scale{1, 1};
