@@ -107,8 +107,12 @@ int cnSpriteState::current_frame(const cnSpriteAction& action) const {
 
 int cnSpriteState::_angle_index(double facing) const {
     const int n = _sprite->get_display_angles();
+    if (!std::isfinite(facing))
+        return -1;
     const double step = -n / (2 * PI_F);
-    const auto e = static_cast<std::int16_t>(std::trunc(facing * step - (n / 4.0 - 0.5) + 2 * n));
+    // Bounded first: a facing far outside [0, 2π) must not make the conversion undefined.
+    const double index = std::clamp(std::trunc(facing * step - (n / 4.0 - 0.5) + 2 * n), -1e9, 1e9);
+    const auto e = static_cast<std::int16_t>(static_cast<long long>(index));
     return e % n;
 }
 
