@@ -99,6 +99,8 @@ TEST_F(SpriteState, FacingTests) {
     EXPECT_FALSE(sixteen("&00", false, 0.0));
     EXPECT_TRUE(sixteen("&12", false, 0.0));
     EXPECT_FALSE(sixteen("", false, 0.0));  // no angle tag never passes
+    EXPECT_FALSE(sixteen("&00", false, double(NAN)));
+    sixteen("&00", false, 1e300);  // far outside a turn: some angle, and no undefined conversion
     // Mirrored, a facing shows the tag of its reflection: π shows what 0 shows.
     EXPECT_TRUE(sixteen("&12", true, PI));
     EXPECT_FALSE(sixteen("&04", true, PI));
