@@ -9,6 +9,7 @@
 //   glsl                 compile and link for real (headless_glsl.h); the journal then gets
 //                        "graphics.glsl <version>" or "graphics.glsl unavailable <why>"
 //   failcompile, faillink  the n-th shader compile or program link answers -1 (0: none)
+//   clipdetail           clip lines add texture, overlay, cell, grid and the option flags
 // Besides one line per entry call, the journal has "graphics.texture_created <id>" right before
 // a creation callback runs, and "graphics.error <command> <what>" for what the plug-in refused
 // (a pop below the bottom of a stack, a shader without text, an image it could not write).
@@ -22,6 +23,7 @@
 #include "classes/light.h"
 #include "classes/material.h"
 #include "dov_value.h"
+#include "graphics/graphics_records.h"
 #include "headless_journal.h"
 #include "headless_options.h"
 #include "headless_services.h"
@@ -54,6 +56,11 @@ void put_fields(std::ostream& out, const cMatrix3D& m) {
 }
 void put_fields(std::ostream& out, const cGraphicsClipRequest& r) {
     out << spaced(flat(r.position), flat(r.size), flat(r.color));
+    if (graphics().clip_detail && r.clip && r.options) {
+        const cTextureClip& c = *r.clip;
+        const bool* f = r.options->flags;
+        out << ' ' << spaced(c.texture, c.overlay, c.column, c.row, c.columns, c.rows, f[0], f[1], f[2]);
+    }
 }
 void put_fields(std::ostream& out, const cGraphicsRenderCacheArrays& a) {
     out << spaced(a.primitive_count, a.vertices_per_primitive);
@@ -91,6 +98,7 @@ void configure(const cDovValue& settings) {
         g.fail_compile = own.get<int>("failcompile", 0);
         g.fail_link = own.get<int>("faillink", 0);
         g.glsl = own.get<bool>("glsl", false);
+        g.clip_detail = own.get<bool>("clipdetail", false);
     }
     if (g.glsl) {
         std::string why;

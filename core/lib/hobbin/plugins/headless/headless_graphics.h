@@ -46,6 +46,9 @@ struct cHeadlessGraphics {
     // The options "glsl" (real compiles, headless_glsl.h), "failcompile" and "faillink" (the
     // n-th compile or link answers -1; 0 for none), and the counts so far.
     bool glsl = false;
+    // The option "clipdetail": clip lines also carry texture, overlay, cell, grid and the three
+    // draw option flags.
+    bool clip_detail = false;
     int fail_compile = 0;
     int fail_link = 0;
     int compiles = 0;

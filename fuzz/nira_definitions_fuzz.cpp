@@ -1,0 +1,42 @@
+// Fuzzes the 2D extension's definition readers: the first byte picks the format, the rest is
+// Dov text (a sprite file) or one cell's tag string. Bad input must end in an exception or a
+// logged "ASSERT: " line.
+#include <glog/logging.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+#include "dov_reader.h"
+#include "sprite/sprite.h"
+
+using namespace Ivra;
+using namespace Ivra::Nira;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FLAGS_minloglevel = google::GLOG_FATAL;  // the logged faults are expected; writing them is slow
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    try {
+        if (data[0] % 2 == 0) {
+            const cnSprite sprite(dov_parse_string_quietly(text, "fuzz.spt"));
+        } else {
+            tSpriteActions actions;
+            for (const char* definition : {"frames 4", "frames 20"}) {
+                auto action = std::make_unique<cnSpriteAction>(definition[7] == '4' ? "walk" : "run",
+                                                               dov_parse_string_quietly(definition));
+                actions[action->get_id()] = std::move(action);
+            }
+            cnSpriteTile tile;
+            tile.parse_tags(text, actions);
+        }
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
