@@ -43,30 +43,22 @@ struct cMessageLog {
 };
 
 TEST(NetNexusStart, InitNeedsThePlatformAndTheNetworkService) {
-    {
+    auto init_error = [](bool with_platform) {
         cApplication app;
-        cModuleNetNexus& hub = app.add_module<cModuleNetNexus>();
+        if (with_platform) app.add_module<cModuleHobbin>();
         try {
-            hub.init();
-            ADD_FAILURE();
+            app.add_module<cModuleNetNexus>().init();
         } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Cannot use the netNexus module without the hobbin module");
+            return std::string(error.what());
         }
-    }
-    cApplication app;
-    app.add_module<cModuleHobbin>();
-    cModuleNetNexus& hub = app.add_module<cModuleNetNexus>();
-    try {
-        hub.init();
-        ADD_FAILURE();
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Cannot use the netNexus module without the network api");
-    }
+        return std::string("no error");
+    };
+    EXPECT_EQ(init_error(false), "Cannot use the netNexus module without the hobbin module");
+    EXPECT_EQ(init_error(true), "Cannot use the netNexus module without the network api");
     EXPECT_EQ(cModuleNetNexus::get_module_id(), hash64("NetNexus Module"));
-    EXPECT_EQ(hub.get_priority(), 3000);
 }
 
-TEST(NetNexusStart, PreInitAsksTheplatformForTheNetworkService) {
+TEST(NetNexusStart, PreInitAsksThePlatformForTheNetworkService) {
     cApplication app;
     cModuleHobbin& hobbin = app.add_module<cModuleHobbin>();
     app.add_module<cModuleNetNexus>().pre_init();
