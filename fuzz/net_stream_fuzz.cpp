@@ -81,9 +81,11 @@ void feed_hub(const std::vector<std::string>& receptions) {
     }
     f.hub.update();
     // A user is linked only while its socket is open.
-    for (const std::uint64_t user : f.linked())
-        if (std::find(f.net().sockets.begin(), f.net().sockets.end(), static_cast<std::uint32_t>(user)) == f.net().sockets.end())
-            std::abort();
+    const std::vector<std::uint32_t>& open = f.net().sockets;
+    for (const std::uint64_t user : f.linked()) {
+        const std::uint32_t socket = f.hub.get_server_connection()->get_user_link(user)->get_packet_manager().get_socket_id();
+        if (std::find(open.begin(), open.end(), socket) == open.end()) std::abort();
+    }
 }
 
 }  // namespace
