@@ -248,3 +248,28 @@ TEST(Application, SetElapsed) {
     expect_runtime_error([&] { app.set_elapsed(-0.5f); }, "Cannot specify negative elapsed time");
     EXPECT_FLOAT_EQ(app.get_time(), 2.75f);
 }
+
+namespace {
+
+TEST(Application, StartRunsThePhasesOnceAndTickStepsOnlyAfterIt) {
+    events.clear();
+    {
+        cApplication app;
+        int hooks = 0;
+        app.add_start_hook([&](cApplication&) { ++hooks; });
+        cA& a = app.add_module<cA>();
+        a.frames_to_run = 10;
+        app.tick();
+        EXPECT_EQ(count_events("update"), 0);
+        app.start();
+        app.start();
+        EXPECT_EQ(hooks, 1);
+        EXPECT_EQ(count_events("pre A"), 1);
+        EXPECT_EQ(count_events("init A"), 1);
+        EXPECT_TRUE(app.tick());
+        EXPECT_EQ(count_events("update A"), 1);
+    }
+    EXPECT_EQ(count_events("dtor A"), 1);
+}
+
+}  // namespace

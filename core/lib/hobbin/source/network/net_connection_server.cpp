@@ -124,6 +124,19 @@ bool cNetConnectionServer::has_user(std::uint64_t user) {
     return _clientManifest && _clientManifest->get_user_link(user) != nullptr;
 }
 
+const cNetLink* cNetConnectionServer::get_user_link(std::uint64_t user) {
+    return _clientManifest ? _clientManifest->get_user_link(user) : nullptr;
+}
+
+bool cNetConnectionServer::is_linked(std::uint32_t socket) {
+    return _clientManifest && _clientManifest->get_client_link(socket) != nullptr;
+}
+
+const cNetPacketManager* cNetConnectionServer::find_unjoined(std::uint32_t socket) const {
+    const auto found = _unjoined.find(socket);
+    return found == _unjoined.end() ? nullptr : found->second.get();
+}
+
 bool cNetConnectionServer::has_clients() const { return _clientManifest && _clientManifest->get_client_count() > 0; }
 
 bool cNetConnectionServer::can_join(std::uint64_t user) {

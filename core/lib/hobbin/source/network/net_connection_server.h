@@ -36,6 +36,11 @@ public:
 
     void add_client(std::uint32_t socket, std::uint64_t user);
     bool has_user(std::uint64_t user);
+    // The user's link, or null; the hub checks its stream for corruption.
+    const cNetLink* get_user_link(std::uint64_t user);
+    bool is_linked(std::uint32_t socket);
+    // The kept stream of a socket without a link, or null.
+    const cNetPacketManager* find_unjoined(std::uint32_t socket) const;
     bool has_clients() const;
     bool can_join(std::uint64_t user);
     void boot_user(std::uint64_t user);

@@ -67,12 +67,18 @@ void cApplication::sort_init_order(bool highest_first) {
     });
 }
 
-int cApplication::run() {
+void cApplication::start() {
+    if (_started) return;
+    _started = true;
     run_pre_init_passes();
     for (const auto& entry : _modules) _init_order.push_back(entry.first);
     sort_init_order(false);
     for (std::uint64_t id : _init_order) _modules.at(id)->init();
     for (const auto& hook : _start_hooks) hook(*this);
+}
+
+int cApplication::run() {
+    start();
     while (tick()) {
     }
     for (const auto& hook : _stop_hooks) hook(*this);

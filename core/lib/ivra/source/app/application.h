@@ -32,7 +32,12 @@ public:
     cApplication(const cApplication&) = delete;
     cApplication& operator=(const cApplication&) = delete;
 
+    // start, then tick until a module's update answers false, then the stop hooks.
     virtual int run();
+    // What run does before its loop: the pre-init passes, init and the start hooks; once.
+    // Until it has run, tick steps no module.
+    void start();
+    bool is_started() const { return _started; }
     virtual bool tick();
 
     template <typename T, typename... Args>
@@ -81,6 +86,7 @@ private:
     void sort_init_order(bool highest_first);
     void destroy_modules();
 
+    bool _started = false;
     float _target_frame_rate = 0;
     float _delta_time = 0;
     cMessageRouter _router;

@@ -1,0 +1,69 @@
+// cNetApps: folders of plug-in copies, the settings file, the frame clock and the start.
+#include "net_apps.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "ivracfg_module_config.h"
+#include "module/module_hobbin.h"
+
+namespace Ivra::test {
+
+namespace {
+
+// Each reading moves 0.025 s: a frame reads the clock three times, so its step is 0.05 s.
+class cSteppingClock : public iFrameClock {
+public:
+    std::int64_t now_ticks() override { return _ticks += 250000; }
+    void sleep_microseconds(std::int64_t microseconds) override { _ticks += microseconds * 10; }
+
+private:
+    std::int64_t _ticks = 0;
+};
+
+}  // namespace
+
+cNetApps::cNetApps()
+    : _folder(std::filesystem::temp_directory_path() / ("net_apps_" + std::to_string(::getpid()) + "_" +
+                                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+      _previous(std::filesystem::current_path()) {
+    std::filesystem::remove_all(_folder);
+    std::filesystem::create_directories(_folder);
+}
+
+cNetApps::~cNetApps() {
+    _apps.clear();
+    std::filesystem::current_path(_previous);
+    std::filesystem::remove_all(_folder);
+}
+
+cNetApps::cApp& cNetApps::add(const std::string& extra_settings) {
+    const std::filesystem::path folder = _folder / ("app" + std::to_string(_apps.size()));
+    const std::filesystem::path plugins = folder / "plugin";
+    std::filesystem::create_directories(plugins);
+    std::filesystem::copy_file(built_net(), plugins / "net.so");
+    std::filesystem::copy_file(HOBBIN_RUN_PLUGIN_DIR "/headless.so", plugins / "headless.so");
+    const std::filesystem::path settings = folder / "defs.dov";
+    std::ofstream(settings) << "programguid \"ivra hub tests\"\nnetport 0\nnetbind \"127.0.0.1\"\n"
+                            << "prefermodules < net >\nheadless \"\"\n" << extra_settings;
+
+    auto made = std::make_unique<cApp>();
+    cApp& app = *made;
+    app.application = std::make_unique<cApplication>();
+    // The application moved to the executable's folder; its files go to its own.
+    std::filesystem::current_path(folder);
+    app.application->add_module<cModuleConfig>(std::vector<std::string>{"prog"}, settings.string());
+    app.application->add_module<cModuleHobbin>().set_plugin_folder(plugins.string());
+    app.hub = &app.application->add_module<cModuleNetNexus>();
+    app.application->set_clock(std::make_unique<cSteppingClock>());
+    app.application->start();
+    _apps.push_back(std::move(made));
+    return app;
+}
+
+void cNetApps::tick_all() {
+    for (const auto& app : _apps) app->application->tick();
+}
+
+}  // namespace Ivra::test

@@ -1,0 +1,43 @@
+// Test support of the hub's socket runs: cNetApps, applications each in a folder of its own
+// holding copies of the built net.so and headless.so, preferring net, with a network hub, and
+// stepped by tick() under a clock that moves 0.05 s a frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "module/module_net_nexus.h"
+
+namespace Ivra::test {
+
+class cNetApps {
+public:
+    static std::string built_net() { return HOBBIN_RUN_PLUGIN_DIR "/net.so"; }
+    static bool available() { return std::filesystem::exists(built_net()); }
+
+    struct cApp {
+        std::unique_ptr<cApplication> application;
+        cModuleNetNexus* hub = nullptr;
+    };
+
+    cNetApps();
+    ~cNetApps();
+    cNetApps(const cNetApps&) = delete;
+    cNetApps& operator=(const cNetApps&) = delete;
+
+    // A started application with its settings beside the defaults of the test (programguid,
+    // netport 0 on 127.0.0.1, prefermodules < net >).
+    cApp& add(const std::string& extra_settings = "");
+    void tick_all();
+
+private:
+    std::filesystem::path _folder;
+    std::filesystem::path _previous;
+    std::vector<std::unique_ptr<cApp>> _apps;
+};
+
+}  // namespace Ivra::test
