@@ -21,6 +21,9 @@ cRawPeer::cRawPeer(std::uint16_t port) : _state(std::make_unique<cState>()) {
     boost::system::error_code error;
     _state->socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
     if (error) return;
+    // As the plug-in's own sockets: without it the kernel holds a small send back until the
+    // previous one is acknowledged, and frames stepped without delay would miss it.
+    _state->socket.set_option(tcp::no_delay(true), error);
     _state->socket.non_blocking(true, error);
     _open = !error;
 }
