@@ -1,7 +1,8 @@
 // The sample projects as a player sees them: each runs through the built program on the sdl
 // plug-in, on a virtual X screen of its own (xvfb-run), is clicked like a player would
 // (x_display.py, through XTEST) and is ended as a user would end it (SIGTERM closes the
-// window); the screenshot the program writes of its last frame must show the sample.
+// window); the screenshots the program writes, one asked for (SIGUSR1) and the last frame,
+// must show the sample.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -112,6 +113,8 @@ struct cSample {
     // Clicked (a point of the window) until the screen shows `after`.
     std::optional<std::pair<int, int>> click = {};
     std::vector<cZone> after = {};
+    // A line the project writes on the console.
+    const char* printed = nullptr;
 };
 
 fs::path example(const char* name) { return fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / name; }
@@ -134,6 +137,10 @@ const std::vector<cSample>& samples() {
     // A widget's zone holds some of its pixels: a label's few letters in a large frame.
     constexpr double some = 1e-4;
     static const std::vector<cSample> table = {
+        {"hello", [](const fs::path&) { return example("hello"); },
+         {{"the greeting", 40, 40, 300, 60, 0.02}, {"above the greeting", 0, 0, 800, 38, 0},
+          {"below the greeting", 0, 62, 800, 600, 0}},
+         {}, {}, "hello from Quen\n"},
         {"move", [](const fs::path&) { return example("move"); },
          {{"the line of text", 20, 20, 470, 36, 0.05}, {"the box", 101, 101, 139, 139, 0.99},
           {"below the text, beside the box", 200, 60, 800, 600, 0}}},
@@ -272,6 +279,14 @@ TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
     std::string why;
     EXPECT_TRUE(eventually([&] { return screen_shows(sample.shown); }))
         << (screen() && !shows(*screen(), sample.shown, &why) ? why : "") << "\n" << read_text(_folder / "log");
+    // A screenshot asked for (SIGUSR1) while the program runs is of a frame it shows.
+    {
+        std::optional<cPixels> requested;
+        ::kill(_program, SIGUSR1);
+        EXPECT_TRUE(eventually([&] { return fs::exists(shot()) && (requested = read_png(shot())).has_value(); }));
+        EXPECT_TRUE(requested && shows(*requested, sample.shown, &why)) << why;
+        fs::remove(shot());
+    }
     if (sample.click) {
         const std::string at = std::to_string(sample.click->first) + " " + std::to_string(sample.click->second);
         // Clicked again while the screen does not answer: the first click may come before the
@@ -282,6 +297,9 @@ TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
         }));
     }
     EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
+    if (sample.printed) {
+        EXPECT_NE(read_text(_folder / "log").find(sample.printed), std::string::npos) << read_text(_folder / "log");
+    }
     const std::optional<cPixels> last = read_png(shot());
     ASSERT_TRUE(last) << "no screenshot at " << shot();
     EXPECT_EQ(last->width, screen_width);
