@@ -1,79 +1,16 @@
 // Runs the built program from a fresh copy of the runnable tree and looks at what it leaves.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "program_test_support.h"
+
 namespace fs = std::filesystem;
+using namespace Ivra::test;
 
 namespace {
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-struct cRun {
-    int exit_code = -1;
-    std::string output;  // standard output, standard error and the log files
-};
-
-class ProgramTest : public ::testing::Test {
-protected:
-    // The tree sits in the build folder so that the program and its plug-ins can be hard
-    // links: a sanitized program is some 400 MB, and the tests run side by side.
-    void SetUp() override {
-        _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
-                  ("ivraquen_run_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        link_or_copy(IVRAQUEN_PROGRAM, _folder / "ivraquen");
-        fs::copy(IVRAQUEN_DATA_DIR, _folder / "data", fs::copy_options::recursive);
-        link_or_copy(IVRAQUEN_PLUGIN_DIR, _folder / "plugin");
-    }
-    static void link_or_copy(const fs::path& from, const fs::path& to) {
-        std::error_code error;
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
-        if (!error) return;
-        fs::remove_all(to);
-        fs::copy(from, to, fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
-
-    // Started from another working folder: the program must find its own.
-    cRun run(const std::string& arguments) {
-        const std::string command = "cd / && '" + (_folder / "ivraquen").string() + "' " + arguments + " 2>&1";
-        cRun result;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-            const int status = ::pclose(pipe);
-            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (fs::is_directory(_folder / "logs"))
-            for (const auto& entry : fs::directory_iterator(_folder / "logs"))
-                if (entry.is_regular_file()) result.output += read_text(entry.path());
-        return result;
-    }
-
-    fs::path _folder;
-};
-
-// Headless options whose input script presses Alt+F4 in frame 3: without a project the
-// program waits for one until the user ends it.
-std::string quitting_headless(const fs::path& folder) {
-    std::ofstream(folder / "quit.dov") << "input { script < { update 3 down < \"Left Alt\" F4 > } > }\n";
-    return " --prefermodules headless --headless '" + (folder / "quit.dov").string() + "'";
-}
 
 TEST_F(ProgramTest, WithoutAProjectItMakesLogsAndExitsCleanly) {
     ASSERT_FALSE(fs::exists(_folder / "logs"));
@@ -81,7 +18,7 @@ TEST_F(ProgramTest, WithoutAProjectItMakesLogsAndExitsCleanly) {
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_TRUE(fs::is_directory(_folder / "logs"));
 
-    const std::string settings = read_text(_folder / "local" / "ivraquen.dov");
+    const std::string settings = read_program_file(_folder / "local" / "ivraquen.dov");
     EXPECT_NE(settings.find("api"), std::string::npos) << settings;
     EXPECT_NE(settings.find("maxframerate 60"), std::string::npos) << settings;
     EXPECT_NE(settings.find("app"), std::string::npos) << settings;
@@ -92,7 +29,7 @@ TEST_F(ProgramTest, TheCommandLineSetsTheFrameRateForOneRun) {
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find("Target frame rate: 30"), std::string::npos) << result.output;
     // The command line holds for the run; the saved value stays the default.
-    EXPECT_NE(read_text(_folder / "local" / "ivraquen.dov").find("maxframerate 60"), std::string::npos);
+    EXPECT_NE(read_program_file(_folder / "local" / "ivraquen.dov").find("maxframerate 60"), std::string::npos);
 }
 
 TEST_F(ProgramTest, AFailedStartLeavesTheUserFileAlone) {
@@ -103,7 +40,7 @@ TEST_F(ProgramTest, AFailedStartLeavesTheUserFileAlone) {
     EXPECT_NE(result.exit_code, 0);
     EXPECT_NE(result.output.find("Expected parameters to be supplied to this argument"), std::string::npos)
         << result.output;
-    EXPECT_EQ(read_text(_folder / "local" / "ivraquen.dov"), original);
+    EXPECT_EQ(read_program_file(_folder / "local" / "ivraquen.dov"), original);
 }
 
 // The last frame a headless run reached: the highest frame of an input update in its journal.
@@ -136,7 +73,7 @@ TEST_F(ProgramTest, AltF4EndsAHeadlessRunInItsFrame) {
                                << " { update 40 down < \"Right Alt\" F4 > } > }\n";
         cRun result = run("demo --maxframerate 0 --prefermodules headless --headless '" + options.string() + "'");
         EXPECT_EQ(result.exit_code, 0) << result.output;
-        EXPECT_EQ(last_input_frame(read_text(journal)), c.last_frame) << c.steps;
+        EXPECT_EQ(last_input_frame(read_program_file(journal)), c.last_frame) << c.steps;
     }
 }
 
