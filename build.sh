@@ -18,9 +18,9 @@ case "$mode" in
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       exec "$program" "$example"
     fi
-    # No display: a few seconds on a virtual one. SIGTERM closes the window as a user would,
-    # so the run ends cleanly (exit code 0); the sdl plug-in writes every presented frame to
-    # the screenshot, which thus holds the last one.
+    # No display: a few seconds on a virtual one. SIGTERM ends the run cleanly (exit code 0);
+    # the sdl plug-in writes every presented frame to the screenshot, which thus holds the
+    # last one.
     screenshot="$PWD/build/release/move.png"
     rm -f "$screenshot"
     xvfb-run -a -s "-screen 0 1024x768x24" \
