@@ -92,15 +92,17 @@ TEST_F(BadInputTest, ACorruptSettingsFileIsKeptAsideAndTheRunStartsFromTheDefaul
     EXPECT_NE(read_program_file(_folder / "local" / "ivraquen.dov").find("maxframerate 60"), std::string::npos);
 }
 
-// A folder in the place of the data file, or a second bad file beside the first: the project
-// runs, saves, and the earlier bad file stays as it was.
+// A folder in the place of the data file, a second bad file beside the first, or a bad entry
+// after good ones: the project runs and saves, the good entries stay, and the earlier bad file
+// stays as it was.
 TEST_F(BadInputTest, UnreadableDataFilesAreKeptAsideAndTheProjectRuns) {
     const fs::path folder = project("write_local(\"saved\", 7);\ncreate_scene(\"game\");\n");
     const fs::path bad = data_file().string() + ".bad";
     struct Case {
         const char* name;
         void (*make)(const fs::path& data, const fs::path& bad);
-        fs::path kept;  // where the unreadable file ends up
+        fs::path kept;                     // where the unreadable file ends up
+        const char* entry_kept = "saved";  // a key the new file holds
     };
     const Case cases[] = {
         {"a folder",
@@ -111,6 +113,13 @@ TEST_F(BadInputTest, UnreadableDataFilesAreKeptAsideAndTheProjectRuns) {
              std::ofstream(data, std::ios::binary) << "second";
          },
          bad.string() + ".1"},
+        // A fuzz seed cut inside a later entry: the entries before it ("count" the first) stay.
+        {"a bad entry after good ones",
+         [](const fs::path& data, const fs::path&) {
+             fs::copy_file(fs::path(IVRAQUEN_TESTS_DIR) / "../../../fuzz/corpus/persistence_dat/cut_in_an_entry.dat",
+                           data);
+         },
+         bad, "count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +131,7 @@ TEST_F(BadInputTest, UnreadableDataFilesAreKeptAsideAndTheProjectRuns) {
         EXPECT_TRUE(has(result, "is kept as " + fs::relative(c.kept, _folder).string())) << result.output;
         EXPECT_TRUE(fs::exists(c.kept));
         EXPECT_NE(read_program_file(data_file()).find("saved"), std::string::npos);
+        EXPECT_NE(read_program_file(data_file()).find(c.entry_kept), std::string::npos);
         if (c.kept != bad) {
             EXPECT_EQ(read_program_file(bad), "first");
         }
