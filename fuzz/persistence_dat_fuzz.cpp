@@ -36,12 +36,18 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 struct cFuzzWorld {
   cFuzzWorld() {
-    folder = fs::temp_directory_path() / ("persistence_dat_fuzz_" + std::to_string(::getpid()));
+    // In memory where there is room: every save syncs its file, which on a disk is most of the time.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    folder = base / ("persistence_dat_fuzz_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     FLAGS_minloglevel = google::GLOG_FATAL;  // a line per bad input would be most of the time
     fs::current_path(folder);
     register_engine_value_types(context);
     module = &application.add_module<cModuleQuenDataPersistence>();
+  }
+  ~cFuzzWorld() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
   }
   fs::path folder;
   cApplication application;
