@@ -19,9 +19,9 @@ case "$mode" in
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       exec "$program" "$example"
     fi
-    # No display: a few seconds on a virtual one. SIGTERM closes the window as a user would,
-    # so the run ends cleanly (exit code 0); the sdl plug-in writes the last presented frame
-    # to the screenshot when it shuts down (and the next frame whenever it gets SIGUSR1).
+    # No display: a few seconds on a virtual one. SIGTERM ends the run cleanly (exit code 0);
+    # the sdl plug-in writes the last presented frame to the screenshot when it shuts down
+    # (and the next frame whenever it gets SIGUSR1).
     screenshot="$PWD/build/release/move.png"
     rm -f "$screenshot"
     xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -1925,6 +1925,11 @@ void register_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program runs project code: with the countdown of the stop and time checks armed.
+  if (std::getenv("QUEN_BENCH_ARMED")) {
+    Ivra::quen_execution_settings().has_deadline = true;
+    Ivra::quen_execution_settings().deadline = std::chrono::steady_clock::time_point::max();
+  }
   if (const char* filter = std::getenv("QUEN_BENCH_CHECK")) return check_results(filter);
   register_all();
   benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 #include "graphics/api_graphics.h"
 #include "harness/module_quen_harness.h"
 #include "harness/project_path.h"
+#include "harness/run_bounds.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
@@ -63,6 +64,7 @@ int run_program(int argument_count, char** arguments) {
     // project (it could name one below the program's folder by chance).
     const std::string project_folder =
         argument_count < 2 ? std::string() : resolve_project_folder(arguments[1], get_working_directory());
+    install_stop_signals();
     cApplication application;
     start_logging(argument_count > 0 ? arguments[0] : nullptr);
     add_program_modules(application, std::vector<std::string>(arguments, arguments + argument_count), project_folder);

@@ -1,66 +1,16 @@
 // Runs the built program from a fresh copy of the runnable tree and looks at what it leaves.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "ivraquen_test_support.h"
+#include "program_test_support.h"
 
 namespace fs = std::filesystem;
+using namespace Ivra::test;
 
 namespace {
-
-using Ivra::test::read_text;
-
-struct cRun {
-    int exit_code = -1;
-    std::string output;  // standard output, standard error and the log files
-};
-
-class ProgramTest : public ::testing::Test {
-protected:
-    // The tree sits in the build folder so that the program and its plug-ins can be hard links.
-    void SetUp() override {
-        _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
-                  ("ivraquen_run_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        Ivra::test::make_program_tree(_folder);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
-
-    // Started from another working folder: the program must find its own.
-    cRun run(const std::string& arguments) {
-        const std::string command = "cd / && '" + (_folder / "ivraquen").string() + "' " + arguments + " 2>&1";
-        cRun result;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-            const int status = ::pclose(pipe);
-            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (fs::is_directory(_folder / "logs"))
-            for (const auto& entry : fs::directory_iterator(_folder / "logs"))
-                if (entry.is_regular_file()) result.output += read_text(entry.path());
-        return result;
-    }
-
-    fs::path _folder;
-};
-
-// Headless options whose input script presses Alt+F4 in frame 3: without a project the
-// program waits for one until the user ends it.
-std::string quitting_headless(const fs::path& folder) {
-    std::ofstream(folder / "quit.dov") << "input { script < { update 3 down < \"Left Alt\" F4 > } > }\n";
-    return " --prefermodules headless --headless '" + (folder / "quit.dov").string() + "'";
-}
 
 TEST_F(ProgramTest, WithoutAProjectItMakesLogsAndExitsCleanly) {
     ASSERT_FALSE(fs::exists(_folder / "logs"));

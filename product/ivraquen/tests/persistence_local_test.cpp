@@ -1,5 +1,6 @@
 // The persistence module's local file and the script functions read_local and write_local.
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -90,6 +91,7 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
         std::string bytes;
         std::string line;
         std::string where = "";  // the line that says where reading stopped
+        std::string kept = "0";  // "a" as read: an entry before a bad one stays
     } cases[] = {
         {"higher version", file_of(100010002, 1, one),
          "Local persistent data was of a higher version than quen and has been ignored"},
@@ -104,7 +106,7 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
          dat + ": the entry count 2147483647 does not fit the file"},
         {"negative count", file_of(100010001, -1, one), corrupted},
         {"second entry cut short", file_of(100010001, 2, one + one.substr(0, one.size() - 1)), corrupted,
-         dat + ", entry 2: "},
+         dat + ", entry 2: ", "7"},
         {"unknown type", file_of(100010001, 1, unknown_type), corrupted, dat + ", entry 1: Unknown type"},
         {"string longer than the cap", file_of(100010001, 1, huge_string), corrupted},
     };
@@ -116,11 +118,53 @@ TEST_F(cLocalFileTest, UnreadableFilesGiveAnEmptyTableAndAreKeptAside) {
         ASSERT_NO_THROW(attach());
         EXPECT_TRUE(log.contains(c.line));
         EXPECT_TRUE(c.where.empty() || log.contains(c.where)) << c.where;
-        EXPECT_EQ(run("return read_local(\"a\", 0);")->to_string(), "0");
+        EXPECT_EQ(run("return read_local(\"a\", 0);")->to_string(), c.kept);
 
         run("write_local(\"b\", 1);");
         _module->flush();
         EXPECT_EQ(read_text(data_file().string() + ".bad"), c.bytes);
+        attach();
+        EXPECT_EQ(run("return read_local(\"b\", 0);")->to_string(), "1");
+    }
+}
+
+// Each later bad file is kept beside the earlier ones, which stay as they were.
+TEST_F(cLocalFileTest, EveryBadFileIsKeptUnderANameOfItsOwn) {
+    const std::string bad = data_file().string() + ".bad";
+    for (const std::string& aside : {bad, bad + ".1", bad + ".2"}) {
+        SCOPED_TRACE(aside);
+        const std::string bytes = file_of(100010002, 0, aside);  // a higher version, told apart
+        write_bytes_to(data_file(), bytes);
+        attach();
+        run("write_local(\"b\", 1);");
+        _module->flush();
+        EXPECT_EQ(read_text(aside), bytes);
+        EXPECT_TRUE(_log.contains("is kept as " + fs::relative(aside, _folder).string())) << aside;
+    }
+    EXPECT_EQ(read_text(bad), file_of(100010002, 0, bad));
+    attach();
+    EXPECT_EQ(run("return read_local(\"b\", 0);")->to_string(), "1");
+}
+
+// What cannot be read at all (a folder, a file without read permission) is no file: the
+// project starts, and the next save keeps it aside.
+TEST_F(cLocalFileTest, WhatCannotBeReadIsLoggedAndKeptAsideBySaving) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "no read permission");
+        fs::remove_all(_folder / "local");
+        if (folder) {
+            fs::create_directories(data_file() / "inside");
+        } else {
+            write_bytes_to(data_file(), file_of(100010001, 0, ""));
+            fs::permissions(data_file(), fs::perms::none);
+            if (std::ifstream(data_file())) continue;  // as root every file reads
+        }
+        cDovLogCapture log;
+        ASSERT_NO_THROW(attach());
+        EXPECT_TRUE(log.contains("Could not read local persistent data from local/ivraQuen/Demo.dat"));
+        run("write_local(\"b\", 1);");
+        _module->flush();
+        EXPECT_EQ(fs::is_directory(data_file().string() + ".bad"), folder);
         attach();
         EXPECT_EQ(run("return read_local(\"b\", 0);")->to_string(), "1");
     }

@@ -2,6 +2,7 @@
 #include "context/quen_execution.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "context/quen_context.h"
 #include "values/quen_exception.h"
@@ -14,7 +15,6 @@ thread_local uint32_t nesting_depth = 0;
 // The widest nesting limit any parse ran under: a run cached then may be deeper than
 // the present limit allows.
 std::atomic<uint32_t> widest_nesting_limit{0};
-thread_local uint32_t deadline_countdown = 0;
 
 }  // namespace
 
@@ -25,10 +25,10 @@ void quen_throw_too_deep(cQuenContextStated& context) {
 }
 
 void quen_check_deadline_countdown() {
-  const auto& settings = quen_execution_settings();
-  if (deadline_countdown-- != 0) return;
-  deadline_countdown = 255;
-  if (std::chrono::steady_clock::now() > settings.deadline) throw exQuenTimeLimit();
+  quen_deadline_countdown = 255;
+  // Taken back as it is thrown: the stop hooks that follow run their scripts whole.
+  if (quen_stop_requested.exchange(false, std::memory_order_relaxed)) throw exQuenStopped();
+  if (std::chrono::steady_clock::now() > quen_execution_settings().deadline) throw exQuenTimeLimit();
 }
 
 void quen_throw_call_too_deep(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context)) {

@@ -2,6 +2,7 @@
 // caches, the reset epoch that validates them, and an optional time bound.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -20,7 +21,8 @@ struct cQuenExecutionSettings {
   // every run re-cuts its statements and every evaluation goes through the parse
   // cache; the results are the same.
   bool caches = true;
-  // When set, a run that goes on past it stops with exQuenTimeLimit.
+  // When set, a run that goes on past it stops with exQuenTimeLimit, and a stop request
+  // (quen_request_stop) stops it with exQuenStopped; time_point::max() bounds no time.
   bool has_deadline = false;
   std::chrono::steady_clock::time_point deadline;
 };
@@ -40,10 +42,25 @@ class exQuenTimeLimit : public std::exception {
   const char* what() const noexcept override { return "Script time limit exceeded"; }
 };
 
-void quen_check_deadline_countdown();
-// Checks the deadline now and then; cheap enough for every loop iteration.
-inline void quen_check_deadline() {
-  if (quen_settings_in_force.has_deadline) quen_check_deadline_countdown();
+// Thrown at the next check once a stop is requested; no script clause catches it.
+class exQuenStopped : public exQuenTimeLimit {
+ public:
+  const char* what() const noexcept override { return "Script stopped: the program is ending"; }
+};
+
+// Safe in a signal handler and from any thread: the run in progress (or the next one)
+// stops at its next check, while has_deadline is set.
+inline std::atomic<bool> quen_stop_requested{false};
+inline void quen_request_stop() noexcept { quen_stop_requested.store(true, std::memory_order_relaxed); }
+
+// Checks left until the clock and the stop request are read again.
+inline thread_local uint32_t quen_deadline_countdown = 0;
+[[gnu::cold]] void quen_check_deadline_countdown();
+// Checks the deadline now and then; cheap enough for every loop iteration: a count
+// down in line, the clock once every 256 checks.
+[[gnu::always_inline]] inline void quen_check_deadline() {
+  if (quen_settings_in_force.has_deadline && quen_deadline_countdown-- == 0) [[unlikely]]
+    quen_check_deadline_countdown();
 }
 
 // Nested runs of script bodies on this thread.

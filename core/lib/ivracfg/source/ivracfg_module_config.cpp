@@ -72,9 +72,9 @@ void cModuleConfig::init() {
 void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& app_saved, cDovAggregate& values) {
     cDovValue user = empty_object();
     if (file_exists(_user_file_path))
-        user = dov_read_file(_user_file_path);
+        user = _read_user_file(_user_file_path, true);
     else if (file_exists(fallback_user_file))
-        user = dov_read_file(fallback_user_file);
+        user = _read_user_file(fallback_user_file, false);
 
     const cDovValue api_key("api");
     const bool has_api = user.has_key(api_key);
@@ -99,7 +99,13 @@ void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& ap
         auto flag = std::find(_arguments.cbegin(), _arguments.cend(), "--" + name);
         if (flag != _arguments.cend()) {
             cArgumentIterator position = flag + 1;
-            values.insert({key, _parse_command_line(position, definition, _arguments.cend())});
+            try {
+                values.insert({key, _parse_command_line(position, definition, _arguments.cend())});
+            } catch (const exCommandLineValue& error) {
+                LOG(ERROR) << "The command line's --" << name << " is ignored: " << error.what()
+                           << "; the setting keeps " << definition;
+                values.insert({key, definition});
+            }
         } else {
             values.insert({key, definition});
         }
@@ -124,6 +130,30 @@ void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& ap
         else if (has_defaults && _app_defaults.has_key(key))
             app_saved.insert({key, _app_defaults.at(key)});
     }
+}
+
+// A file that does not read is logged and the run starts from the defaults; our own file is
+// kept aside first, so that the write at exit does not replace what the user may want back.
+cDovValue cModuleConfig::_read_user_file(const std::string& path, bool keep_aside) {
+    std::string reason;
+    try {
+        cDovValue user = dov_read_file(path);
+        if (user.get_type() == cDovValue::OBJECT) return user;
+        reason = "it holds no settings object";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    LOG(ERROR) << "The settings file '" << path << "' could not be read (" << reason
+               << "); the run starts from the defaults";
+    if (keep_aside) {
+        std::string error;
+        const std::string aside = keep_file_aside(path, error);
+        if (aside.empty())
+            LOG(ERROR) << "Could not keep the settings file '" << path << "' aside: " << error;
+        else
+            LOG(WARNING) << "The unreadable settings file '" << path << "' is kept as '" << aside << "'";
+    }
+    return empty_object();
 }
 
 // Only a document that init() completed is written, so a failed start-up leaves the file alone.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 namespace Ivra {
 
 class cApplication;
+
+// A command-line parameter that is not a value of its setting's type.
+class exCommandLineValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class cModuleConfig : public iModule {
 public:
@@ -48,11 +55,14 @@ public:
 
     // The parameters after one "--name" argument, shaped and typed like the definition.
     // Leaves position unchanged for scalars, and after the list's parameters for lists.
+    // Numbers are read whole (exCommandLineValue otherwise); where a number is expected a
+    // parameter such as "-5" is a value, not the next "--name".
     static cDovValue _parse_command_line(cArgumentIterator& position, cDovValue definition, cArgumentIterator end);
 
 private:
     const cDovValue& _get_app_value(const std::string& key) const;
     void _merge_user_file(cDovAggregate& api_saved, cDovAggregate& app_saved, cDovAggregate& values);
+    cDovValue _read_user_file(const std::string& path, bool keep_aside);
     void _write_user_file() const;
 
     std::string _program_name;

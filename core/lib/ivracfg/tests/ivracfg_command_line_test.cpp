@@ -65,8 +65,9 @@ TEST(CommandLineTest, ScalarsConvertTheFirstParameterOnly) {
     const Case cases[] = {
         {"false", "TRUE", cDovValue::BOOLEAN, "1"},      {"false", "True", cDovValue::BOOLEAN, "1"},
         {"false", "1", cDovValue::BOOLEAN, "0"},         {"false", "yes", cDovValue::BOOLEAN, "0"},
-        {"60", "59.9", cDovValue::INTEGER, "59"},        {"60", "12abc", cDovValue::INTEGER, "12"},
-        {"60", "abc", cDovValue::INTEGER, "0"},          {"60.0", "59.9", cDovValue::FLOAT, "59.9"},
+        {"60", "59", cDovValue::INTEGER, "59"},          {"60", "-5", cDovValue::INTEGER, "-5"},
+        {"60", "+7", cDovValue::INTEGER, "7"},           {"60.0", "59.9", cDovValue::FLOAT, "59.9"},
+        {"60.0", "-1e3", cDovValue::FLOAT, "-1000"},     {"60.0", "2", cDovValue::FLOAT, "2"},
         {"name", "Some", cDovValue::STRING, "\"Some\""}, {"\"\"", "x y", cDovValue::STRING, "\"x y\""},
     };
     for (const Case& c : cases) {
@@ -96,7 +97,7 @@ TEST(CommandLineTest, MissingParametersAndUnknownTypesThrow) {
     const char* unknown =
         "attempt to parse a command line argument parameter which has a type not recognized by parser";
     const Case cases[] = {
-        {"60", {}, missing},     {"60", {"--fullscreen"}, missing}, {"60", {"-5"}, missing},
+        {"60", {}, missing},     {"60", {"--fullscreen"}, missing}, {"name", {"-5"}, missing},
         {"< 1 >", {}, missing},  {"{ a 1 }", {}, missing},          {"{ a 1 }", {"x"}, unknown},
         {"nil", {"x"}, unknown}, {"< { a 1 } >", {"x"}, unknown},   {"(code)", {"x"}, unknown},
     };
@@ -108,6 +109,42 @@ TEST(CommandLineTest, MissingParametersAndUnknownTypesThrow) {
             EXPECT_STREQ(error.what(), c.message) << c.definition;
         }
     }
+}
+
+// Numbers are read whole: what is left over, or what does not fit the type, is an error.
+TEST(CommandLineTest, ANumberThatIsNotWholeIsAValueError) {
+    struct Case {
+        const char* definition;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"60", {"1e999"}, "\"1e999\" is not a whole number"},
+        {"60", {"59.9"}, "\"59.9\" is not a whole number"},
+        {"60", {"12abc"}, "\"12abc\" is not a whole number"},
+        {"60", {"99999999999999999999"}, "\"99999999999999999999\" is not a whole number"},
+        {"60", {"+"}, "\"+\" is not a whole number"},
+        {"60.0", {"1e999"}, "\"1e999\" is not a finite number"},
+        {"60.0", {"nan"}, "\"nan\" is not a finite number"},
+        {"60.0", {"2x"}, "\"2x\" is not a finite number"},
+        {"< 1024 768 >", {"800", "6OO"}, "\"6OO\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.definition, c.arguments);
+            ADD_FAILURE() << "no error for " << c.arguments.back();
+        } catch (const exCommandLineValue& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.definition;
+        }
+    }
+}
+
+TEST(CommandLineTest, NegativeNumbersAreValuesWhereNumbersAreExpected) {
+    const cParsed parsed = parse("< 1024 768 >", {"-5", "-5", "--fullscreen", "true"});
+    EXPECT_EQ(text_of(parsed.value), "< -5 -5 >");
+    EXPECT_EQ(parsed.consumed, 2u);
+    // A list of names ends at the first argument that starts with '-'.
+    EXPECT_EQ(parse("< a >", {"x", "-5"}).consumed, 1u);
 }
 
 TEST(CommandLineTest, NestedListsNeverStepPastTheEnd) {

@@ -5,7 +5,9 @@
 
 #include "asset/brenn_resource_exception.h"
 #include "classes/color.h"
+#include "context/quen_execution.h"
 #include "dov_exception.h"
+#include "harness/run_bounds.h"
 #include "ui/module/ui_exception.h"
 #include "util/strings.h"
 #include "values/quen_exception.h"
@@ -33,7 +35,13 @@ const std::string& key() {
 
 std::string format_engine_exception(const std::function<void()>& body, const std::string& context_message) {
     try {
+        const cScriptRunBound bound;
         body();
+    } catch (const exQuenStopped& error) {
+        return context_message + " " + error.what();
+    } catch (const exQuenTimeLimit& error) {
+        return context_message + " " + error.what() + ": project code ran longer than " +
+               std::to_string(script_time_limit().count()) + " ms at once (setting scripttimelimit)";
     } catch (const exQuen& error) {
         return report_colors::context() + context_message + " " + report_colors::body() + error.what() +
                "CallStack:" + error.get_call_stack();

@@ -10,7 +10,8 @@ namespace Ivra {
 // Runs body; empty when it returns normally, else the report of what it threw. A script
 // exception's report begins with context_message; any other std::exception is reported by
 // its kind ("Resource Exception", "UI Exception", "DOV Exception", "Engine Exception") and
-// its text. Anything that is no std::exception passes through.
+// its text; a run stopped by a signal or past the script time limit by what stopped it.
+// Anything that is no std::exception passes through. The body runs within a cScriptRunBound.
 std::string format_engine_exception(const std::function<void()>& body, const std::string& context_message);
 
 // The inline colour codes of the reports and the overlay.

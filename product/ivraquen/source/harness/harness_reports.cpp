@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
+#include "harness/run_bounds.h"
 #include "persistence/module_quen_data_persistence.h"
 #include "values/quen_types.h"
 #include "values/quen_var_function.h"
@@ -32,7 +33,8 @@ bool boolean_of(cQuenContextStated& context, const tQuenVarPtr& result, bool fal
 void cModuleQuenHarness::format_exception_report(const std::string& text) {
     LOG(ERROR) << text;
     _message = layout_report(text);
-    if (get_application().has_module<cModuleQuenDataPersistence>())
+    // A run that a signal ends keeps what the project wrote: the stop is no fault of its data.
+    if (stop_signal_received() == 0 && get_application().has_module<cModuleQuenDataPersistence>())
         get_application().get_module<cModuleQuenDataPersistence>().clear_project();
 }
 

@@ -3,9 +3,14 @@
 
 #include <glog/logging.h>
 
+#include <cstring>
+
+#include "context/quen_execution.h"
+
 #include "app/application.h"
 #include "harness/exception_guard.h"
 #include "harness/project_path.h"
+#include "harness/run_bounds.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
@@ -38,6 +43,8 @@ void cModuleQuenHarness::init() {
             application.set_target_fps(rate);
             LOG(INFO) << "Target frame rate: " << rate;
         }
+        const int limit = config->get_values().get("scripttimelimit", cDovValue(10000)).to_int();
+        set_script_time_limit(std::chrono::milliseconds(limit));
     }
     _project_folder = resolve_project_folder(_project_folder, {});
     if (!_project_folder.empty()) {
@@ -58,6 +65,13 @@ void cModuleQuenHarness::init() {
 }
 
 bool cModuleQuenHarness::update() {
+    if (const int signal = stop_signal_received(); signal != 0) {
+        LOG(WARNING) << "Ending the run on signal " << signal << " (" << strsignal(signal) << ")";
+        // Taken back: the scenes' close steps run whole.
+        quen_stop_requested.store(false, std::memory_order_relaxed);
+        stop_run();
+        return false;
+    }
     take_dropped_paths();
     complete_requests();
     change_pending_scene();

@@ -119,9 +119,16 @@ std::string cReader::read_files(const std::string& folder) {
 std::string cReader::run_script(const std::string& folder, const std::string& file) {
     const std::string path = folder + "/" + file;
     LOG(INFO) << "Loading quenScript: " << path;
-    const std::string code = read_file(path);
+    std::size_t zero_byte = std::string::npos;
+    const std::string code = read_file(path, zero_byte);
     const std::string where = "Exception caught in script load process, Project:\"" + get_file_stem(folder) +
                               "\", File:\"" + path + "\"";
+    if (zero_byte != std::string::npos) {
+        // The text would end there unseen: a script is text, and a zero byte is none.
+        const auto [line, column] = text_place(code, zero_byte);
+        return where + " The script holds a NUL byte at line " + std::to_string(line) + ", column " +
+               std::to_string(column);
+    }
     return format_engine_exception([&] { context.execute_string(code, nullptr, quen_type_wildcard); }, where);
 }
 

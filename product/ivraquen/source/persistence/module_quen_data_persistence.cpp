@@ -3,6 +3,8 @@
 
 #include <glog/logging.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,11 +25,25 @@ const char* const corrupted_text = "Local persistent data was corrupted and has 
 // The smallest entry: a key length, a type-name length and the flag word.
 constexpr std::size_t smallest_entry = 12;
 
-// The file's bytes, unchanged; false when it cannot be read.
-bool read_whole_file(const std::string& path, std::string& content) {
+// The file's bytes, unchanged; false (with the reason) when it is no regular file or cannot be read.
+bool read_whole_file(const std::string& path, std::string& content, std::string& reason) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reason = error ? error.message() : "it is no regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    try {
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& failure) {
+        reason = failure.what();
+        return false;
+    }
+    if (in.bad()) reason = "a read failed";
     return !in.bad();
 }
 
@@ -98,11 +114,14 @@ void cModuleQuenDataPersistence::read_local() {
     _bad_file = false;
     if (!_context) return;
     const std::string path = local_path();
-    if (!file_exists(path)) return;
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return;
     std::string content;
-    if (!read_whole_file(path, content)) {
+    std::string reason;
+    if (!read_whole_file(path, content, reason)) {
         // Kept aside like any unreadable file: a save must not replace what we could not read.
-        LOG(ERROR) << "Could not read local persistent data from " << path;
+        LOG(ERROR) << "Could not read local persistent data from " << path << " (" << reason
+                   << "); the project starts without it";
         _bad_file = true;
         return;
     }
@@ -116,8 +135,9 @@ void cModuleQuenDataPersistence::read_local() {
         LOG(ERROR) << "Local persistent data was of a lower version than quen and has been ignored (we may fix "
                       "this later with migrations/backwards compat)";
     } else {
+        // The entries read before a bad one are kept; the file is kept aside all the same.
         read_entries(path, content);
-        if (!_bad_file) return;
+        return;
     }
     _data.clear();
     _bad_file = true;
@@ -156,12 +176,15 @@ void cModuleQuenDataPersistence::read_entries(const std::string& path, const std
 }
 
 bool cModuleQuenDataPersistence::set_bad_file_aside(const std::string& path) {
-    std::error_code error;
-    std::filesystem::rename(path, path + ".bad", error);
-    if (error && std::filesystem::exists(path)) {
-        LOG(ERROR) << "Could not keep the unreadable local persistent data " << path << " as " << path
-                   << ".bad: " << error.message();
-        return false;
+    std::error_code missing;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
+        std::string error;
+        const std::string aside = keep_file_aside(path, error);
+        if (aside.empty()) {
+            LOG(ERROR) << "Could not keep the unreadable local persistent data " << path << " aside: " << error;
+            return false;
+        }
+        LOG(WARNING) << "The unreadable local persistent data " << path << " is kept as " << aside;
     }
     _bad_file = false;
     return true;

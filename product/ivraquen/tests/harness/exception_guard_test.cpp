@@ -7,7 +7,9 @@
 #include "asset/brenn_resource_exception.h"
 #include "context/quen_context.h"
 #include "dov_reader.h"
+#include "context/quen_execution.h"
 #include "harness/exception_guard.h"
+#include "harness/run_bounds.h"
 #include "ui/module/ui_exception.h"
 #include "values/quen_exception.h"
 #include "values/quen_types.h"
@@ -43,6 +45,52 @@ TEST(ExceptionGuard, AScriptExceptionHasTheContextInItsColourThenTheMessageAndCa
     EXPECT_EQ(report.rfind("#C4228Loading: #C3338", 0), 0u) << report;
     EXPECT_NE(report.find("nosuch"), std::string::npos) << report;
     EXPECT_NE(report.find("CallStack:"), std::string::npos) << report;
+}
+
+// A loop that never ends stops at the time limit or at a stop request, the outer bound holds
+// for nested guards, and the settings are as they were afterwards.
+TEST(ExceptionGuard, ProjectCodeStopsAtTheTimeLimitOrAStopRequest) {
+    cQuenContextStated context;
+    const auto spin = [&] { context.execute_string("while (true) { }", nullptr, quen_type_wildcard); };
+    const std::chrono::milliseconds saved = script_time_limit();
+    struct Case {
+        int limit_ms;
+        bool stop;
+        bool nested;
+        std::string report;
+    };
+    const std::string late = "Run: Script time limit exceeded: project code ran longer than 30 ms at once "
+                             "(setting scripttimelimit)";
+    const Case cases[] = {
+        {30, false, false, late},
+        {30, false, true, late},
+        {0, true, false, "Run: Script stopped: the program is ending"},
+        {10000, true, true, "Run: Script stopped: the program is ending"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        set_script_time_limit(std::chrono::milliseconds(c.limit_ms));
+        if (c.stop) quen_request_stop();
+        const std::string report = c.nested ? format_engine_exception(
+                                                  [&] {
+                                                      const std::string inner = format_engine_exception(spin, "Run:");
+                                                      throw std::runtime_error(inner);
+                                                  },
+                                                  "ignored")
+                                            : format_engine_exception(spin, "Run:");
+        // A nested guard reports within the outer one's bound; the outer one sees what it threw.
+        EXPECT_EQ(report, c.nested ? "Engine Exception: " + c.report : c.report);
+        EXPECT_FALSE(quen_execution_settings().has_deadline);
+        EXPECT_FALSE(quen_stop_requested.load());
+    }
+    // Without a stop or a limit a finite loop runs to its end.
+    set_script_time_limit(std::chrono::milliseconds(0));
+    EXPECT_EQ(format_engine_exception(
+                  [&] { context.execute_string("mutable Integer i = 0; while (i < 100000) { i += 1; }", nullptr,
+                                               quen_type_wildcard); },
+                  "Run:"),
+              "");
+    set_script_time_limit(saved);
 }
 
 TEST(ExceptionGuard, TheLayoutGivesSentencesAndSectionsTheirOwnLines) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -44,16 +45,18 @@ std::string read_whole_stream(std::ifstream& in, const std::string& path)
 }
 
 // What text-mode reading gives: CR LF becomes LF, and the text ends at its first zero byte.
-std::string as_text(const std::string& raw)
+std::string as_text(const std::string& raw, std::size_t& zero_byte)
 {
     std::string text;
     text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i)
+    std::size_t i = 0;
+    for (; i < raw.size() && raw[i] != '\0'; ++i)
     {
         if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
             continue;
         text.push_back(raw[i]);
     }
+    zero_byte = i < raw.size() ? text.size() : std::string::npos;
     return text;
 }
 
@@ -99,6 +102,20 @@ bool file_exists(const std::string& path)
 
 std::string read_file(const std::string& path)
 {
+    std::size_t zero_byte = 0;
+    return read_file(path, zero_byte);
+}
+
+std::pair<std::size_t, std::size_t> text_place(const std::string& text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    return {line, newline == std::string::npos ? offset + 1 : offset - newline};
+}
+
+std::string read_file(const std::string& path, std::size_t& zero_byte)
+{
     std::ifstream in;
     if (!path_too_long(path) && !is_folder(path))
         in.open(path, std::ios::binary);
@@ -107,7 +124,7 @@ std::string read_file(const std::string& path)
     const std::string raw = read_whole_stream(in, path);
     if (VLOG_IS_ON(1))
         VLOG(1) << "File '" << path << "' is " << raw.size() << " long";
-    return as_text(raw);
+    return as_text(raw, zero_byte);
 }
 
 std::vector<std::string> read_lines(const std::string& path)
@@ -218,6 +235,36 @@ bool write_file_atomic(const std::string& path, const std::string& content)
     }
     sync_folder(path);
     return true;
+}
+
+std::string keep_file_aside(const std::string& path, std::string& error)
+{
+    for (int number = 0; number < 1000; ++number)
+    {
+        const std::string aside = path + ".bad" + (number == 0 ? std::string() : "." + std::to_string(number));
+        struct stat status;
+        if (::lstat(aside.c_str(), &status) == 0)
+            continue;
+        // link + unlink rather than rename: a name taken meanwhile is never replaced.
+        if (::link(path.c_str(), aside.c_str()) == 0)
+        {
+            ::unlink(path.c_str());
+            sync_folder(path);
+            return aside;
+        }
+        if (errno == EEXIST)
+            continue;
+        // Folders and file systems without hard links: a rename, the name having been free.
+        if (::rename(path.c_str(), aside.c_str()) == 0)
+        {
+            sync_folder(path);
+            return aside;
+        }
+        error = std::strerror(errno);
+        return {};
+    }
+    error = "every name up to .bad.999 is taken";
+    return {};
 }
 
 namespace

@@ -1,0 +1,160 @@
+// The program against bad input and outside ends: each run is bounded, says what happened in
+// its log, exits with 0 and keeps what the project saved.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "program_test_support.h"
+
+namespace Ivra::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BadInputTest : public ProgramTest {
+protected:
+    // A project folder "spin" of one script.
+    fs::path project(const std::string& script) {
+        const fs::path folder = _folder / "spin";
+        fs::create_directories(folder);
+        std::ofstream(folder / "main.quen", std::ios::binary) << script;
+        return folder;
+    }
+    fs::path data_file() const { return _folder / "local" / "ivraQuen" / "spin.dat"; }
+    bool has(const cRun& result, const std::string& text) const {
+        return result.output.find(text) != std::string::npos;
+    }
+};
+
+// Writes a value at load, then loops for ever in its first on_update (the warning of
+// _debugbreak tells the test the loop has begun).
+const char* const looping_script =
+    "write_local(\"before\", 4242);\n"
+    "mutable Scene scene = create_scene(\"game\");\n"
+    "scene.on_update = Function<Boolean>() { _debugbreak(); mutable Integer i = 0; while (true) { i += 1; } "
+    "return true; };\n";
+
+// The stop signals end a looping script: within two seconds, exit 0, the value saved.
+void expect_signals_end_the_loop(const fs::path& program, const fs::path& folder,
+                                 const std::vector<std::string>& options, const fs::path& data) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(data.parent_path());
+        std::vector<std::string> arguments{folder.string(), "--scripttimelimit", "0"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        cRunningProgram running(program, arguments);
+        ASSERT_TRUE(running.wait_for_output("_debugbreak called", 60s)) << running.output();
+        running.send(signal);
+        const auto sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(running.wait_for_exit(10s), 0) << running.output();
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+        EXPECT_NE(running.output().find("Ending the run on signal " + std::to_string(signal)), std::string::npos)
+            << running.output();
+        EXPECT_NE(read_text(data).find("before"), std::string::npos);
+    }
+}
+
+TEST_F(BadInputTest, AStopSignalEndsALoopingScriptAndSavesItsData) {
+    const fs::path folder = project(looping_script);
+    expect_signals_end_the_loop(_folder / "ivraquen", folder,
+                                {"--prefermodules", "headless", "--maxframerate", "0"}, data_file());
+}
+
+// The same with the window of the sdl plug-in (run under xvfb-run by its own ctest entry).
+TEST_F(BadInputTest, AStopSignalEndsALoopingScriptInAWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the sdl_program_stop test runs this under xvfb-run";
+    const fs::path folder = project(looping_script);
+    expect_signals_end_the_loop(_folder / "ivraquen", folder, {}, data_file());
+}
+
+// Past the time limit on_update stops with an error; the quit keys then work again.
+TEST_F(BadInputTest, ACallbackPastTheTimeLimitIsAnErrorAndTheKeysWorkAgain) {
+    const fs::path folder = project(looping_script);
+    const cRun result = run("'" + folder.string() + "' --scripttimelimit 200 --maxframerate 0" +
+                            quitting_headless(_folder, 5));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(has(result, "Script time limit exceeded: project code ran longer than 200 ms at once "
+                            "(setting scripttimelimit)"))
+        << result.output;
+    EXPECT_NE(read_text(_folder / "local" / "ivraquen.dov").find("scripttimelimit 10000"),
+              std::string::npos);
+}
+
+TEST_F(BadInputTest, ACorruptSettingsFileIsKeptAsideAndTheRunStartsFromTheDefaults) {
+    const std::string corrupt = "api { maxframerate 30 resolution < 800 ";
+    fs::create_directories(_folder / "local");
+    std::ofstream(_folder / "local" / "ivraquen.dov", std::ios::binary) << corrupt;
+    const cRun result = run("''" + quitting_headless(_folder));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(has(result, "The settings file 'local/ivraquen.dov' could not be read")) << result.output;
+    EXPECT_EQ(read_text(_folder / "local" / "ivraquen.dov.bad"), corrupt);
+    EXPECT_NE(read_text(_folder / "local" / "ivraquen.dov").find("maxframerate 60"), std::string::npos);
+}
+
+// A folder in the place of the data file, a second bad file beside the first, or a bad entry
+// after good ones: the project runs and saves, the good entries stay, and the earlier bad file
+// stays as it was.
+TEST_F(BadInputTest, UnreadableDataFilesAreKeptAsideAndTheProjectRuns) {
+    const fs::path folder = project("write_local(\"saved\", 7);\ncreate_scene(\"game\");\n");
+    const fs::path bad = data_file().string() + ".bad";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& data, const fs::path& bad);
+        fs::path kept;                     // where the unreadable file ends up
+        const char* entry_kept = "saved";  // a key the new file holds
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& data, const fs::path&) { fs::create_directories(data / "inside"); }, bad},
+        {"a second bad file",
+         [](const fs::path& data, const fs::path& bad) {
+             std::ofstream(bad, std::ios::binary) << "first";
+             std::ofstream(data, std::ios::binary) << "second";
+         },
+         bad.string() + ".1"},
+        // A fuzz seed cut inside a later entry: the entries before it ("count" the first) stay.
+        {"a bad entry after good ones",
+         [](const fs::path& data, const fs::path&) {
+             fs::copy_file(fs::path(IVRAQUEN_TESTS_DIR) / "../../../fuzz/corpus/persistence_dat/cut_in_an_entry.dat",
+                           data);
+         },
+         bad, "count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(_folder / "local");
+        fs::create_directories(data_file().parent_path());
+        c.make(data_file(), bad);
+        const cRun result = run("'" + folder.string() + "'" + quitting_headless(_folder));
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_TRUE(has(result, "is kept as " + fs::relative(c.kept, _folder).string())) << result.output;
+        EXPECT_TRUE(fs::exists(c.kept));
+        EXPECT_NE(read_text(data_file()).find("saved"), std::string::npos);
+        EXPECT_NE(read_text(data_file()).find(c.entry_kept), std::string::npos);
+        if (c.kept != bad) {
+            EXPECT_EQ(read_text(bad), "first");
+        }
+    }
+}
+
+TEST_F(BadInputTest, ANulByteInAScriptIsAnErrorWithItsPlace) {
+    const char script[] = "create_scene(\"game\");\nInteger x = 1;\n  \0 x;\n";
+    const fs::path folder = project(std::string(script, sizeof script - 1));
+    const cRun result = run("'" + folder.string() + "'" + quitting_headless(_folder));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(has(result, "NUL byte")) << result.output;
+    EXPECT_TRUE(has(result, "line 3, column 3")) << result.output;
+}
+
+TEST_F(BadInputTest, CommandLineNumbersAreReadWhole) {
+    const cRun result = run("'' --maxframerate 1e999 --resolution -5 -5" + quitting_headless(_folder));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(has(result, "The command line's --maxframerate is ignored: \"1e999\" is not a whole number; "
+                            "the setting keeps 60"))
+        << result.output;
+    EXPECT_FALSE(has(result, "Target frame rate: 1")) << result.output;
+}
+
+}  // namespace
+}  // namespace Ivra::test
