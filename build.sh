@@ -3,17 +3,19 @@
 #   ./build.sh run   installs, builds the runnable tree and runs the sample project
 #   ./build.sh test  installs, builds with sanitizers and runs every test
 # IVRA_JOBS sets the number of build and test jobs (the default: every core).
+# With IVRA_STAGE_LOG set, each stage's wall time is appended to that file (tools/stages.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 jobs=${IVRA_JOBS:-$(nproc)}
+source tools/stages.sh
 
-bash tools/setup.sh
+stage install bash tools/setup.sh
 
 case "$mode" in
   run)
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DIVRA_TESTS=OFF -DIVRA_BENCH=OFF >/dev/null
-    cmake --build build/release -j "$jobs"
+    stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DIVRA_TESTS=OFF -DIVRA_BENCH=OFF >/dev/null
+    stage "release build" cmake --build build/release -j "$jobs"
     program=build/release/run/ivraquen
     example="$PWD/examples/move"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -24,14 +26,14 @@ case "$mode" in
     # (and the next frame whenever it gets SIGUSR1).
     screenshot="$PWD/build/release/move.png"
     rm -f "$screenshot"
-    xvfb-run -a -s "-screen 0 1024x768x24" \
+    stage "sample run" xvfb-run -a -s "-screen 0 1024x768x24" \
       timeout --preserve-status -s TERM 4 "$program" "$example" --screenshot "$screenshot"
     echo "Screenshot of the last frame: $screenshot"
     ;;
   test)
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIVRA_SANITIZE=ON -DIVRA_BENCH=ON >/dev/null
-    cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    stage "ASan/UBSan configure" cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIVRA_SANITIZE=ON -DIVRA_BENCH=ON >/dev/null
+    stage "ASan/UBSan build" cmake --build build/test -j "$jobs"
+    stage "ASan/UBSan ctest" ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -117,4 +117,16 @@ std::string run_script_case(const cScriptCase& script, void (*prepare)(cQuenCont
   return problem;
 }
 
+std::vector<cCaseShard> case_shards(int on, int off) {
+  std::vector<cCaseShard> shards;
+  for (int i = 0; i < on; ++i) shards.push_back({true, i, on});
+  for (int i = 0; i < off; ++i) shards.push_back({false, i, off});
+  return shards;
+}
+
+std::string case_shard_name(const testing::TestParamInfo<cCaseShard>& info) {
+  const auto& shard = info.param;
+  return std::string(shard.caches ? "On_" : "Off_") + std::to_string(shard.shard + 1) + "of" + std::to_string(shard.shards);
+}
+
 }  // namespace Ivra::test

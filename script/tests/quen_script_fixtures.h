@@ -45,20 +45,38 @@ std::vector<cScriptCase> load_script_cases(const std::string& folder);
 std::string run_script_case(const cScriptCase& script, void (*prepare)(cQuenContextStated&) = nullptr);
 
 // Runs every case of the fixture folder (under the test data folder) and reports each that differs.
-inline void expect_every_case(const std::string& folder, void (*prepare)(cQuenContextStated&) = nullptr) {
+// With `shards` above 1 it runs only the cases whose place in the folder's order leaves `shard`
+// when divided by `shards`: the shards of a folder together run each case once.
+inline void expect_every_case(const std::string& folder, void (*prepare)(cQuenContextStated&) = nullptr,
+                              int shard = 0, int shards = 1) {
   const auto cases = load_script_cases(std::string(IVRA_TEST_DATA_DIR) + "/" + folder);
-  ASSERT_FALSE(cases.empty());
-  for (const auto& script : cases) {
+  ASSERT_GT(cases.size(), static_cast<size_t>(shard));
+  for (size_t i = shard; i < cases.size(); i += shards) {
+    const auto& script = cases[i];
     EXPECT_EQ(run_script_case(script, prepare), "") << script.file << ":" << script.line << " (" << script.name << ")";
   }
 }
 
+// One shard of a fixture folder's cases, with the execution caches on or off.
+struct cCaseShard {
+  bool caches = true;
+  int shard = 0;
+  int shards = 1;
+};
+
+// The shards of both cache settings: `on` parts with the caches on, `off` parts with them off.
+std::vector<cCaseShard> case_shards(int on, int off);
+
+inline bool caches_of(bool caches) { return caches; }
+inline bool caches_of(const cCaseShard& shard) { return shard.caches; }
+
 // A test parameterised by whether the execution caches are on; both ways must behave alike.
-class cCacheSwitch : public testing::TestWithParam<bool> {
+template <class tParam>
+class cCacheSwitchOf : public testing::TestWithParam<tParam> {
  protected:
   void SetUp() override {
     _saved = quen_execution_settings().caches;
-    quen_execution_settings().caches = GetParam();
+    quen_execution_settings().caches = caches_of(this->GetParam());
   }
   void TearDown() override { quen_execution_settings().caches = _saved; }
 
@@ -66,6 +84,12 @@ class cCacheSwitch : public testing::TestWithParam<bool> {
   bool _saved = true;
 };
 
+using cCacheSwitch = cCacheSwitchOf<bool>;
+using cCacheShardSwitch = cCacheSwitchOf<cCaseShard>;
+
 inline std::string cache_switch_name(const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; }
+
+// "On_1of2", "Off_8of8".
+std::string case_shard_name(const testing::TestParamInfo<cCaseShard>& info);
 
 }  // namespace Ivra::test

@@ -372,10 +372,16 @@ struct cSettingsKept {
   ~cSettingsKept() { quen_execution_settings() = saved; }
 };
 
-TEST(Differential, CachesOnAndOffAndFirstAndLaterRunsAgree) {
+// The 200 seeds run in four shards of 50, side by side under ctest.
+constexpr uint64_t seeds_per_shard = 50;
+
+class Differential : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(Differential, CachesOnAndOffAndFirstAndLaterRunsAgree) {
   const cSettingsKept kept;
+  const uint64_t first = GetParam() * seeds_per_shard + 1;
   int clean = 0;
-  for (uint64_t seed = 1; seed <= 200; ++seed) {
+  for (uint64_t seed = first; seed < first + seeds_per_shard; ++seed) {
     const std::string code = cProgramWriter(seed).program();
     const std::string on = run_program(code, true);
     const std::string off = run_program(code, false);
@@ -387,8 +393,14 @@ TEST(Differential, CachesOnAndOffAndFirstAndLaterRunsAgree) {
     EXPECT_EQ(runs[0], runs[1]) << "seed " << seed << ":\n" << code;
     EXPECT_EQ(runs[1], runs[2]) << "seed " << seed << ":\n" << code;
   }
-  EXPECT_GT(clean, 140);  // most programs run to their end
+  EXPECT_GT(clean, 35);  // most programs run to their end
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Differential, testing::Range<uint64_t>(0, 4),
+                         [](const testing::TestParamInfo<uint64_t>& info) {
+                           const uint64_t first = info.param * seeds_per_shard + 1;
+                           return std::to_string(first) + "to" + std::to_string(first + seeds_per_shard - 1);
+                         });
 
 }  // namespace
 }  // namespace Ivra::test
