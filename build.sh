@@ -31,7 +31,12 @@ case "$mode" in
     echo "Screenshot of the last frame: $screenshot"
     ;;
   test)
-    stage "ASan/UBSan configure" cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIVRA_SANITIZE=ON -DIVRA_BENCH=ON >/dev/null
+    # clang 16: it compiles the sanitizers' checks faster than g++, and the same objects serve
+    # the fuzz targets (built here too, run by .ci/run). Its runtime is told where Debian keeps
+    # the symbolizer that puts names and lines in a report.
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
+    stage "ASan/UBSan configure" cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+      -DCMAKE_BUILD_TYPE=Debug -DIVRA_SANITIZE=ON -DIVRA_FUZZ=ON -DIVRA_BENCH=ON >/dev/null
     stage "ASan/UBSan build" cmake --build build/test -j "$jobs"
     stage "ASan/UBSan ctest" ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;

@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang clang-16 libclang-rt-16-dev
+  # The sanitizer and fuzz builds' linker, and the symbolizer of their reports.
+  lld-16 llvm-16
   zlib1g-dev libgoogle-glog-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-mixer-dev libcurl4-openssl-dev openssl python3

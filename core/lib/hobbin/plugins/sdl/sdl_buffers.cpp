@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "sdl.h"
 
@@ -30,26 +31,32 @@ struct cLayout {
     bool has_normals = false, has_tangents = false, has_uvs = false, has_colours = false;
 };
 
+// With a buffer bound, GL takes offsets dressed as pointers; adding them to a null base
+// in pointer arithmetic would be undefined, so the sum is made in integers.
+const void* at(const cLayout& l, std::size_t offset) {
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(l.base) + offset);
+}
+
 void enable_arrays(const cLayout& l) {
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, l.base + l.positions);
+    glVertexPointer(3, GL_FLOAT, 0, at(l, l.positions));
     if (l.has_normals) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, l.base + l.normals);
+        glNormalPointer(GL_FLOAT, 0, at(l, l.normals));
     }
     if (l.has_uvs) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, l.base + l.uvs);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(l, l.uvs));
     }
     if (l.has_colours) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, l.base + l.colours);
+        glColorPointer(4, GL_FLOAT, 0, at(l, l.colours));
     } else {
         glColor4f(1, 1, 1, 1);
     }
     if (l.has_tangents) {
         glEnableVertexAttribArray(tangent_location);
-        glVertexAttribPointer(tangent_location, 3, GL_FLOAT, GL_FALSE, 0, l.base + l.tangents);
+        glVertexAttribPointer(tangent_location, 3, GL_FLOAT, GL_FALSE, 0, at(l, l.tangents));
     }
 }
 

@@ -56,12 +56,12 @@ void update_service(float) {
 }
 [[maybe_unused]] void update_graphics(float, std::int32_t*) { event("update Graphics"); }
 
-constexpr char audio[] = "Audio";
-constexpr char graphics[] = "Graphics";
-constexpr char input[] = "Input";
-constexpr char web[] = "Web";
-constexpr char profile[] = "Profile";
-constexpr char network[] = "Network";
+[[maybe_unused]] constexpr char audio[] = "Audio";
+[[maybe_unused]] constexpr char graphics[] = "Graphics";
+[[maybe_unused]] constexpr char input[] = "Input";
+[[maybe_unused]] constexpr char web[] = "Web";
+[[maybe_unused]] constexpr char profile[] = "Profile";
+[[maybe_unused]] constexpr char network[] = "Network";
 
 // The network service's report: the local name and one address, 127.0.0.1.
 [[maybe_unused]] void report_local_name(std::string* name, cNetworkAddresses* addresses) {

@@ -105,6 +105,16 @@ public:
     // id past it must free none.
     std::weak_ptr<cApiGraphics> get_handle() const { return _handle; }
 
+private:
+    // Declared before the parts below, which are made from their addresses.
+    std::array<void*, cGraphicsTable::size> _table{};
+    // Handed by address to the update entry; the program never reads it.
+    std::int32_t _update_state = 0;
+    // The current texture pair (the font for text), shared with textures and draw2d.
+    std::int32_t _current_texture = 0;
+    std::int32_t _current_overlay = 0;
+
+public:
     std::unique_ptr<Transform> transform;
     std::unique_ptr<Textures> textures;
     std::unique_ptr<Shaders> shaders;
@@ -123,12 +133,6 @@ private:
     // Keeps the size of a view given in integers and answers it sign-extended, as the entries take it.
     std::pair<std::int32_t, std::int32_t> _keep_view_size(const cZone2D<long long>& zone);
 
-    std::array<void*, cGraphicsTable::size> _table{};
-    // Handed by address to the update entry; the program never reads it.
-    std::int32_t _update_state = 0;
-    // The current texture pair (the font for text), shared with textures and draw2d.
-    std::int32_t _current_texture = 0;
-    std::int32_t _current_overlay = 0;
     std::int16_t _view_width = 0;
     std::int16_t _view_height = 0;
     // Owns nothing; only its expiry is read.

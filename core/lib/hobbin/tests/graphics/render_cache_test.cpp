@@ -209,7 +209,8 @@ TEST(RenderCache, CopiesAreDeepAndAnEmptySourceGivesAnEmptyCache) {
     EXPECT_EQ(copy.get_uvs(), nullptr);
     EXPECT_EQ(copy.get_capacity(), 6);
 
-    copy = copy;
+    const cGraphicsRenderCache& same = copy;
+    copy = same;
     EXPECT_EQ(copy.read_normal(1, 2), tVec3(0, 1, 0));
     copy = cGraphicsRenderCache();
     EXPECT_EQ(copy.get_arrays(), nullptr);

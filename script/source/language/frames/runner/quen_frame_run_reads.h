@@ -610,10 +610,11 @@
   [[gnu::always_inline]] cQuenVar* host_at_hand() {
     if (_host_known) return _host;
     const tQuenVarPtr* host = _record.call.host;
-    if (_record.state_real || _record.call.frame->host_type != cQuenVarDictionary::VarTypeId || !host || !*host ||
-        &typeid(**host) != &typeid(cQuenVarDictionary)) {
+    if (_record.state_real || _record.call.frame->host_type != cQuenVarDictionary::VarTypeId || !host || !*host) {
       return nullptr;
     }
+    const cQuenVar& held = **host;
+    if (&typeid(held) != &typeid(cQuenVarDictionary)) return nullptr;
     _host_known = true;
     _host = host->get();
     _host_holder = host;
