@@ -31,10 +31,12 @@ private:
 };
 
 // The member kinds a peer may fill: numbers and enums (raw little-endian), strings (32-bit
-// length and bytes) and serialisable values. Pointers, functions and other objects are refused.
+// length and bytes) and serialisable values. Pointers, functions, other objects and const
+// members are refused.
 template <class Member>
-concept cNetBindable = std::is_arithmetic_v<Member> || std::is_enum_v<Member> ||
-                       std::is_same_v<Member, std::string> || std::is_base_of_v<iSerializeable, Member>;
+concept cNetBindable = !std::is_const_v<Member> &&
+                       (std::is_arithmetic_v<Member> || std::is_enum_v<Member> ||
+                        std::is_same_v<Member, std::string> || std::is_base_of_v<iSerializeable, Member>);
 
 template <class Object, class Member>
 class cNetValueBinding final : public _cNetValueBindingBase {

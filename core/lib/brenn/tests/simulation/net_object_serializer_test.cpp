@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <latch>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,6 +68,12 @@ tShip sample_ship() {
     ship.position = {1.5, -2, 1e10};
     return ship;
 }
+
+// No peer may write raw bytes over a pointer, a function object, a vtable or a const member.
+static_assert(cNetBindable<std::int8_t> && cNetBindable<double> && cNetBindable<bool> && cNetBindable<eMood> &&
+              cNetBindable<std::string> && cNetBindable<cVector3D<double>>);
+static_assert(!cNetBindable<int*> && !cNetBindable<std::function<void()>> && !cNetBindable<std::vector<int>> &&
+              !cNetBindable<const int> && !cNetBindable<int[4]> && !cNetBindable<_cNetValueBindingBase>);
 
 TEST(NetObjectSerializer, EveryMemberKindRoundTripsInThePacketsEncodings) {
     cShipSerializer serializer;
@@ -207,8 +215,10 @@ TEST(NetObjectSerializer, TwoThreadsMeetingAFreshTypeBuildItsListOnce) {
     const tShip ship = sample_ship();
     std::vector<std::string> payloads(2);
     std::vector<std::thread> threads;
+    std::latch start(2);  // both meet the empty list at once
     for (std::size_t t = 0; t < payloads.size(); ++t)
         threads.emplace_back([&, t] {
+            start.arrive_and_wait();
             cNetPacket packet(std::uint64_t{1});
             serializer.serialize(packet, &ship);
             tShip back;
