@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "context/quen_context.h"
 #include "quen_output_capture.h"
 #include "values/quen_exception.h"
@@ -14,6 +16,32 @@
 namespace Ivra::test {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define IVRA_FIXTURES_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IVRA_FIXTURES_ASAN 1
+#endif
+#endif
+
+#ifdef IVRA_FIXTURES_ASAN
+// AddressSanitizer without optimisation makes each script call's machine frames several times
+// larger, so that the stack fence, not the call limit, would end the deep cases. The process
+// stack (which Linux lets the main thread grow to the limit in force) and the fence are widened
+// for the cases, which are about the call limit.
+const bool stack_widened = [] {
+  rlimit limit{};
+  constexpr rlim_t wanted = rlim_t{96} << 20;
+  if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) return false;
+  }
+  quen_settings_in_force.max_stack_bytes = 64u << 20;
+  return true;
+}();
+#endif
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
