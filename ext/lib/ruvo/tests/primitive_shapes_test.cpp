@@ -114,6 +114,25 @@ TEST_F(PrimitiveShapes, CountsAndTheValuesThatFixTheLayout) {
     }
 }
 
+// The vertex arrays of a builder of either kind.
+struct cArrays {
+    explicit cArrays(const crPrimitiveData& data) {
+        if (const auto* grid = dynamic_cast<const crPrimitiveGrid*>(&data))
+            set(*grid);
+        else
+            set(dynamic_cast<const crPrimitiveSplit&>(data));
+    }
+    template <class T>
+    void set(const T& data) {
+        positions = &data.positions;
+        normals = &data.normals;
+        uvs = &data.uvs;
+    }
+    const std::vector<tVec3>* positions = nullptr;
+    const std::vector<tVec3>* normals = nullptr;
+    const std::vector<cVector2D<double>>* uvs = nullptr;
+};
+
 // Each row: a solid and its shell (the cube's caches are the renderer's own).
 struct cShapePair {
     const char* name;
@@ -152,13 +171,11 @@ TEST_F(PrimitiveShapes, ClosedShapesUseEachEdgeOnceEachWayAndShellsTurnThemInsid
         EXPECT_GT(outside.volume(), 0) << row.name;
         EXPECT_NEAR(inside.volume(), -outside.volume(), 1e-6) << row.name;
         // Shells keep the positions and uvs of each vertex and negate its normal.
-        const auto* a = dynamic_cast<const crPrimitiveGrid*>(solid.get());
-        const auto* b = dynamic_cast<const crPrimitiveGrid*>(shell.get());
-        if (!a) continue;
-        EXPECT_EQ(a->positions, b->positions) << row.name;
-        EXPECT_EQ(a->uvs, b->uvs) << row.name;
-        for (std::size_t i = 0; i < a->normals.size(); ++i)
-            ASSERT_EQ(a->normals[i] * -1.0, b->normals[i]) << row.name << " normal " << i;
+        const cArrays a(*solid), b(*shell);
+        EXPECT_EQ(*a.positions, *b.positions) << row.name;
+        EXPECT_EQ(*a.uvs, *b.uvs) << row.name;
+        for (std::size_t i = 0; i < a.normals->size(); ++i)
+            ASSERT_EQ((*a.normals)[i] * -1.0, (*b.normals)[i]) << row.name << " normal " << i;
     }
     const cSurface cube(cube_cache(false)), cube_shell(cube_cache(true));
     EXPECT_TRUE(cube.closed());

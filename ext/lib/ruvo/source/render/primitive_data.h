@@ -65,6 +65,25 @@ protected:
     void _triangle(unsigned t, std::uint32_t a, std::uint32_t b, std::uint32_t c);
 };
 
+// The arrays of shapes whose corners may share a position but not a normal: a position table
+// and an attribute table (uvs and normals).
+class crPrimitiveSplit : public crPrimitiveData {
+public:
+    using crPrimitiveData::crPrimitiveData;
+
+    std::vector<tVec3> positions;
+    std::vector<tVec3> normals;
+    std::vector<tVec2> uvs;
+    std::vector<std::uint32_t> position_index;
+    std::vector<std::uint32_t> attribute_index;
+
+protected:
+    void _size(unsigned positions_count, unsigned attributes, unsigned triangles);
+    void _finish_split() {
+        _finish(positions.data(), uvs.data(), normals.data(), position_index.data(), attribute_index.data());
+    }
+};
+
 class crDiscData : public crPrimitiveGrid {
 public:
     crDiscData(cApiGraphics& graphics, unsigned segments);
@@ -78,19 +97,12 @@ private:
     bool _shell;
 };
 
-// A sphere with a four-sided spike on every grid cell; corners of a spike share a position
-// but not a normal, hence a position table and an attribute table.
-class crSpineData : public crPrimitiveData {
+// A sphere with a four-sided spike on every grid cell.
+class crSpineData : public crPrimitiveSplit {
 public:
     crSpineData(cApiGraphics& graphics, unsigned rings, unsigned segments, double height, bool shell);
     // The spikes' height above the unit sphere (absolute, not added).
     void set_height(double height);
-
-    std::vector<tVec3> positions;
-    std::vector<tVec3> normals;
-    std::vector<tVec2> uvs;
-    std::vector<std::uint32_t> attribute_index;
-    std::vector<std::uint32_t> position_index;
 
 private:
     void _place_apexes(double height);
@@ -100,15 +112,9 @@ private:
     unsigned _segments;
 };
 
-class crCylinderData : public crPrimitiveData {
+class crCylinderData : public crPrimitiveSplit {
 public:
     crCylinderData(cApiGraphics& graphics, unsigned segments, bool caps, bool shell);
-
-    std::vector<tVec3> positions;
-    std::vector<tVec3> normals;
-    std::vector<tVec2> uvs;
-    std::vector<std::uint32_t> position_index;
-    std::vector<std::uint32_t> attribute_index;
 
 private:
     void _caps(unsigned a, double sign);

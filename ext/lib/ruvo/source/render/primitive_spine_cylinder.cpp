@@ -1,21 +1,28 @@
 // The builders with a position table apart from the attribute table: spine and cylinder.
 #include "render/primitive_data.h"
+
+#include <algorithm>
+
 #include "render/primitive_frame.h"
 
 namespace Ivra::Ruvo {
 
+void crPrimitiveSplit::_size(unsigned positions_count, unsigned attributes, unsigned triangles) {
+    positions.assign(positions_count, tVec3());
+    normals.assign(attributes, tVec3());
+    uvs.assign(attributes, tVec2());
+    position_index.assign(3u * triangles, 0);
+    attribute_index.assign(3u * triangles, 0);
+    _triangle_count = triangles;
+}
+
 // Grid vertices first, then one apex a cell; each apex has four attributes, one a side.
 crSpineData::crSpineData(cApiGraphics& graphics, unsigned rings, unsigned segments, double, bool shell)
-    : crPrimitiveData(graphics), _shell(shell), _rings(rings), _segments(segments) {
+    : crPrimitiveSplit(graphics), _shell(shell), _rings(rings), _segments(segments) {
     if (rings == 0 || segments == 0) return;
     const unsigned R = rings, S = segments, V0 = (S + 1) * (R + 1), cells = R * S;
     const double sign = shell ? -1 : 1;
-    _triangle_count = 4 * cells;
-    positions.assign(V0 + cells, tVec3());
-    normals.assign(V0 + 4 * cells, tVec3());
-    uvs.assign(V0 + 4 * cells, tVec2());
-    position_index.assign(3 * _triangle_count, 0);
-    attribute_index.assign(3 * _triangle_count, 0);
+    _size(V0 + cells, V0 + 4 * cells, 4 * cells);
     for (unsigned i = 0; i <= R; ++i)
         for (unsigned j = 0; j <= S; ++j) {
             const unsigned k = (S + 1) * i + j;
@@ -36,13 +43,13 @@ crSpineData::crSpineData(cApiGraphics& graphics, unsigned rings, unsigned segmen
             }
         }
     _place_apexes(0);
-    _finish(positions.data(), uvs.data(), normals.data(), position_index.data(), attribute_index.data());
+    _finish_split();
 }
 
 void crSpineData::set_height(double height) {
     if (_triangle_count == 0) return;
     _place_apexes(height);
-    _finish(positions.data(), uvs.data(), normals.data(), position_index.data(), attribute_index.data());
+    _finish_split();
 }
 
 // Each side's normal leans from the cell's centre direction towards that side by the height.
@@ -67,14 +74,10 @@ void crSpineData::_place_apexes(double height) {
 
 // Rings at z = 1 and z = -1 around the Z axis; caps add a fan of their own normals and uvs.
 crCylinderData::crCylinderData(cApiGraphics& graphics, unsigned a, bool caps, bool shell)
-    : crPrimitiveData(graphics), _shell(shell) {
+    : crPrimitiveSplit(graphics), _shell(shell) {
     if (a == 0) return;
     const double sign = shell ? -1 : 1;
-    _triangle_count = caps ? 4 * a : 2 * a;
-    positions.assign(caps ? 2 * a + 4 : 2 * a + 2, tVec3());
-    normals.assign(caps ? 4 * a + 6 : 2 * a + 2, tVec3());
-    uvs.assign(normals.size(), tVec2());
-    position_index.assign(3 * _triangle_count, 0);
+    _size(caps ? 2 * a + 4 : 2 * a + 2, caps ? 4 * a + 6 : 2 * a + 2, caps ? 4 * a : 2 * a);
     for (unsigned k = 0; k <= a; ++k) {
         const double t = k * 360.0 / a, c = cos_degrees(t), s = sin_degrees(t);
         positions[k] = {c, s, 1};
@@ -92,9 +95,9 @@ crCylinderData::crCylinderData(cApiGraphics& graphics, unsigned a, bool caps, bo
             set_triple(position_index, a + k, k, k + a + 1, k + a + 2);
         }
     }
-    attribute_index = position_index;
+    std::copy(position_index.begin(), position_index.begin() + 6 * a, attribute_index.begin());
     if (caps) _caps(a, sign);
-    _finish(positions.data(), uvs.data(), normals.data(), position_index.data(), attribute_index.data());
+    _finish_split();
 }
 
 void crCylinderData::_caps(unsigned a, double sign) {
