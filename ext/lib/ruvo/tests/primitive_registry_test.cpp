@@ -6,6 +6,7 @@
 
 #include "classes/transform.h"
 #include "render/primitive_renderers.h"
+#include "render/shader_set.h"
 #include "ruvo_fixture.h"
 
 namespace Ivra::Ruvo::test {
@@ -114,6 +115,23 @@ TEST_F(PrimitiveRegistry, InAPlatformRunEachBufferIsFreedBeforeGraphicsShutsDown
     EXPECT_EQ(seen[0].rfind("free_vertex_buffer", 0), 0u);
     EXPECT_EQ(seen[1].rfind("free_vertex_buffer", 0), 0u);
     EXPECT_EQ(seen[2], "shutdown");
+}
+
+// Without the shader generator no renderer can be made; the transform pushed for it is popped.
+class PrimitiveRegistryNoShaders : public cRuvoTest {
+protected:
+    void SetUp() override {
+        cHeadlessPlatformTest::SetUp();  // without the shader generator
+    }
+};
+
+TEST_F(PrimitiveRegistryNoShaders, ATransformPushedForARendererThatFailsIsPopped) {
+    const auto set = std::make_shared<cShaderSet>(graphics(), nullptr, std::array<std::int16_t, 4>{1, -1, 2, -1});
+    const crRenderState made(*hobbin, nullptr, set, {}, make_default_lights(), BLENDING_DEFAULT);
+    const auto before = mark();
+    EXPECT_THROW(draw_sphere(registry(), origin, made, 24, 16, false), std::runtime_error);
+    EXPECT_EQ(since(before, {"push_transform_3d", "pop"}).size(), 2u);
+    EXPECT_TRUE(registry().spheres().empty());
 }
 
 class PrimitiveRegistryNoBuffers : public cRuvoTest {

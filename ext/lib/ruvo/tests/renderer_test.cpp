@@ -82,6 +82,30 @@ TEST_F(RendererPasses, HalfOpacityFadesTheBasePassByAlphaAndTheLightPassesByColo
     EXPECT_EQ(since(before, {"set_blend_mode"}), (std::vector<std::string>{"set_blend_mode 2", "set_blend_mode 3"}));
 }
 
+// At half opacity an additive pass darkens and any other fades by alpha: (colour, alpha) of the
+// ambient colour on the base pass and the light pass.
+TEST_F(RendererPasses, HalfOpacityFadesByTheWayEachBlendingModeBlends) {
+    const struct {
+        std::int32_t mode;
+        double base_colour, base_alpha, light_colour, light_alpha;
+    } cases[] = {{BLENDING_ADDITIVE, 0.5, 1, 0.5, 1},
+                 {BLENDING_MIX, 1, 0.5, 1, 0.5},
+                 {BLENDING_NONE, 1, 0.5, 1, 0.5},
+                 {BLENDING_SUBTRACTIVE, 1, 0.5, 1, 0.5}};
+    for (const auto& c : cases) {
+        cMarkerRenderer renderer(state(lights_of({point_light()}), c.mode));
+        renderer.opacity = 0.5f;
+        const auto before = mark();
+        renderer.render();
+        const auto materials = since(before, {"set_material"});
+        ASSERT_EQ(materials.size(), 2u) << c.mode;
+        EXPECT_DOUBLE_EQ(numbers(materials[0])[0], c.base_colour) << c.mode;
+        EXPECT_DOUBLE_EQ(numbers(materials[0])[3], c.base_alpha) << c.mode;
+        EXPECT_DOUBLE_EQ(numbers(materials[1])[0], c.light_colour) << c.mode;
+        EXPECT_DOUBLE_EQ(numbers(materials[1])[3], c.light_alpha) << c.mode;
+    }
+}
+
 // Point lights come first, each in slot 0 with the point program; the directional light has no
 // program and is skipped.
 TEST_F(RendererPasses, EachLightIsAPassOfItsKindsProgramInSlotZero) {
@@ -240,6 +264,30 @@ TEST_F(MeshDisplayLists, TheMaterialIsSetJustBeforeTheListIsCompiled) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("set_material 1 0 0 1", 0), 0u) << calls[0];
     EXPECT_NE(calls[1].find("display_list"), std::string::npos) << calls[1];
+    // A refresh frees the list and compiles another.
+    const std::int32_t list = renderer.get_display_list();
+    const auto refreshed = mark();
+    renderer.refresh();
+    EXPECT_EQ(since(refreshed, {"delete_display_list"}),
+              std::vector<std::string>{"delete_display_list " + std::to_string(list)});
+    EXPECT_NE(renderer.get_display_list(), -1);
+}
+
+class MeshImmediate : public cRuvoTest {
+protected:
+    void SetUp() override {
+        headless_options = "vertexbuffers false\ndisplaylists false\n";
+        cRuvoTest::SetUp();
+    }
+};
+
+TEST_F(MeshImmediate, WithoutBuffersOrListsEveryPassDrawsTheCache) {
+    crRendererMesh renderer(triangle_cache(), state(), nullptr);
+    EXPECT_EQ(renderer.get_vertex_buffer(), -1);
+    EXPECT_EQ(renderer.get_display_list(), -1);
+    const auto before = mark();
+    renderer.render();
+    EXPECT_EQ(since(before, {"draw_cache"}).size(), 2u);
 }
 
 }  // namespace
