@@ -17,11 +17,11 @@
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
+#include "render/api_primitive_registry.h"
 #include "scene/module_scene_manager.h"
 #include "services/api_audio.h"
 #include "services/api_input.h"
 #include "services/api_web.h"
-#include "standins/standin_services.h"
 #include "ui/module/module_ui.h"
 #include "util/files.h"
 
@@ -48,7 +48,7 @@ void add_program_modules(cApplication& application, const std::vector<std::strin
     hobbin.add_api<cApiWeb>();
     hobbin.add_api<cApiAssetManager>();
     hobbin.add_api<cApiShaderGenerator>();
-    hobbin.add_api<cApiPrimitiveRegistry>();
+    hobbin.add_api<Ruvo::cApiPrimitiveRegistry>();
 
     application.add_module<cModuleConfig>(command_line, std::string("data/+ivra/defaultCli.dov"));
     application.add_module<cModuleQuitKey>();

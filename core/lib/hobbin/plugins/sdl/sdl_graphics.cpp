@@ -234,8 +234,9 @@ void set_material(const cMaterial* m) {
     put(GL_FRONT_AND_BACK, GL_EMISSION, m->get_emission(), false);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m->get_shininess(), 0.0f, 128.0f));
 }
-// Positions go through the current modelview, as OpenGL does: lights set after the camera
-// stay where the scene put them.
+// Positions and directions are the scene's, placed by the camera of set_view_3d (the bottom of
+// the modelview stack), not by the transform a draw has pushed: renderers set their lights inside
+// each draw's transform, and through it the lights would turn with every object.
 void set_light(std::int32_t index, const cLight* l) {
     if (!l || index < 0 || index > 7) return;
     flush_batch();
@@ -250,8 +251,12 @@ void set_light(std::int32_t index, const cLight* l) {
                                static_cast<float>(l->is_directional() ? d.y : p.y),
                                static_cast<float>(l->is_directional() ? d.z : p.z), l->is_directional() ? 0.0f : 1.0f};
     const float direction[3] = {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)};
+    cSdlGraphics& g = graphics();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(g.modelview.front().m);
     glLightfv(light, GL_POSITION, position);
     glLightfv(light, GL_SPOT_DIRECTION, direction);
+    glLoadMatrixd(g.modelview.back().m);
     const float cutoff = l->get_spot_cutoff();
     glLightf(light, GL_SPOT_CUTOFF, cutoff >= 0 && cutoff <= 90 ? cutoff : 180);
     glLightf(light, GL_SPOT_EXPONENT, std::clamp(l->get_spot_exponent(), 0.0f, 128.0f));

@@ -16,6 +16,7 @@
 #include "classes/light.h"
 #include "classes/material.h"
 #include "classes/matrix.h"
+#include "classes/quaternion.h"
 #include "classes/transform.h"
 #include "sdl_fixture.h"
 
@@ -204,6 +205,26 @@ void back_to_2d(cApiGraphics& g) {
 cLight camera_light(bool on) {
     return cLight(black, white, black, 1, cVector3D<double>(0, 0, 0), cVector3D<double>(0, 0, -1), 180, 0, 1, 0, 0,
                   on);
+}
+
+// A camera at (5, 0, 0) looking down -x, and a unit quad at the origin turned by the same
+// quaternion, which makes it face +x; the light is set inside the quad's transform, as the
+// 3D renderers set theirs. The quad is red where lit and shows only ambient light (near black)
+// elsewhere: the light stays where the scene put it, however the quad is turned.
+void quad_facing_x_lit_from(cApiGraphics& g, const cVector3D<double>& light_position) {
+    const cQuaternion quarter(cVector3D<double>(0, 1, 0), -M_PI / 2);
+    g.set_depth_range(0.25, 1000);
+    g.set_view_3d(cZone2D<long long>(tPoint(0, 0), tPoint(320, 240)), 45, cVector3D<double>(5, 0, 0), quarter);
+    g.set_lighting(true);
+    g.set_material(cMaterial(cColor(0.4f, 0.4f, 0.4f, 1), red, black, black, 0));
+    g.transform->push_rotation_3d(quarter);
+    g.set_light(0, cLight(black, white, black, 1, light_position, cVector3D<double>(0, 0, -1), 180, 0, 1, 0, 0, true));
+    const cVector3D<double> n(0, 0, 1);
+    const cVector3D<double> c0(1, -1, 0), c1(-1, -1, 0), c2(-1, 1, 0), c3(1, 1, 0);
+    g.caches->draw_triangle_3d(c2, &n, {0, 0}, white, c1, &n, {0, 1}, white, c0, &n, {1, 1}, white);
+    g.caches->draw_triangle_3d(c2, &n, {0, 0}, white, c0, &n, {1, 1}, white, c3, &n, {1, 0}, white);
+    g.transform->pop();
+    back_to_2d(g);
 }
 
 std::vector<cRow> rows() {
@@ -488,6 +509,14 @@ std::vector<cRow> rows() {
          },
          {{73, 125, true, red}, {247, 125, true, black}, {160, 125, false}},
          {"graphics.set_lighting true", "graphics.set_material", "graphics.set_light 0"}},
+        {"set_light inside a turned draw: a light on +x lights a quad facing +x",
+         [](cApiGraphics& g) { quad_facing_x_lit_from(g, cVector3D<double>(3, 0, 0)); },
+         {{160, 120, true, red}, {20, 20, false}},
+         {"graphics.set_view_3d 0 0 320 240 45 5 0 0", "graphics.set_light 0"}},
+        {"set_light inside a turned draw: a light on +z leaves a quad facing +x only ambient light",
+         [](cApiGraphics& g) { quad_facing_x_lit_from(g, cVector3D<double>(0, 0, 3)); },
+         {{160, 120, true, black}, {20, 20, false}},
+         {"graphics.set_light 0"}},
         {"set_pass_switch: with it the nearer stays in front, without it the last drawn",
          [](cApiGraphics& g) {
              view_3d(g);
