@@ -38,15 +38,18 @@ cNetApps::~cNetApps() {
     std::filesystem::remove_all(_folder);
 }
 
-cNetApps::cApp& cNetApps::add(const std::string& extra_settings) {
+cNetApps::cApp& cNetApps::add(const std::string& extra_settings, const std::function<void(cApplication&)>& modules,
+                              const std::string& headless) {
     const std::filesystem::path folder = _folder / ("app" + std::to_string(_apps.size()));
     const std::filesystem::path plugins = folder / "plugin";
     std::filesystem::create_directories(plugins);
     std::filesystem::copy_file(built_net(), plugins / "net.so");
     std::filesystem::copy_file(HOBBIN_RUN_PLUGIN_DIR "/headless.so", plugins / "headless.so");
     const std::filesystem::path settings = folder / "defs.dov";
+    const std::filesystem::path options = folder / "headless.dov";
+    std::ofstream(options) << headless;
     std::ofstream(settings) << "programguid \"ivra hub tests\"\nnetport 0\nnetbind \"127.0.0.1\"\n"
-                            << "prefermodules < net >\nheadless \"\"\n" << extra_settings;
+                            << "prefermodules < net >\nheadless \"" << options.string() << "\"\n" << extra_settings;
 
     auto made = std::make_unique<cApp>();
     cApp& app = *made;
@@ -56,6 +59,7 @@ cNetApps::cApp& cNetApps::add(const std::string& extra_settings) {
     app.application->add_module<cModuleConfig>(std::vector<std::string>{"prog"}, settings.string());
     app.application->add_module<cModuleHobbin>().set_plugin_folder(plugins.string());
     app.hub = &app.application->add_module<cModuleNetNexus>();
+    if (modules) modules(*app.application);
     app.application->set_clock(std::make_unique<cSteppingClock>());
     app.application->start();
     _apps.push_back(std::move(made));

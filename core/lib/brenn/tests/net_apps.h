@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ public:
     cNetApps& operator=(const cNetApps&) = delete;
 
     // A started application with its settings beside the defaults of the test (programguid,
-    // netport 0 on 127.0.0.1, prefermodules < net >).
-    cApp& add(const std::string& extra_settings = "");
+    // netport 0 on 127.0.0.1, prefermodules < net >). modules adds the game's modules before
+    // the start; headless is the Dov text of the headless plug-in's options (an input script).
+    cApp& add(const std::string& extra_settings = "", const std::function<void(cApplication&)>& modules = {},
+              const std::string& headless = "");
     void tick_all();
 
 private:

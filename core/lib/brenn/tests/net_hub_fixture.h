@@ -51,7 +51,8 @@ public:
     // A socket appears with these receptions queued, one per frame.
     void arrive(std::uint32_t socket, const std::vector<std::string>& receptions = {});
     void receive(std::uint32_t socket, const std::string& bytes) { net().receptions[socket].push_back(bytes); }
-    // Types of the packets sent to the socket, in order.
+    // The packets sent to the socket, and their types, in order.
+    std::vector<std::shared_ptr<cNetPacket>> sent_packets(std::uint32_t socket);
     std::vector<std::uint64_t> sent_types(std::uint32_t socket);
     // Hosts, and lets each id join on the socket of the same number.
     void host_with(const std::vector<std::uint64_t>& users);
