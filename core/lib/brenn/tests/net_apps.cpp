@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "ivracfg_module_config.h"
+#include "module/module_client.h"
 #include "module/module_hobbin.h"
+#include "network/net_connection_server.h"
+#include "network/net_packet.h"
 
 namespace Ivra::test {
 
@@ -23,6 +26,28 @@ private:
 };
 
 }  // namespace
+
+void serve_welcome(cApplication& server) {
+    cModuleNetNexus& hub = server.get_module<cModuleNetNexus>();
+    hub.add_packet_handler(BRENN_PACKET_JOIN, cModuleNetNexus::tPacketHandler([&hub](cNetPacket&, std::uint64_t user) {
+        cNetPacket welcome(welcome_type);
+        welcome << user << std::uint64_t{1};
+        hub.get_server_connection()->post_packet(welcome, user);
+        return BRENN_PACKET_HANDLED;
+    }));
+}
+
+void take_welcome(cApplication& client) {
+    cModuleClient& module = client.get_module<cModuleClient>();
+    client.get_module<cModuleNetNexus>().add_packet_handler(
+        welcome_type, cModuleNetNexus::tPacketOnlyHandler([&module](cNetPacket& packet) {
+            std::uint64_t user = 0, value = 0;
+            packet >> user >> value;
+            if (packet.read_failed()) return BRENN_PACKET_FAILED;
+            module._on_welcome(user, value);
+            return BRENN_PACKET_HANDLED;
+        }));
+}
 
 cNetApps::cNetApps()
     : _folder(std::filesystem::temp_directory_path() / ("net_apps_" + std::to_string(::getpid()) + "_" +

@@ -15,6 +15,12 @@
 
 namespace Ivra::test {
 
+// The game's welcome, which no system packet carries: the server answers each JOIN with the
+// joined id, and the client hands it to its client module.
+constexpr std::uint64_t welcome_type = 5100;
+void serve_welcome(cApplication& server);
+void take_welcome(cApplication& client);
+
 class cNetApps {
 public:
     static std::string built_net() { return HOBBIN_RUN_PLUGIN_DIR "/net.so"; }
