@@ -1,0 +1,62 @@
+// Entry of netchat: "netchat serve PORT" hosts a chat, "netchat join HOST:PORT NAME TEXT" joins
+// one, says TEXT, rolls, and leaves. The exit code of a join is 0 once it saw its roll.
+#include <glog/logging.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/application.h"
+#include "module/module_client.h"
+#include "module/module_server.h"
+#include "netchat_client.h"
+#include "netchat_game.h"
+#include "netchat_server.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: netchat serve PORT\n       netchat join HOST:PORT NAME TEXT\n";
+    return 2;
+}
+
+bool is_port(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    return std::stoi(text) <= 65535;
+}
+
+int run(int count, char** arguments) {
+    using namespace Ivra;
+    const std::string mode = count > 1 ? arguments[1] : "";
+    cApplication application;
+    FLAGS_logtostderr = true;
+    google::InitGoogleLogging(arguments[0]);
+    application.set_target_fps(60);
+    if (mode == "serve" && count == 3 && is_port(arguments[2])) {
+        netchat::add_common_modules(application, {"--netport", arguments[2]});
+        application.add_module<cModuleServer>(0);
+        netchat::cNetchatServer& server = application.add_module<netchat::cNetchatServer>();
+        application.run();
+        return server.is_hosting() ? 0 : 1;
+    }
+    if (mode == "join" && count == 5) {
+        netchat::add_common_modules(application, {});
+        application.add_module<cModuleClient>();
+        netchat::cNetchatClient& client =
+            application.add_module<netchat::cNetchatClient>(arguments[2], arguments[3], arguments[4]);
+        application.run();
+        return client.saw_roll() ? 0 : 1;
+    }
+    return usage();
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    try {
+        return run(count, arguments);
+    } catch (const std::exception& error) {
+        std::cerr << "netchat: " << error.what() << std::endl;
+    }
+    return 1;
+}
