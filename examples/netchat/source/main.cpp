@@ -1,10 +1,14 @@
 // Entry of netchat: "netchat serve PORT" hosts a chat, "netchat join HOST:PORT NAME TEXT" joins
-// one, says TEXT, rolls, and leaves. The exit code of a join is 0 once it saw its roll.
+// one, says TEXT, rolls, and leaves. The exit code of a join is 0 once it saw its roll. Settings
+// may follow as "--name parameters" (--prefermodules sdl net opens a window).
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "module/module_client.h"
@@ -16,7 +20,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: netchat serve PORT\n       netchat join HOST:PORT NAME TEXT\n";
+    std::cerr << "usage: netchat serve PORT [--SETTING PARAMETERS ...]\n"
+                 "       netchat join HOST:PORT NAME TEXT [--SETTING PARAMETERS ...]\n";
     return 2;
 }
 
@@ -32,15 +37,22 @@ int run(int count, char** arguments) {
     FLAGS_logtostderr = true;
     google::InitGoogleLogging(arguments[0]);
     application.set_target_fps(60);
-    if (mode == "serve" && count == 3 && is_port(arguments[2])) {
-        netchat::add_common_modules(application, {"--netport", arguments[2]});
+    // The settings after the positional arguments; the first "--" starts them.
+    auto settings_from = [&](int first) {
+        std::vector<std::string> settings(arguments + std::min(first, count), arguments + count);
+        return settings.empty() || settings.front().rfind("--", 0) == 0 ? std::optional(settings) : std::nullopt;
+    };
+    if (mode == "serve" && count >= 3 && is_port(arguments[2]) && settings_from(3)) {
+        std::vector<std::string> settings = *settings_from(3);
+        settings.insert(settings.end(), {"--netport", arguments[2]});
+        netchat::add_common_modules(application, settings);
         application.add_module<cModuleServer>(0);
         netchat::cNetchatServer& server = application.add_module<netchat::cNetchatServer>();
         application.run();
         return server.is_hosting() ? 0 : 1;
     }
-    if (mode == "join" && count == 5) {
-        netchat::add_common_modules(application, {});
+    if (mode == "join" && count >= 5 && settings_from(5)) {
+        netchat::add_common_modules(application, *settings_from(5));
         application.add_module<cModuleClient>();
         netchat::cNetchatClient& client =
             application.add_module<netchat::cNetchatClient>(arguments[2], arguments[3], arguments[4]);

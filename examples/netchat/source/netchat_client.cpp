@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/application.h"
+#include "graphics/api_graphics.h"
+#include "module/module_hobbin.h"
 #include "module/module_chat.h"
 #include "module/module_client.h"
 #include "module/module_net_nexus.h"
@@ -73,8 +75,16 @@ void cNetchatClient::show(const std::string& line) {
     if (plain == _name + ": rolled " + std::to_string(roll_of(_name))) _saw_roll = true;
 }
 
+// The lines above the bottom middle of the screen; in a window (the sdl plug-in) they show.
+void cNetchatClient::draw() {
+    cApplication& application = get_application();
+    const cApiGraphics& graphics = application.get_module<cModuleHobbin>().get_api<cApiGraphics>();
+    application.get_module<cModuleChat>().draw(cVector2D<long long>(graphics.get_width() / 2, graphics.get_height() - 24));
+}
+
 bool cNetchatClient::update() {
     if (!_joined) return false;
+    draw();
     const float elapsed = get_application().get_elapsed();
     _running += elapsed;
     if (_saw_roll) _since_roll += elapsed;

@@ -1,6 +1,7 @@
 // cNetchatClient: "netchat join": joins as a name, waits for the welcome, sends its text as
 // chat and asks for a Roll; prints each chat line without colour codes, and ends the run soon
-// after its roll came back, or when the run gives up.
+// after its roll came back, or when the run gives up. It draws the chat every frame, which a
+// window shows when the sdl plug-in is preferred.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class cNetchatClient : public Ivra::iModule {
 public:
     IVRA_MODULE_ID("Netchat Client")
     // Seconds after the roll came back before leaving, and that the whole run may take.
-    static constexpr float after_roll = 0.5f;
+    static constexpr float after_roll = 2.0f;
     static constexpr float longest = 30.0f;
 
     cNetchatClient(Ivra::cApplication& application, std::string address, std::string name, std::string text);
@@ -29,6 +30,7 @@ public:
 private:
     void on_welcome();
     void show(const std::string& line);
+    void draw();
 
     std::string _address;
     std::string _name;

@@ -23,8 +23,8 @@ std::uint64_t user_id_of(const std::string& name);
 // The line without its "#C" colour codes.
 std::string without_codes(const std::string& line);
 
-// Configuration (the run's settings over the defaults file), the platform preferring the net
-// and headless plug-ins, the hub, connectivity and chat; the Roll kind registered.
+// Configuration (settings: "--name parameters" over the defaults file), the platform
+// preferring the net and headless plug-ins unless the settings prefer others, the hub, connectivity and chat; the Roll kind registered.
 void add_common_modules(Ivra::cApplication& application, const std::vector<std::string>& settings);
 
 }  // namespace netchat
