@@ -48,16 +48,21 @@ int run(int count, char** arguments) {
         netchat::add_common_modules(application, settings);
         application.add_module<cModuleServer>(0);
         netchat::cNetchatServer& server = application.add_module<netchat::cNetchatServer>();
+        // Read before run destroys the modules.
+        int result = 1;
+        application.add_stop_hook([&](cApplication&) { result = server.is_hosting() ? 0 : 1; });
         application.run();
-        return server.is_hosting() ? 0 : 1;
+        return result;
     }
     if (mode == "join" && count >= 5 && settings_from(5)) {
         netchat::add_common_modules(application, *settings_from(5));
         application.add_module<cModuleClient>();
         netchat::cNetchatClient& client =
             application.add_module<netchat::cNetchatClient>(arguments[2], arguments[3], arguments[4]);
+        int result = 1;
+        application.add_stop_hook([&](cApplication&) { result = client.saw_roll() ? 0 : 1; });
         application.run();
-        return client.saw_roll() ? 0 : 1;
+        return result;
     }
     return usage();
 }
