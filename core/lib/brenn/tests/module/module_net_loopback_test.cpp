@@ -99,14 +99,10 @@ TEST(NetModulesLoopback, APilotJoinsChatsIsRefusedASecondTimeAndQuits) {
     ASSERT_TRUE(net.until([&] { return twin.closed_by_peer(); }));
     EXPECT_EQ(net.server_module().get_active_client_count(), 1u);
 
-    std::vector<std::uint64_t> quits;
-    server.get_message_router().subscribe(&quits, [&](const cMessage& message) {
-        quits.push_back(*static_cast<const std::uint64_t*>(message.get_payload()));
-    }, netmsg_client_quit);
+    test::cMessageLog quits(server, netmsg_client_quit);
     pilot.application->get_module<cModuleClient>().disconnect();
-    ASSERT_TRUE(net.until([&] { return !quits.empty(); }));
-    server.get_message_router().unsubscribe(&quits);
-    EXPECT_EQ(quits, std::vector<std::uint64_t>{7});
+    ASSERT_TRUE(net.until([&] { return !quits.users.empty(); }));
+    EXPECT_EQ(quits.users, std::vector<std::uint64_t>{7});
     EXPECT_EQ(log.matching("Client Pilot [7] Quit!").size(), 1u);
     EXPECT_EQ(texts(server).size(), 1u);
 }

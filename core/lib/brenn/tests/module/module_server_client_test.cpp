@@ -16,22 +16,10 @@ namespace {
 
 using test::cHubFixture;
 using test::cLogCapture;
+using test::cMessageLog;
 using test::join_packet;
 using test::wire;
 using tTypes = std::vector<std::uint64_t>;
-
-// The messages of one code, with the user id a payload points at (0 for none).
-struct cMessageLog {
-    cMessageLog(cApplication& app, std::uint64_t code) : router(app.get_message_router()) {
-        router.subscribe(this, [this](const cMessage& message) {
-            const auto* user = static_cast<const std::uint64_t*>(message.get_payload());
-            users.push_back(user ? *user : 0);
-        }, code);
-    }
-    ~cMessageLog() { router.unsubscribe(this); }
-    cMessageRouter& router;
-    std::vector<std::uint64_t> users;
-};
 
 struct cServerFixture : cHubFixture {
     cServerFixture() : server(app.add_module<cModuleServer>(0)) { server.init(); }
