@@ -53,7 +53,15 @@ void cModuleServer::disconnect() {
     if (hub().has_connection()) hub().close();
 }
 
+bool cModuleServer::update() {
+    cNetConnectionServer* server = hub().get_server_connection();
+    _published_count.store(server == nullptr ? 0 : static_cast<unsigned>(server->get_user_ids().size()));
+    return true;
+}
+
 unsigned cModuleServer::get_active_client_count() {
+    // The connection changes on the main thread as clients come and go.
+    if (std::this_thread::get_id() != _main_thread) return _published_count.load();
     cNetConnectionServer* server = hub().get_server_connection();
     if (server == nullptr) {
         LOG(ERROR) << "ASSERT: " << "server not in server mode when querying active client count";

@@ -3,7 +3,9 @@
 // the hosting by booting every client. The clients' state lives in the hub.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "app/module.h"
 #include "network/net_packet_types.h"
@@ -25,12 +27,14 @@ public:
     // Adds the hub when the game has not (each pre-init pass asks again).
     void pre_init() override;
     void init() override;
-    bool update() override { return true; }
+    // Publishes the client count for other threads.
+    bool update() override;
 
     bool host();
     // Boots every client, sends "Disconnected" and closes the hub's connection.
     void disconnect();
-    // Joined clients; 0, after an error log, when not hosting. Main thread only.
+    // Joined clients; 0, after an error log, when not hosting. Another thread (the master-server
+    // applicant's pulse) gets the count as the main thread last published it, each frame.
     unsigned get_active_client_count();
     std::int32_t get_max_clients() const { return _max_clients; }
 
@@ -41,6 +45,8 @@ private:
     cModuleNetNexus& hub();
 
     std::int32_t _max_clients;
+    std::thread::id _main_thread = std::this_thread::get_id();
+    std::atomic<unsigned> _published_count{0};
 };
 
 }  // namespace Ivra

@@ -3,6 +3,8 @@
 // boot packet and the welcome.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "hobbin_fixture.h"
 #include "module/module_client.h"
 #include "module/module_server.h"
@@ -67,8 +69,17 @@ TEST(ServerModule, HostingAnnouncesItselfAndCountsClients) {
     EXPECT_EQ(connected.users.size(), 1u);
     EXPECT_EQ(f.server.get_active_client_count(), 0u);
     for (std::uint32_t user : {1u, 2u, 3u}) f.arrive(user, {wire(f.marker(), join_packet(user, "u"))});
+    // Another thread reads the count the server published in its last update.
+    auto from_another_thread = [&] {
+        unsigned count = 0;
+        std::thread([&] { count = f.server.get_active_client_count(); }).join();
+        return count;
+    };
     f.frame();
     EXPECT_EQ(f.server.get_active_client_count(), 3u);
+    EXPECT_EQ(from_another_thread(), 0u);
+    f.server.update();
+    EXPECT_EQ(from_another_thread(), 3u);
 }
 
 TEST(ServerModule, AQuitIsLoggedAnnouncedAndClosesTheSocketButKeepsTheRecord) {
