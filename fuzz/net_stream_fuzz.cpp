@@ -2,8 +2,9 @@
 // split into receptions; cut in pieces or all at once, an uncorrupted stream must give the
 // same packets and keep as many bytes waiting, and no payload may pass the limit. The same
 // receptions then reach a server hub over a fake network table, on a socket that has not
-// joined and on a joined one, with a test event kind and a handler that reads a string: its
-// update must never throw, and every booted or refused peer must be closed.
+// joined and on a joined one, with a test event kind, a handler that reads a string, and the
+// server, connectivity and chat modules: no update may throw, and every booted or refused
+// peer must be closed.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -13,7 +14,10 @@
 
 #include <glog/logging.h>
 
+#include "module/module_chat.h"
+#include "module/module_connectivity.h"
 #include "module/module_net_nexus.h"
+#include "module/module_server.h"
 #include "network/api_network.h"
 #include "net_hub_fixture.h"
 #include "network/net_connection_server.h"
@@ -63,6 +67,12 @@ constexpr std::uint64_t string_type = 5000;
 // Socket 1 has not joined; socket 2 joined as user 2 before the bytes arrive.
 void feed_hub(const std::vector<std::string>& receptions) {
     test::cHubFixture f;
+    cModuleServer& server = f.app.add_module<cModuleServer>(0);
+    cModuleConnectivity& connectivity = f.app.add_module<cModuleConnectivity>(2, 5.0f, 1.0f);
+    cModuleChat& chat = f.app.add_module<cModuleChat>(4, -20, cVector2D<long long>(100, 20));
+    server.init();
+    chat.init();
+    f.app.get_elapsed() = 0.5f;
     f.hub.add_packet_handler(string_type, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket& packet) {
         std::string text;
         packet >> text;
@@ -75,6 +85,8 @@ void feed_hub(const std::vector<std::string>& receptions) {
         f.receive(2, bytes);
         try {
             f.hub.update();
+            connectivity.update();
+            chat.update();
         } catch (...) {
             std::abort();
         }

@@ -178,13 +178,17 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     return true;
 }
 
-class SampleScreenshotTest : public ::testing::TestWithParam<std::size_t> {
+// A program of the runnable tree on a virtual X screen of its own, its screen read and clicked.
+class cWindowedRun : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v xvfb-run >/dev/null && command -v python3 >/dev/null") != 0)
             GTEST_SKIP() << "xvfb-run and python3 are needed";
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         _folder = fs::path(IVRA_TEST_ARTIFACT_DIR).parent_path() / "test_runs" /
-                  ("sample_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+                  ("sample_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(_folder);
         fs::create_directories(_folder);
         Ivra::test::make_program_tree(_folder);
@@ -194,13 +198,17 @@ protected:
         if (!HasFailure()) fs::remove_all(_folder);
     }
 
-    // The program on a screen of its own; the shell writes the display's name and its own id,
-    // which exec makes the program's.
-    void start(const fs::path& project) {
+    // ivraquen with a project on a screen of its own.
+    void start(const fs::path& project) { start_program("ivraquen", {project.string()}); }
+    // A program of the tree with its arguments, at the screen's size, writing shot(). The shell
+    // writes the display's name and its own id, which exec makes the program's.
+    void start_program(const std::string& program, const std::vector<std::string>& arguments) {
         const std::string q = "'";
+        std::string quoted;
+        for (const std::string& argument : arguments) quoted += " " + q + argument + q;
         const std::string inner = "echo \\$DISPLAY > " + q + (_folder / "display").string() + q + "; echo \\$\\$ > " + q +
-                                  (_folder / "pid").string() + q + "; exec " + q + (_folder / "ivraquen").string() + q +
-                                  " " + q + project.string() + q + " --resolution " + std::to_string(screen_width) +
+                                  (_folder / "pid").string() + q + "; exec " + q + (_folder / program).string() + q +
+                                  quoted + " --resolution " + std::to_string(screen_width) +
                                   " " + std::to_string(screen_height) + " --screenshot " + q + shot().string() + q;
         // Started from a server number of its own, so that runs side by side seldom try the same.
         const std::string first_display = std::to_string(100 + ::getpid() % 5000);
@@ -260,12 +268,23 @@ protected:
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     fs::path shot() const { return _folder / "shot.png"; }
+    // The exit code of a run that ends by itself within the limit; -1 otherwise.
+    int wait_for_exit(std::chrono::seconds limit) {
+        int status = 0;
+        const bool ended = eventually([&] { return ::waitpid(_runner, &status, WNOHANG) == _runner; }, limit);
+        if (!ended) return -1;
+        ::kill(-_runner, SIGKILL);
+        _runner = _program = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     fs::path _folder;
     pid_t _runner = -1;
     pid_t _program = -1;
     std::string _display;
 };
+
+class SampleScreenshotTest : public cWindowedRun, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
     const cSample& sample = samples()[GetParam()];
@@ -314,5 +333,63 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleScreenshotTest, ::testing::Range<std::si
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// examples/netchat: a server without a window, and a client in one (the sdl plug-in preferred)
+// that joins it, says its text and rolls; the window shows both lines above its bottom middle
+// until the client leaves by itself, and so does its last frame.
+class NetchatWindowTest : public cWindowedRun {
+protected:
+    void SetUp() override {
+        cWindowedRun::SetUp();
+        if (IsSkipped()) return;
+        Ivra::test::link_or_copy(fs::path(IVRAQUEN_PROGRAM).parent_path() / "netchat", _folder / "netchat");
+    }
+    void TearDown() override {
+        if (_server > 0) {
+            ::kill(_server, SIGKILL);
+            ::waitpid(_server, nullptr, 0);
+        }
+        cWindowedRun::TearDown();
+    }
+    // The server's port, once it printed it.
+    std::string serve() {
+        const std::string command = "exec '" + (_folder / "netchat").string() + "' serve 0 > '" +
+                                    (_folder / "server.out").string() + "' 2> '" + (_folder / "server.log").string() + "'";
+        _server = ::fork();
+        if (_server == 0) {
+            if (::chdir("/") != 0) ::_exit(127);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const std::string prefix = "netchat: serving on port ";
+        std::string out;
+        eventually([&] { return (out = read_text(_folder / "server.out")).find('\n') != std::string::npos; });
+        if (out.rfind(prefix, 0) != 0) return "";
+        return out.substr(prefix.size(), out.find('\n') - prefix.size());
+    }
+
+    pid_t _server = -1;
+};
+
+TEST_F(NetchatWindowTest, AClientsWindowShowsItsTextAndRoll) {
+    const std::string port = serve();
+    ASSERT_FALSE(port.empty()) << read_text(_folder / "server.log");
+    start_program("netchat", {"join", "127.0.0.1:" + port, "Alice", "hello", "--prefermodules", "sdl", "net"});
+    // The two lines, 20 and 36 pixels above the origin 24 above the bottom middle; nothing
+    // else is drawn.
+    const std::vector<cZone> lines = {{"the chat lines", 300, 530, 500, 566, 0.02},
+                                      {"above the lines", 0, 0, 800, 520, 0}};
+    EXPECT_TRUE(eventually([&] { return x_display("window ivraquen").has_value(); })) << read_text(_folder / "log");
+    std::string why;
+    EXPECT_TRUE(eventually([&] { return screen_shows(lines); }, std::chrono::seconds(30)))
+        << (screen() && !shows(*screen(), lines, &why) ? why : "") << "\n" << read_text(_folder / "log");
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(30)), 0) << read_text(_folder / "log");
+    const std::string printed = read_text(_folder / "log");
+    EXPECT_NE(printed.find("Alice: hello\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Alice: rolled 5\n"), std::string::npos) << printed;
+    const std::optional<cPixels> last = read_png(shot());
+    ASSERT_TRUE(last) << "no screenshot at " << shot();
+    EXPECT_TRUE(shows(*last, lines, &why)) << why;
+}
 
 }  // namespace

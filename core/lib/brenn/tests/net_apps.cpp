@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "ivracfg_module_config.h"
+#include "module/module_client.h"
 #include "module/module_hobbin.h"
+#include "network/net_connection_server.h"
+#include "network/net_packet.h"
 
 namespace Ivra::test {
 
@@ -24,6 +27,28 @@ private:
 
 }  // namespace
 
+void serve_welcome(cApplication& server) {
+    cModuleNetNexus& hub = server.get_module<cModuleNetNexus>();
+    hub.add_packet_handler(BRENN_PACKET_JOIN, cModuleNetNexus::tPacketHandler([&hub](cNetPacket&, std::uint64_t user) {
+        cNetPacket welcome(welcome_type);
+        welcome << user << std::uint64_t{1};
+        hub.get_server_connection()->post_packet(welcome, user);
+        return BRENN_PACKET_HANDLED;
+    }));
+}
+
+void take_welcome(cApplication& client) {
+    cModuleClient& module = client.get_module<cModuleClient>();
+    client.get_module<cModuleNetNexus>().add_packet_handler(
+        welcome_type, cModuleNetNexus::tPacketOnlyHandler([&module](cNetPacket& packet) {
+            std::uint64_t user = 0, value = 0;
+            packet >> user >> value;
+            if (packet.read_failed()) return BRENN_PACKET_FAILED;
+            module._on_welcome(user, value);
+            return BRENN_PACKET_HANDLED;
+        }));
+}
+
 cNetApps::cNetApps()
     : _folder(std::filesystem::temp_directory_path() / ("net_apps_" + std::to_string(::getpid()) + "_" +
                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
@@ -38,15 +63,18 @@ cNetApps::~cNetApps() {
     std::filesystem::remove_all(_folder);
 }
 
-cNetApps::cApp& cNetApps::add(const std::string& extra_settings) {
+cNetApps::cApp& cNetApps::add(const std::string& extra_settings, const std::function<void(cApplication&)>& modules,
+                              const std::string& headless) {
     const std::filesystem::path folder = _folder / ("app" + std::to_string(_apps.size()));
     const std::filesystem::path plugins = folder / "plugin";
     std::filesystem::create_directories(plugins);
     std::filesystem::copy_file(built_net(), plugins / "net.so");
     std::filesystem::copy_file(HOBBIN_RUN_PLUGIN_DIR "/headless.so", plugins / "headless.so");
     const std::filesystem::path settings = folder / "defs.dov";
+    const std::filesystem::path options = folder / "headless.dov";
+    std::ofstream(options) << headless;
     std::ofstream(settings) << "programguid \"ivra hub tests\"\nnetport 0\nnetbind \"127.0.0.1\"\n"
-                            << "prefermodules < net >\nheadless \"\"\n" << extra_settings;
+                            << "prefermodules < net >\nheadless \"" << options.string() << "\"\n" << extra_settings;
 
     auto made = std::make_unique<cApp>();
     cApp& app = *made;
@@ -56,6 +84,7 @@ cNetApps::cApp& cNetApps::add(const std::string& extra_settings) {
     app.application->add_module<cModuleConfig>(std::vector<std::string>{"prog"}, settings.string());
     app.application->add_module<cModuleHobbin>().set_plugin_folder(plugins.string());
     app.hub = &app.application->add_module<cModuleNetNexus>();
+    if (modules) modules(*app.application);
     app.application->set_clock(std::make_unique<cSteppingClock>());
     app.application->start();
     _apps.push_back(std::move(made));

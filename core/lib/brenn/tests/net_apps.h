@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "module/module_net_nexus.h"
 
 namespace Ivra::test {
+
+// The game's welcome, which no system packet carries: the server answers each JOIN with the
+// joined id, and the client hands it to its client module.
+constexpr std::uint64_t welcome_type = 5100;
+void serve_welcome(cApplication& server);
+void take_welcome(cApplication& client);
 
 class cNetApps {
 public:
@@ -30,8 +37,10 @@ public:
     cNetApps& operator=(const cNetApps&) = delete;
 
     // A started application with its settings beside the defaults of the test (programguid,
-    // netport 0 on 127.0.0.1, prefermodules < net >).
-    cApp& add(const std::string& extra_settings = "");
+    // netport 0 on 127.0.0.1, prefermodules < net >). modules adds the game's modules before
+    // the start; headless is the Dov text of the headless plug-in's options (an input script).
+    cApp& add(const std::string& extra_settings = "", const std::function<void(cApplication&)>& modules = {},
+              const std::string& headless = "");
     void tick_all();
 
 private:

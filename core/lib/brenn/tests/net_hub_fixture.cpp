@@ -102,14 +102,18 @@ void cHubFixture::arrive(std::uint32_t socket, const std::vector<std::string>& r
     for (const std::string& bytes : receptions) receive(socket, bytes);
 }
 
-std::vector<std::uint64_t> cHubFixture::sent_types(std::uint32_t socket) {
-    std::vector<std::uint64_t> types;
+std::vector<std::shared_ptr<cNetPacket>> cHubFixture::sent_packets(std::uint32_t socket) {
     cNetIOLoopback loopback;
     loopback.connect("");
     cNetPacketManager reader(&loopback, marker(), 0);
     for (const std::string& bytes : net().sent[socket])
         loopback.send(0, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()));
-    for (const auto& packet : reader.read_packets()) types.push_back(packet->get_type());
+    return reader.read_packets();
+}
+
+std::vector<std::uint64_t> cHubFixture::sent_types(std::uint32_t socket) {
+    std::vector<std::uint64_t> types;
+    for (const auto& packet : sent_packets(socket)) types.push_back(packet->get_type());
     return types;
 }
 

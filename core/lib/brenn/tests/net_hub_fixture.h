@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/message.h"
 #include "module/module_hobbin.h"
 #include "module/module_net_nexus.h"
 #include "network/net_packet.h"
@@ -42,6 +43,19 @@ std::string wire(std::uint32_t marker, const cNetPacket& packet);
 // A JOIN payload: user id, name, then what extra holds.
 cNetPacket join_packet(std::uint64_t user, const std::string& name, const std::string& extra = "");
 
+// The messages of one code, each as the user id its payload points at (0 for none).
+struct cMessageLog {
+    cMessageLog(cApplication& app, std::uint64_t code) : router(app.get_message_router()) {
+        router.subscribe(this, [this](const cMessage& message) {
+            const auto* user = static_cast<const std::uint64_t*>(message.get_payload());
+            users.push_back(user ? *user : 0);
+        }, code);
+    }
+    ~cMessageLog() { router.unsubscribe(this); }
+    cMessageRouter& router;
+    std::vector<std::uint64_t> users;
+};
+
 class cHubFixture {
 public:
     explicit cHubFixture(cModuleNetNexus::tUserFactory factory = &cModuleNetNexus::make_default_user);
@@ -51,7 +65,8 @@ public:
     // A socket appears with these receptions queued, one per frame.
     void arrive(std::uint32_t socket, const std::vector<std::string>& receptions = {});
     void receive(std::uint32_t socket, const std::string& bytes) { net().receptions[socket].push_back(bytes); }
-    // Types of the packets sent to the socket, in order.
+    // The packets sent to the socket, and their types, in order.
+    std::vector<std::shared_ptr<cNetPacket>> sent_packets(std::uint32_t socket);
     std::vector<std::uint64_t> sent_types(std::uint32_t socket);
     // Hosts, and lets each id join on the socket of the same number.
     void host_with(const std::vector<std::uint64_t>& users);

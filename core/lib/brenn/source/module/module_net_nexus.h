@@ -68,6 +68,10 @@ public:
 
     std::uint64_t get_my_user_id() const { return _my_user_id; }
     const tUserTable& get_users() const { return *_users; }
+    // The modules that keep the table in step change it: a new connection's clear, a roster.
+    tUserTable& get_users() { return *_users; }
+    // A new record from the game's user factory; null when there is none.
+    std::unique_ptr<cUserBase> make_user() const { return _user_factory ? _user_factory() : nullptr; }
     cUserBase* find_user(std::uint64_t user) const;
 
     void request_event(const std::shared_ptr<cRPC>& event);

@@ -20,6 +20,7 @@ namespace {
 
 using test::cHubFixture;
 using test::cLogCapture;
+using test::cMessageLog;
 using test::join_packet;
 using test::wire;
 
@@ -29,18 +30,6 @@ constexpr std::uint64_t game_type = 5000;
 cNetPacket packet_of(std::uint64_t type, const std::string& payload = "") {
     return cNetPacket(type, payload.data(), payload.size());
 }
-
-// Counts the messages of one code; records the user ids their payloads point at.
-struct cMessageLog {
-    cMessageLog(cApplication& app, std::uint64_t code) : router(app.get_message_router()) {
-        router.subscribe(this, [this](const cMessage& message) {
-            users.push_back(*static_cast<const std::uint64_t*>(message.get_payload()));
-        }, code);
-    }
-    ~cMessageLog() { router.unsubscribe(this); }
-    cMessageRouter& router;
-    std::vector<std::uint64_t> users;
-};
 
 TEST(NetNexusStart, InitNeedsThePlatformAndTheNetworkService) {
     auto init_error = [](bool with_platform) {
