@@ -153,6 +153,27 @@ TEST_F(Spirit, ATypedSpiritOwnsClonesOfThePrototypes) {
     EXPECT_EQ(a->get_sprite_view(), nullptr);
 }
 
+// A spirit class that overrides only the radius.
+class cBareSpirit : public _cnSpiritBase {
+public:
+    using _cnSpiritBase::_cnSpiritBase;
+    cVector2D<double> get_radius() const override { return {1, 1}; }
+};
+
+TEST(SpiritBase, StoresItsTagsAndPositionAndDoesNothingElse) {
+    cBareSpirit bare(nullptr, 3, 4, {0.1, -7.25});
+    EXPECT_EQ(bare.get_owner_tag(), 3);
+    EXPECT_EQ(bare.get_spirit_tag(), 4);
+    bare.set_position({1e-300, -0.3});
+    EXPECT_EQ(bare.get_position(), cVector2D<double>(1e-300, -0.3));
+    cStandInContext context(nullptr);
+    iSpiritWorldContext* const none = nullptr;
+    for (iSpiritWorldContext* world : {none, static_cast<iSpiritWorldContext*>(&context)}) {
+        EXPECT_FALSE(bare.update(world, 1));
+        EXPECT_FALSE(bare.step(world, 1));
+    }
+}
+
 class SpiritDraw : public Spirit {
 protected:
     void SetUp() override {
