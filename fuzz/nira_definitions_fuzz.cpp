@@ -1,5 +1,5 @@
 // Fuzzes the 2D extension's definition readers: the first byte picks the format, the rest is
-// Dov text (a sprite file) or one cell's tag string. Bad input must end in an exception or a
+// Dov text (a sprite file; an object's type and behaviour definition) or one cell's tag string. Bad input must end in an exception or a
 // logged "ASSERT: " line.
 #include <glog/logging.h>
 
@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "dov_reader.h"
+#include "spirit/spirit_ai_feet.h"
+#include "spirit/spirit_ai_platformer.h"
+#include "spirit/spirit_type.h"
 #include "sprite/sprite.h"
 
 using namespace Ivra;
@@ -26,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (data[0] % 2 == 0) {
             const cnSprite sprite(dov_parse_string_quietly(text, "fuzz.spt"));
+        } else if (data[0] % 4 == 3) {
+            const cDovValue definition = dov_parse_string_quietly(text, "fuzz.dov");
+            const cnSpiritType type("fuzz", definition, nullptr, nullptr);
+            const cnSpiritAiPhysicsPlatformer platformer(nullptr, nullptr, definition);
+            const cnSpiritAiPhysicsWithFeet feet(nullptr, nullptr, definition);
         } else {
             tSpriteActions actions;
             for (const char* definition : {"frames 4", "frames 20"}) {

@@ -37,6 +37,7 @@ public:
     void play_action(const std::string& name, bool force);
     bool is_action_playing(const std::string& name) const;
     cnSpriteState& get_state() { return *_state; }
+    const cnSpriteState& get_state() const { return *_state; }
 
 private:
     void _request_textures();

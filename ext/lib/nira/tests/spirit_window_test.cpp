@@ -1,0 +1,79 @@
+// A spirit drawn in the real window of the sdl plug-in: its image lands at the camera's
+// screen position under the zoom. Skips without a display (ctest runs it under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "brenn_test_support.h"
+#include "classes/bitmap.h"
+#include "classes/camera.h"
+#include "graphics/api_graphics.h"
+#include "ivracfg_module_config.h"
+#include "spirit/spirit.h"
+#include "util/files.h"
+#include "view/spirit_view_image.h"
+
+namespace Ivra::Nira::test {
+namespace {
+
+class SpiritWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display: run under xvfb-run";
+        const std::filesystem::path root(folder.path());
+        std::filesystem::create_directories(root / "plugins");
+        std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/sdl.so", root / "plugins" / "sdl.so");
+        shot = (root / "frame.png").string();
+        const std::string defaults = folder.write(
+            "defs.dov", "resolution < 160 120 >\nscreenshot \"" + shot + "\"\nbitmapfont \"" BRENN_TEST_FONT "\"\n");
+        previous = get_working_directory();
+        application = std::make_unique<cApplication>();
+        set_working_directory(folder.path());
+        application->add_module<cModuleConfig>(std::vector<std::string>{"prog"}, defaults).init();
+        auto& hobbin = application->add_module<cModuleHobbin>();
+        hobbin.set_plugin_folder((root / "plugins").string());
+        hobbin.add_api<cApiGraphics>();
+        hobbin.init();
+        graphics = &hobbin.get_api<cApiGraphics>();
+    }
+    void TearDown() override {
+        application.reset();
+        if (!previous.empty())
+            set_working_directory(previous);
+    }
+
+    Ivra::test::cTempFolder folder;
+    std::string shot, previous;
+    std::unique_ptr<cApplication> application;
+    cApiGraphics* graphics = nullptr;
+};
+
+bool near(const cColor& a, const cColor& b) {
+    return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
+}
+
+TEST_F(SpiritWindow, TheViewIsDrawnAtTheSpiritsScreenPositionZoomed) {
+    const cColor red(1, 0, 0, 1), black(0, 0, 0, 1);
+    graphics->set_base_color(black);
+    // An untextured 8 × 8 image, centred; the camera's zoom 2 makes it 16 × 16.
+    auto view = std::make_shared<cnSpiritViewImage>(*application, cTextureHandle(-1, -1), cVector2D<long long>(8, 8),
+                                                    red, cVector2D<long long>(0, 0), cVector2D<long long>(0, 0));
+    cnSpirit spirit(cnSpiritParams(application.get(), 0, 0, {15, 25}, view, nullptr));
+    // (15 - 10) × 2 + 160 / 2 = 90 and (25 - 20) × 2 + 120 / 2 = 70.
+    spirit.draw(cCamera2D({10, 20}, 2), cColor(1, 1, 1, 1), 1);
+    graphics->update(0.016f);
+    graphics->shutdown();
+    const std::unique_ptr<cBitmap> image = graphics->load_bitmap(shot);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(image->get_pixel(90, 70), red));
+    EXPECT_TRUE(near(image->get_pixel(84, 64), red));
+    EXPECT_TRUE(near(image->get_pixel(96, 76), red));
+    EXPECT_TRUE(near(image->get_pixel(80, 70), black));  // 10 left: outside the 16 × 16 box
+    EXPECT_TRUE(near(image->get_pixel(90, 60), black));
+    EXPECT_TRUE(near(image->get_pixel(80, 60), black));  // where it would be without the camera
+}
+
+}  // namespace
+}  // namespace Ivra::Nira::test
