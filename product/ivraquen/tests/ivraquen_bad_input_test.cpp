@@ -35,7 +35,9 @@ const char* const looping_script =
     "scene.on_update = Function<Boolean>() { _debugbreak(); mutable Integer i = 0; while (true) { i += 1; } "
     "return true; };\n";
 
-// The stop signals end a looping script: within two seconds, exit 0, the value saved.
+// The stop signals end a looping script: promptly, exit 0, the value saved. Promptly is five
+// seconds: a sanitized build's teardown (the window, the leak check) on a loaded machine takes
+// more than two; a loop the signal failed to stop would never end.
 void expect_signals_end_the_loop(const fs::path& program, const fs::path& folder,
                                  const std::vector<std::string>& options, const fs::path& data) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -48,7 +50,7 @@ void expect_signals_end_the_loop(const fs::path& program, const fs::path& folder
         running.send(signal);
         const auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(running.wait_for_exit(10s), 0) << running.output();
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
         EXPECT_NE(running.output().find("Ending the run on signal " + std::to_string(signal)), std::string::npos)
             << running.output();
         EXPECT_NE(read_text(data).find("before"), std::string::npos);
