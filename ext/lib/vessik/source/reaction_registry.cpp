@@ -19,10 +19,7 @@ const cReactionRegistry::tReactions& empty_list() {
     return list;
 }
 
-void sort_by_name(cReactionRegistry::tReactions& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a->get_name() < b->get_name(); });
-}
+const std::string& name_of(const std::shared_ptr<const cReaction>& reaction) { return reaction->get_name(); }
 
 }  // namespace
 
@@ -50,59 +47,65 @@ void cReactionRegistry::clear_caches() {
     _cachesBuilt = false;
 }
 
-// The registry walks the reactions in load order, one at a time, so a reaction already in a
-// list is its last entry.
-void cReactionRegistry::_add_unique(tRoleMap& map, const std::shared_ptr<const cReaction>& reaction,
-                                    std::uint32_t key) {
-    tReactions& list = map[key];
-    if (list.empty() || list.back() != reaction) list.push_back(reaction);
-}
-
-void cReactionRegistry::_enter_roles(const std::shared_ptr<const cReaction>& reaction,
-                                     std::set<std::uint32_t>& keys) {
-    const std::pair<const cReaction::tReactants*, tRoleMap*> roles[] = {
-        {&reaction->get_inputs(), &_byInput}, {&reaction->get_outputs(), &_byOutput},
-        {&reaction->get_catalysts(), &_byCatalyst}};
-    for (const auto& [reactants, map] : roles)
-        for (const auto& reactant : *reactants) {
-            _add_unique(*map, reaction, reactant->key);
-            _add_unique(_bySubstance, reaction, reactant->key);
-            keys.insert(reactant->key);
-        }
+// The lists are gathered in load order, where the reactions lie one after the other in memory,
+// as (substance key, rank in name order, reaction), then sorted and moved into the maps whole:
+// a list ends up as a stable sort by name of the list made in load order would leave it, a
+// reaction once per list even when it names the substance twice.
+void cReactionRegistry::_fill_role(tRoleMap& map, std::vector<tRoleEntry>& entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.rank < b.rank; });
+    tRoleMap::iterator list = map.end();
+    for (auto& entry : entries) {
+        if (list == map.end() || list->first != entry.key) list = map.emplace_hint(map.end(), entry.key, tReactions());
+        if (list->second.empty() || list->second.back() != entry.reaction) list->second.push_back(std::move(entry.reaction));
+    }
 }
 
 void cReactionRegistry::build_caches() {
     clear_caches();
-    std::set<std::uint32_t> keys;
     std::set<std::string> groups;
     for (const auto& reaction : _loaded) {
         _all.push_back(reaction);
         _byKey[reaction->get_key()] = reaction;
         groups.insert(reaction->get_group());
-        _enter_roles(reaction, keys);
     }
+    // _all is in load order until it is sorted.
+    const std::vector<std::size_t> order = sort_by_text(_all, name_of);
+    std::vector<std::uint32_t> ranks(order.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = static_cast<std::uint32_t>(rank);
     // The set iterates ascending, so the group names come out sorted.
     _groupNames.assign(groups.begin(), groups.end());
-    _byGroup.resize(_groupNames.size());
-    for (const auto& reaction : _loaded) {
+    // One role map per group, all under the key 0.
+    std::vector<std::vector<tRoleEntry>> grouped(_groupNames.size());
+    std::vector<tRoleEntry> inputs, outputs, catalysts, involved;
+    for (std::size_t position = 0; position < _loaded.size(); ++position) {
+        const std::shared_ptr<const cReaction> reaction = _loaded[position];
+        const std::uint32_t rank = ranks[position];
         const int index = sorted_name_index(_groupNames, reaction->get_group());
         VESSIK_ASSERT(index != UNUSED, "Reaction ", reaction->get_key_text(), " specifies bad group ",
                       reaction->get_group());
-        if (index != UNUSED) _byGroup[index].push_back(reaction);
+        if (index != UNUSED) grouped[index].push_back({0, rank, reaction});
+        const std::pair<const cReaction::tReactants*, std::vector<tRoleEntry>*> roles[] = {
+            {&reaction->get_inputs(), &inputs}, {&reaction->get_outputs(), &outputs},
+            {&reaction->get_catalysts(), &catalysts}};
+        for (const auto& [reactants, entries] : roles)
+            for (const auto& reactant : *reactants) {
+                entries->push_back({reactant->key, rank, reaction});
+                involved.push_back({reactant->key, rank, reaction});
+            }
     }
-    std::vector<std::pair<std::string, std::uint32_t>> texts;
-    for (const std::uint32_t key : keys) texts.emplace_back(fourcc_to_string(key), key);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [text, key] : texts) _reactingSubstances.push_back(key);
-    _sort_lists();
+    _fill_role(_byInput, inputs);
+    _fill_role(_byOutput, outputs);
+    _fill_role(_byCatalyst, catalysts);
+    _fill_role(_bySubstance, involved);
+    for (auto& entries : grouped) {
+        tRoleMap group;
+        _fill_role(group, entries);
+        _byGroup.push_back(group.empty() ? tReactions() : std::move(group.begin()->second));
+    }
+    for (const auto& [key, list] : _bySubstance) _reactingSubstances.push_back(key);
+    sort_by_text(_reactingSubstances, fourcc_to_string);
     _cachesBuilt = true;
-}
-
-void cReactionRegistry::_sort_lists() {
-    sort_by_name(_all);
-    for (tRoleMap* map : {&_byInput, &_byOutput, &_byCatalyst, &_bySubstance})
-        for (auto& [key, list] : *map) sort_by_name(list);
-    for (auto& list : _byGroup) sort_by_name(list);
 }
 
 std::shared_ptr<const cReaction> cReactionRegistry::get_reaction(std::uint32_t key) const {

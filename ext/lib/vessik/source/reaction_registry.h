@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,9 +44,13 @@ public:
     const std::vector<std::string>& get_group_names() const { return _groupNames; }
 
 private:
-    static void _add_unique(tRoleMap& map, const std::shared_ptr<const cReaction>& reaction, std::uint32_t key);
-    void _enter_roles(const std::shared_ptr<const cReaction>& reaction, std::set<std::uint32_t>& keys);
-    void _sort_lists();
+    // A reaction in a role list under a substance key, with its place in name order.
+    struct tRoleEntry {
+        std::uint32_t key;
+        std::uint32_t rank;
+        std::shared_ptr<const cReaction> reaction;
+    };
+    static void _fill_role(tRoleMap& map, std::vector<tRoleEntry>& entries);
     const tReactions& _query(const tRoleMap& map, std::uint32_t key) const;
 
     bool _cachesBuilt = false;

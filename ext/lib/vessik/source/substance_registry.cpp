@@ -19,19 +19,30 @@ const cSubstanceRegistry::tSubstances& empty_list() {
     return list;
 }
 
-bool by_first_name(const std::shared_ptr<const cSubstance>& a, const std::shared_ptr<const cSubstance>& b) {
-    return a->get_first_name() < b->get_first_name();
+const std::string& first_name(const std::shared_ptr<const cSubstance>& substance) {
+    return substance->get_first_name();
 }
 
 // Ascending; a property that is no number (NaN) sorts last, so the order stays a strict one.
 bool value_less(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
-// The substance appended to the list of its name's position in the table.
-void enter(std::vector<cSubstanceRegistry::tSubstances>& table, const std::vector<std::string>& names,
-           const std::string& name, const std::shared_ptr<const cSubstance>& substance, const char* kind) {
+using tRanked = std::vector<std::pair<std::uint32_t, std::shared_ptr<const cSubstance>>>;
+
+// The substance, with its rank in first-name order, appended to the list of its name's position.
+void enter(std::vector<tRanked>& table, const std::vector<std::string>& names, const std::string& name,
+           std::uint32_t rank, const std::shared_ptr<const cSubstance>& substance, const char* kind) {
     const int index = sorted_name_index(names, name);
     VESSIK_ASSERT(index != UNUSED, "Substance ", substance->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != UNUSED) table[index].push_back(substance);
+    if (index != UNUSED) table[index].emplace_back(rank, substance);
+}
+
+// Each list in first-name order: by rank, ties (one substance listed twice) in either order.
+void sort_by_rank(std::vector<tRanked>& ranked, std::vector<cSubstanceRegistry::tSubstances>& table) {
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        std::sort(ranked[i].begin(), ranked[i].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        table[i].reserve(ranked[i].size());
+        for (auto& [rank, substance] : ranked[i]) table[i].push_back(std::move(substance));
+    }
 }
 
 std::vector<std::string> listed(const std::set<std::string>& set, std::vector<cSubstanceRegistry::tSubstances>& table) {
@@ -83,10 +94,9 @@ void cSubstanceRegistry::build_caches() {
     _propertyNames = listed(properties, _byProperty);
     _universeNames = listed(universes, _byUniverse);
     _groupNames = listed(groups, _byGroup);
-    for (const auto& substance : _loaded) {
-        _enter_names(substance);
-        _enter_lists(substance);
-    }
+    for (const auto& substance : _loaded) _enter_names(substance);
+    // _all is in load order until it is sorted.
+    _enter_lists(sort_by_text(_all, first_name));
     _sort_lists();
     _cachesBuilt = true;
 }
@@ -117,25 +127,44 @@ void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& s
     _all.push_back(substance);
 }
 
-void cSubstanceRegistry::_enter_lists(const std::shared_ptr<const cSubstance>& substance) {
-    enter(_byUniverse, _universeNames, substance->get_universe(), substance, "universe");
-    enter(_byGroup, _groupNames, substance->get_group(), substance, "group");
-    for (const std::string& tag : substance->get_tags()) enter(_byTag, _tagNames, tag, substance, "tag");
-    const cHashDictionary& properties = substance->get_all_properties();
-    for (std::size_t i = 0; i < properties.count(); ++i)
-        enter(_byProperty, _propertyNames, properties.name_at(i), substance, "property");
+// The lists are filled in load order, where the substances lie one after the other in memory,
+// and then put in first-name order by rank: walking them in name order instead would touch
+// each one at random.
+void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order) {
+    std::vector<std::uint32_t> ranks(order.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = static_cast<std::uint32_t>(rank);
+    std::vector<tRanked> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
+    for (std::size_t position = 0; position < _loaded.size(); ++position) {
+        const std::shared_ptr<const cSubstance> substance = _loaded[position];
+        const std::uint32_t rank = ranks[position];
+        enter(universes, _universeNames, substance->get_universe(), rank, substance, "universe");
+        enter(groups, _groupNames, substance->get_group(), rank, substance, "group");
+        for (const std::string& tag : substance->get_tags()) enter(tags, _tagNames, tag, rank, substance, "tag");
+        const cHashDictionary& properties = substance->get_all_properties();
+        for (std::size_t i = 0; i < properties.count(); ++i) {
+            const int index = sorted_name_index(_propertyNames, properties.name_at(i));
+            VESSIK_ASSERT(index != UNUSED, "Substance ", substance->get_key_text(), " specifies bad property ",
+                          properties.name_at(i));
+            if (index != UNUSED) _byProperty[index].push_back(substance);
+        }
+    }
+    sort_by_rank(universes, _byUniverse);
+    sort_by_rank(groups, _byGroup);
+    sort_by_rank(tags, _byTag);
 }
 
 void cSubstanceRegistry::_sort_lists() {
     std::stable_sort(_names.begin(), _names.end());
-    std::stable_sort(_all.begin(), _all.end(), by_first_name);
-    for (auto* table : {&_byUniverse, &_byGroup, &_byTag})
-        for (auto& list : *table) std::stable_sort(list.begin(), list.end(), by_first_name);
+    // Each value is looked up once, not at every comparison.
+    std::vector<std::pair<float, std::shared_ptr<const cSubstance>>> valued;
     for (std::size_t i = 0; i < _byProperty.size(); ++i) {
         const std::uint64_t hash = hash64(_propertyNames[i]);
-        std::stable_sort(_byProperty[i].begin(), _byProperty[i].end(), [hash](const auto& a, const auto& b) {
-            return value_less(a->get_all_properties().get(hash, 0), b->get_all_properties().get(hash, 0));
-        });
+        valued.clear();
+        for (auto& substance : _byProperty[i])
+            valued.emplace_back(substance->get_all_properties().get(hash, 0), std::move(substance));
+        std::stable_sort(valued.begin(), valued.end(),
+                         [](const auto& a, const auto& b) { return value_less(a.first, b.first); });
+        for (std::size_t at = 0; at < valued.size(); ++at) _byProperty[i][at] = std::move(valued[at].second);
     }
 }
 

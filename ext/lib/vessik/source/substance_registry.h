@@ -53,7 +53,7 @@ public:
 private:
     void _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance);
     void _enter_names(const std::shared_ptr<const cSubstance>& substance);
-    void _enter_lists(const std::shared_ptr<const cSubstance>& substance);
+    void _enter_lists(const std::vector<std::size_t>& order);
     void _sort_lists();
     const tSubstances& _query(const std::vector<std::string>& names, const std::vector<tSubstances>& table,
                               const std::string& name) const;
