@@ -63,12 +63,31 @@ TEST(SubstanceRegistry, QueriesBeforeTheBuildAndRebuilds) {
     EXPECT_TRUE(registry.get_tag_names().empty());
 }
 
+TEST(SubstanceRegistry, PropertyListsByValueTextLast) {
+    cSubstanceRegistry registry;
+    registry.load_substances(definition("Substances {"
+                                        "  SOFT { name Soft tags < Synthetic Solid > generalProperties { hardness soft } }"
+                                        "  HARD { name Hard tags < Synthetic Solid > generalProperties { hardness 9 } }"
+                                        "  TWIN { name Twin tags < Synthetic Solid > generalProperties { hardness 2 } }"
+                                        "  MILD { name Mild tags < Synthetic Solid > generalProperties { hardness 2 } }"
+                                        "}")
+                                 .at("Substances"),
+                             "g");
+    registry.build_caches();
+    std::vector<std::string> order;
+    for (const auto& substance : registry.get_substances_by_property("hardness"))
+        order.push_back(substance->get_first_name());
+    // Equal values keep load order; a value that is no number sorts last.
+    EXPECT_EQ(order, (std::vector<std::string>{"Twin", "Mild", "Hard", "Soft"}));
+}
+
 const char* const REACTIONS =
     "Reactions {"
     "  BURN { name burn enthalpy 1 inputs { FUEL 1 OXYG 1 FUEL 2 } outputs { ASH 1 } }"
     "  CATA { name Catalysed enthalpy 1 inputs { OXYG 1 } catalysts { OXYG 1 } }"
     "  ASHY { name Ashing enthalpy 1 inputs { ASH 1 } outputs { DUST 1 } }"
     "  BURN { name Again enthalpy 1 inputs { DUST 1 } }"
+    "  SAME { name Ashing enthalpy 2 inputs { ASH 1 } }"
     "}";
 
 std::vector<std::string> names(const cReactionRegistry::tReactions& list) {
@@ -91,16 +110,20 @@ TEST(ReactionRegistry, RoleListsUniqueAndSortedByName) {
     registry.build_caches();
     EXPECT_EQ(count_lines(log, "ASSERT: "), 0);
     const auto key = [](const char* text) { return string_to_fourcc(text); };
-    EXPECT_EQ(names(registry.get_reactions()), (std::vector<std::string>{"Again", "Ashing", "Catalysed", "burn"}));
+    EXPECT_EQ(names(registry.get_reactions()),
+              (std::vector<std::string>{"Again", "Ashing", "Ashing", "Catalysed", "burn"}));
+    // Equal names keep load order.
+    EXPECT_EQ(registry.get_reactions_by_input(key("ASH"))[1]->get_key(), key("SAME"));
     EXPECT_EQ(names(registry.get_reactions_by_input(key("FUEL"))), std::vector<std::string>{"burn"});
     EXPECT_EQ(names(registry.get_reactions_by_substance(key("OXYG"))), (std::vector<std::string>{"Catalysed", "burn"}));
-    EXPECT_EQ(names(registry.get_reactions_by_substance(key("ASH"))), (std::vector<std::string>{"Ashing", "burn"}));
+    EXPECT_EQ(names(registry.get_reactions_by_substance(key("ASH"))),
+              (std::vector<std::string>{"Ashing", "Ashing", "burn"}));
     EXPECT_EQ(names(registry.get_reactions_by_catalyst(key("OXYG"))), std::vector<std::string>{"Catalysed"});
     EXPECT_TRUE(registry.get_reactions_by_input(key("DUSX")).empty());
     EXPECT_TRUE(registry.get_reactions_by_output(key("FUEL")).empty());
     EXPECT_EQ(registry.get_reaction(key("BURN"))->get_name(), "Again");
     EXPECT_EQ(registry.get_group_names(), std::vector<std::string>{"chemistry"});
-    EXPECT_EQ(registry.get_reactions_by_group("chemistry").size(), 4u);
+    EXPECT_EQ(registry.get_reactions_by_group("chemistry").size(), 5u);
     EXPECT_TRUE(registry.get_reactions_by_group("physics").empty());
     EXPECT_EQ(registry.get_reacting_substances(),
               (std::vector<std::uint32_t>{key("ASH"), key("DUST"), key("FUEL"), key("OXYG")}));
