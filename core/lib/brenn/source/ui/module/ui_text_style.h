@@ -1,6 +1,6 @@
 // cUITextStyle (font, texture name, glyph size, tint) of every text-drawing widget, the
-// TextLine and InputConfigEntry records built on it, and the readers of colours, vector pairs
-// and styles from widget definitions.
+// TextLine and InputConfigEntry records built on it, and the reader of styles from widget
+// definitions (the colour and vector readers are the Dov library's).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "classes/color.h"
 #include "classes/vector.h"
+#include "dov_readers.h"
 #include "graphics/graphics_records.h"
 
 namespace Ivra {
@@ -55,14 +56,5 @@ struct InputConfigEntry {
 
 // The member under key of an object as a style, or a copy of the fallback when absent.
 cUITextStyle read_text_style(const cDovValue& definition, const char* key, const cUITextStyle& fallback);
-
-// A colour name or hex code; a list of names or codes, read at index; a flat list of
-// quadruples, the index-th. Anything else, or a list too short, gives the fallback.
-// A malformed hex code throws the colour's error.
-std::optional<cColor> read_dov_color(const cDovValue& value, int index, const std::optional<cColor>& fallback);
-
-// Elements 2 index and 2 index + 1 of a list, or the fallback when it is shorter; a value that
-// is no list or object throws std::invalid_argument.
-cVector2D<long long> read_dov_int_vector2(const cDovValue& value, int index, const cVector2D<long long>& fallback);
 
 }  // namespace Ivra

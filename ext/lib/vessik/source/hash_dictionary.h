@@ -1,0 +1,27 @@
+// cHashDictionary: named float values in insertion order, looked up by the hash64 of the name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Ivra::Vessik {
+
+class cHashDictionary {
+public:
+    // Appends the pair (a name inserted twice is listed twice); the later value wins the index.
+    void insert(const std::string& name, float value);
+    bool dictionary_exists(std::uint64_t hash) const { return _index.count(hash) != 0; }
+    float get(std::uint64_t hash, float fallback) const;
+    std::size_t count() const { return _ordered.size(); }
+    const std::string& name_at(std::size_t position) const { return _ordered[position].first; }
+    float value_at(std::size_t position) const { return _ordered[position].second; }
+
+private:
+    std::vector<std::pair<std::string, float>> _ordered;
+    std::map<std::uint64_t, float> _index;
+};
+
+}  // namespace Ivra::Vessik

@@ -1,0 +1,42 @@
+// Reading the shared fields of repository items: key, group, universe, names and tags.
+#include "industry_record.h"
+
+#include <algorithm>
+
+#include "dov_readers.h"
+#include "vessik_report.h"
+
+namespace Ivra::Vessik {
+
+cIndustryRecord::cIndustryRecord(const std::string& key, const cDovValue& definition, const std::string& group)
+    : _key(string_to_fourcc(key)),
+      _group(group),
+      _universe(definition.get("universe", cDovValue("Reality")).to_string()),
+      _definition(definition) {}
+
+std::string cIndustryRecord::get_key_text() const { return fourcc_to_string(_key); }
+
+cIndustryEntry::cIndustryEntry(const std::string& key, const cDovValue& definition, const std::string& group)
+    : cIndustryRecord(key, definition, group),
+      _scientificName(definition.get("scientificName", cDovValue("")).to_string()) {
+    if (definition.has_key("name")) _names = read_dov_string_list(definition.at("name"));
+    if (_names.empty()) {
+        VESSIK_ASSERT(!_scientificName.empty(), "Substance with key ", get_key_text(),
+                      " has no scientific name or common names");
+        // The first name is the display name: there is always one.
+        _names.push_back(_scientificName);
+    }
+    if (!definition.has_key("tags")) return;
+    for (const std::string& tag : read_dov_string_list(definition.at("tags"))) {
+        VESSIK_ASSERT(_tagSet.count(tag) == 0, "Substance ", get_first_name(), " (", get_key_text(),
+                      ") has duplicate tag ", tag);
+        _tagSet.insert(tag);
+        _tags.push_back(tag);
+    }
+}
+
+bool cIndustryEntry::has_tag(const std::string& tag) const {
+    return std::find(_tags.begin(), _tags.end(), tag) != _tags.end();
+}
+
+}  // namespace Ivra::Vessik

@@ -1,0 +1,118 @@
+// Reading a substance: colours, classification by tags, property lists and the derived colour
+// properties, with the checks of its text form.
+#include "substance.h"
+
+#include <bit>
+#include <set>
+
+#include "dov_readers.h"
+#include "vessik_report.h"
+#include "vocabulary.h"
+
+namespace Ivra::Vessik {
+
+namespace {
+
+// A property whose value is no number: the negative quiet NaN.
+const float NOT_A_NUMBER = std::bit_cast<float>(0xFFC00000u);
+
+// An absent "color" reads as nil, which gives every default.
+cColor color_at(const cDovValue& definition, int index, const cColor& fallback) {
+    const cDovValue colors = definition.get("color", cDovValue());
+    return *read_dov_color(colors, index, fallback);
+}
+
+template <std::size_t N>
+int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
+    return index_of(tag, table.data(), static_cast<unsigned>(N), -1);
+}
+
+}  // namespace
+
+bool is_numeric_value(const cDovValue& value) { return value.is_numeric(); }
+
+cSubstance::cSubstance(const std::string& key, const cDovValue& definition, const std::string& group)
+    : cIndustryEntry(key, definition, group),
+      _formula(definition.get("formula", cDovValue("")).to_string()),
+      _color(color_at(definition, 0, cColor(0.5f, 0.5f, 0.5f, 1))),
+      _lusterColor(color_at(definition, 1, cColor(0, 0, 0, 1))),
+      _thirdColor(color_at(definition, 2, cColor(1, 1, 1, 0))) {
+    _read_tags();
+    _add_color_properties();
+    _check_members();
+    VESSIK_ASSERT(_foundSource, "No source mask found on substance ", _label());
+    VESSIK_ASSERT(_foundPhase, "No stp phase found on substance ", _label());
+    VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
+                  " is specified as natural, but has no natural enviornments");
+    _density = get_property("density");
+}
+
+std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }
+
+void cSubstance::_read_tags() {
+    const cDovValue& definition = get_definition();
+    for (const std::string& tag : get_tags()) {
+        if (const int source = tag_index(tag, SUBSTANCE_SOURCE_NAMES()); source >= 0) {
+            VESSIK_ASSERT(!_foundSource, "Multiple substance source classes defined on substance ", _label());
+            _sourceClass = source;
+            _foundSource = true;
+        }
+        if (const int phase = tag_index(tag, SUBSTANCE_PHASE_NAMES()); phase >= 0) {
+            VESSIK_ASSERT(!_foundPhase, "Multiple STP Phases defined on substance ", _label());
+            _stpPhase = phase;
+            _foundPhase = true;
+        }
+        if (const int environment = tag_index(tag, SUBSTANCE_ENVIRONMENT_NAMES()); environment >= 0)
+            _naturalEnvironmentMask |= 1u << environment;
+        const std::string member = to_lower(tag) + "Properties";
+        if (definition.has_key(member)) _read_property_list(definition.at(member), tag);
+    }
+    static const std::pair<const char*, const char*> general_lists[] = {
+        {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
+    for (const auto& [member, category] : general_lists)
+        if (definition.has_key(member)) _read_property_list(definition.at(member), category);
+}
+
+void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
+    auto read = std::make_shared<PropertyList>();
+    for (const auto& [key, value] : list) {
+        const std::string name = key.to_string();
+        const float number = is_numeric_value(value) ? value.to_float() : NOT_A_NUMBER;
+        read->properties.insert(name, number);
+        VESSIK_ASSERT(!_allProperties.dictionary_exists(hash64(name)), "Property key ", name,
+                      " is defined multiple times for substance ", _label());
+        _allProperties.insert(name, number);
+    }
+    _propertyLists[category] = std::move(read);
+}
+
+void cSubstance::_add_color_properties() {
+    _add_property("*Lightness", _color.get_lightness());
+    _add_property("*Hue", _color.get_hue());
+    _add_property("*Saturation", _color.get_saturation_hsl());
+    _add_property("*Luster", _lusterColor.get_value());
+    _add_property("*LusterHue", _lusterColor.get_hue());
+    _add_property("*LusterSaturation", _lusterColor.get_saturation_hsv());
+}
+
+// Every object member must be a property list the substance reads: a category of one of its
+// tags or one of the three general lists.
+void cSubstance::_check_members() {
+    std::set<std::string> used = {"generalProperties", "chemicalProperties", "warningProperties"};
+    for (const std::string& tag : get_tags()) used.insert(to_lower(tag) + "Properties");
+    for (const auto& [key, value] : get_definition()) {
+        if (!value.is_type(cDovValue::OBJECT)) continue;
+        const std::string member = key.to_string();
+        VESSIK_ASSERT(used.count(member) != 0, "Properties defined for unsupported tag ", member, " on substance ",
+                      _label());
+    }
+}
+
+float cSubstance::get_property(const std::string& name) const { return _allProperties.get(hash64(name), 0); }
+
+std::shared_ptr<cSubstance::PropertyList> cSubstance::get_property_list(const std::string& category) const {
+    const auto found = _propertyLists.find(category);
+    return found == _propertyLists.end() ? nullptr : found->second;
+}
+
+}  // namespace Ivra::Vessik

@@ -1,0 +1,69 @@
+// cSubstance: one material of the industry repository, with its colours, STP phase, source
+// class, natural environments and numeric properties by category.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "classes/color.h"
+#include "hash_dictionary.h"
+#include "industry_record.h"
+
+namespace Ivra::Vessik {
+
+class cSubstance : public cIndustryEntry {
+public:
+    struct PropertyList {
+        cHashDictionary properties;
+    };
+
+    // Reads the definition; its checks only log, the substance keeps what was read.
+    cSubstance(const std::string& key, const cDovValue& definition, const std::string& group);
+
+    const std::string& get_formula() const { return _formula; }
+    const cColor& get_color() const { return _color; }
+    const cColor& get_luster_color() const { return _lusterColor; }
+    const cColor& get_third_color() const { return _thirdColor; }
+    // Indexes of SUBSTANCE_PHASE_NAMES and SUBSTANCE_SOURCE_NAMES; -1 when no tag names one.
+    std::int32_t get_stp_phase() const { return _stpPhase; }
+    std::int32_t get_source_class() const { return _sourceClass; }
+    // Bit i for the tag SUBSTANCE_ENVIRONMENT_NAMES[i].
+    std::uint32_t get_natural_environment_mask() const { return _naturalEnvironmentMask; }
+    float get_density() const { return _density; }
+
+    // 0 for a property the substance does not have.
+    float get_property(const std::string& name) const;
+    std::shared_ptr<PropertyList> get_property_list(const std::string& category) const;
+    std::size_t get_property_count() const { return _allProperties.count(); }
+    std::string get_property_name(std::size_t index) const { return _allProperties.name_at(index); }
+    const cHashDictionary& get_all_properties() const { return _allProperties; }
+
+private:
+    void _read_tags();
+    void _read_property_list(const cDovValue& list, const std::string& category);
+    void _add_property(const std::string& name, float value) { _allProperties.insert(name, value); }
+    void _add_color_properties();
+    void _check_members();
+    // " (KEY)" after the first name, as every message names the substance.
+    std::string _label() const;
+
+    std::string _formula;
+    cColor _color;
+    cColor _lusterColor;
+    cColor _thirdColor;
+    std::int32_t _stpPhase = -1;
+    std::int32_t _sourceClass = -1;
+    std::uint32_t _naturalEnvironmentMask = 0;
+    float _density = 0;
+    std::map<std::string, std::shared_ptr<PropertyList>> _propertyLists;
+    cHashDictionary _allProperties;
+    bool _foundSource = false;
+    bool _foundPhase = false;
+};
+
+// True for BOOLEAN, INTEGER and FLOAT values.
+bool is_numeric_value(const cDovValue& value);
+
+}  // namespace Ivra::Vessik

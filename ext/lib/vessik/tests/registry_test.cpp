@@ -1,0 +1,135 @@
+// The substance and reaction registries: loading, cache builds and queries.
+#include <gtest/gtest.h>
+
+#include "reaction_registry.h"
+#include "substance_registry.h"
+#include "vessik_test_support.h"
+
+namespace Ivra::Vessik {
+namespace {
+
+using test::count_lines;
+using test::definition;
+
+const char* const SUBSTANCES =
+    "Substances {"
+    "  IRON { name Iron tags < Synthetic Solid > color < red > }"
+    "  GOLD { name Gold tags < Synthetic Solid Shiny > color < yellow > }"
+    "  IRON { scientificName Ferrum name < Ferrum Iron2 > tags < Synthetic Solid > color < blue > }"
+    "}";
+
+TEST(SubstanceRegistry, DuplicateKeysLaterWins) {
+    cSubstanceRegistry registry;
+    registry.load_substances(definition(SUBSTANCES).at("Substances"), "metals");
+    cDovLogCapture log;
+    registry.build_caches();
+    EXPECT_EQ(count_lines(log, "ASSERT: "), 1);
+    EXPECT_TRUE(log.contains("ASSERT: Multiple substances defined with key IRON: includes { Ferrum, Iron }"));
+    EXPECT_EQ(registry.get_substance(string_to_fourcc("IRON"))->get_first_name(), "Ferrum");
+    EXPECT_EQ(registry.get_loaded().size(), 3u);
+    ASSERT_EQ(registry.get_all().size(), 3u);
+    EXPECT_EQ(registry.get_all()[0]->get_first_name(), "Ferrum");
+    EXPECT_EQ(registry.get_names(), (std::vector<std::string>{"Ferrum", "Gold", "Iron", "Iron2"}));
+    EXPECT_EQ(registry.get_substances_by_tag("Shiny").size(), 1u);
+    EXPECT_EQ(registry.get_substances_by_group("metals").size(), 3u);
+    // Blue, red and yellow by hue: 240, 0 and 60 degrees.
+    const auto& by_hue = registry.get_substances_by_property("*Hue");
+    ASSERT_EQ(by_hue.size(), 3u);
+    EXPECT_EQ(by_hue[0]->get_first_name(), "Iron");
+    EXPECT_EQ(by_hue[2]->get_first_name(), "Ferrum");
+}
+
+TEST(SubstanceRegistry, QueriesBeforeTheBuildAndRebuilds) {
+    cSubstanceRegistry registry;
+    registry.load_substances(definition(SUBSTANCES).at("Substances"), "metals");
+    {
+        cDovLogCapture log;
+        const auto& before = registry.get_substances_by_tag("Solid");
+        EXPECT_TRUE(before.empty());
+        EXPECT_EQ(&before, &registry.get_substances_by_universe("Nowhere"));
+        EXPECT_EQ(count_lines(log, "ASSERT: Substances queried before caches are built"), 2);
+    }
+    registry.build_caches();
+    const std::vector<std::string> tags = registry.get_tag_names();
+    registry.build_caches();
+    EXPECT_EQ(registry.get_tag_names(), tags);
+    EXPECT_EQ(registry.get_substances_by_tag("Solid").size(), 3u);
+    EXPECT_EQ(registry.get_all().size(), 3u);
+    EXPECT_EQ(registry.get_universe_names(), std::vector<std::string>{"Reality"});
+    EXPECT_EQ(registry.get_property_index("*Hue"), 0);
+    EXPECT_TRUE(registry.get_substances_by_tag("Liquid").empty());
+    registry.clear_substances();
+    EXPECT_FALSE(registry.caches_built());
+    EXPECT_TRUE(registry.get_tag_names().empty());
+}
+
+TEST(SubstanceRegistry, PropertyListsByValueTextLast) {
+    cSubstanceRegistry registry;
+    registry.load_substances(definition("Substances {"
+                                        "  SOFT { name Soft tags < Synthetic Solid > generalProperties { hardness soft } }"
+                                        "  HARD { name Hard tags < Synthetic Solid > generalProperties { hardness 9 } }"
+                                        "  TWIN { name Twin tags < Synthetic Solid > generalProperties { hardness 2 } }"
+                                        "  MILD { name Mild tags < Synthetic Solid > generalProperties { hardness 2 } }"
+                                        "}")
+                                 .at("Substances"),
+                             "g");
+    registry.build_caches();
+    std::vector<std::string> order;
+    for (const auto& substance : registry.get_substances_by_property("hardness"))
+        order.push_back(substance->get_first_name());
+    // Equal values keep load order; a value that is no number sorts last.
+    EXPECT_EQ(order, (std::vector<std::string>{"Twin", "Mild", "Hard", "Soft"}));
+}
+
+const char* const REACTIONS =
+    "Reactions {"
+    "  BURN { name burn enthalpy 1 inputs { FUEL 1 OXYG 1 FUEL 2 } outputs { ASH 1 } }"
+    "  CATA { name Catalysed enthalpy 1 inputs { OXYG 1 } catalysts { OXYG 1 } }"
+    "  ASHY { name Ashing enthalpy 1 inputs { ASH 1 } outputs { DUST 1 } }"
+    "  BURN { name Again enthalpy 1 inputs { DUST 1 } }"
+    "  SAME { name Ashing enthalpy 2 inputs { ASH 1 } }"
+    "}";
+
+std::vector<std::string> names(const cReactionRegistry::tReactions& list) {
+    std::vector<std::string> out;
+    for (const auto& reaction : list) out.push_back(reaction->get_name());
+    return out;
+}
+
+TEST(ReactionRegistry, RoleListsUniqueAndSortedByName) {
+    cReactionRegistry registry;
+    registry.load_reactions(definition(REACTIONS).at("Reactions"), "chemistry");
+    {
+        cDovLogCapture log;
+        EXPECT_TRUE(registry.get_reactions().empty());
+        EXPECT_TRUE(registry.get_reactions_by_substance(string_to_fourcc("OXYG")).empty());
+        EXPECT_EQ(count_lines(log, "ASSERT: Reactions queried before caches are built"), 2);
+    }
+    cDovLogCapture log;
+    registry.build_caches();
+    registry.build_caches();
+    EXPECT_EQ(count_lines(log, "ASSERT: "), 0);
+    const auto key = [](const char* text) { return string_to_fourcc(text); };
+    EXPECT_EQ(names(registry.get_reactions()),
+              (std::vector<std::string>{"Again", "Ashing", "Ashing", "Catalysed", "burn"}));
+    // Equal names keep load order.
+    EXPECT_EQ(registry.get_reactions_by_input(key("ASH"))[1]->get_key(), key("SAME"));
+    EXPECT_EQ(names(registry.get_reactions_by_input(key("FUEL"))), std::vector<std::string>{"burn"});
+    EXPECT_EQ(names(registry.get_reactions_by_substance(key("OXYG"))), (std::vector<std::string>{"Catalysed", "burn"}));
+    EXPECT_EQ(names(registry.get_reactions_by_substance(key("ASH"))),
+              (std::vector<std::string>{"Ashing", "Ashing", "burn"}));
+    EXPECT_EQ(names(registry.get_reactions_by_catalyst(key("OXYG"))), std::vector<std::string>{"Catalysed"});
+    EXPECT_TRUE(registry.get_reactions_by_input(key("DUSX")).empty());
+    EXPECT_TRUE(registry.get_reactions_by_output(key("FUEL")).empty());
+    EXPECT_EQ(registry.get_reaction(key("BURN"))->get_name(), "Again");
+    EXPECT_EQ(registry.get_group_names(), std::vector<std::string>{"chemistry"});
+    EXPECT_EQ(registry.get_reactions_by_group("chemistry").size(), 5u);
+    EXPECT_TRUE(registry.get_reactions_by_group("physics").empty());
+    EXPECT_EQ(registry.get_reacting_substances(),
+              (std::vector<std::uint32_t>{key("ASH"), key("DUST"), key("FUEL"), key("OXYG")}));
+    EXPECT_EQ(registry.get_substance_index(key("FUEL")), 2);
+    EXPECT_EQ(registry.get_substance_index(key("NONE")), -1);
+}
+
+}  // namespace
+}  // namespace Ivra::Vessik
