@@ -1,6 +1,7 @@
 // Script workloads run through execute_string, beside the same workloads in Lua 5.4
 // (when lua5.4 is installed) in the same run, and the bytes per element of large
-// containers beside Lua's tables; the ratios are printed at the end.
+// containers beside Lua's tables; the ratios, and the heap allocations of each timed run, are
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "mathematics/quen_math_library.h"
 #include "values/quen_var_function.h"
 #include "values/quen_var_scalar.h"
+#include "allocation_counter.h"
 #include "quen_bench_workloads.h"
 
 namespace {
@@ -38,6 +40,11 @@ using quen_bench::workloads;
 std::map<std::string, double>& quen_seconds() {
   static std::map<std::string, double> seconds;
   return seconds;
+}
+// The heap allocations of a workload's last timed run.
+std::map<std::string, unsigned long long>& quen_allocations() {
+  static std::map<std::string, unsigned long long> counts;
+  return counts;
 }
 std::map<std::string, double>& lua_seconds() {
   static std::map<std::string, double> seconds;
@@ -98,6 +105,7 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
       set_up();
       state.ResumeTiming();
     }
+    const unsigned long long allocations_before = Ivra::bench::allocations;
     const auto start = std::chrono::steady_clock::now();
     try {
       run_code();
@@ -106,8 +114,10 @@ void run_quen(benchmark::State& state, const cWorkload* workload) {
       return;
     }
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    quen_allocations()[workload->name] = Ivra::bench::allocations - allocations_before;
   }
   quen_seconds()[workload->name] = best;
+  state.counters["allocations"] = static_cast<double>(quen_allocations()[workload->name]);
 }
 
 // Runs a Lua script and reads the first number it prints; negative when lua5.4 is missing.
@@ -278,17 +288,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::cout << "\nbest run of each              quen ms     lua ms   ratio\n";
+  std::cout << "\nbest run of each              quen ms     lua ms   ratio  allocations\n";
   for (const auto& workload : workloads()) {
     const auto quen = quen_seconds().find(workload.name);
     if (quen == quen_seconds().end()) continue;
     const auto lua = lua_seconds().find(workload.name);
     char line[160];
+    const unsigned long long allocations = quen_allocations()[workload.name];
     if (lua == lua_seconds().end() || lua->second <= 0) {
-      std::snprintf(line, sizeof line, "%-26s %10.2f %10s %7s\n", workload.name.c_str(), quen->second * 1e3, "-", "-");
+      std::snprintf(line, sizeof line, "%-26s %10.2f %10s %7s %12llu\n", workload.name.c_str(), quen->second * 1e3,
+                    "-", "-", allocations);
     } else {
-      std::snprintf(line, sizeof line, "%-26s %10.2f %10.2f %7.1f\n", workload.name.c_str(), quen->second * 1e3,
-                    lua->second * 1e3, quen->second / lua->second);
+      std::snprintf(line, sizeof line, "%-26s %10.2f %10.2f %7.1f %12llu\n", workload.name.c_str(),
+                    quen->second * 1e3, lua->second * 1e3, quen->second / lua->second, allocations);
     }
     std::cout << line;
   }

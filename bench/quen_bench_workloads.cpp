@@ -378,7 +378,7 @@ std::vector<cWorkload> loading_workloads() {
 const std::vector<cWorkload>& workloads() {
   static const std::vector<cWorkload> all = [] {
     std::vector<cWorkload> table = call_workloads();
-    for (auto part : {loading_workloads(), data_workloads()})
+    for (auto part : {loading_workloads(), data_workloads(), value_workloads()})
       table.insert(table.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     return table;
   }();

@@ -28,6 +28,8 @@ std::vector<cWorkload> call_workloads();
 std::vector<cWorkload> loading_workloads();
 // Containers filled and walked, host calls, branches and game loops.
 std::vector<cWorkload> data_workloads();
+// Function values taken from containers, recursion over a container, nested containers.
+std::vector<cWorkload> value_workloads();
 
 // `count` behaviour functions of an NPC record (the loading rows and a run row use it).
 std::string behaviour_definitions(int count, bool lua);

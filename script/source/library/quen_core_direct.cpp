@@ -1,10 +1,11 @@
-// Direct bodies of the core's assigning operators over texts and containers.
+// Direct bodies of the core's assigning operators over texts, containers and Function values.
 #include "library/quen_core_direct.h"
 
 #include "context/quen_context.h"
 #include "context/quen_function.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
+#include "values/quen_var_function.h"
 #include "values/quen_var_scalar.h"
 #include "values/quen_var_set.h"
 
@@ -44,7 +45,7 @@ bool direct_assign(cQuenContextStated& context, const tQuenVarPtr&, const tQuenV
   V* target = plain_target<V>(lvalue);
   const tQuenVarPtr& source = arguments[1];
   if (!target || arguments[0] != lvalue || source->get_type_id() != V::VarTypeId || source->is_null()) return false;
-  if constexpr (!std::is_same_v<V, cQuenVarString>) {
+  if constexpr (!std::is_same_v<V, cQuenVarString> && !std::is_same_v<V, cQuenVarFunction>) {
     if (source.get() != target && refused_elements(*target, static_cast<const V&>(*source))) return false;
   }
   target->set_from_variable(context, source);
@@ -75,6 +76,7 @@ void register_core_direct_assignments(cQuenContextStated& context) {
   set_direct(context, DBO_ASSIGN, quen_type_array, &direct_assign<cQuenVarArray>);
   set_direct(context, DBO_ASSIGN, quen_type_dictionary, &direct_assign<cQuenVarDictionary>);
   set_direct(context, DBO_ASSIGN, quen_type_set, &direct_assign<cQuenVarSet>);
+  set_direct(context, DBO_ASSIGN, quen_type_function, &direct_assign<cQuenVarFunction>);
   set_direct(context, DBO_ADD_ASSIGN, quen_type_string, &direct_append);
 }
 

@@ -463,6 +463,10 @@ class cBuilder {
         _body.nodes[index].hosted = _hosted;
         _body.nodes[index].object_hosted = _object_call;
         _body.nodes[index].symbol = &static_cast<const cQuenExpressionSolverIdentifier&>(callee).symbol(_context);
+        if (const cName* found = resolve(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
+          _body.nodes[index].callee_kind = found->local >= 0 ? eNode::local : eNode::parameter;
+          _body.nodes[index].callee_index = static_cast<uint8_t>(found->local >= 0 ? found->local : found->parameter);
+        }
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;
         for (uint32_t i = 0; i < elements.size(); ++i) {

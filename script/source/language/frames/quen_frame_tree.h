@@ -144,6 +144,11 @@ struct cNode {
   mutable uint32_t member_types[quen_frame_max_parameters + 1] = {};
   // Call: made in the frame's host state, so the callee runs with that host.
   bool hosted = false;
+  // Call: its callee's name is the frame's own local or parameter (`callee_index`),
+  // which a call by name reads first: a Function value there runs from the slot
+  // (value_call); literal for any other name.
+  eNode callee_kind = eNode::literal;
+  uint8_t callee_index = 0;
   // Member: without a member_function, member_types are types the site's key call
   // checks passed for (keyed_site).
   mutable bool keyed = false;

@@ -124,7 +124,29 @@
     _context.note_general();
     if (node.hosted) [[unlikely]] return hosted_call(node, arguments, argument_types, out);
     if (node.object_hosted) [[unlikely]] return object_hosted_call(node, arguments, argument_types, out, variables);
+    if (node.callee_kind != eNode::literal && value_call(node, arguments, argument_types, out, variables)) return;
     call_by_name(node, arguments, argument_types, out, nullptr, variables);
+  }
+
+  // A call by the name of the frame's own local or parameter: the lookup of a call by
+  // name finds that variable first, and a Function value there that fits the
+  // arguments is what it calls. Run as a frame with nothing made real; anything else
+  // (another type, a misfit, a callee that is no frame) goes the way of a call by name.
+  bool value_call(const cNode& node, std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> argument_types,
+                  cQuenFrameOperand& out, uint32_t variables) {
+    if (_record.scope_real) return false;
+    const cQuenVar* held = nullptr;
+    if (node.callee_kind == eNode::local) {
+      const cQuenFrameSlot& slot = _record.slot(node.callee_index);
+      if (_body.locals[node.callee_index].object && !slot.borrowed) held = slot.variable.get();
+    } else {
+      held = _record.argument(node.callee_index).object;
+    }
+    if (!held || held->get_type_id() != quen_type_function) return false;
+    cQuenFunction* function = static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
+    if (!function || !function->fits(argument_types)) return false;
+    if (function->is_plain_frame_callee()) return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function->call_frame(_context, arguments, argument_types, true, out, false, nullptr, false, variables);
   }
 
   // A call among a member call's arguments passes the member's object, in a call
