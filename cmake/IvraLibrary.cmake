@@ -25,6 +25,10 @@ function(ivra_library name)
     file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tsrcs)
       add_executable(${name}_tests ${tsrcs})
+      # Compiled eight files at a time: a test file's compile goes mostly to the instantiations
+      # of the headers it shares with its neighbours, made once per batch so. The price: the
+      # file-local names of one library's test files must differ.
+      set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # Test support headers sit at the top of tests/, beside the grouped tests.
       target_compile_options(${name}_tests PRIVATE "-iquote${dir}/tests")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)

@@ -22,7 +22,7 @@ class BindingTest : public ::testing::Test {
 };
 
 template <class F>
-std::string message_of(F&& f) {
+std::string thrown_text(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -55,9 +55,9 @@ TEST_F(BindingTest, PrototypeIdsComeFromNameAndParameterTypes) {
 
 TEST_F(BindingTest, DescriptionCountMustMatchTheParameters) {
   const char* text = "Attempt to create function with different param and paramDesc count";
-  EXPECT_EQ(message_of([&] { _create_function(context, "f", [](long long a, long long b) { return a + b; }, {{"A"}}); }),
+  EXPECT_EQ(thrown_text([&] { _create_function(context, "f", [](long long a, long long b) { return a + b; }, {{"A"}}); }),
             text);
-  EXPECT_EQ(message_of([&] { _create_function(context, "g", []() { return 1.0; }, {{"A"}}); }), text);
+  EXPECT_EQ(thrown_text([&] { _create_function(context, "g", []() { return 1.0; }, {{"A"}}); }), text);
   // Through a path the group is fetched first and stays, empty.
   EXPECT_THROW(bind_function(context, "lib.h", [](long long a) { return a; }, {}), std::runtime_error);
   EXPECT_TRUE(group_at(context, "lib.h").empty());
@@ -157,19 +157,19 @@ TEST_F(BindingTest, BindFunctionCreatesDictionariesAndGroupsOnTheWay) {
   EXPECT_EQ(group.size(), 2u);
   for (const auto& [id, function] : group) EXPECT_EQ(function->get_name(), "twice");
   EXPECT_EQ(call_named(context, "lib.inner.twice", {integer(context, 21)})->to_string(), "42");
-  EXPECT_EQ(message_of([&] { bind_function(context, "lib.inner.twice", [](long long a) { return a; }, {{"B"}}); }),
+  EXPECT_EQ(thrown_text([&] { bind_function(context, "lib.inner.twice", [](long long a) { return a; }, {{"B"}}); }),
             "Attempt to add function to variable lib.inner.twice which could not recieve it");
   EXPECT_EQ(group.size(), 2u);
 }
 
 TEST_F(BindingTest, PathsThroughValuesThatAreNotDictionariesAreRefused) {
   context.add_variable("x", integer(context, 5));
-  EXPECT_EQ(message_of([&] { bind_function(context, "x.f", [](long long a) { return a; }, {{"A"}}); }),
+  EXPECT_EQ(thrown_text([&] { bind_function(context, "x.f", [](long long a) { return a; }, {{"A"}}); }),
             "Attempt to add function to variable x.f which could not recieve it");
   EXPECT_THROW(bind_function(context, "operator.add.f", [](long long a) { return a; }, {{"A"}}),
                exQuenBadFunctionDeclaration);
   // The last element taken by another type: the fetch's type error.
-  EXPECT_EQ(message_of([&] { bind_function(context, "x", [](long long a) { return a; }, {{"A"}}); }),
+  EXPECT_EQ(thrown_text([&] { bind_function(context, "x", [](long long a) { return a; }, {{"A"}}); }),
             "Attempt to fetch variable x which is not of the expected type FunctionGroup");
 }
 
@@ -181,7 +181,7 @@ TEST_F(BindingTest, OperatorsGoToTheirGroupAndTheOperatorTable) {
   EXPECT_EQ(table_function->get_name(), "lib.minus");
   EXPECT_EQ(group_at(context, "lib.minus").begin()->second->get_name(), "minus");
   // The same code and types under a second name: named both prototypes.
-  EXPECT_EQ(message_of([&] {
+  EXPECT_EQ(thrown_text([&] {
               bind_binary_operator(context, DBO_ADD, "lib.plus", {{"A"}, {"B"}},
                                    [](long long a, long long b) { return a + b; });
             }),
@@ -200,11 +200,11 @@ TEST_F(BindingTest, BoundBodiesRefuseTheValueStreamAndHaveNoText) {
   ASSERT_TRUE(function);
   auto* functor = function->get_functor();
   std::ostringstream body;
-  EXPECT_EQ(message_of([&] { functor->serialize(context, body); }),
+  EXPECT_EQ(thrown_text([&] { functor->serialize(context, body); }),
             "Attempt to call serialize targeting a Function type variable with a bound functor");
   EXPECT_TRUE(body.str().empty());
   std::istringstream in("abc");
-  EXPECT_EQ(message_of([&] { functor->deserialize(context, in); }),
+  EXPECT_EQ(thrown_text([&] { functor->deserialize(context, in); }),
             "Attempt to call deserialize targeting a Function type variable with a bound functor");
   EXPECT_EQ(static_cast<long>(in.tellg()), 0);
   EXPECT_EQ(functor->get_body_text(), "");
@@ -256,7 +256,7 @@ TEST_F(BindingTest, MembersCheckTheirHost) {
     }
   };
   EXPECT_EQ(call_on(twice, text(context, "ab"))->to_string(), "abab");
-  EXPECT_EQ(message_of([&] { call_on(twice, integer(context, 3)); }),
+  EXPECT_EQ(thrown_text([&] { call_on(twice, integer(context, 3)); }),
             "Method of type String called on a value of type Integer");
   EXPECT_THROW(call_on(twice, integer(context, 3)), exQuenPropertyNotFound);
   EXPECT_THROW(call_on(clear, text(context, "ab")), exQuenImmutableWrite);
@@ -273,7 +273,7 @@ TEST_F(BindingTest, MembersAreCalledByNameWithTheArgumentTypes) {
   EXPECT_EQ(left->to_string(), cQuenVarArray::init_from_value(context, {integer(context, 1), integer(context, 2)})
                                    ->to_string());
   tQuenVarPtr wrong[] = {integer(context, 2)};
-  EXPECT_EQ(message_of([&] { call_method_by_name<cQuenVarSet>(context, left, "merge", wrong); }),
+  EXPECT_EQ(thrown_text([&] { call_method_by_name<cQuenVarSet>(context, left, "merge", wrong); }),
             "Could not find method merge on type Set");
   EXPECT_EQ(context.get_call_state_count(), 1u);
 }
@@ -287,9 +287,9 @@ class cQuenVarKeywordNamed : public cQuenVarNil {
 };
 
 TEST_F(BindingTest, TypeRegistrationRefusesKeywordsAndTakenIds) {
-  EXPECT_EQ(message_of([&] { context.add_type<cQuenVarKeywordNamed>(); }),
+  EXPECT_EQ(thrown_text([&] { context.add_type<cQuenVarKeywordNamed>(); }),
             "New Function Prototype nil conflicts with existing prototype (Keyword: nil)");
-  EXPECT_EQ(message_of([&] { context.add_type<cQuenVarArray>(); }),
+  EXPECT_EQ(thrown_text([&] { context.add_type<cQuenVarArray>(); }),
             "Duplicate Variable TypeId 3211280 when trying to add type Array on account of type Array");
   EXPECT_THROW(context.add_type<cQuenVarArray>(), exQuenContextDuplicate);
 }

@@ -11,9 +11,10 @@
 namespace Ivra {
 namespace {
 
-// Overloads are only held here, never called: distinct addresses are all a test needs.
+// Overloads are only held here, never called: distinct addresses are all a test needs. They
+// own nothing (the aliasing form), so no part of the function type is ever touched through them.
 std::shared_ptr<cQuenFunction> marker(int n) {
-  return std::shared_ptr<cQuenFunction>(reinterpret_cast<cQuenFunction*>(size_t{16} * (n + 1)), [](cQuenFunction*) {});
+  return std::shared_ptr<cQuenFunction>(std::shared_ptr<void>(), reinterpret_cast<cQuenFunction*>(size_t{16} * (n + 1)));
 }
 
 uint64_t operands(uint32_t left, uint32_t right) { return uint64_t{left} << 32 | right; }

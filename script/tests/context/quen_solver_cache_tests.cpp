@@ -14,10 +14,11 @@
 namespace Ivra {
 namespace {
 
-// Solvers are only held here, never run: distinct addresses are all a test needs.
-std::shared_ptr<cQuenExpressionSolver> marker(int n) {
-  return std::shared_ptr<cQuenExpressionSolver>(reinterpret_cast<cQuenExpressionSolver*>(size_t{16} * (n + 1)),
-                                                [](cQuenExpressionSolver*) {});
+// Solvers are only held here, never run: distinct addresses are all a test needs. They own
+// nothing (the aliasing form), so no part of the solver type is ever touched through them.
+std::shared_ptr<cQuenExpressionSolver> solver_marker(int n) {
+  return std::shared_ptr<cQuenExpressionSolver>(std::shared_ptr<void>(),
+                                                reinterpret_cast<cQuenExpressionSolver*>(size_t{16} * (n + 1)));
 }
 
 // A run of tokens: a word, a number and a string literal of `n`.
@@ -33,20 +34,20 @@ TEST(QuenSolverCache, RunsAreFoundByTheirTokensThroughGrowthAndSharedHashes) {
   std::vector<tQuenSharedTokens> runs;
   for (int n = 0; n < count; ++n) runs.push_back(std::make_shared<const tQuenTokens>(run_of(n)));
   auto hash = [&](int n) { return cQuenSolverCache::hash(*runs[n % 4 == 3 ? n - 1 : n]); };
-  for (int n = 0; n < count; ++n) cache.insert(hash(n), runs[n], *runs[n], marker(n));
+  for (int n = 0; n < count; ++n) cache.insert(hash(n), runs[n], *runs[n], solver_marker(n));
   EXPECT_EQ(cache.size(), static_cast<size_t>(count));
   for (int n = 0; n < count; ++n) {
     // A run of equal tokens made apart (texts not shared) finds the same entry.
     const tQuenTokens again = run_of(n);
     const auto* found = cache.find(hash(n), again);
     ASSERT_NE(found, nullptr) << n;
-    EXPECT_EQ(found->get(), marker(n).get()) << n;
+    EXPECT_EQ(found->get(), solver_marker(n).get()) << n;
   }
   // The first solver under a run holds; a run of another length or hash is missed, and
   // so is one whose only difference is a word spelled as a string literal, or a number
   // of the other kind.
-  cache.insert(hash(5), runs[5], *runs[5], marker(count));
-  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), marker(5).get());
+  cache.insert(hash(5), runs[5], *runs[5], solver_marker(count));
+  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), solver_marker(5).get());
   EXPECT_EQ(cache.size(), static_cast<size_t>(count));
   tQuenTokens longer = run_of(5);
   longer.push_back(cDovValue("y"));
@@ -63,15 +64,15 @@ TEST(QuenSolverCache, RunsAreFoundByTheirTokensThroughGrowthAndSharedHashes) {
   // Integers hash by their low word: two that differ above it are told apart by their tokens.
   const auto low = std::make_shared<const tQuenTokens>(tQuenTokens{cDovValue(7), cDovValue(5)});
   const auto high = std::make_shared<const tQuenTokens>(tQuenTokens{cDovValue(7), cDovValue((int64_t{1} << 40) + 5)});
-  cache.insert(cQuenSolverCache::hash(*low), low, *low, marker(count + 1));
-  cache.insert(cQuenSolverCache::hash(*high), high, *high, marker(count + 2));
-  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*low), *low)->get(), marker(count + 1).get());
-  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*high), *high)->get(), marker(count + 2).get());
+  cache.insert(cQuenSolverCache::hash(*low), low, *low, solver_marker(count + 1));
+  cache.insert(cQuenSolverCache::hash(*high), high, *high, solver_marker(count + 2));
+  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*low), *low)->get(), solver_marker(count + 1).get());
+  EXPECT_EQ(cache.find(cQuenSolverCache::hash(*high), *high)->get(), solver_marker(count + 2).get());
   cache.clear();
   EXPECT_TRUE(cache.empty());
   EXPECT_EQ(cache.find(hash(5), *runs[5]), nullptr);
-  cache.insert(hash(5), runs[5], *runs[5], marker(1));
-  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), marker(1).get());
+  cache.insert(hash(5), runs[5], *runs[5], solver_marker(1));
+  EXPECT_EQ(cache.find(hash(5), *runs[5])->get(), solver_marker(1).get());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ object Team
 }
 )";
 
-cDovValue parse(const std::string& text) { return dov_parse_string(text, "anonymous-string"); }
+cDovValue parse_text(const std::string& text) { return dov_parse_string(text, "anonymous-string"); }
 
 std::vector<std::string> keys_of(const cDovValue& object) {
     std::vector<std::string> keys;
@@ -39,7 +39,7 @@ class SchemaTest : public ::testing::Test {
 protected:
     void SetUp() override { map = dov_schema_from_string(player_schema, std::make_shared<cValidatorMap>()); }
     cValidationResult check(const std::string& schema, const std::string& text) {
-        return map->at(schema)->validate(parse(text));
+        return map->at(schema)->validate(parse_text(text));
     }
     std::shared_ptr<cValidatorMap> map;
 };
@@ -104,9 +104,9 @@ TEST_F(SchemaTest, FailuresCarryTheirTexts) {
 TEST(SchemaListTest, ElementTypesRepeatAsAPattern) {
     auto map = dov_schema_from_string("object S { required xs type < float string > }", nullptr);
     auto& schema = *map->at("S");
-    EXPECT_TRUE(schema.validate(parse("xs < 1.0 a 2.0 b >")).success);
-    EXPECT_TRUE(schema.validate(parse("xs < >")).success);
-    cValidationResult third = schema.validate(parse("xs < 1.0 a b >"));
+    EXPECT_TRUE(schema.validate(parse_text("xs < 1.0 a 2.0 b >")).success);
+    EXPECT_TRUE(schema.validate(parse_text("xs < >")).success);
+    cValidationResult third = schema.validate(parse_text("xs < 1.0 a b >"));
     EXPECT_EQ(third.message, "Field `\"xs\"` Expected type 4 got type 1 at index 2");
 }
 
@@ -143,8 +143,8 @@ TEST(SchemaReaderTest, CompletedDefinitionsStayAndTheFirstOfANameWins) {
     EXPECT_EQ(map->count("B"), 0u);
 
     map = dov_schema_from_string("object A { required a type int } object A { required b type int }", nullptr);
-    EXPECT_TRUE(map->at("A")->validate(parse("a 1")).success);
-    EXPECT_FALSE(map->at("A")->validate(parse("b 1")).success);
+    EXPECT_TRUE(map->at("A")->validate(parse_text("a 1")).success);
+    EXPECT_FALSE(map->at("A")->validate(parse_text("b 1")).success);
 
     try {
         dov_schema_from_string("object A { required a type int optional a type int default 1 }", nullptr);
@@ -156,23 +156,23 @@ TEST(SchemaReaderTest, CompletedDefinitionsStayAndTheFirstOfANameWins) {
 
 TEST(SchemaReaderTest, OptionsAndUnknownKeysChangeNothing) {
     auto map = dov_schema_from_string("object A { option strict colour blue required a type int }", nullptr);
-    EXPECT_TRUE(map->at("A")->validate(parse("a 1")).success);
-    EXPECT_EQ(map->at("A")->validate(parse("a 1 b 2")).message, "Unexpected, undefined field `b`");
+    EXPECT_TRUE(map->at("A")->validate(parse_text("a 1")).success);
+    EXPECT_EQ(map->at("A")->validate(parse_text("a 1 b 2")).message, "Unexpected, undefined field `b`");
 }
 
 TEST(SchemaReaderTest, NamesResolveWhenValidatingIncludingCallerValidators) {
     auto map = dov_schema_from_string("object Sprite { required tint type Colour required shape type Shape }", nullptr);
-    EXPECT_EQ(map->at("Sprite")->validate(parse("tint red shape x")).message,
+    EXPECT_EQ(map->at("Sprite")->validate(parse_text("tint red shape x")).message,
               "Field `\"tint\"` Unknown DOV type: Colour");
     (*map)["Colour"] = std::make_shared<Schema::IsColor>();
     dov_schema_from_string("object Shape { required sides type int }", map);
-    EXPECT_TRUE(map->at("Sprite")->validate(parse("tint \"#ff00FF\" shape { sides 3 }")).success);
+    EXPECT_TRUE(map->at("Sprite")->validate(parse_text("tint \"#ff00FF\" shape { sides 3 }")).success);
 }
 
 TEST(SchemaReaderTest, RecursiveSchemasValidateAndReset) {
     auto map =
         dov_schema_from_string("object Node { required id type int optional kids type < Node > default < > }", nullptr);
-    cValidationResult tree = map->at("Node")->validate(parse("id 1 kids < { id 2 kids < { id 3 } > } { id 4 } >"));
+    cValidationResult tree = map->at("Node")->validate(parse_text("id 1 kids < { id 2 kids < { id 3 } > } { id 4 } >"));
     ASSERT_TRUE(tree.success) << tree.message;
     const cDovValue& deepest =
         tree.value->at(cDovValue("kids")).at(cDovValue(0)).at(cDovValue("kids")).at(cDovValue(0));
@@ -183,7 +183,7 @@ TEST(SchemaReaderTest, RecursiveSchemasValidateAndReset) {
 TEST(SchemaReaderTest, ReadsFromAFile) {
     auto map = dov_schema_from_file(std::string(IVRA_TEST_DATA_DIR) + "/player_schema.dov", nullptr);
     EXPECT_EQ(map->size(), 2u);
-    EXPECT_TRUE(map->at("Player")->validate(parse("name Ann speed 1.0")).success);
+    EXPECT_TRUE(map->at("Player")->validate(parse_text("name Ann speed 1.0")).success);
 }
 
 TEST(ValidatorTest, SimpleValidators) {
@@ -195,7 +195,7 @@ TEST(ValidatorTest, SimpleValidators) {
 
     cLengthValidator length(2, 3);
     EXPECT_TRUE(length.validate(cDovValue("ab")).success);
-    EXPECT_TRUE(length.validate(parse("x < 1 2 3 >").at(cDovValue("x"))).success);
+    EXPECT_TRUE(length.validate(parse_text("x < 1 2 3 >").at(cDovValue("x"))).success);
     EXPECT_EQ(length.validate(cDovValue("abcd")).message, "Value is not 2 <= 4 <= 3");
     EXPECT_EQ(length.validate(cDovValue(5)).message, "Value of type 3 does not have a length");
 
@@ -225,7 +225,7 @@ TEST(ValidatorTest, RepetitionCountsUntilReset) {
 }
 
 TEST(ValidatorTest, TypeCheckRefusesATokenAsAString) {
-    const cDovValue tokens = parse("code ('word)").at(cDovValue("code"));
+    const cDovValue tokens = parse_text("code ('word)").at(cDovValue("code"));
     const cDovValue token = tokens.at(cDovValue(0));
     ASSERT_EQ(token.get_type(), cDovValue::TOKEN);
     EXPECT_EQ(Schema::IsString().validate(token).message, "Expected type 1 got type 8");
@@ -253,7 +253,7 @@ TEST(ValidatorTest, ColourDescriptions) {
     };
     Schema::IsColor colour;
     for (const Case& c : cases) {
-        cValidationResult result = colour.validate(parse(c.text).at(cDovValue("c")));
+        cValidationResult result = colour.validate(parse_text(c.text).at(cDovValue("c")));
         EXPECT_EQ(result.success, std::string(c.message).empty()) << c.text;
         EXPECT_EQ(result.message, c.message) << c.text;
     }

@@ -13,7 +13,7 @@ namespace {
 
 using cReal3 = cVector3D<double>;
 
-constexpr double half_pi = 1.5707963267948966;
+constexpr double right_angle = 1.5707963267948966;
 const double root_half = std::sqrt(0.5);
 
 void expect_near(const cQuaternion& a, const cQuaternion& b, double tolerance) {
@@ -30,11 +30,11 @@ TEST(Quaternion, Construction) {
 
     EXPECT_EQ(cQuaternion(0.0, 0.0, 0.0), cQuaternion(0, 0, 0, 1));
     EXPECT_EQ(cQuaternion(cReal3(), 1.0), cQuaternion(0, 0, 0, std::cos(0.5)));
-    expect_near(cQuaternion(cReal3(0, 0, 1), half_pi), cQuaternion(0, 0, root_half, root_half), 1e-15);
+    expect_near(cQuaternion(cReal3(0, 0, 1), right_angle), cQuaternion(0, 0, root_half, root_half), 1e-15);
     // Single-axis Euler angles: X and Z enter with negative half angles, Y with a positive one.
-    expect_near(cQuaternion(half_pi, 0.0, 0.0), cQuaternion(-root_half, 0, 0, root_half), 1e-15);
-    expect_near(cQuaternion(0.0, half_pi, 0.0), cQuaternion(0, root_half, 0, root_half), 1e-15);
-    expect_near(cQuaternion(0.0, 0.0, half_pi), cQuaternion(0, 0, -root_half, root_half), 1e-15);
+    expect_near(cQuaternion(right_angle, 0.0, 0.0), cQuaternion(-root_half, 0, 0, root_half), 1e-15);
+    expect_near(cQuaternion(0.0, right_angle, 0.0), cQuaternion(0, root_half, 0, root_half), 1e-15);
+    expect_near(cQuaternion(0.0, 0.0, right_angle), cQuaternion(0, 0, -root_half, root_half), 1e-15);
 
     cQuaternion oriented(1, 2, 3, 4);
     oriented.set_orientation(cReal3(0, 0, 1), cReal3(0, 1, 0));
@@ -75,7 +75,7 @@ TEST(Quaternion, RotationsAboutOwnAxes) {
     q.rotate_x(0.8);
     expect_near(q, cQuaternion(cReal3(1, 0, 0), 0.8), 1e-15);
     // The second turn is about the world axis as the first one turned it.
-    const cQuaternion first(cReal3(0, 0, 1), half_pi);
+    const cQuaternion first(cReal3(0, 0, 1), right_angle);
     cQuaternion turned(first);
     turned.rotate_y(0.5);
     cReal3 axis(0, 1, 0);

@@ -19,7 +19,7 @@ using namespace Ivra;
 
 namespace {
 
-std::string text_of(const cDovValue& value) {
+std::string config_text(const cDovValue& value) {
     std::ostringstream out;
     out << value;
     return out.str();
@@ -68,13 +68,13 @@ protected:
 
 TEST_F(ConfigTest, DefinitionsAloneGiveValuesAndAreWrittenBack) {
     auto config = started({"/opt/game/ivraquen"});
-    EXPECT_EQ(text_of(config->get_values()),
+    EXPECT_EQ(config_text(config->get_values()),
               "{ \"maxframerate\" 60 \"executablename\" \"ivraquen\" \"programguid\" \"\" }");
-    EXPECT_EQ(text_of(config->get_document()), "{ \"api\" { \"maxframerate\" 60 } \"app\" { } }");
+    EXPECT_EQ(config_text(config->get_document()), "{ \"api\" { \"maxframerate\" 60 } \"app\" { } }");
     EXPECT_FALSE(file_exists("local"));
     config.reset();
     // local/ is made on the way out.
-    EXPECT_EQ(text_of(dov_read_file("local/ivraquen.dov")), "{ \"api\" { \"maxframerate\" 60 } \"app\" { } }");
+    EXPECT_EQ(config_text(dov_read_file("local/ivraquen.dov")), "{ \"api\" { \"maxframerate\" 60 } \"app\" { } }");
 }
 
 TEST_F(ConfigTest, CommandLineWinsForThisRunOnly) {
@@ -90,15 +90,15 @@ TEST_F(ConfigTest, SavedValuesOverrideDefinitionsAndTypeTheCommandLine) {
     std::filesystem::create_directory("local");
     write_text("local/ivraquen.dov", "api { maxframerate 144.5 dropped keep } app { lastRunProject demo }");
     auto config = started({"ivraquen", "--maxframerate", "75.25"});
-    EXPECT_EQ(text_of(config->get_values().at(cDovValue("maxframerate"))), "75.25");
+    EXPECT_EQ(config_text(config->get_values().at(cDovValue("maxframerate"))), "75.25");
     EXPECT_EQ(config->get_values().at(cDovValue("dropped")).as_string(), "keep");
     EXPECT_EQ(config->get_app_string("lastRunProject"), "demo");
     EXPECT_TRUE(config->app_value_exists("lastRunProject"));
     EXPECT_FALSE(config->app_value_exists("other"));
 
     auto plain = started({"ivraquen"});
-    EXPECT_EQ(text_of(plain->get_values().at(cDovValue("maxframerate"))), "144.5");
-    EXPECT_EQ(text_of(plain->get_document()),
+    EXPECT_EQ(config_text(plain->get_values().at(cDovValue("maxframerate"))), "144.5");
+    EXPECT_EQ(config_text(plain->get_document()),
               "{ \"api\" { \"dropped\" \"keep\" \"maxframerate\" 144.5 } \"app\" { \"lastRunProject\" \"demo\" } }");
 }
 
@@ -118,7 +118,7 @@ TEST_F(ConfigTest, UserDefaultsAreReadOnlyWhenTheUserFileIsMissing) {
 TEST_F(ConfigTest, KeysComeOutInByteOrder) {
     write_text("defs.dov", "alpha 1 Zeta 2 beta < 1 2 > maxframerate 60");
     auto config = started({"ivraquen", "--nosuch", "--beta", "5", "--alpha", "7", "--alpha", "8"});
-    EXPECT_EQ(text_of(config->get_values()),
+    EXPECT_EQ(config_text(config->get_values()),
               "{ \"Zeta\" 2 \"alpha\" 7 \"beta\" < 5 > \"maxframerate\" 60 \"executablename\" \"ivraquen\" "
               "\"programguid\" \"\" }");
 }
@@ -135,11 +135,11 @@ TEST_F(ConfigTest, SettingAppValuesMovesThemToTheEnd) {
     auto config = started({"ivraquen"});
     config->set_app_value("a", cDovValue(3));
     config->set_app_value("c", cDovValue("x"));
-    EXPECT_EQ(text_of(config->get_app_values()), "{ \"b\" 2 \"a\" 3 \"c\" \"x\" }");
+    EXPECT_EQ(config_text(config->get_app_values()), "{ \"b\" 2 \"a\" 3 \"c\" \"x\" }");
     EXPECT_EQ(config->get_app_int("a"), 3);
     EXPECT_EQ(config->get_app_float("b"), 2.0f);
     config.reset();
-    EXPECT_EQ(text_of(dov_read_file("local/ivraquen.dov").at(cDovValue("app"))), "{ \"b\" 2 \"a\" 3 \"c\" \"x\" }");
+    EXPECT_EQ(config_text(dov_read_file("local/ivraquen.dov").at(cDovValue("app"))), "{ \"b\" 2 \"a\" 3 \"c\" \"x\" }");
 }
 
 TEST_F(ConfigTest, MissingAppValuesThrow) {
@@ -184,7 +184,7 @@ TEST_F(ConfigTest, WithoutDefinitionsTheBuiltInDefaultsApplyAndNothingIsWritten)
     auto config = make({}, "");
     config->set_program_guid("guid-1");
     config->init();
-    EXPECT_EQ(text_of(config->get_values()),
+    EXPECT_EQ(config_text(config->get_values()),
               "{ \"resolution\" < 1024 768 > \"fullscreen\" 0 \"bitmapfont\" \"data/+ivra/font/garamondExport.png\" "
               "\"webpemfile\" \"data/+ivra/qzCA.pem\" \"executablename\" \"IvraProject\" \"programguid\" \"guid-1\" }");
     EXPECT_EQ(config->get_user_file_path(), "");
@@ -199,7 +199,7 @@ TEST_F(ConfigTest, AppDefaultsFillKeysTheUserFileLacks) {
     auto config = make({"ivraquen"});
     config->load_app_defaults("app.dov");
     config->init();
-    EXPECT_EQ(text_of(config->get_app_values()), "{ \"theme\" \"dark\" \"volume\" 3 }");
+    EXPECT_EQ(config_text(config->get_app_values()), "{ \"theme\" \"dark\" \"volume\" 3 }");
 }
 
 TEST_F(ConfigTest, AModuleIdAndPriority) {

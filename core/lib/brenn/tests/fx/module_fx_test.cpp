@@ -12,11 +12,11 @@ namespace {
 using tVec2 = cVector2D<double>;
 using ModuleFXTest = cFXTest;
 
-const cColor red(1, 0, 0, 1);
-const cTextureHandle sprite(7, -1);
+const cColor fx_red(1, 0, 0, 1);
+const cTextureHandle fx_sprite(7, -1);
 
 void add(cModuleFX& fx, float life, const tVec2& at = {0, 0}, const std::string& text = "") {
-    fx.particles().add_particle(at, {{8, 8}}, {red}, life, {0, 0}, {0, 0}, {0, 0}, sprite, 1, 0, 0, text);
+    fx.particles().add_particle(at, {{8, 8}}, {fx_red}, life, {0, 0}, {0, 0}, {0, 0}, fx_sprite, 1, 0, 0, text);
 }
 
 TEST_F(ModuleFXTest, StartLoadsTheTexturesAndBuildsThePools) {
@@ -52,13 +52,13 @@ TEST_F(ModuleFXTest, AFullPoolChangesNothingAndTheCursorWraps) {
     EXPECT_EQ(pool.cursor(), 1);
 
     fx.chains().set_capacity(0);
-    EXPECT_EQ(fx.chains().add_chain({{0, 0}}, {red}, 1, 1, 1, sprite, sprite, 1, 1, 0, 0), nullptr);
+    EXPECT_EQ(fx.chains().add_chain({{0, 0}}, {fx_red}, 1, 1, 1, fx_sprite, fx_sprite, 1, 1, 0, 0), nullptr);
 }
 
 TEST_F(ModuleFXTest, ALayerDrawnBeforeDrawAllIsNotDrawnTwiceThatFrame) {
     cModuleFX& fx = start();
     add(fx, 5);
-    fx.lightning().add_line({0, 0}, {5, 5}, red, red, 5);
+    fx.lightning().add_line({0, 0}, {5, 5}, fx_red, fx_red, 5);
     mark();
     fx.particles().draw();
     fx.draw_all();
@@ -77,7 +77,7 @@ TEST_F(ModuleFXTest, ALayerDrawnBeforeDrawAllIsNotDrawnTwiceThatFrame) {
 
 TEST_F(ModuleFXTest, RebuildingTheChainPoolResetsLiveChains) {
     cModuleFX& fx = start();
-    cFXOrthoChain* chain = fx.chains().add_chain({{0, 0}, {10, 0}}, {red}, 5, 1, 1, sprite, {-1, -1}, 1, 1, 0, 0);
+    cFXOrthoChain* chain = fx.chains().add_chain({{0, 0}, {10, 0}}, {fx_red}, 5, 1, 1, fx_sprite, {-1, -1}, 1, 1, 0, 0);
     ASSERT_NE(chain, nullptr);
     fx.chains().set_capacity(4);
     EXPECT_EQ(cModuleFX::chain_pool().count_active(), 0);
@@ -107,12 +107,12 @@ TEST_F(ModuleFXTest, ATextParticleIgnoresItsHandleAndDrawsWithTheCurrentFont) {
     add(fx, 5, {0, 0}, "boom");
     EXPECT_EQ(cModuleFX::particle_pool()[0].get_texture(), cTextureHandle(21, -1));
     add(fx, 5);
-    EXPECT_EQ(cModuleFX::particle_pool()[1].get_texture(), sprite);
+    EXPECT_EQ(cModuleFX::particle_pool()[1].get_texture(), fx_sprite);
 }
 
 TEST_F(ModuleFXTest, AnEmitterOfRate20AndLife1MakesAbout20Particles) {
     cModuleFX& fx = start();
-    fx.particles().add_emitter({0, 0}, {4, 4}, 1, 20, {{2, 2}}, {red}, 10, 3, {0, 0}, {0, 0}, sprite, 1, 0, 0);
+    fx.particles().add_emitter({0, 0}, {4, 4}, 1, 20, {{2, 2}}, {fx_red}, 10, 3, {0, 0}, {0, 0}, fx_sprite, 1, 0, 0);
     for (int i = 0; i < 70; ++i) frame(1.0f / 60);
     EXPECT_FALSE(cModuleFX::emitter_pool()[0].is_active());
     EXPECT_NEAR(cModuleFX::particle_pool().count_active(), 20, 1);

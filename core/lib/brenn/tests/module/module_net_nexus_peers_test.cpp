@@ -22,7 +22,7 @@ using test::cNetApps;
 using test::cRawPeer;
 
 constexpr std::uint64_t game_type = 5000;
-constexpr int frame_bound = 400;
+constexpr int peers_frame_bound = 400;
 
 TEST(NetNexusPeers, GoodPeersAreServedWhileOthersMisbehave) {
     if (!cNetApps::available()) GTEST_SKIP() << cNetApps::built_net() << " is not built";
@@ -70,7 +70,7 @@ TEST(NetNexusPeers, GoodPeersAreServedWhileOthersMisbehave) {
         ++frame;
     };
     // Everyone joins who can.
-    while (hub.get_server_connection()->get_user_ids().size() < 4 && frame < frame_bound) step();
+    while (hub.get_server_connection()->get_user_ids().size() < 4 && frame < peers_frame_bound) step();
     ASSERT_EQ(hub.get_server_connection()->get_user_ids().size(), 4u);
     ASSERT_TRUE(corrupt.send_raw(test::frame(marker, game_type, "", 0x80000000LL)));
 
@@ -89,7 +89,7 @@ TEST(NetNexusPeers, GoodPeersAreServedWhileOthersMisbehave) {
             if (received[user].size() < sent_each) return false;
         return true;
     };
-    while ((!all_arrived() || !garbage.closed_by_peer()) && frame < frame_bound) step();
+    while ((!all_arrived() || !garbage.closed_by_peer()) && frame < peers_frame_bound) step();
 
     std::vector<std::uint32_t> expected(sent_each);
     for (std::uint32_t i = 0; i < sent_each; ++i) expected[i] = i;

@@ -25,7 +25,7 @@ using test::join_packet;
 using test::wire;
 
 using tTypes = std::vector<std::uint64_t>;
-constexpr std::uint64_t game_type = 5000;
+constexpr std::uint64_t hub_game_type = 5000;
 
 cNetPacket packet_of(std::uint64_t type, const std::string& payload = "") {
     return cNetPacket(type, payload.data(), payload.size());
@@ -98,28 +98,28 @@ TEST(NetNexusRegistry, HandlersAreAskedInOrderUntilOneDecides) {
     cHubFixture f;
     cMessageLog received(f.app, netmsg_recieved_packet_from);
     std::vector<std::string> calls;
-    f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
+    f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
         calls.push_back("first " + std::to_string(user));
         return BRENN_PACKET_UNHANDLED;
     }));
-    f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketOnlyHandler([&](cNetPacket&) {
+    f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketOnlyHandler([&](cNetPacket&) {
         calls.push_back("second");
         return BRENN_PACKET_HANDLED;
     }));
-    f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketOnlyHandler([&](cNetPacket&) {
+    f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketOnlyHandler([&](cNetPacket&) {
         calls.push_back("third");
         return BRENN_PACKET_FAILED;
     }));
-    cNetPacket packet = packet_of(game_type);
+    cNetPacket packet = packet_of(hub_game_type);
     EXPECT_TRUE(f.hub.dispatch_packet(packet, 8));
     EXPECT_EQ(calls, (std::vector<std::string>{"first 8", "second"}));
 
-    cNetPacket other = packet_of(game_type + 1);
+    cNetPacket other = packet_of(hub_game_type + 1);
     EXPECT_TRUE(f.hub.dispatch_packet(other, 9));
     EXPECT_EQ(received.users, (tTypes{8, 9}));
 
-    f.hub.add_packet_handler(game_type + 2, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket&) { return BRENN_PACKET_FAILED; }));
-    cNetPacket failing = packet_of(game_type + 2);
+    f.hub.add_packet_handler(hub_game_type + 2, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket&) { return BRENN_PACKET_FAILED; }));
+    cNetPacket failing = packet_of(hub_game_type + 2);
     EXPECT_FALSE(f.hub.dispatch_packet(failing, 9));
 }
 
@@ -223,7 +223,7 @@ TEST(NetNexusJoin, ANameLengthOfAMillionClosesTheSocketAndOthersAreServed) {
 TEST(NetNexusJoin, ASocketThatDoesNotJoinIsClosedAtTheTimeOut) {
     cHubFixture f;
     f.hub.host(0, true);
-    f.arrive(9, {wire(f.marker(), packet_of(game_type, "hello"))});
+    f.arrive(9, {wire(f.marker(), packet_of(hub_game_type, "hello"))});
     f.arrive(10);
     int frames = 0;
     while (f.net().closed.empty() && frames < 1000) {
@@ -240,13 +240,13 @@ TEST(NetNexusJoin, ASocketThatDoesNotJoinIsClosedAtTheTimeOut) {
 TEST(NetNexusJoin, TheRestOfAJoinsReceptionIsTheNewUsers) {
     cHubFixture f;
     std::vector<std::uint64_t> from;
-    f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
+    f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
         from.push_back(user);
         return BRENN_PACKET_HANDLED;
     }));
     f.hub.host(0, true);
-    f.arrive(2, {wire(f.marker(), packet_of(game_type)) + wire(f.marker(), join_packet(44, "late")) +
-                 wire(f.marker(), packet_of(game_type))});
+    f.arrive(2, {wire(f.marker(), packet_of(hub_game_type)) + wire(f.marker(), join_packet(44, "late")) +
+                 wire(f.marker(), packet_of(hub_game_type))});
     f.frame();
     // The packet before the JOIN belongs to nobody and is ignored.
     EXPECT_EQ(from, (tTypes{44}));
@@ -527,13 +527,13 @@ TEST(NetNexusClient, AFailedDispatchEndsTheRunAndDropsTheRestOfTheFrame) {
     f.hub.join("localhost", join);
     std::vector<std::uint64_t> handled;
     f.hub.add_packet_handler(BRENN_PACKET_BOOT, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket&) { return BRENN_PACKET_FAILED; }));
-    f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
+    f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
         handled.push_back(user);
         return BRENN_PACKET_HANDLED;
     }));
-    f.receive(test::cFakeNetTable::client_side, wire(f.marker(), packet_of(game_type)) +
+    f.receive(test::cFakeNetTable::client_side, wire(f.marker(), packet_of(hub_game_type)) +
                                                     wire(f.marker(), packet_of(BRENN_PACKET_BOOT)) +
-                                                    wire(f.marker(), packet_of(game_type)));
+                                                    wire(f.marker(), packet_of(hub_game_type)));
     EXPECT_FALSE(f.frame());
     EXPECT_EQ(handled, (tTypes{0}));
 }
@@ -544,15 +544,15 @@ TEST(NetNexusClient, AThrowingHandlerOrACorruptStreamFailsTheFrame) {
         cHubFixture f;
         cNetPacket join = join_packet(3, "c");
         f.hub.join("localhost", join);
-        f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket& packet) {
+        f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket& packet) {
             std::string text;
             packet >> text;
             return BRENN_PACKET_HANDLED;
         }));
-        cNetPacket huge(game_type);
+        cNetPacket huge(hub_game_type);
         huge << std::uint32_t{2000000};
         f.receive(test::cFakeNetTable::client_side,
-                  corrupt ? test::frame(f.marker(), game_type, "", 0x80000000LL) : wire(f.marker(), huge));
+                  corrupt ? test::frame(f.marker(), hub_game_type, "", 0x80000000LL) : wire(f.marker(), huge));
         cLogCapture log;
         EXPECT_FALSE(f.frame());
         EXPECT_TRUE(log.contains(corrupt ? "corrupt" : "over 1 million characters"));
@@ -566,29 +566,29 @@ TEST(NetNexusServer, AFailingPeerIsBootedAndTheOthersAreServedThatFrame) {
     };
     cHubFixture probe;
     const std::uint32_t marker = probe.marker();
-    cNetPacket throwing(game_type);
+    cNetPacket throwing(hub_game_type);
     throwing << std::uint32_t{1000000};
     const cCase cases[] = {
         {"a handler's exception", wire(marker, throwing)},
-        {"a handler that fails", wire(marker, packet_of(game_type + 1))},
-        {"a length of 0x80000000", test::frame(marker, game_type, "", 0x80000000LL)},
+        {"a handler that fails", wire(marker, packet_of(hub_game_type + 1))},
+        {"a length of 0x80000000", test::frame(marker, hub_game_type, "", 0x80000000LL)},
     };
     for (const cCase& c : cases) {
         SCOPED_TRACE(c.what);
         cHubFixture f;
         std::vector<std::uint64_t> from;
-        f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket& packet, std::uint64_t user) {
+        f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket& packet, std::uint64_t user) {
             std::string text;
             packet >> text;
             from.push_back(user);
             return BRENN_PACKET_HANDLED;
         }));
-        f.hub.add_packet_handler(game_type + 1, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket&) { return BRENN_PACKET_FAILED; }));
+        f.hub.add_packet_handler(hub_game_type + 1, cModuleNetNexus::tPacketOnlyHandler([](cNetPacket&) { return BRENN_PACKET_FAILED; }));
         f.host_with({1, 2, 3});
         f.net().sent.clear();
-        f.receive(1, wire(f.marker(), packet_of(game_type)));
-        f.receive(2, c.bytes + wire(f.marker(), packet_of(game_type)));
-        f.receive(3, wire(f.marker(), packet_of(game_type)));
+        f.receive(1, wire(f.marker(), packet_of(hub_game_type)));
+        f.receive(2, c.bytes + wire(f.marker(), packet_of(hub_game_type)));
+        f.receive(3, wire(f.marker(), packet_of(hub_game_type)));
         EXPECT_TRUE(f.frame());
         EXPECT_EQ(from, (tTypes{1, 3}));
         EXPECT_EQ(f.linked(), (tTypes{1, 3}));
@@ -611,7 +611,7 @@ TEST(NetNexusServer, HandlersMayBootRejectOrCloseMidBatch) {
         cHubFixture f;
         std::vector<std::uint64_t> from;
         const std::string what = c.action;
-        f.hub.add_packet_handler(game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
+        f.hub.add_packet_handler(hub_game_type, cModuleNetNexus::tPacketHandler([&](cNetPacket&, std::uint64_t user) {
             from.push_back(user);
             if (user == 1 && what == "boot") f.hub.get_server_connection()->boot_user(2);
             if (user == 1 && what == "reject") f.hub.reject_user(1);
@@ -619,7 +619,7 @@ TEST(NetNexusServer, HandlersMayBootRejectOrCloseMidBatch) {
             return BRENN_PACKET_HANDLED;
         }));
         f.host_with({1, 2});
-        const std::string two = wire(f.marker(), packet_of(game_type)) + wire(f.marker(), packet_of(game_type));
+        const std::string two = wire(f.marker(), packet_of(hub_game_type)) + wire(f.marker(), packet_of(hub_game_type));
         f.receive(1, two);
         f.receive(2, two);
         f.arrive(3, {wire(f.marker(), join_packet(3, "three"))});

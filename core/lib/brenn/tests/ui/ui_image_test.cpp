@@ -11,23 +11,23 @@
 namespace Ivra::test {
 namespace {
 
-using tZone = cZone2D<double>;
+using tImageZone = cZone2D<double>;
 
 struct tRecordCase {
     const char* definition;
     cVector2D<long long> grid, tile;
-    tZone slicing;
+    tImageZone slicing;
     cColor tint;
 };
 
 TEST(UIImageParam, KeysAndTheirDefaults) {
-    const tZone unit({0, 0}, {1, 1});
+    const tImageZone unit({0, 0}, {1, 1});
     const cColor white(1, 1, 1, 1);
     const tRecordCase cases[] = {
         {"", {1, 1}, {0, 0}, unit, white},
-        {"Slicing < 0.25 0.25 >", {1, 1}, {0, 0}, tZone({0.25, 0.25}, {1, 1}), white},
+        {"Slicing < 0.25 0.25 >", {1, 1}, {0, 0}, tImageZone({0.25, 0.25}, {1, 1}), white},
         {"Slicing < 0.25 >", {1, 1}, {0, 0}, unit, white},
-        {"Slicing < 0.1 0.2 0.6 0.8 >", {1, 1}, {0, 0}, tZone({0.1, 0.2}, {0.6, 0.8}), white},
+        {"Slicing < 0.1 0.2 0.6 0.8 >", {1, 1}, {0, 0}, tImageZone({0.1, 0.2}, {0.6, 0.8}), white},
         {"TileId < 3 >", {1, 1}, {0, 0}, unit, white},
         {"TileId < 3 4 > GridSize < 8 2 >", {8, 2}, {3, 4}, unit, white},
         {"Tint < 1 0 0 1 >", {1, 1}, {0, 0}, unit, cColor(1, 0, 0, 1)},
@@ -52,7 +52,7 @@ TEST(UIImageParam, TheDefaultStyleHasNoTextureAndTheWholeCell) {
     EXPECT_EQ(style.tint, cColor(1, 1, 1, 1));
     EXPECT_EQ(style.grid_size, cVector2D<long long>(1, 1));
     EXPECT_EQ(style.tile_id, cVector2D<long long>(0, 0));
-    EXPECT_EQ(style.slicing, tZone({0, 0}, {1, 1}));
+    EXPECT_EQ(style.slicing, tImageZone({0, 0}, {1, 1}));
 }
 
 class UIImage : public cUIKindsTest {};
@@ -64,7 +64,7 @@ TEST_F(UIImage, NoKeysDrawsTextureMinusOneInWhiteOverItsZone) {
     const cTextureClip clip = image->get_image().to_clip(*ui);
     EXPECT_EQ(clip.texture, -1);
     EXPECT_EQ((std::vector<int>{clip.column, clip.row, clip.columns, clip.rows}), (std::vector<int>{0, 0, 1, 1}));
-    EXPECT_EQ(clip.sub_zone, tZone({0, 0}, {1, 1}));
+    EXPECT_EQ(clip.sub_zone, tImageZone({0, 0}, {1, 1}));
     step();
     EXPECT_EQ(frame_journal(current_frame(), {"graphics.draw_clip"}),
               (std::vector<std::string>{"graphics.draw_clip 10 20 30 40 1 1 1 1"}));
@@ -137,7 +137,7 @@ TEST_F(UIImage, SettersBalanceRequestsAndABadNameKeepsTheOldTexture) {
     EXPECT_EQ(kept.tint, cColor(1, 0, 0, 1));
     EXPECT_EQ(kept.tile_id, (cVector2D<long long>(1, 2)));
     EXPECT_EQ(kept.grid_size, (cVector2D<long long>(4, 4)));
-    EXPECT_EQ(kept.slicing, tZone({0.5, 0.5}, {1, 1}));
+    EXPECT_EQ(kept.slicing, tImageZone({0.5, 0.5}, {1, 1}));
 
     image->set_image(cUIImageParam(dov_parse_string("Texture WHITE")));
     EXPECT_EQ(door->get_request_count(), 0);

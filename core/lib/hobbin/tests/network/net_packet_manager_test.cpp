@@ -12,7 +12,7 @@ using namespace Ivra::test;
 
 namespace {
 
-constexpr std::uint32_t marker = 0xA1B2C3D4;
+constexpr std::uint32_t stream_marker = 0xA1B2C3D4;
 const char* const garbage_line = "Garbage found in packet stream: skipping ";
 
 struct cReceived {
@@ -29,7 +29,7 @@ std::vector<cReceived> received(const std::vector<std::shared_ptr<cNetPacket>>& 
 
 TEST(NetPacketManager, FramesAreMarkerTypeLengthAndPayloadAndComeBackInOrder) {
     cScriptedNetIO io;
-    cNetPacketManager sender(&io, marker, 7);
+    cNetPacketManager sender(&io, stream_marker, 7);
     cNetPacket full(std::uint64_t{0x0102030405060708}, "abc", 3);
     cNetPacket empty(std::uint64_t{106});
     std::uint8_t skipped = 0;
@@ -42,7 +42,7 @@ TEST(NetPacketManager, FramesAreMarkerTypeLengthAndPayloadAndComeBackInOrder) {
     EXPECT_EQ(sent[0], bytes({0xD4, 0xC3, 0xB2, 0xA1, 8, 7, 6, 5, 4, 3, 2, 1, 3, 0, 0, 0, 'a', 'b', 'c'}));
     EXPECT_EQ(sent[1], bytes({0xD4, 0xC3, 0xB2, 0xA1, 106, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-    cNetPacketManager receiver(&io, marker, 3);
+    cNetPacketManager receiver(&io, stream_marker, 3);
     io.receptions[3] = {sent[0] + sent[1]};
     EXPECT_EQ(received(receiver.read_packets()),
               (std::vector<cReceived>{{0x0102030405060708, "abc"}, {106, ""}}));
@@ -50,12 +50,12 @@ TEST(NetPacketManager, FramesAreMarkerTypeLengthAndPayloadAndComeBackInOrder) {
 }
 
 TEST(NetPacketManager, APacketSplitAcrossReceptionsArrivesOnceWhole) {
-    const std::string whole = frame(marker, 55, "payload bytes");
+    const std::string whole = frame(stream_marker, 55, "payload bytes");
     for (const std::size_t cut : {std::size_t{1}, std::size_t{10}, std::size_t{15}, std::size_t{16}, whole.size() - 1}) {
         SCOPED_TRACE(cut);
         cScriptedNetIO io;
         io.receptions[0] = {whole.substr(0, cut), whole.substr(cut)};
-        cNetPacketManager manager(&io, marker, 0);
+        cNetPacketManager manager(&io, stream_marker, 0);
         EXPECT_TRUE(manager.read_packets().empty());
         EXPECT_EQ(manager.get_pending_size(), cut);
         EXPECT_EQ(received(manager.read_packets()), (std::vector<cReceived>{{55, "payload bytes"}}));
@@ -64,10 +64,10 @@ TEST(NetPacketManager, APacketSplitAcrossReceptionsArrivesOnceWhole) {
 }
 
 TEST(NetPacketManager, FifteenPendingBytesWaitEvenWhenTheyBeginWithTheMarker) {
-    const std::string whole = frame(marker, 9, "");
+    const std::string whole = frame(stream_marker, 9, "");
     cScriptedNetIO io;
     io.receptions[0] = {whole.substr(0, 15), whole.substr(15)};
-    cNetPacketManager manager(&io, marker, 0);
+    cNetPacketManager manager(&io, stream_marker, 0);
     EXPECT_TRUE(manager.read_packets().empty());
     EXPECT_EQ(manager.get_pending_size(), 15u);
     EXPECT_EQ(received(manager.read_packets()), (std::vector<cReceived>{{9, ""}}));
@@ -76,8 +76,8 @@ TEST(NetPacketManager, FifteenPendingBytesWaitEvenWhenTheyBeginWithTheMarker) {
 TEST(NetPacketManager, GarbageBeforeAMarkerIsSkippedWithOneLine) {
     cLogCapture log;
     cScriptedNetIO io;
-    io.receptions[0] = {"12345" + frame(marker, 4, "x")};
-    cNetPacketManager manager(&io, marker, 0);
+    io.receptions[0] = {"12345" + frame(stream_marker, 4, "x")};
+    cNetPacketManager manager(&io, stream_marker, 0);
     EXPECT_EQ(received(manager.read_packets()), (std::vector<cReceived>{{4, "x"}}));
     EXPECT_EQ(log.matching(garbage_line), (std::vector<std::string>{std::string(garbage_line) + "5 bytes"}));
 }
@@ -85,14 +85,14 @@ TEST(NetPacketManager, GarbageBeforeAMarkerIsSkippedWithOneLine) {
 TEST(NetPacketManager, GarbageWithoutAMarkerIsDroppedAsScannedButCountedOnce) {
     cLogCapture log;
     cScriptedNetIO io;
-    cNetPacketManager manager(&io, marker, 0);
+    cNetPacketManager manager(&io, stream_marker, 0);
     for (int reception = 0; reception < 3; ++reception) {
         io.receptions[0].push_back("garbage");
         EXPECT_TRUE(manager.read_packets().empty());
         EXPECT_LE(manager.get_pending_size(), 15u);
     }
     EXPECT_FALSE(log.contains(garbage_line));
-    io.receptions[0].push_back(frame(marker, 8, "after"));
+    io.receptions[0].push_back(frame(stream_marker, 8, "after"));
     EXPECT_EQ(received(manager.read_packets()), (std::vector<cReceived>{{8, "after"}}));
     EXPECT_EQ(log.matching(garbage_line), (std::vector<std::string>{std::string(garbage_line) + "21 bytes"}));
 }
@@ -113,9 +113,9 @@ TEST(NetPacketManager, AnImpossibleLengthMarksTheStreamCorruptAndDropsItsBytes) 
     for (const cCase& test : cases) {
         SCOPED_TRACE(test.length);
         cScriptedNetIO io;
-        const std::string bad = frame(marker, 2, "", test.length) + "tail";
-        io.receptions[0] = {frame(marker, 1, "before") + bad};
-        cNetPacketManager manager(&io, marker, 0);
+        const std::string bad = frame(stream_marker, 2, "", test.length) + "tail";
+        io.receptions[0] = {frame(stream_marker, 1, "before") + bad};
+        cNetPacketManager manager(&io, stream_marker, 0);
         EXPECT_EQ(received(manager.read_packets()), (std::vector<cReceived>{{1, "before"}}));
         EXPECT_EQ(manager.is_corrupt(), test.corrupt);
         EXPECT_EQ(manager.get_pending_size(), test.corrupt ? 0u : bad.size());
@@ -124,7 +124,7 @@ TEST(NetPacketManager, AnImpossibleLengthMarksTheStreamCorruptAndDropsItsBytes) 
 
 TEST(NetPacketManager, SendsThatCannotGoOutReportFalse) {
     cScriptedNetIO io;
-    cNetPacketManager manager(&io, marker, 1);
+    cNetPacketManager manager(&io, stream_marker, 1);
     cNetPacket packet(std::uint64_t{3});
 
     io.open = false;
