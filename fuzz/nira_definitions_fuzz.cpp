@@ -1,6 +1,7 @@
-// Fuzzes the 2D extension's definition readers: the first byte picks the format, the rest is
-// Dov text (a sprite file) or one cell's tag string. Bad input must end in an exception or a
-// logged "ASSERT: " line.
+// Fuzzes the 2D extension's definition readers: the first byte picks the format (modulo 3), the
+// rest is Dov text of a sprite file, one cell's tag string, or Dov text of a tileset file. A
+// tileset has no graphics service and a folder that does not exist, so no image is opened.
+// Bad input must end in an exception or a logged "ASSERT: " line.
 #include <glog/logging.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "dov_reader.h"
 #include "sprite/sprite.h"
+#include "tiles/tileset.h"
 
 using namespace Ivra;
 using namespace Ivra::Nira;
@@ -24,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        if (data[0] % 2 == 0) {
+        if (data[0] % 3 == 0) {
             const cnSprite sprite(dov_parse_string_quietly(text, "fuzz.spt"));
+        } else if (data[0] % 3 == 2) {
+            const cnTileset tileset(nullptr, dov_parse_string_quietly(text, "fuzz.tst"), "/nonexistent-nira-fuzz/");
+            for (const auto& tile : tileset.get_tiles())
+                tile->draw({0, 0}, {-3, 7}, 0xFF, 16, cColor(1, 1, 1, 1), 2.5f, nullptr);
         } else {
             tSpriteActions actions;
             for (const char* definition : {"frames 4", "frames 20"}) {

@@ -66,17 +66,11 @@ cnTile::cnTile(cApiGraphics* graphics, const std::string& name, const cDovValue&
     : cNamedObject(name), _graphics(graphics) {
     _read_image(definition);
     _pathCost = definition.get("pathfindCost", cDovValue(1.0)).to_float();
-    const std::shared_ptr<cnTile>* shared = nullptr;
-    for (const auto& tile : tileset.get_tiles())
-        if (tile->_image == _image && tile->_overlayImage == _overlayImage) {
-            shared = &tile;
-            break;
-        }
-    if (shared) {
-        _texture = (*shared)->_texture;
+    if (const cTextureHandle* shared = tileset.find_textures(_image, _overlayImage)) {
+        _texture = *shared;
     } else {
         load_textures(folder, _image, _overlayImage);
-        tileset.adopt_textures(_texture);
+        tileset.adopt_textures(_image, _overlayImage, _texture);
     }
     if (definition.has_key("frames"))
         _read_frames(definition.at("frames"));

@@ -89,7 +89,13 @@ const std::shared_ptr<cnTile>& cnTileset::get_tile(std::int32_t id) const {
     return _tiles.at(static_cast<std::size_t>(static_cast<std::uint32_t>(id)));
 }
 
-void cnTileset::adopt_textures(const cTextureHandle& handle) {
+const cTextureHandle* cnTileset::find_textures(const std::string& image, const std::string& overlay) const {
+    const auto found = _loaded.find({image, overlay});
+    return found == _loaded.end() ? nullptr : &found->second;
+}
+
+void cnTileset::adopt_textures(const std::string& image, const std::string& overlay, const cTextureHandle& handle) {
+    _loaded.emplace(std::make_pair(image, overlay), handle);
     for (const std::int32_t id : {handle.texture, handle.overlay})
         if (id != -1)
             _textures.ids.push_back(id);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dov_value.h"
@@ -31,8 +33,10 @@ public:
     const std::shared_ptr<cnTile>& get_tile(std::int32_t id) const;
     const std::vector<std::shared_ptr<cnTile>>& get_tiles() const { return _tiles; }
 
-    // Textures a tile loaded for this tileset: freed with it.
-    void adopt_textures(const cTextureHandle& handle);
+    // The textures an earlier tile loaded for this image pair; null when none did.
+    const cTextureHandle* find_textures(const std::string& image, const std::string& overlay) const;
+    // Textures a tile loaded for this tileset: shared by later tiles of the pair, freed with it.
+    void adopt_textures(const std::string& image, const std::string& overlay, const cTextureHandle& handle);
     std::size_t get_texture_count() const { return _textures.ids.size(); }
 
 private:
@@ -46,6 +50,8 @@ private:
     void _add_group(cApiGraphics* graphics, const std::string& name, const cDovValue& entry, const std::string& folder);
 
     tTextureKeeper _textures;
+    // By image pair: the pair's first tile loaded them (a look-up, not a walk over the tiles).
+    std::map<std::pair<std::string, std::string>, cTextureHandle> _loaded;
     std::vector<std::shared_ptr<cnTile>> _tiles;
 };
 
