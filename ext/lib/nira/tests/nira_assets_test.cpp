@@ -10,6 +10,7 @@
 #include "assets/quen_var_nira_assets.h"
 #include "classes/bitmap.h"
 #include "graphics/graphics_groups.h"
+#include "nira_fixture.h"
 #include "script/engine_script_fixture.h"
 #include "values/quen_exception.h"
 
@@ -32,11 +33,7 @@ protected:
         return asset ? asset->get_sprite()->get_tile_size().x : -1;
     }
     std::size_t count_since(std::size_t before, const std::string& text) const {
-        std::size_t count = 0;
-        const auto lines = journal();
-        for (std::size_t i = before; i < lines.size(); ++i)
-            count += lines[i].find(text) != std::string::npos;
-        return count;
+        return count_from(journal(), before, text);
     }
     // A tileset of the project in maps/, with its image.
     std::shared_ptr<cAsset> add_tileset() {

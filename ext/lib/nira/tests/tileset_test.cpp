@@ -138,11 +138,7 @@ protected:
         return cells;
     }
     std::size_t count_since(std::size_t before, const std::string& text) const {
-        std::size_t count = 0;
-        const auto lines = journal();
-        for (std::size_t i = before; i < lines.size(); ++i)
-            count += lines[i].find(text) != std::string::npos;
-        return count;
+        return count_from(journal(), before, text);
     }
     std::shared_ptr<cnTileset> tileset(const std::string& text) {
         return std::make_shared<cnTileset>(&graphics(), dov_parse_string(text, "tiles.tst"), folder.path() + "/");

@@ -6,6 +6,7 @@
 #include "asset/asset_paths.h"
 #include "asset/brenn_resource_exception.h"
 #include "dov_reader.h"
+#include "util/strings.h"
 
 namespace Ivra::Nira {
 
@@ -13,6 +14,17 @@ std::string resolve_asset_file(const cAsset& asset, const std::string& primary) 
     const std::string base = asset.get_path() + asset.get_file_name();
     std::string path = find_file_with_extension(base, primary);
     return path.empty() ? find_file_with_extension(base, "txt") : path;
+}
+
+std::string require_asset_file(const cAsset& asset, const std::string& primary, const char* kind) {
+    std::string path = resolve_asset_file(asset, primary);
+    if (path.empty()) {
+        const std::string text = build_string("Could not resolve ", kind, " file path ", asset.get_path(),
+                                              asset.get_file_name(), ".", primary);
+        LOG(ERROR) << "ASSERT: " << text;
+        throw exBrennResourceException(text);
+    }
+    return path;
 }
 
 std::uint64_t cnAssetSprite::type_hash() {
@@ -27,14 +39,8 @@ cnAssetSprite::~cnAssetSprite() { join_loader(); }
 std::string cnAssetSprite::resolve_path() const { return resolve_asset_file(*this, "spt"); }
 
 void cnAssetSprite::load() {
-    const std::string path = resolve_path();
-    if (path.empty()) {
-        const std::string wanted = get_path() + get_file_name() + ".spt";
-        LOG(ERROR) << "ASSERT: " << "Could not resolve sprite file path " << wanted;
-        throw exBrennResourceException("Could not resolve sprite file path " + wanted);
-    }
     // Built whole before it replaces what the asset held.
-    _sprite = std::make_shared<cnSprite>(dov_read_file(path));
+    _sprite = std::make_shared<cnSprite>(dov_read_file(require_asset_file(*this, "spt", "sprite")));
 }
 
 }  // namespace Ivra::Nira

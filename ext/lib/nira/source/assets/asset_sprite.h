@@ -34,5 +34,7 @@ private:
 
 // The file folder + name with the first extension found of primary and "txt"; "" for none.
 std::string resolve_asset_file(const cAsset& asset, const std::string& primary);
+// That file; without one an "ASSERT: " line ("Could not resolve <kind> file path ") and a throw.
+std::string require_asset_file(const cAsset& asset, const std::string& primary, const char* kind);
 
 }  // namespace Ivra::Nira

@@ -1,11 +1,8 @@
 // cnAssetTileset: finding and reading the tileset file and building its tileset.
 #include "assets/asset_tileset.h"
 
-#include <glog/logging.h>
-
 #include <stdexcept>
 
-#include "asset/brenn_resource_exception.h"
 #include "assets/asset_sprite.h"
 #include "dov_reader.h"
 #include "graphics/api_graphics.h"
@@ -25,13 +22,7 @@ cnAssetTileset::~cnAssetTileset() { join_loader(); }
 std::string cnAssetTileset::resolve_path() const { return resolve_asset_file(*this, "tst"); }
 
 void cnAssetTileset::load() {
-    const std::string path = resolve_path();
-    if (path.empty()) {
-        const std::string wanted = get_path() + get_file_name() + ".tst";
-        LOG(ERROR) << "ASSERT: " << "Could not resolve tileset file path " << wanted;
-        throw exBrennResourceException("Could not resolve tileset file path " + wanted);
-    }
-    const cDovValue root = dov_read_file(path);
+    const cDovValue root = dov_read_file(require_asset_file(*this, "tst", "tileset"));
     if (!get_platform_module())
         throw std::runtime_error("Requesting an inactive or nonexistant api");
     cApiGraphics& graphics = get_platform_module()->get_api<cApiGraphics>();
