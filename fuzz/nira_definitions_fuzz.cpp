@@ -1,5 +1,7 @@
-// Fuzzes the 2D extension's definition readers: the first byte picks the format, the rest is
-// Dov text (a sprite file; an object's type and behaviour definition) or one cell's tag string. Bad input must end in an exception or a
+// Fuzzes the 2D extension's definition readers: the first byte picks the format (modulo 4), the
+// rest is Dov text of a sprite file (0), one cell's tag string (1), Dov text of a tileset file (2)
+// or an object's type and behaviour definition (3). A tileset has no graphics service and a
+// folder that does not exist, so no image is opened. Bad input must end in an exception or a
 // logged "ASSERT: " line.
 #include <glog/logging.h>
 
@@ -13,6 +15,7 @@
 #include "spirit/spirit_ai_platformer.h"
 #include "spirit/spirit_type.h"
 #include "sprite/sprite.h"
+#include "tiles/tileset.h"
 
 using namespace Ivra;
 using namespace Ivra::Nira;
@@ -27,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        if (data[0] % 2 == 0) {
+        if (data[0] % 4 == 0) {
             const cnSprite sprite(dov_parse_string_quietly(text, "fuzz.spt"));
+        } else if (data[0] % 4 == 2) {
+            const cnTileset tileset(nullptr, dov_parse_string_quietly(text, "fuzz.tst"), "/nonexistent-nira-fuzz/");
+            for (const auto& tile : tileset.get_tiles())
+                tile->draw({0, 0}, {-3, 7}, 0xFF, 16, cColor(1, 1, 1, 1), 2.5f, nullptr);
         } else if (data[0] % 4 == 3) {
             const cDovValue definition = dov_parse_string_quietly(text, "fuzz.dov");
             const cnSpiritType type("fuzz", definition, nullptr, nullptr);

@@ -78,3 +78,27 @@ TEST_F(ProgramTest, AltF4EndsAHeadlessRunInItsFrame) {
 }
 
 }  // namespace
+
+// The 2D asset kinds are known in every run: sprite and tileset files become assets whose
+// globals load them; the tileset loads its image on a loader thread.
+TEST_F(ProgramTest, SpriteAndTilesetFilesLoadInAHeadlessRun) {
+    const fs::path game = _folder / "game";
+    fs::create_directories(game);
+    const std::string sprite = "textures { Tintable grass } gridData { 0 \"\" }";
+    write_text(game / "hero.spt", "tileSize < 16 16 > displayAngles 1 " + sprite);
+    write_text(game / "bad.spt", "tileSize < 16 16 > displayAngles 3 " + sprite);
+    write_text(game / "tiles.tst", "meadow { image grass.png }\n");
+    fs::copy_file(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/ui/assets/bauble.png", game / "grass.png");
+    const fs::path options = _folder / "headless.dov";
+    const fs::path journal = _folder / "journal.txt";
+    std::ofstream(options) << "journal \"" << journal.string()
+                           << "\"\ninput { script < { update 20 down < \"Left Alt\" F4 > } > }\n";
+    const cRun result = run("'" + game.string() + "' --prefermodules headless --headless '" + options.string() + "'");
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("Invalid number of display angles: 3"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Could not load asset"), std::string::npos) << result.output;
+    // The tileset's own texture: loaded without a creation callback (the texture asset's has one).
+    const std::string lines = read_text(journal);
+    EXPECT_NE(lines.find("graphics.load_bitmap \"" + (game / "grass.png").string() + "\""), std::string::npos);
+    EXPECT_NE(lines.find("graphics.create_texture 16 16 0 0 0 -1 false"), std::string::npos) << lines;
+}

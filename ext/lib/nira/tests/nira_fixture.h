@@ -4,12 +4,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dov_reader.h"
 #include "headless_platform.h"
 #include "sprite/sprite.h"
 
 namespace Ivra::Nira::test {
+
+// How many of the lines from `before` on contain text.
+inline std::size_t count_from(const std::vector<std::string>& lines, std::size_t before, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t i = before; i < lines.size(); ++i)
+        count += lines[i].find(text) != std::string::npos;
+    return count;
+}
 
 class cNiraTest : public Ivra::test::cHeadlessPlatformTest {
 protected:

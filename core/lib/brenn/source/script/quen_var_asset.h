@@ -61,7 +61,7 @@ private:
 };
 
 // One asset kind: its type id and name and its member table (_Ctor, id, path; dictionary for
-// "Dov" only).
+// "Dov" only). The table's definition is in quen_var_asset_kind.h, for the files that make kinds.
 template <class Derived>
 class _cQuenVarAssetKind : public _cQuenVarAssetAutoRequest {
 public:
@@ -75,6 +75,7 @@ public:
     static cQuenFunctionTable register_members(cQuenContextStated& context);
 };
 
+// A kind is one line; the extensions declare theirs with it too.
 #define IVRA_QUEN_ASSET_KIND(NAME, TYPE_ID)                   \
     class NAME : public _cQuenVarAssetKind<NAME> {            \
     public:                                                   \
@@ -90,8 +91,6 @@ IVRA_QUEN_ASSET_KIND(cQuenVarMusic, quen_type_music)
 IVRA_QUEN_ASSET_KIND(cQuenVarShader, quen_type_shader)
 IVRA_QUEN_ASSET_KIND(cQuenVarSound, quen_type_sound)
 IVRA_QUEN_ASSET_KIND(cQuenVarTexture, quen_type_texture)
-
-#undef IVRA_QUEN_ASSET_KIND
 
 // Registers the seven kinds as script types, in the order of their ids.
 void register_asset_value_types(cQuenContextStated& context);

@@ -2,6 +2,7 @@
 // display lists and render buffers, as ids and sizes.
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "classes/bitmap.h"
 #include "headless_graphics.h"
@@ -17,6 +18,13 @@ namespace {
 using cTable = cGraphicsEntries;
 
 // ---- Images and textures ----
+
+// Loader threads make and free textures while the main thread does: the texture table is
+// guarded as the sdl plug-in guards its own.
+std::mutex& texture_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 const char* get_image_extension(std::int32_t index) {
     journal().write("graphics.get_image_extension", index);
@@ -49,7 +57,11 @@ std::int32_t create_texture(std::uint16_t width, std::uint16_t height, const std
         journal_error("graphics.create_texture", "no pixels");
         return -1;
     }
-    const int id = graphics().textures.take(replace, width, height);
+    int id;
+    {
+        std::lock_guard lock(texture_mutex());
+        id = graphics().textures.take(replace, width, height);
+    }
     if (callback) {
         journal().write("graphics.texture_created", id);
         callback(id);
@@ -59,10 +71,12 @@ std::int32_t create_texture(std::uint16_t width, std::uint16_t height, const std
 
 void free_texture(std::int32_t id) {
     journal().write("graphics.free_texture", id);
+    std::lock_guard lock(texture_mutex());
     graphics().textures.free(id);
 }
 void get_texture_size(std::int32_t id, long long* width, long long* height) {
     journal().write("graphics.get_texture_size", id);
+    std::lock_guard lock(texture_mutex());
     graphics().textures.size_of(id, width, height);
 }
 void bind_texture(std::int32_t id, std::uint16_t unit) { journal().write("graphics.bind_texture", id, unit); }
