@@ -30,7 +30,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Ivra;
 
-// name(Type Parameter, ...) -> Result, as a script calls it.
+// "(Type, ...)": what a Function parameter is called with, "" where that is nothing or unknown.
+std::string called_with(const cQuenContextStated& context, const cQuenFunctionParameterDescriptor& parameter) {
+    if (parameter.called_with.empty()) return {};
+    std::string text = "(";
+    for (const std::uint32_t type : parameter.called_with)
+        text += (text.size() > 1 ? ", " : "") + context.get_type_name(type);
+    return text + ")";
+}
+
+// name(Type Parameter, ...) -> Result, as a script calls it, and what its Function parameters
+// are called with.
 std::string signature(const cQuenContextStated& context, const std::string& name, const cQuenFunction& function) {
     std::string text = "`" + name + "(";
     for (size_t i = 0; i < function.get_parameter_count(); ++i) {
@@ -41,7 +51,13 @@ std::string signature(const cQuenContextStated& context, const std::string& name
     }
     text += ")";
     if (function.get_return_type() != quen_type_nil) text += " -> " + context.get_type_name(function.get_return_type());
-    return text + "`";
+    std::string notes;
+    for (size_t i = 0; i < function.get_parameter_count(); ++i) {
+        const cQuenFunctionParameterDescriptor& parameter = function.get_parameter(i).descriptor;
+        if (!parameter.called_with.empty())
+            notes += (notes.empty() ? ": " : "; ") + parameter.name + " is called with " + called_with(context, parameter);
+    }
+    return text + "`" + notes;
 }
 
 // The overloads of a function value, sorted by their text.
@@ -106,19 +122,23 @@ void write_types(std::ostream& out, cQuenContextStated& context) {
         for (const std::string& line : lines) out << "- " << line << "\n";
         if (type->properties.empty() && lines.empty()) out << "(no members)\n";
     }
-    out << "\n## Widget events\n\nThe members of each widget type that attach a script function to an event.\n\n";
+    out << "\n## Widget events\n\nThe members of each widget type that attach a script function to an event, each with\n"
+           "the types the function is called with (none shown: it is called with nothing).\n\n";
     for (const auto& [name, type] : types) {
         if (!is_widget_type(name)) continue;
         std::vector<std::string> events;
         for (const auto& [id, method] : type->methods) {
             const std::string& member = method ? method->get_name() : std::string();
-            if (member.rfind("add_", 0) == 0 && member.size() > 13 && member.ends_with("_callback")) events.push_back(member);
+            if (member.rfind("add_", 0) != 0 || member.size() <= 13 || !member.ends_with("_callback")) continue;
+            const std::string parameters =
+                method->get_parameter_count() == 1 ? called_with(context, method->get_parameter(0).descriptor) : "";
+            events.push_back("`" + member + "`" + (parameters.empty() ? "" : " " + parameters));
         }
         std::sort(events.begin(), events.end());
         events.erase(std::unique(events.begin(), events.end()), events.end());
         if (events.empty()) continue;
         out << "- " << name << ":";
-        for (const std::string& event : events) out << " `" << event << "`";
+        for (size_t i = 0; i < events.size(); ++i) out << (i ? ", " : " ") << events[i];
         out << "\n";
     }
     out << "\n";

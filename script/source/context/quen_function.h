@@ -43,6 +43,9 @@ struct cQuenFunctionParameterDescriptor {
   int32_t mode = QUEN_MODE_VALUE;
   uint32_t reserved = 0;
   std::string description;
+  // For a Function parameter whose calls the binding knows: the types it is called with, in
+  // order. Only documentation reads it; it is not part of the stream form.
+  std::vector<uint32_t> called_with;
 };
 
 // A descriptor's stream form, shared by a function and its script body.

@@ -1,10 +1,13 @@
 // What the member tables of the widget script values share: the seven common members, the
-// adder that attaches a script function to an event, the entry check, and one declaration per
-// kind of the function that adds the kind's own members (ui_members_<kind>.cpp).
+// adder that attaches a script function to an event and its binding, the entry check, and one
+// declaration per kind of the function that adds the kind's own members (ui_members_<kind>.cpp).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/quen_var_widget.h"
 #include "api/ui_script_callback.h"
@@ -24,6 +27,24 @@ template <class V, auto add>
 void ui_attach(tUIContext& context, cQuenThis<V> self, const tUIFunction& callback) {
     const auto widget = self->get_ref();
     ((*widget).*add)(cUIScriptCallback(context, callback, self.get_var(), widget));
+}
+
+// The event type of an adder (int W::add_x(std::function<void(A...)>)), and the script types
+// of its arguments.
+template <class W, class tEvent>
+tEvent ui_event_of(int (W::*)(tEvent));
+template <class... A>
+std::vector<std::uint32_t> ui_event_types(const std::function<void(A...)>*) {
+    return {ui_script_type<A>()...};
+}
+
+// Binds name to attach a script function to the event of add; its parameter "Callback"
+// records the types the event calls the function with, read off add's own signature.
+template <class V, auto add>
+void ui_bind_adder(tUIContext& c, cQuenFunctionTable& t, const std::string& name) {
+    cQuenFunctionParameterDescriptor callback("Callback");
+    callback.called_with = ui_event_types(static_cast<decltype(ui_event_of(add))*>(nullptr));
+    quen_bind_member(c, t, name, &ui_attach<V, add>, {callback});
 }
 
 // The parent's own value (flags 5); at the root "get_parent called on root level UI".
@@ -46,10 +67,10 @@ void register_widget_members(cQuenFunctionTable& t, tUIContext& c) {
     }, {{"Source"}});
     quen_bind_member(c, t, "child_count", [](tThis self) { return static_cast<long long>(self->get_ref()->get_child_count()); }, {});
     quen_bind_member(c, t, "get_parent", [](tUIContext& c, tThis self) { return ui_parent_value(c, *self->get_ref()); }, {});
-    quen_bind_member(c, t, "add_trigger_callback", &ui_attach<V, &W::add_trigger_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_death_callback", &ui_attach<V, &W::add_death_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_click_press_callback", &ui_attach<V, &W::add_click_press_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_click_release_callback", &ui_attach<V, &W::add_click_release_callback>, {{"Callback"}});
+    ui_bind_adder<V, &W::add_trigger_callback>(c, t, "add_trigger_callback");
+    ui_bind_adder<V, &W::add_death_callback>(c, t, "add_death_callback");
+    ui_bind_adder<V, &W::add_click_press_callback>(c, t, "add_click_press_callback");
+    ui_bind_adder<V, &W::add_click_release_callback>(c, t, "add_click_release_callback");
 }
 
 // The own members of each kind, after the common ones; the four kinds without any add none.

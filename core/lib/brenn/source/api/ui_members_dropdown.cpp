@@ -7,8 +7,8 @@ namespace Ivra {
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIDropdown*) {
     using V = cQuenVarUIDropdown;
     using tThis = cQuenThis<V>;
-    quen_bind_member(c, t, "add_dropdown_select_callback", &ui_attach<V, &cUIDropdown::add_dropdown_select_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_dropdown_open_callback", &ui_attach<V, &cUIDropdown::add_dropdown_open_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIDropdown::add_dropdown_select_callback>(c, t, "add_dropdown_select_callback");
+    ui_bind_adder<V, &cUIDropdown::add_dropdown_open_callback>(c, t, "add_dropdown_open_callback");
     quen_bind_member(c, t, "get_text", [](tThis self) { return self->get_ref()->get_selected_text(); }, {});
     quen_bind_member(c, t, "get_index", [](tThis self) { return static_cast<long long>(self->get_ref()->get_selected_index()); }, {});
     quen_bind_member(c, t, "get_entry", [](tUIContext& c, tThis self, long long index) {

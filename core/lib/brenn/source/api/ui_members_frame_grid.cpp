@@ -28,7 +28,7 @@ void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIFrameG
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIFrameTabs*) {
     using V = cQuenVarUIFrameTabs;
     using tThis = cQuenThis<V>;
-    quen_bind_member(c, t, "add_tab_change_callback", &ui_attach<V, &cUIFrameTabs::add_tab_change_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIFrameTabs::add_tab_change_callback>(c, t, "add_tab_change_callback");
     quen_bind_member(c, t, "get_index", [](tThis self) { return static_cast<long long>(self->get_ref()->get_selected_tab()); }, {});
     quen_bind_member(c, t, "get_entry", [](tUIContext& c, tThis self, long long index) {
         const auto tabs = self->get_ref();

@@ -27,7 +27,7 @@ long long item_count(cQuenThis<V> self) { return self->get_ref()->get_item_count
 
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIListBox*) {
     using V = cQuenVarUIListBox;
-    quen_bind_member(c, t, "add_select_callback", &ui_attach<V, &cUIListBox::add_select_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIListBox::add_select_callback>(c, t, "add_select_callback");
     quen_bind_member(c, t, "get_text", &selected_item<V>, {});
     quen_bind_member(c, t, "get_index", &selected_index<V>, {});
     quen_bind_member(c, t, "get_entry", &item_text<V>, {{"Index"}});
@@ -38,8 +38,8 @@ void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIListBo
 
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIDirBox*) {
     using V = cQuenVarUIDirBox;
-    quen_bind_member(c, t, "add_select_callback", &ui_attach<V, &cUIDirBox::add_select_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_change_path_callback", &ui_attach<V, &cUIDirBox::add_dir_change_path_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIDirBox::add_select_callback>(c, t, "add_select_callback");
+    ui_bind_adder<V, &cUIDirBox::add_dir_change_path_callback>(c, t, "add_change_path_callback");
     quen_bind_member(c, t, "set_path", [](cQuenThis<V> self, const std::string& path) { self->get_ref()->change_path(path); }, {{"Path"}});
     quen_bind_member(c, t, "get_text", &selected_item<V>, {});
     quen_bind_member(c, t, "get_index", &selected_index<V>, {});
@@ -49,8 +49,8 @@ void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIDirBox
 
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIFileBox*) {
     using V = cQuenVarUIFileBox;
-    quen_bind_member(c, t, "add_select_callback", &ui_attach<V, &cUIFileBox::add_select_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_change_path_callback", &ui_attach<V, &cUIFileBox::add_file_change_path_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIFileBox::add_select_callback>(c, t, "add_select_callback");
+    ui_bind_adder<V, &cUIFileBox::add_file_change_path_callback>(c, t, "add_change_path_callback");
     quen_bind_member(c, t, "set_filter", [](cQuenThis<V> self, const std::string& filter) { self->get_ref()->set_filter(filter); }, {{"Filter"}});
     quen_bind_member(c, t, "set_path", [](cQuenThis<V> self, const std::string& path) { self->get_ref()->change_path(path); }, {{"Path"}});
     quen_bind_member(c, t, "get_text", &selected_item<V>, {});

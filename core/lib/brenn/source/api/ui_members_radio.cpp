@@ -16,7 +16,7 @@ std::string entry_text(tUIContext& c, const cUIRadio& radio, long long index) {
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUIRadio*) {
     using V = cQuenVarUIRadio;
     using tThis = cQuenThis<V>;
-    quen_bind_member(c, t, "add_select_callback", &ui_attach<V, &cUIRadio::add_radio_select_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUIRadio::add_radio_select_callback>(c, t, "add_select_callback");
     quen_bind_member(c, t, "get_index", [](tThis self) { return static_cast<long long>(self->get_ref()->get_selected_index()); }, {});
     quen_bind_member(c, t, "set_index", [](tThis self, long long index) { self->get_ref()->set_selected_index(ui_low16(index)); }, {{"Index"}});
     quen_bind_member(c, t, "get_entry", [](tUIContext& c, tThis self, long long index) { return entry_text(c, *self->get_ref(), index); }, {{"Index"}});

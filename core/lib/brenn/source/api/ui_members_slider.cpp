@@ -9,9 +9,9 @@ namespace Ivra {
 void register_own_members(cQuenFunctionTable& t, tUIContext& c, cQuenVarUISlider*) {
     using V = cQuenVarUISlider;
     using tThis = cQuenThis<V>;
-    quen_bind_member(c, t, "add_grab_callback", &ui_attach<V, &cUISlider::add_slider_grab_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_release_callback", &ui_attach<V, &cUISlider::add_slider_release_callback>, {{"Callback"}});
-    quen_bind_member(c, t, "add_change_callback", &ui_attach<V, &cUISlider::add_slider_change_callback>, {{"Callback"}});
+    ui_bind_adder<V, &cUISlider::add_slider_grab_callback>(c, t, "add_grab_callback");
+    ui_bind_adder<V, &cUISlider::add_slider_release_callback>(c, t, "add_release_callback");
+    ui_bind_adder<V, &cUISlider::add_slider_change_callback>(c, t, "add_change_callback");
     quen_bind_member(c, t, "get_value", [](tThis self) { return static_cast<double>(self->get_ref()->get_value()); }, {});
     quen_bind_member(c, t, "set_value", [](tThis self, double value) { self->get_ref()->set_value(ui_nearest_float(value)); }, {{"Value"}});
 }

@@ -1,10 +1,12 @@
 // cUIScriptCallback: a script function attached to a widget event. It runs the function with
-// the widget's script value as host while the context that attached it lives unreset.
+// the widget's script value as host while the context that attached it lives unreset;
+// ui_script_type names the script type each event argument arrives as.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "values/quen_types.h"
 
@@ -44,5 +46,18 @@ private:
     // Shared, so the std::function that holds this stays small.
     std::shared_ptr<const cState> _state;
 };
+
+// The script type an event argument reaches the function as, by the operator() above that
+// takes it: a number of either width is an Integer, a float a Real, a path a String.
+template <class tArgument>
+constexpr std::uint32_t ui_script_type() {
+    using T = std::remove_cvref_t<tArgument>;
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, std::int16_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, std::string>,
+                  "a widget event argument that cUIScriptCallback does not pass");
+    if constexpr (std::is_same_v<T, float>) return quen_type_real;
+    else if constexpr (std::is_same_v<T, std::string>) return quen_type_string;
+    else return quen_type_integer;
+}
 
 }  // namespace Ivra

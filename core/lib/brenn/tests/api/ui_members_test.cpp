@@ -29,7 +29,8 @@ std::vector<std::string> sorted(std::vector<std::string> rows) {
 
 class UIMembers : public cUIMembersTest {
 protected:
-    // "name(Param: Type) -> Result" of each member of the type, sorted (the table keeps them by id).
+    // "name(Param: Type) -> Result" of each member of the type, sorted (the table keeps them by id);
+    // a Function parameter shows what it is called with after its type, as in Function(Integer).
     std::vector<std::string> members(std::uint32_t type) {
         std::vector<std::string> rows;
         for (const auto& [id, function] : context->get_type_entry(type)->get_methods()) {
@@ -37,6 +38,9 @@ protected:
             for (std::size_t p = 0; p < function->get_parameter_count(); ++p) {
                 const auto& parameter = function->get_parameter(p);
                 text += (p ? ", " : "") + parameter.descriptor.name + ": " + context->get_type_name(parameter.type_id);
+                for (std::size_t t = 0; t < parameter.descriptor.called_with.size(); ++t)
+                    text += (t ? ", " : "(") + context->get_type_name(parameter.descriptor.called_with[t]) +
+                            (t + 1 == parameter.descriptor.called_with.size() ? ")" : "");
             }
             rows.push_back(text + ") -> " + context->get_type_name(function->get_return_type()));
         }
@@ -55,8 +59,8 @@ const std::vector<std::string> common_members = {
     "get_parent() -> Wildcard",
     "add_trigger_callback(Callback: Function) -> Nil",
     "add_death_callback(Callback: Function) -> Nil",
-    "add_click_press_callback(Callback: Function) -> Nil",
-    "add_click_release_callback(Callback: Function) -> Nil",
+    "add_click_press_callback(Callback: Function(Integer)) -> Nil",
+    "add_click_release_callback(Callback: Function(Integer)) -> Nil",
 };
 
 TEST_F(UIMembers, TheFrameTableHoldsExactlyTheSevenCommonMembers) {
@@ -64,38 +68,42 @@ TEST_F(UIMembers, TheFrameTableHoldsExactlyTheSevenCommonMembers) {
     EXPECT_EQ(members(quen_type_ui_frame), sorted(common_members));
 }
 
-// The own members of every kind, after the seven common ones whose _Ctor takes and gives the kind.
+// The own members of every kind, after the seven common ones whose _Ctor takes and gives the kind;
+// each adder with the types its event calls the function with, as cUIScriptCallback passes them.
 TEST_F(UIMembers, EachKindsTableHoldsItsOwnMembersInOrder) {
     begin();
-    const auto adder = [](const char* name) { return std::string(name) + "(Callback: Function) -> Nil"; };
+    const auto adder = [](const char* name, const std::string& called = "") {
+        return std::string(name) + "(Callback: Function" + called + ") -> Nil";
+    };
+    const std::string integer = "(Integer)", real = "(Real)", path = "(String)";
     const std::string get_text = "get_text() -> String", get_index = "get_index() -> Integer",
                       get_entry = "get_entry(Index: Integer) -> String", get_count = "get_count() -> Integer",
                       clear = "clear() -> Nil", add = "add(Element: String) -> Nil", set_text = "set_text(Text: String) -> Nil",
                       set_path = "set_path(Path: String) -> Nil", frame_entry = "get_entry(Index: Integer) -> UIFrame";
     const std::map<std::uint32_t, std::vector<std::string>> own = {
         {quen_type_ui_button, {adder("add_button_press_callback"), adder("add_button_release_callback"), set_text}},
-        {quen_type_ui_dir_box, {adder("add_select_callback"), adder("add_change_path_callback"), set_path, get_text, get_index,
-                                get_entry, get_count}},
-        {quen_type_ui_dropdown, {adder("add_dropdown_select_callback"), adder("add_dropdown_open_callback"), get_text,
+        {quen_type_ui_dir_box, {adder("add_select_callback", integer), adder("add_change_path_callback", path), set_path,
+                                get_text, get_index, get_entry, get_count}},
+        {quen_type_ui_dropdown, {adder("add_dropdown_select_callback", integer), adder("add_dropdown_open_callback"), get_text,
                                  get_index, get_entry, get_count, clear, add}},
-        {quen_type_ui_file_box, {adder("add_select_callback"), adder("add_change_path_callback"),
+        {quen_type_ui_file_box, {adder("add_select_callback", integer), adder("add_change_path_callback", path),
                                  "set_filter(Filter: String) -> Nil", set_path, get_text, get_index, get_entry, get_count}},
         {quen_type_ui_frame, {}},
         {quen_type_ui_frame_grid, {frame_entry, get_count}},
-        {quen_type_ui_frame_tabs, {adder("add_tab_change_callback"), get_index, frame_entry, get_count}},
+        {quen_type_ui_frame_tabs, {adder("add_tab_change_callback", integer), get_index, frame_entry, get_count}},
         {quen_type_ui_image, {"set_image(Texture: String) -> Nil"}},
         {quen_type_ui_image_sampler, {}},
         {quen_type_ui_input_config_analog, {}},
         {quen_type_ui_input_config_digital, {}},
         {quen_type_ui_label, {set_text}},
-        {quen_type_ui_list_box, {adder("add_select_callback"), get_text, get_index, get_entry, get_count, clear, add}},
+        {quen_type_ui_list_box, {adder("add_select_callback", integer), get_text, get_index, get_entry, get_count, clear, add}},
         {quen_type_ui_progress_bar, {"get_value() -> Real", "set_value(Value: Real) -> Nil"}},
-        {quen_type_ui_radio, {adder("add_select_callback"), get_index, "set_index(Index: Integer) -> Nil", get_entry, get_count,
+        {quen_type_ui_radio, {adder("add_select_callback", integer), get_index, "set_index(Index: Integer) -> Nil", get_entry, get_count,
                               clear, add}},
-        {quen_type_ui_scrollbar, {adder("add_grab_callback"), adder("add_release_callback"), adder("add_change_callback"),
+        {quen_type_ui_scrollbar, {adder("add_grab_callback"), adder("add_release_callback"), adder("add_change_callback", integer),
                                   "get_value() -> Integer", "set_value(Value: Integer) -> Nil", "get_max() -> Integer",
                                   "set_max(Maximum: Integer) -> Nil"}},
-        {quen_type_ui_slider, {adder("add_grab_callback"), adder("add_release_callback"), adder("add_change_callback"),
+        {quen_type_ui_slider, {adder("add_grab_callback"), adder("add_release_callback", real), adder("add_change_callback", real),
                                "get_value() -> Real", "set_value(Value: Real) -> Nil"}},
         {quen_type_ui_text_field, {set_text}},
     };
