@@ -16,11 +16,6 @@ constexpr int NOT = 0;
 constexpr int FIRST_COMPARISON = 3;
 constexpr int LAST_COMPARISON = 8;
 
-void flush(Elements& elements, std::string& temp) {
-    if (!temp.empty()) elements.push_back(std::make_shared<FormulaElementUnsorted>(std::move(temp)));
-    temp.clear();
-}
-
 // Step 1; an unclosed '(' swallows the rest. False when a parenthesised part does not parse.
 bool read_elements(const std::string& text, int depth, Elements& elements) {
     std::string temp;
@@ -29,15 +24,14 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (parenDepth > 0) {
-            if (c == '(') ++parenDepth;
-            if (c == ')' && --parenDepth == 0) {
-                ConditionalPtr part = parse_condition_at(text.substr(open + 1, i - open - 1), depth + 1);
-                if (!part) return false;
-                elements.push_back(std::make_shared<FormulaElementCondition>(std::move(part)));
-            }
+            std::string inner;
+            if (!closes_part(text, i, parenDepth, open, inner)) continue;
+            ConditionalPtr part = parse_condition_at(inner, depth + 1);
+            if (!part) return false;
+            elements.push_back(std::make_shared<FormulaElementCondition>(std::move(part)));
         } else if (is_blank(c)) {
         } else if (c == '!' || c == '=' || c == '[' || c == ']') {
-            flush(elements, temp);
+            flush_temp(elements, temp);
             std::string op(1, c);
             if (i + 1 < text.size() && text[i + 1] == '=') {
                 op += '=';
@@ -50,17 +44,17 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
             }
             elements.push_back(std::make_shared<FormulaElementOperator>(std::move(op)));
         } else if (c == '&' || c == '|') {
-            flush(elements, temp);
+            flush_temp(elements, temp);
             elements.push_back(std::make_shared<FormulaElementOperator>(std::string(1, c)));
         } else if (c == '(') {
             open = i;
-            flush(elements, temp);
+            flush_temp(elements, temp);
             parenDepth = 1;
         } else {
             temp += c;
         }
     }
-    flush(elements, temp);
+    flush_temp(elements, temp);
     return true;
 }
 

@@ -42,6 +42,18 @@ bool nesting_too_deep(const std::string& text, int depth) {
 
 bool is_blank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
+void flush_temp(Elements& elements, std::string& temp) {
+    if (!temp.empty()) elements.push_back(std::make_shared<FormulaElementUnsorted>(std::move(temp)));
+    temp.clear();
+}
+
+bool closes_part(const std::string& text, std::size_t i, int& parenDepth, std::size_t open, std::string& inner) {
+    if (text[i] == '(') ++parenDepth;
+    if (text[i] != ')' || --parenDepth != 0) return false;
+    inner = text.substr(open + 1, i - open - 1);
+    return true;
+}
+
 const std::string& operator_text(const FormulaElement& element) {
     return static_cast<const FormulaElementOperator&>(element).text;
 }

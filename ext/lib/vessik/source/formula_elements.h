@@ -51,6 +51,11 @@ ConditionalPtr parse_condition_at(const std::string& text, int depth);
 bool nesting_too_deep(const std::string& text, int depth);
 
 bool is_blank(char c);
+// Appends a non-empty `temp` as an Unsorted element and empties it.
+void flush_temp(Elements& elements, std::string& temp);
+// Inside a parenthesised part only '(' and ')' count: true when the character at i closes the
+// part opened at `open`, whose text strictly between the parentheses is then in `inner`.
+bool closes_part(const std::string& text, std::size_t i, int& parenDepth, std::size_t open, std::string& inner);
 const std::string& operator_text(const FormulaElement& element);
 
 // The placement checks of the operator at j; `foreign` is the neighbour type that may not

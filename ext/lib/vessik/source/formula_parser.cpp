@@ -58,8 +58,7 @@ void add_infix(Elements& elements, std::string& temp, char c, const std::string&
     VESSIK_ASSERT((!elements.empty() && elements.back()->type != FormulaElement::OPERATOR) || !temp.empty(),
                   "Attempting to add operator other than types: { '(', '-' } directly after another operator ",
                   text);
-    if (!temp.empty()) elements.push_back(std::make_shared<FormulaElementUnsorted>(std::move(temp)));
-    temp.clear();
+    flush_temp(elements, temp);
     elements.push_back(std::make_shared<FormulaElementOperator>(std::string(1, c)));
 }
 
@@ -71,17 +70,15 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (parenDepth > 0) {
-            if (c == '(') ++parenDepth;
-            if (c == ')' && --parenDepth == 0) {
-                SolverPtr part = parse_formula_at(text.substr(open + 1, i - open - 1), depth + 1);
-                if (!part) return false;
-                elements.push_back(std::make_shared<FormulaElementSolver>(std::move(part)));
-            }
+            std::string inner;
+            if (!closes_part(text, i, parenDepth, open, inner)) continue;
+            SolverPtr part = parse_formula_at(inner, depth + 1);
+            if (!part) return false;
+            elements.push_back(std::make_shared<FormulaElementSolver>(std::move(part)));
         } else if (is_blank(c)) {
         } else if (c == '(') {
             open = i;
-            if (!temp.empty()) elements.push_back(std::make_shared<FormulaElementUnsorted>(std::move(temp)));
-            temp.clear();
+            flush_temp(elements, temp);
             parenDepth = 1;
         } else if (c == '-' && temp.empty() && (elements.empty() || elements.back()->type == FormulaElement::OPERATOR)) {
             // A unary minus subtracts from 0.
@@ -93,7 +90,7 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
             temp += c;
         }
     }
-    if (!temp.empty()) elements.push_back(std::make_shared<FormulaElementUnsorted>(std::move(temp)));
+    flush_temp(elements, temp);
     return true;
 }
 
