@@ -123,7 +123,7 @@ TEST(FormulaLanguage, NestingIsLimited) {
 
 TEST(ConditionLanguage, Evaluates) {
     test::Fixture fixture;
-    fixture.values = {{"a", 1}, {"b", 1.000001f}, {"x", -6}};
+    fixture.values = {{"a", 1}, {"b", 1.000001f}, {"x", 3}};
     const struct {
         const char* text;
         bool onIron;   // the substance Iron, density 7.5, tags metal and ore
@@ -134,8 +134,9 @@ TEST(ConditionLanguage, Evaluates) {
         {"metal & !gem", true, false},  {"metal & ore & gem", false, false}, {"metal | gem", true, true},
         {"gem | metal & ore", true, true}, {"(gem | metal) & ore", true, false}, {"!density ] 5", false, true},
         {"TRUE", true, true},           {"Y", true, true},               {"n", false, false},
-        {"False", false, false},        {"yes", false, false},           {"x [ -5", true, true},
-        {"x [ 5-3", true, true},        {"5-3 [ 5", false, false},       {"density ] 5 & metal", true, false},
+        {"False", false, false},        {"yes", false, false},           {"x [ -5", false, false},
+        {"-6 [ -5", true, true},        {"x [ 5-3", true, true},         {"5-3 [ 5", false, false},
+        {"density ] 5 & metal", true, false},
     };
     for (const auto& c : cases) {
         cDovLogCapture log;
