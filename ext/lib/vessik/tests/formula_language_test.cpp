@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "formula_elements.h"
 #include "formula_nodes.h"
 #include "formula_test_support.h"
 
@@ -41,6 +42,23 @@ TEST(FormulaLanguage, NamesAreVariablesSplitAtDots) {
         ASSERT_TRUE(variable) << text;
         EXPECT_EQ(variable->get_parts(), parts);
     }
+}
+
+TEST(FormulaLanguage, ExportedTexts) {
+    test::Fixture fixture;
+    for (const auto& [text, value] : {std::pair<const char*, float>{"-5", -5}, {"5-3", 5}, {"1.2.3", 1.2f}, {"-", 0},
+                                      {".", 0}}) {
+        const SolverPtr solver = FormulaElementUnsorted(text).export_solver();
+        ASSERT_TRUE(std::dynamic_pointer_cast<const SolverStatic>(solver)) << text;
+        EXPECT_FLOAT_EQ(solver->evaluate(fixture.context()), value) << text;
+    }
+    for (const char* text : {")", "a/b", "2)", "1e5"})
+        EXPECT_TRUE(std::dynamic_pointer_cast<const SolverVariable>(FormulaElementUnsorted(text).export_solver())) << text;
+
+    cDovLogCapture log;
+    EXPECT_TRUE(std::dynamic_pointer_cast<const SolverStatic>(FormulaElementUnsorted("").export_solver()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<const ConditionalString>(FormulaElementUnsorted("").export_condition()));
+    EXPECT_EQ(count_lines(log, "ASSERT: Cannot export solver for null unsorted formula element"), 2);
 }
 
 // The reports of a text, in order, and whether it still parsed.
