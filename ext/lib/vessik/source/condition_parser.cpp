@@ -16,21 +16,17 @@ constexpr int NOT = 0;
 constexpr int FIRST_COMPARISON = 3;
 constexpr int LAST_COMPARISON = 8;
 
-// Step 1; an unclosed '(' swallows the rest. False when a parenthesised part does not parse.
+// Step 1. False when a parenthesised part does not parse, which fails the whole condition.
 bool read_elements(const std::string& text, int depth, Elements& elements) {
-    std::string temp;
-    int parenDepth = 0;
-    std::size_t open = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto part = [&](const std::string& inner) {
+        ConditionalPtr condition = parse_condition_at(inner, depth + 1);
+        if (!condition) return false;
+        elements.push_back(std::make_shared<FormulaElementCondition>(std::move(condition)));
+        return true;
+    };
+    const auto top = [&](std::size_t& i, std::string& temp) {
         const char c = text[i];
-        if (parenDepth > 0) {
-            std::string inner;
-            if (!closes_part(text, i, parenDepth, open, inner)) continue;
-            ConditionalPtr part = parse_condition_at(inner, depth + 1);
-            if (!part) return false;
-            elements.push_back(std::make_shared<FormulaElementCondition>(std::move(part)));
-        } else if (is_blank(c)) {
-        } else if (c == '!' || c == '=' || c == '[' || c == ']') {
+        if (c == '!' || c == '=' || c == '[' || c == ']') {
             flush_temp(elements, temp);
             std::string op(1, c);
             if (i + 1 < text.size() && text[i + 1] == '=') {
@@ -46,16 +42,11 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
         } else if (c == '&' || c == '|') {
             flush_temp(elements, temp);
             elements.push_back(std::make_shared<FormulaElementOperator>(std::string(1, c)));
-        } else if (c == '(') {
-            open = i;
-            flush_temp(elements, temp);
-            parenDepth = 1;
         } else {
             temp += c;
         }
-    }
-    flush_temp(elements, temp);
-    return true;
+    };
+    return scan_elements(text, elements, part, top);
 }
 
 int operator_id(const FormulaElement& element, const std::string& text) {

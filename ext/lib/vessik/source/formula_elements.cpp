@@ -47,13 +47,6 @@ void flush_temp(Elements& elements, std::string& temp) {
     temp.clear();
 }
 
-bool closes_part(const std::string& text, std::size_t i, int& parenDepth, std::size_t open, std::string& inner) {
-    if (text[i] == '(') ++parenDepth;
-    if (text[i] != ')' || --parenDepth != 0) return false;
-    inner = text.substr(open + 1, i - open - 1);
-    return true;
-}
-
 const std::string& operator_text(const FormulaElement& element) {
     return static_cast<const FormulaElementOperator&>(element).text;
 }

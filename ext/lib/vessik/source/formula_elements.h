@@ -53,9 +53,34 @@ bool nesting_too_deep(const std::string& text, int depth);
 bool is_blank(char c);
 // Appends a non-empty `temp` as an Unsorted element and empties it.
 void flush_temp(Elements& elements, std::string& temp);
-// Inside a parenthesised part only '(' and ')' count: true when the character at i closes the
-// part opened at `open`, whose text strictly between the parentheses is then in `inner`.
-bool closes_part(const std::string& text, std::size_t i, int& parenDepth, std::size_t open, std::string& inner);
+
+// The element scan both languages start with: blanks are dropped, a part in parentheses at
+// depth 0 goes whole to `part` (whose false fails the scan; an unclosed one swallows the rest),
+// and every other character at depth 0 to `top` (i, temp), which may step i past the next one.
+// A non-empty `temp` left at the end becomes an Unsorted element.
+template <typename Part, typename Top>
+bool scan_elements(const std::string& text, Elements& elements, Part part, Top top) {
+    std::string temp;
+    int parenDepth = 0;
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (parenDepth > 0) {
+            if (c == '(') ++parenDepth;
+            if (c == ')' && --parenDepth == 0 && !part(text.substr(open + 1, i - open - 1))) return false;
+        } else if (is_blank(c)) {
+        } else if (c == '(') {
+            open = i;
+            flush_temp(elements, temp);
+            parenDepth = 1;
+        } else {
+            top(i, temp);
+        }
+    }
+    flush_temp(elements, temp);
+    return true;
+}
+
 const std::string& operator_text(const FormulaElement& element);
 
 // The placement checks of the operator at j; `foreign` is the neighbour type that may not

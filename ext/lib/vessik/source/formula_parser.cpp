@@ -64,23 +64,15 @@ void add_infix(Elements& elements, std::string& temp, char c, const std::string&
 
 // Step 2; false when a parenthesised part does not parse, which fails the whole formula.
 bool read_elements(const std::string& text, int depth, Elements& elements) {
-    std::string temp;
-    int parenDepth = 0;
-    std::size_t open = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto part = [&](const std::string& inner) {
+        SolverPtr solver = parse_formula_at(inner, depth + 1);
+        if (!solver) return false;
+        elements.push_back(std::make_shared<FormulaElementSolver>(std::move(solver)));
+        return true;
+    };
+    const auto top = [&](std::size_t i, std::string& temp) {
         const char c = text[i];
-        if (parenDepth > 0) {
-            std::string inner;
-            if (!closes_part(text, i, parenDepth, open, inner)) continue;
-            SolverPtr part = parse_formula_at(inner, depth + 1);
-            if (!part) return false;
-            elements.push_back(std::make_shared<FormulaElementSolver>(std::move(part)));
-        } else if (is_blank(c)) {
-        } else if (c == '(') {
-            open = i;
-            flush_temp(elements, temp);
-            parenDepth = 1;
-        } else if (c == '-' && temp.empty() && (elements.empty() || elements.back()->type == FormulaElement::OPERATOR)) {
+        if (c == '-' && temp.empty() && (elements.empty() || elements.back()->type == FormulaElement::OPERATOR)) {
             // A unary minus subtracts from 0.
             elements.push_back(std::make_shared<FormulaElementUnsorted>("0"));
             elements.push_back(std::make_shared<FormulaElementOperator>("-"));
@@ -89,9 +81,8 @@ bool read_elements(const std::string& text, int depth, Elements& elements) {
         } else {
             temp += c;
         }
-    }
-    flush_temp(elements, temp);
-    return true;
+    };
+    return scan_elements(text, elements, part, top);
 }
 
 // Step 3, one pass of the operator character c. After a misplaced operator nothing more is
