@@ -24,12 +24,9 @@ It stops by itself at the end of standard input or after --lifetime seconds.
     lobby_server.py --self-test
 """
 
-import argparse
-import http.server
 import json
 import os
 import re
-import ssl
 import sys
 import tempfile
 import threading
@@ -37,7 +34,8 @@ import time
 
 # The TLS server shared with the platform's web tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../hobbin/tests/data"))
-from loopback_tls import LoopbackTlsServer, make_certificate  # noqa: E402
+from loopback_tls import (ByMethodHandler, LoopbackTlsServer, make_certificate, requester,  # noqa: E402
+                          serve_commands, test_main)
 
 PATH = "/lobby"
 TRAILING_COMMA = re.compile(r",\s*}\s*\Z")
@@ -93,24 +91,12 @@ def server_list(lobby, now):
     return "ServerList { " + " ".join(entries) + (" }" if entries else "}") + "\n"
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(ByMethodHandler):
+    content_type = "text/plain; charset=utf-8"
     lobby = None  # set on the subclass made per server
 
-    def log_message(self, *args):
-        pass
-
-    def _answer(self, status, body=b""):
-        self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if body:
-            self.wfile.write(body)
-
     def _handle(self, method):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length > 0 else b""
+        body = self._body()
         lobby = self.lobby
         with lobby.lock:
             lobby.log.append("%s %s %s" % (method, self.path, body.decode("utf-8", "backslashreplace")))
@@ -133,18 +119,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with lobby.lock:
             listed = server_list(lobby, time.monotonic())
         return self._answer(200, listed.encode("utf-8"))
-
-    def do_GET(self):
-        self._handle("GET")
-
-    def do_POST(self):
-        self._handle("POST")
-
-    def do_PUT(self):
-        self._handle("PUT")
-
-    def do_DELETE(self):
-        self._handle("DELETE")
 
 
 def start(folder):
@@ -185,33 +159,14 @@ def command(lobby, line):
 
 def serve(folder, lifetime):
     server, lobby, cert = start(folder)
-    print("port %d cert %s" % (server.port, cert), flush=True)
-    threading.Timer(lifetime, lambda: os._exit(0)).start()
-    for line in sys.stdin:
-        if line.strip() == "quit":
-            break
-        for answer in command(lobby, line):
-            print(answer)
-        print("ok", flush=True)
-    # The serving threads are daemons: nothing to wait for.
-    os._exit(0)
+    serve_commands(server, cert, lifetime, lambda line: command(lobby, line))
 
 
 def self_test():
     """The lobby's rules, through a real TLS client that trusts only the made certificate."""
-    import http.client
     with tempfile.TemporaryDirectory() as folder:
         server, lobby, cert = start(folder)
-        port = server.port
-        context = ssl.create_default_context(cafile=cert)
-
-        def request(method, path, body=None):
-            connection = http.client.HTTPSConnection("127.0.0.1", port, context=context, timeout=5)
-            connection.request(method, path, body=body)
-            answer = connection.getresponse()
-            data = answer.read()
-            connection.close()
-            return answer.status, data
+        request = requester(server.port, cert)
 
         failures = []
 
@@ -255,17 +210,7 @@ def self_test():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("folder", nargs="?")
-    parser.add_argument("--lifetime", type=float, default=120.0)
-    parser.add_argument("--self-test", action="store_true")
-    options = parser.parse_args()
-    if options.self_test:
-        return self_test()
-    if not options.folder:
-        parser.error("a folder for the certificate is needed")
-    serve(options.folder, options.lifetime)
-    return 0
+    return test_main(__doc__, self_test, serve)
 
 
 if __name__ == "__main__":
