@@ -72,10 +72,10 @@ void add_common_modules(cApplication& application, const std::vector<std::string
     cRPC::factoryMap()[roll_event()] = &factory;
     // The run's settings first: the first of a name counts. Preferred libraries come first and
     // the rest by name: net takes the network, and headless (before sdl) the graphics and input
-    // the chat asks for, so no window opens unless the run prefers sdl.
+    // the chat asks for, so no window opens unless the run prefers sdl; web asks the lobby.
     std::vector<std::string> arguments{"netchat"};
     arguments.insert(arguments.end(), settings.begin(), settings.end());
-    arguments.insert(arguments.end(), {"--prefermodules", "net"});
+    arguments.insert(arguments.end(), {"--prefermodules", "net", "web"});
     application.add_module<cModuleConfig>(arguments, std::string("data/+ivra/defaultCli.dov"));
     application.add_module<cModuleHobbin>();
     application.add_module<cModuleNetNexus>();

@@ -21,11 +21,8 @@ It stops by itself at the end of standard input or after --lifetime seconds.
     kvs_server.py --self-test
 """
 
-import argparse
-import http.server
 import os
 import re
-import ssl
 import sys
 import tempfile
 import threading
@@ -33,7 +30,8 @@ import time
 
 # The TLS server shared with the platform's web tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../core/lib/hobbin/tests/data"))
-from loopback_tls import LoopbackTlsServer, make_certificate  # noqa: E402
+from loopback_tls import (ByMethodHandler, LoopbackTlsServer, make_certificate, requester,  # noqa: E402
+                          serve_commands, test_main)
 
 PREFIX = "/ivra/kvs/v1/ivraquen/"
 KEY = re.compile(r"[a-z0-9]+\Z")
@@ -49,12 +47,8 @@ class Store:
         self.log = []
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(ByMethodHandler):
     store = None  # set on the subclass made per server
-
-    def log_message(self, *args):
-        pass
 
     def _key(self):
         if not self.path.startswith(PREFIX):
@@ -62,17 +56,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         key = self.path[len(PREFIX):]
         return key if KEY.match(key) else None
 
-    def _answer(self, status, body=b""):
-        self.send_response(status)
-        self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if body:
-            self.wfile.write(body)
-
     def _handle(self, method):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length > 0 else b""
+        body = self._body()
         store = self.store
         key = self._key()
         with store.lock:
@@ -95,24 +80,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with store.lock:
             value = store.values.get(key, b"")
         return self._answer(200, value)
-
-    def do_GET(self):
-        self._handle("GET")
-
-    def do_POST(self):
-        self._handle("POST")
-
-    def do_PUT(self):
-        self._handle("PUT")
-
-    def do_DELETE(self):
-        self._handle("DELETE")
-
-    def do_PATCH(self):
-        self._handle("PATCH")
-
-    def do_HEAD(self):
-        self._handle("HEAD")
 
 
 def start(folder):
@@ -153,33 +120,14 @@ def command(store, line):
 
 def serve(folder, lifetime):
     server, store, cert = start(folder)
-    print("port %d cert %s" % (server.port, cert), flush=True)
-    threading.Timer(lifetime, lambda: os._exit(0)).start()
-    for line in sys.stdin:
-        if line.strip() == "quit":
-            break
-        for answer in command(store, line):
-            print(answer)
-        print("ok", flush=True)
-    # The serving threads are daemons: nothing to wait for.
-    os._exit(0)
+    serve_commands(server, cert, lifetime, lambda line: command(store, line))
 
 
 def self_test():
     """The service's rules, through a real TLS client that trusts only the made certificate."""
-    import http.client
     with tempfile.TemporaryDirectory() as folder:
         server, store, cert = start(folder)
-        port = server.port
-        context = ssl.create_default_context(cafile=cert)
-
-        def request(method, path, body=None):
-            connection = http.client.HTTPSConnection("127.0.0.1", port, context=context, timeout=5)
-            connection.request(method, path, body=body)
-            answer = connection.getresponse()
-            data = answer.read()
-            connection.close()
-            return answer.status, data
+        request = requester(server.port, cert)
 
         failures = []
 
@@ -213,17 +161,7 @@ def self_test():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("folder", nargs="?")
-    parser.add_argument("--lifetime", type=float, default=120.0)
-    parser.add_argument("--self-test", action="store_true")
-    options = parser.parse_args()
-    if options.self_test:
-        return self_test()
-    if not options.folder:
-        parser.error("a folder for the certificate is needed")
-    serve(options.folder, options.lifetime)
-    return 0
+    return test_main(__doc__, self_test, serve)
 
 
 if __name__ == "__main__":

@@ -70,11 +70,13 @@ cNetApps::cApp& cNetApps::add(const std::string& extra_settings, const std::func
     std::filesystem::create_directories(plugins);
     std::filesystem::copy_file(built_net(), plugins / "net.so");
     std::filesystem::copy_file(HOBBIN_RUN_PLUGIN_DIR "/headless.so", plugins / "headless.so");
+    if (with_web) std::filesystem::copy_file(built_web(), plugins / "web.so");
     const std::filesystem::path settings = folder / "defs.dov";
     const std::filesystem::path options = folder / "headless.dov";
     std::ofstream(options) << headless;
     std::ofstream(settings) << "programguid \"ivra hub tests\"\nnetport 0\nnetbind \"127.0.0.1\"\n"
-                            << "prefermodules < net >\nheadless \"" << options.string() << "\"\n" << extra_settings;
+                            << (with_web ? "prefermodules < net web >\n" : "prefermodules < net >\n")
+                            << "headless \"" << options.string() << "\"\n" << extra_settings;
 
     auto made = std::make_unique<cApp>();
     cApp& app = *made;

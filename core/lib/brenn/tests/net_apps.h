@@ -25,6 +25,7 @@ class cNetApps {
 public:
     static std::string built_net() { return HOBBIN_RUN_PLUGIN_DIR "/net.so"; }
     static bool available() { return std::filesystem::exists(built_net()); }
+    static std::string built_web() { return HOBBIN_RUN_PLUGIN_DIR "/web.so"; }
 
     struct cApp {
         std::unique_ptr<cApplication> application;
@@ -42,6 +43,9 @@ public:
     cApp& add(const std::string& extra_settings = "", const std::function<void(cApplication&)>& modules = {},
               const std::string& headless = "");
     void tick_all();
+
+    // Applications added after this also carry the built web.so, preferred for the web service.
+    bool with_web = false;
 
 private:
     std::filesystem::path _folder;

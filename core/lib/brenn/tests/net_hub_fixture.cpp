@@ -1,6 +1,8 @@
 // Test support of the hub tests: the fake network table and the hub over it.
 #include "net_hub_fixture.h"
 
+#include <cstring>
+
 #include <ostream>
 
 #include "network/api_network.h"
@@ -52,6 +54,12 @@ void cFakeNetTable::fill(void** table) {
         return static_cast<std::int32_t>(state().host_code);
     });
     set_entry<T, T::server_stop_hosting>(table, [] { state().hosting = false; });
+    set_entry<T, T::initialize>(table, [](const cDovValue*) { return true; });
+    set_entry<T, T::server_port>(table, [] { return state().port; });
+    set_entry<T, T::report_local_name>(table, [](std::string*, cNetworkAddresses* addresses) {
+        std::memset(addresses, 0, sizeof(*addresses));
+        state().address.copy(addresses->slots[0], cNetworkAddresses::length - 1);
+    });
     set_entry<T, T::server_close_socket>(table, [](std::uint32_t socket) {
         state().closed.push_back(socket);
         std::erase(state().sockets, socket);

@@ -30,6 +30,9 @@ struct cFakeNetTable {
     std::map<std::uint32_t, std::vector<std::string>> sent;
     std::set<std::uint32_t> failing;
     std::vector<std::uint32_t> closed;
+    // What the plug-in reports: the port hosted on and the first local address.
+    std::uint16_t port = 4000;
+    std::string address;
 
     static constexpr std::uint32_t client_side = 0xFFFFFFFF;
 

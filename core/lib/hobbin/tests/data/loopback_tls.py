@@ -39,3 +39,91 @@ class LoopbackTlsServer(http.server.ThreadingHTTPServer):
 
     def handle_error(self, request, client_address):
         pass
+
+
+class ByMethodHandler(http.server.BaseHTTPRequestHandler):
+    """Sends every method to self._handle(METHOD); answers with a body and its length."""
+    protocol_version = "HTTP/1.1"
+    content_type = "application/octet-stream"
+
+    def log_message(self, *args):
+        pass
+
+    def _answer(self, status, body=b""):
+        self.send_response(status)
+        self.send_header("Content-Type", self.content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if body:
+            self.wfile.write(body)
+
+    def _body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def do_GET(self):
+        self._handle("GET")
+
+    def do_POST(self):
+        self._handle("POST")
+
+    def do_PUT(self):
+        self._handle("PUT")
+
+    def do_DELETE(self):
+        self._handle("DELETE")
+
+    def do_PATCH(self):
+        self._handle("PATCH")
+
+    def do_HEAD(self):
+        self._handle("HEAD")
+
+
+def serve_commands(server, cert, lifetime, command):
+    """Prints "port N cert PATH", then answers each line of standard input with what
+    command(line) returns and "ok", until "quit", its end, or lifetime seconds."""
+    import os
+    import sys
+    import threading
+    print("port %d cert %s" % (server.port, cert), flush=True)
+    threading.Timer(lifetime, lambda: os._exit(0)).start()
+    for line in sys.stdin:
+        if line.strip() == "quit":
+            break
+        for answer in command(line):
+            print(answer)
+        print("ok", flush=True)
+    # The serving threads are daemons: nothing to wait for.
+    os._exit(0)
+
+
+def requester(port, cert):
+    """request(method, path, body=None) -> (status, data), over TLS trusting only cert."""
+    import http.client
+    context = ssl.create_default_context(cafile=cert)
+
+    def request(method, path, body=None):
+        connection = http.client.HTTPSConnection("127.0.0.1", port, context=context, timeout=5)
+        connection.request(method, path, body=body)
+        answer = connection.getresponse()
+        data = answer.read()
+        connection.close()
+        return answer.status, data
+    return request
+
+
+def test_main(doc, self_test, serve):
+    """The command line the test servers share: FOLDER [--lifetime S] or --self-test."""
+    import argparse
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("folder", nargs="?")
+    parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--self-test", action="store_true")
+    options = parser.parse_args()
+    if options.self_test:
+        return self_test()
+    if not options.folder:
+        parser.error("a folder for the certificate is needed")
+    serve(options.folder, options.lifetime)
+    return 0
