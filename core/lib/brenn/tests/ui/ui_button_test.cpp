@@ -11,8 +11,8 @@
 namespace Ivra::test {
 namespace {
 
-using tZone = cZone2D<double>;
-const tZone centre({0.3, 0.3}, {0.7, 0.7});
+using tButtonZone = cZone2D<double>;
+const tButtonZone centre({0.3, 0.3}, {0.7, 0.7});
 
 class UIButton : public cUIKindsTest {
 protected:

@@ -7,7 +7,7 @@
 namespace Ivra::test {
 namespace {
 
-using tZone = cZone2D<long long>;
+using tFrameZone = cZone2D<long long>;
 using tVec = cVector2D<long long>;
 
 // Hits wherever the test says and counts its updates.
@@ -28,7 +28,7 @@ protected:
 TEST_F(UIFrame, ContentBoundsGiveTheScrollRangeAndKeepWhatIsVisible) {
     start();
     auto delegate = std::make_shared<cScrollDelegateInternal>(ui);
-    auto frame = make_frame("f", tZone({100, 100}, {200, 200}), delegate);
+    auto frame = make_frame("f", tFrameZone({100, 100}, {200, 200}), delegate);
     probe(*frame, "narrow", 0, 0, 80, 50);
     EXPECT_EQ(frame->get_max_scroll_x(), 0);
     auto wide = probe(*frame, "wide", 0, 0, 250, 50);
@@ -83,7 +83,7 @@ TEST_F(UIFrame, DelegatesByNameAndUnknownNamesLogged) {
 TEST_F(UIFrame, TheDelegatesControlsTakeTheInputAndADisabledFrameStops) {
     start();
     auto delegate = std::make_shared<cTestDelegate>(ui);
-    auto frame = make_frame("f", tZone({0, 0}, {100, 100}), delegate);
+    auto frame = make_frame("f", tFrameZone({0, 0}, {100, 100}), delegate);
     auto child = probe(*frame, "c", 0, 0, 50, 50);
     delegate->hit = true;
     update(*frame, {10, 10});
@@ -100,16 +100,16 @@ TEST_F(UIFrame, TheDelegatesControlsTakeTheInputAndADisabledFrameStops) {
 
 TEST_F(UIFrame, WrapPutsAFrameInTheWidgetsPlace) {
     start();
-    auto parent = make_frame("p", tZone({0, 0}, {800, 600}));
+    auto parent = make_frame("p", tFrameZone({0, 0}, {800, 600}));
     auto widget = std::make_shared<cProbeWidget>(ui, "w", parent->get_zone(), 10, 20, 30, 40);
     auto wrapper = cUIFrame::wrap(widget);
     EXPECT_EQ(wrapper->get_name(), "w");
-    EXPECT_EQ(wrapper->get_zone(), tZone({10, 20}, {40, 60}));
+    EXPECT_EQ(wrapper->get_zone(), tFrameZone({10, 20}, {40, 60}));
     EXPECT_EQ(widget->get_zone(), wrapper->get_zone());
     EXPECT_EQ(widget->get_parent(), wrapper.get());
     // The wrapper keeps the widget's place when the parent lays it out again.
     wrapper->set_zone(parent->get_zone(), true);
-    EXPECT_EQ(widget->get_zone(), tZone({10, 20}, {40, 60}));
+    EXPECT_EQ(widget->get_zone(), tFrameZone({10, 20}, {40, 60}));
 }
 
 }  // namespace

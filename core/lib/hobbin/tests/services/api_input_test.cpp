@@ -12,27 +12,27 @@ namespace Ivra {
 namespace {
 
 using test::cFakeInput;
-using T = cInputTable;
+using tInput = cInputTable;
 
 TEST(ApiInput, CursorTextAndMouseStatesPassThrough) {
     cFakeInput fake;
     static std::vector<std::string> calls;
     calls.clear();
     void** t = fake.input.get_plugin_table();
-    set_entry<T, T::cursor_x>(t, [] { return calls.push_back("x"), -5; });
-    set_entry<T, T::cursor_y>(t, [] { return calls.push_back("y"), 7; });
+    set_entry<tInput, tInput::cursor_x>(t, [] { return calls.push_back("x"), -5; });
+    set_entry<tInput, tInput::cursor_y>(t, [] { return calls.push_back("y"), 7; });
     // A plug-in that fills the whole buffer without a terminator.
-    set_entry<T, T::query_text>(t, [](std::int32_t what, char* buffer) {
+    set_entry<tInput, tInput::query_text>(t, [](std::int32_t what, char* buffer) {
         calls.push_back("query " + std::to_string(what));
         std::memset(buffer, 'x', 64);
     });
-    set_entry<T, T::set_mouse_locked>(t, [](std::int32_t on) { calls.push_back("lock " + std::to_string(on)); });
-    set_entry<T, T::set_mouse_hidden>(t, [](std::int32_t on) { calls.push_back("hide " + std::to_string(on)); });
-    set_entry<T, T::edit_text>(t, [](std::string* text, std::int32_t maximum, std::int32_t flag) {
+    set_entry<tInput, tInput::set_mouse_locked>(t, [](std::int32_t on) { calls.push_back("lock " + std::to_string(on)); });
+    set_entry<tInput, tInput::set_mouse_hidden>(t, [](std::int32_t on) { calls.push_back("hide " + std::to_string(on)); });
+    set_entry<tInput, tInput::edit_text>(t, [](std::string* text, std::int32_t maximum, std::int32_t flag) {
         calls.push_back("edit " + *text + " " + std::to_string(maximum) + " " + std::to_string(flag));
         *text += "!";
     });
-    set_entry<T, T::get_dropped_paths>(t, [](std::vector<std::string>* paths) { calls.push_back(std::to_string(paths->size())); });
+    set_entry<tInput, tInput::get_dropped_paths>(t, [](std::vector<std::string>* paths) { calls.push_back(std::to_string(paths->size())); });
 
     EXPECT_EQ(fake.input.cursor(), (cVector2D<long long>(-5, 7)));
     EXPECT_EQ(fake.input.query_text(3), std::string(63, 'x'));
