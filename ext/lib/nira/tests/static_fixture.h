@@ -92,12 +92,17 @@ public:
     }
     HexCell& get_cell(std::uint64_t index) override { return cells.at(std::size_t(index)); }
     void draw_cell(std::uint64_t index) override { drawn.push_back(index); }
+    // The cells follow the board; a bad stream puts the board back from its own form.
     void load(std::istream& in) override {
-        _cnStaticHexBoardBase::load(in);
-        std::vector<HexCell> read(static_cast<std::size_t>(get_cell_count()));
-        for (auto& c : read)
-            c.load(in);
-        cells = std::move(read);
+        std::ostringstream kept;
+        save(kept);
+        try {
+            _load(in);
+        } catch (...) {
+            std::istringstream back(kept.str());
+            _load(back);
+            throw;
+        }
     }
     void save(std::ostream& out) const override {
         _cnStaticHexBoardBase::save(out);
@@ -109,6 +114,15 @@ public:
 
     std::vector<HexCell> cells;
     std::vector<std::uint64_t> drawn;
+
+private:
+    void _load(std::istream& in) {
+        _cnStaticHexBoardBase::load(in);
+        std::vector<HexCell> read(static_cast<std::size_t>(get_cell_count()));
+        for (auto& c : read)
+            c.load(in);
+        cells = std::move(read);
+    }
 };
 
 // A solid rectangle: the stream form is its two corners as four 64-bit integers.
