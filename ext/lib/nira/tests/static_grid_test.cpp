@@ -155,6 +155,26 @@ TEST(StaticGrid, CollisionPushesOutAndReflects) {
     EXPECT_EQ(free.ai->get_velocity(), cVector2D<double>(1, 0));
 }
 
+// Counts the blocked test each pass of a ray makes at its origin.
+class cCountingGrid : public cTestGrid {
+public:
+    using cTestGrid::cTestGrid;
+    bool is_move_blocked(const tCell& from, const tCell& to, const cVector2D<double>& direction, std::uint8_t mask,
+                         std::uint8_t ignore) const override {
+        passes += from == to && direction.is_zero();
+        return cTestGrid::is_move_blocked(from, to, direction, mask, ignore);
+    }
+    mutable int passes = 0;
+};
+
+TEST(StaticGrid, ASpiritAtRestIsTestedInTwelveDirections) {
+    cCountingGrid grid(nullptr, nullptr, std::vector<std::string>(9, std::string(9, '.')));
+    cBody rest({4.5, 4.5}, {0, 0});
+    EXPECT_EQ(grid.resolve_collision(*rest.ai, 0), cVector2D<double>(0, 0));
+    // Direction 0 (sine exactly 0) runs one pass, the eleven others two each.
+    EXPECT_EQ(grid.passes, 1 + 11 * 2);
+}
+
 TEST(StaticGrid, APlatformerStandsOnTheFloor) {
     cTestGrid grid(nullptr, nullptr, {"........", "........", "........", "........", "........", "########"});
     cBody body({4, 1}, {0, 0}, "gravity 20 minFallXVel 30 elasticity 0");

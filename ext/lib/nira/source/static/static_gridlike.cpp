@@ -173,8 +173,9 @@ cVector2D<double> _cnStaticGridlike::resolve_collision(cnSpiritAiPhysics& behavi
     const double bounce = behaviour.get_elasticity();
     int n = 0;
     cVector2D<double> reflected_sum{0, 0}, push_sum{0, 0}, correction{0, 0}, result{0, 0};
-    // Twelve directions 30 degrees apart; the constants are 2 pi and pi / 6 as 32-bit reals.
-    for (float a = 0; a < 6.2831854820251465f; a += 0.5235987901687622f) {
+    // Twelve directions 30 degrees apart; the constants are 2 pi and pi / 6 as 32-bit reals, summed
+    // in doubles: a 32-bit sum stays below 2 pi after twelve steps and casts a thirteenth ray.
+    for (double a = 0; a < 6.2831854820251465; a += 0.5235987901687622) {
         const cVector2D<double> h(std::cos(a), std::sin(a));
         if (h.x * heading.x < -0.25 || h.y * heading.y < -0.25)
             continue;
