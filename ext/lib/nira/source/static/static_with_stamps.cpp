@@ -10,6 +10,7 @@
 #include "classes/camera.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "static/static_gridlike.h"
 #include "static/static_stream.h"
 #include "util/binary_stream.h"
 #include "util/files.h"
@@ -67,7 +68,7 @@ void cnStaticWithStamps::Stamp::draw(const cCamera2D& camera) const {
         return;
     const cVector2D<double> centre(double(_graphics->get_width() / 2), double(_graphics->get_height() / 2));
     const cVector2D<double> p = (_position - camera.position()) * double(camera.zoom()) + centre;
-    _graphics->transform->push_translation(cVector2D<long long>((long long)p.x, (long long)p.y));
+    _graphics->transform->push_translation(cell_of(p));
     _graphics->draw2d->draw_clip({0, 0}, _size, cTextureClip(_texture, -1, 0), cColor(1, 1, 1, 1),
                                  cDrawOptions::plain());
     _graphics->transform->pop();
