@@ -75,7 +75,7 @@ public:
         _cnStaticGridlike::save(out);
         const tCell& o = get_window_offset();
         const tCell& e = get_window_extent();
-        for (long long y = o.y; y < o.y + e.y; ++y)
+        for (long long y = o.y; e.x > 0 && y < o.y + e.y; ++y)
             out << cells.substr(std::size_t(y * get_size().x + o.x), std::size_t(e.x));
     }
     using _cnStaticGridlike::set_window;

@@ -248,11 +248,16 @@ TEST(StaticGridStream, RoundTripsAndTrimmedWindows) {
         EXPECT_THROW(back.load(part), std::runtime_error) << cut;
         EXPECT_EQ(back.get_size(), tCell(8, 4));
     }
-    std::string huge = bytes;
-    huge[8] = '\x7f';  // the size's x
-    huge[15] = '\x7f';
-    std::istringstream forged(huge);
-    EXPECT_THROW(back.load(forged), std::runtime_error);
+    // Sizes outside the format: too many cells, or no columns and endless rows.
+    for (const tCell& size : {tCell(1LL << 40, 1LL << 40), tCell(0, 1LL << 62), tCell(-1, 2)}) {
+        std::string forged = bytes;
+        for (int axis = 0; axis < 2; ++axis)
+            for (int i = 0; i < 8; ++i)
+                forged[std::size_t(8 + axis * 8 + i)] = char((std::uint64_t(size[axis]) >> (8 * i)) & 0xff);
+        std::istringstream in_forged(forged);
+        EXPECT_THROW(back.load(in_forged), std::runtime_error) << size.x << " x " << size.y;
+        EXPECT_EQ(back.get_size(), tCell(8, 4));
+    }
 }
 
 }  // namespace

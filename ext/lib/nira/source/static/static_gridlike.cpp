@@ -244,7 +244,9 @@ _cnStaticGridlike::cGridPart _cnStaticGridlike::read_grid(std::istream& in) {
     cGridPart part{read_base(in), {0, 0}};
     part.size.x = read_static_field<long long>(in, "the grid size");
     part.size.y = read_static_field<long long>(in, "the grid size");
-    if (part.size.x < 0 || part.size.y < 0 || (part.size.x > 0 && part.size.y > max_cells / part.size.x))
+    // Each side is bounded too: a grid of no columns and endless rows still walks its rows.
+    const tCell& n = part.size;
+    if (n.x < 0 || n.y < 0 || n.x > max_cells || n.y > max_cells || (n.x > 0 && n.y > max_cells / n.x))
         throw std::runtime_error("Static stream: a grid of " + std::to_string(part.size.x) + " x " +
                                  std::to_string(part.size.y) + " cells is outside the format");
     return part;
