@@ -46,7 +46,7 @@ TEST(HexBoard, RefusedBoards) {
     EXPECT_THROW(cTestHexBoard(nullptr, nullptr, {8, 0, {3, 3}, 2}), std::invalid_argument);
     EXPECT_THROW(cTestHexBoard(nullptr, nullptr, {8, 0, {300, 300}, 0}), std::invalid_argument);
     EXPECT_THROW(cTestHexBoard(nullptr, nullptr, {8, 0, {-1, 3}, 0}), std::invalid_argument);
-    EXPECT_NO_THROW(cTestHexBoard(nullptr, nullptr, {8, 0, {256, 256}, 1}));
+    EXPECT_THROW(cTestHexBoard(nullptr, nullptr, {8, 0, {2, 131074}, 0}), std::invalid_argument);
 }
 
 class HexBoardLog : public cNiraTest {};
