@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "dov_reader.h"
 #include "nira_fixture.h"
@@ -97,6 +98,23 @@ TEST(StaticGrid, SearchesShareNothing) {
     cTestGrid small(nullptr, nullptr, {"...", "...", "..."});
     EXPECT_EQ(small.find_cell_path({0, 0}, {2, 0}, 0).size(), 3u);
     EXPECT_EQ(grid.find_cell_path({1, 1}, {8, 4}, 0), first);
+}
+
+TEST(StaticGrid, EachThreadSearchesWithStorageOfItsOwn) {
+    cTestGrid big(nullptr, nullptr, std::vector<std::string>(40, std::string(40, '.')));
+    cTestGrid walled(nullptr, nullptr, room);
+    const tStaticPath across = big.find_cell_path({0, 0}, {39, 39}, 0);
+    const tStaticPath around = walled.find_cell_path({3, 4}, {5, 2}, 0);
+    bool same_across = true, same_around = true;
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i)
+            same_across = same_across && big.find_cell_path({0, 0}, {39, 39}, 0) == across;
+    });
+    for (int i = 0; i < 20; ++i)
+        same_around = same_around && walled.find_cell_path({3, 4}, {5, 2}, 0) == around;
+    other.join();
+    EXPECT_TRUE(same_across);
+    EXPECT_TRUE(same_around);
 }
 
 TEST(StaticGrid, WindowTrimClampAndNeighbours) {

@@ -76,7 +76,8 @@ _cnStaticHexBoardBase::_cnStaticHexBoardBase(cModuleHobbin* platform, iStaticSpi
       _cellCount(count_cells(params.layout, params.size)),
       _size(params.size),
       _pixelExtent(double(params.size.x) * params.cellSize,
-                   (double(params.size.y) - 1) * (double(params.cellSize) - double(params.rowOverlap)) + params.cellSize),
+                   (double(params.size.y) - 1) * (double(params.cellSize) - double(params.rowOverlap)) +
+                       params.cellSize),
       _layout(params.layout) {}
 
 long long _cnStaticHexBoardBase::_missing(long long row) const { return missing_of(_layout, row, _size.y); }
@@ -165,8 +166,8 @@ void _cnStaticHexBoardBase::load(std::istream& in) {
     }
     // The cells a board draws are the ones its layout makes.
     if (count != expected)
-        throw std::runtime_error("Static stream: a hex board of " + std::to_string(count) + " cells where its layout makes " +
-                                 std::to_string(expected));
+        throw std::runtime_error("Static stream: a hex board of " + std::to_string(count) +
+                                 " cells where its layout makes " + std::to_string(expected));
     commit_base(std::move(base));
     _layout = layout;
     _size = size;
