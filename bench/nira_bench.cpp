@@ -1,9 +1,13 @@
 // 2,000 sprites of 4 × 4 cells, one texture entry and 4 angles, updated and drawn per frame
 // through the headless plug-in, journal off. The targets: at least one frame per 16.7 ms and
 // no heap allocation per frame after the first.
+// A* corner to corner on seeded grids with 30 % walls and a path: at least 10 searches of
+// 128 × 128 per 16.7 ms, a 256 × 256 search at most 5 times the cost of a 128 × 128 one, and no
+// allocation after the first search beyond the points of the path it answers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "dov_reader.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
+#include "static_fixture.h"
 #include "view/spirit_view_sprite.h"
 
 namespace {
@@ -60,6 +65,49 @@ void BM_nira_sprites_frame(benchmark::State& state) {
     state.counters["frames_per_16_7ms"] = frames * 0.0167 / spent.count();
 }
 BENCHMARK(BM_nira_sprites_frame)->Unit(benchmark::kMillisecond);
+
+// 30 % walls from a fixed seed, with an open top row and right column so a path always exists.
+std::vector<std::string> walled_grid(int side) {
+    std::mt19937 random(1234);
+    std::bernoulli_distribution wall(0.3);
+    std::vector<std::string> rows(std::size_t(side), std::string(std::size_t(side), '.'));
+    for (int y = 1; y < side; ++y)
+        for (int x = 0; x < side - 1; ++x)
+            rows[std::size_t(y)][std::size_t(x)] = wall(random) ? '#' : '.';
+    rows.back().front() = '.';
+    return rows;
+}
+
+void BM_nira_path_search(benchmark::State& state) {
+    Nira::test::cTestGrid small(nullptr, nullptr, walled_grid(128));
+    Nira::test::cTestGrid large(nullptr, nullptr, walled_grid(256));
+    // From the bottom-left corner to the top-right one.
+    const auto search = [](Nira::test::cTestGrid& grid) {
+        const long long n = grid.get_size().x - 1;
+        return grid.find_cell_path({0, n}, {n, 0}, 0).size();
+    };
+    std::size_t points = search(large) + search(small);
+    const unsigned long long before = bench::allocations;
+    double spent_small = 0, spent_large = 0;
+    long long searches = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        points = search(small);
+        auto t1 = std::chrono::steady_clock::now();
+        points += search(large);
+        auto t2 = std::chrono::steady_clock::now();
+        spent_small += std::chrono::duration<double>(t1 - t0).count();
+        spent_large += std::chrono::duration<double>(t2 - t1).count();
+        ++searches;
+    }
+    const double n = double(searches);
+    // Each answered point is one list node; nothing else may be allocated.
+    state.counters["allocs_per_search_beyond_path"] =
+        (double(bench::allocations - before) - double(points) * n) / (2 * n);
+    state.counters["searches_128_per_16_7ms"] = 0.0167 / (spent_small / n);
+    state.counters["cost_256_over_128"] = spent_large / spent_small;
+}
+BENCHMARK(BM_nira_path_search)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

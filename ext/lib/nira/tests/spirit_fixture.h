@@ -28,7 +28,10 @@ struct cRecordedRay {
 // Answers each ray with what `answer` says (no hit by default) and records it.
 class cStandInStatic : public cnStatic {
 public:
+    cStandInStatic() : cnStatic(nullptr, nullptr) {}
     using cnStatic::raycast;
+    tStaticPath find_path(const cVector2D<double>&, const cVector2D<double>& to) override { return {to}; }
+    void draw(const cCamera2D&, const cColor&) override {}
     cnRaycastResult raycast(const cVector2D<double>& origin, const cVector2D<double>& direction,
                             double length) const override {
         return _cast(origin, direction, length, -1);

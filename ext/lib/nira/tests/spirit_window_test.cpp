@@ -1,5 +1,5 @@
 // A spirit drawn in the real window of the sdl plug-in: its image lands at the camera's
-// screen position under the zoom. Skips without a display (ctest runs it under xvfb-run).
+// screen position under the zoom; a stamp's image lands snapped to whole pixels. Skips without a display (ctest runs it under xvfb-run).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"
 #include "spirit/spirit.h"
+#include "static/static_with_stamps.h"
 #include "util/files.h"
 #include "view/spirit_view_image.h"
 
@@ -73,6 +74,26 @@ TEST_F(SpiritWindow, TheViewIsDrawnAtTheSpiritsScreenPositionZoomed) {
     EXPECT_TRUE(near(image->get_pixel(80, 70), black));  // 10 left: outside the 16 × 16 box
     EXPECT_TRUE(near(image->get_pixel(90, 60), black));
     EXPECT_TRUE(near(image->get_pixel(80, 60), black));  // where it would be without the camera
+}
+
+TEST_F(SpiritWindow, AStampIsDrawnSnappedToWholePixels) {
+    const cColor green(0, 1, 0, 1), black(0, 0, 0, 1);
+    graphics->set_base_color(black);
+    const std::string image_path = folder.path() + "/rock.png";
+    graphics->save_bitmap(image_path, cBitmap(6, 4, green), 2);
+    // (10.7 + 80, 5.2 + 60) truncates to (90, 65): the 6 x 4 image covers x 90 to 95 and y 65 to 68.
+    const cnStaticWithStamps::Stamp stamp(graphics, {10.7, 5.2}, image_path);
+    stamp.draw(cCamera2D({0, 0}, 1));
+    graphics->update(0.016f);
+    cnStaticWithStamps::release_stamp_textures(*graphics);
+    graphics->shutdown();
+    const std::unique_ptr<cBitmap> image = graphics->load_bitmap(shot);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(image->get_pixel(90, 65), green));
+    EXPECT_TRUE(near(image->get_pixel(95, 68), green));
+    EXPECT_TRUE(near(image->get_pixel(89, 66), black));
+    EXPECT_TRUE(near(image->get_pixel(96, 66), black));
+    EXPECT_TRUE(near(image->get_pixel(92, 69), black));
 }
 
 }  // namespace

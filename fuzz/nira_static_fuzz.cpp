@@ -1,0 +1,59 @@
+// Fuzzes the static streams: the first byte picks the static (modulo 4: a data grid, a hex board,
+// a block static or a line-scape, the test statics of the nira tests), the rest is its stream.
+// Bad input must end in an exception; a stream that loads must save, load and save again to the
+// same bytes.
+#include <glog/logging.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "static_fixture.h"
+
+using namespace Ivra;
+using namespace Ivra::Nira;
+using namespace Ivra::Nira::test;
+
+namespace {
+
+std::unique_ptr<cnStatic> make(std::uint8_t which) {
+    switch (which % 4) {
+        case 0:
+            return std::make_unique<cTestGrid>(nullptr, nullptr, std::vector<std::string>{"..", "#."});
+        case 1:
+            return std::make_unique<cTestHexBoard>(nullptr, nullptr, cnStaticHexBoardParams{10, 2, {3, 2}, 0});
+        case 2:
+            return std::make_unique<cTestBlocks>(nullptr, nullptr, cZone2D<double>({0, 0}, {100, 100}));
+        default:
+            return std::make_unique<cnStaticLinescape>(nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FLAGS_minloglevel = google::GLOG_FATAL;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const auto target = make(data[0]);
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    try {
+        target->load(in);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    const std::string first = saved(*target);
+    const auto again = make(data[0]);
+    std::istringstream back(first);
+    again->load(back);
+    if (saved(*again) != first)
+        __builtin_trap();
+    return 0;
+}
