@@ -33,8 +33,9 @@ constexpr std::uint64_t min_skeleton_bytes = 4 + 1 + 4;
 
 template <class T, class List>
 void read_list(cRecordReader& r, List& list, const char* what, std::uint64_t min_bytes) {
-    const std::uint32_t count = r.u32(build_string(what, " count").c_str());
-    r.need(count, min_bytes, what);
+    const std::string field = build_string(what, " count");
+    const std::uint32_t count = r.u32(field.c_str());
+    r.need(count, min_bytes, field.c_str());
     for (std::uint32_t i = 0; i < count; ++i) {
         auto member = std::make_shared<T>();
         try {

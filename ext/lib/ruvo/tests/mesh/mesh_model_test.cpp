@@ -4,6 +4,7 @@
 #include "dov_log_capture.h"
 #include "mesh/deformer.h"
 #include "mesh_shapes.h"
+#include "util/strings.h"
 
 namespace Ivra::Ruvo::test {
 namespace {
