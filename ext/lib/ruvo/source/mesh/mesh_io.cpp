@@ -109,7 +109,7 @@ void crMesh::deserialize(std::istream& in) {
         m._deformers[key] = std::move(deformer);
     }
     // Whole: the vertex store, the name, the element data and the deformers.
-    static_cast<cGraphicsRenderCache&>(*this) = static_cast<const cGraphicsRenderCache&>(m);
+    swap_arrays(m);
     set_name(m.get_name());
     _pFaceNormals = std::move(m._pFaceNormals);
     _pFaceCenters = std::move(m._pFaceCenters);

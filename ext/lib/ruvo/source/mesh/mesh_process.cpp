@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 #include <glog/logging.h>
 
@@ -15,48 +14,86 @@ namespace {
 
 using tVec3 = cVector3D<double>;
 
-// Corner positions bucketed in cells as wide as the equality tolerance, so that a position need
-// only be compared with those of the 27 cells around it.
-class cPositionIndex {
-public:
-    // The first kept position equal to p, or -1 after keeping p.
-    int find_or_add(const tVec3& p, int id) {
-        const Cell c = cell_of(p);
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const auto it = _cells.find({c.x + dx, c.y + dy, c.z + dz});
-                    if (it == _cells.end()) continue;
-                    for (const auto& [q, owner] : it->second)
-                        if (q == p) return owner;
-                }
-        _cells[c].push_back({p, id});
-        return -1;
-    }
-
-private:
-    struct Cell {
-        long long x, y, z;
-        bool operator==(const Cell&) const = default;
-    };
-    struct CellHash {
-        size_t operator()(const Cell& c) const {
-            return std::hash<long long>()(c.x * 73856093LL ^ c.y * 19349663LL ^ c.z * 83492791LL);
-        }
-    };
-    static long long axis(double v) {
-        const double q = std::floor(v / _cVector3DComparerEpsilon<double>::tolerance);
-        if (!(q == q)) return 0;
-        return static_cast<long long>(std::clamp(q, -4e18, 4e18));
-    }
-    static Cell cell_of(const tVec3& p) { return {axis(p.x), axis(p.y), axis(p.z)}; }
-
-    std::unordered_map<Cell, std::vector<std::pair<tVec3, int>>, CellHash> _cells;
-};
-
 int find_root(std::vector<int>& parent, int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
+}
+
+void join(std::vector<int>& parent, int a, int b) {
+    a = find_root(parent, a), b = find_root(parent, b);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+}
+
+// Every corner in a cell four times as wide as the equality tolerance, offset by half a cell so
+// that simple coordinates sit mid-cell: an equal position lies in the same cell or, for a corner
+// near a side, in the one beside it. Sorted by cell, each cell is one run of corners.
+struct cCornerCell {
+    long long cell[3];
+    int corner;
+    signed char side[3];
+
+    bool operator<(const cCornerCell& b) const {
+        return std::lexicographical_compare(cell, cell + 3, b.cell, b.cell + 3);
+    }
+};
+
+cCornerCell corner_cell(const tVec3& p, int corner) {
+    constexpr double width = 4 * _cVector3DComparerEpsilon<double>::tolerance;
+    cCornerCell c{{0, 0, 0}, corner, {0, 0, 0}};
+    const double v[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+        const double q = v[i] / width + 0.5;
+        const double f = q == q ? std::floor(std::clamp(q, -4e18, 4e18)) : 0.0;
+        c.cell[i] = static_cast<long long>(f);
+        c.side[i] = q - f < 0.3 ? -1 : q - f > 0.7 ? 1 : 0;
+    }
+    return c;
+}
+
+// Joins the primitives of every two corners at equal positions (parent is indexed by primitive).
+void join_shared_corners(const cGraphicsRenderCache& mesh, std::vector<int>& parent) {
+    const int stride = mesh.get_stride();
+    const int count = mesh.get_vertex_count();
+    std::vector<cCornerCell> cells(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) cells[k] = corner_cell(mesh.get_vertex(k), k);
+    std::sort(cells.begin(), cells.end());
+    auto run_of = [&](const long long* cell) {
+        cCornerCell key{{cell[0], cell[1], cell[2]}, 0, {0, 0, 0}};
+        return std::equal_range(cells.begin(), cells.end(), key);
+    };
+    std::vector<std::pair<tVec3, int>> kept;  // the distinct positions of one run, with a corner
+    for (size_t begin = 0; begin < cells.size();) {
+        size_t end = begin + 1;
+        while (end < cells.size() && !(cells[begin] < cells[end])) ++end;
+        kept.clear();
+        for (size_t i = begin; i < end; ++i) {
+            const int corner = cells[i].corner;
+            const tVec3 p = mesh.get_vertex(corner);
+            bool found = false;
+            for (const auto& [q, other] : kept)
+                if (q == p) {
+                    join(parent, corner / stride, other / stride);
+                    found = true;
+                    break;
+                }
+            if (!found) kept.emplace_back(p, corner);
+        }
+        // Corners near a side meet those of the cells beside it.
+        for (size_t i = begin; i < end; ++i) {
+            const cCornerCell& c = cells[i];
+            if (!c.side[0] && !c.side[1] && !c.side[2]) continue;
+            const tVec3 p = mesh.get_vertex(c.corner);
+            for (int d = 1; d < 8; ++d) {
+                if (((d & 1) && !c.side[0]) || ((d & 2) && !c.side[1]) || ((d & 4) && !c.side[2])) continue;
+                const long long beside[3] = {c.cell[0] + ((d & 1) ? c.side[0] : 0), c.cell[1] + ((d & 2) ? c.side[1] : 0),
+                                             c.cell[2] + ((d & 4) ? c.side[2] : 0)};
+                const auto [from, to] = run_of(beside);
+                for (auto it = from; it != to; ++it)
+                    if (mesh.get_vertex(it->corner) == p) join(parent, c.corner / stride, it->corner / stride);
+            }
+        }
+        begin = end;
+    }
 }
 
 }  // namespace
@@ -94,14 +131,7 @@ void crMesh::recalc_norms_and_elements() {
     // Primitives sharing a corner position are one element; ids follow each element's lowest primitive.
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    cPositionIndex positions;
-    for (int p = 0; p < polys; ++p)
-        for (int c = 0; c < stride; ++c) {
-            const int owner = positions.find_or_add(read_vertex(p, c), p);
-            if (owner < 0) continue;
-            const int a = find_root(parent, owner), b = find_root(parent, p);
-            if (a != b) parent[std::max(a, b)] = std::min(a, b);
-        }
+    if (stride > 0) join_shared_corners(*this, parent);
     _elementCount = 0;
     for (int p = 0; p < polys; ++p) {
         const int root = find_root(parent, p);
