@@ -1,6 +1,5 @@
 // A mesh import plug-in for the tests: claims "IMPORT-FBX" and gives the same set from any file:
 // a mesh Model::Body with normals of length 2, a null mesh, a key tree and two root limbs.
-// The mesh classes are the test program's own, which it exports.
 #include <memory>
 #include <string>
 #include <vector>

@@ -116,7 +116,15 @@ void crMeshCollection::_import(const std::string& file_name, const std::string& 
         return;
     }
     Limbs roots;
-    import(file_name, _meshes, _keyTrees, roots);
+    try {
+        import(file_name, _meshes, _keyTrees, roots);
+    } catch (const std::exception& error) {
+        // An importer that fails on a bad file leaves an empty collection, as a bad ".pqm" does.
+        LOG(ERROR) << "ASSERT: " << file_name << ": the importer for " << extension << " failed: " << error.what();
+        _meshes.clear();
+        _keyTrees.clear();
+        return;
+    }
     auto drop_nulls = [&](auto& list, const char* what) {
         const auto before = list.size();
         std::erase(list, nullptr);

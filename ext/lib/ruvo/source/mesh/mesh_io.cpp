@@ -56,12 +56,7 @@ void crMesh::serialize(std::ostream& out) const {
         }
         write_array(out, _pElementIds.get(), static_cast<size_t>(polys));
     }
-    write_binary<std::uint32_t>(out, static_cast<std::uint32_t>(_deformers.size()));
-    for (const auto& [key, deformer] : _deformers) {
-        if (!deformer) throw cxSerialize(null_entry_message);
-        write_binary<std::uint64_t>(out, key);
-        deformer->serialize(out);
-    }
+    write_keyed_records(out, _deformers);
 }
 
 void crMesh::deserialize(std::istream& in) {

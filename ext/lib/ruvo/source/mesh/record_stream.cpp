@@ -76,27 +76,6 @@ void cRecordReader::_raw(void* data, std::size_t size, const char* field) {
     check(field);
 }
 
-std::uint8_t cRecordReader::u8(const char* field) {
-    std::uint8_t v = 0;
-    _raw(&v, 1, field);
-    return v;
-}
-std::uint16_t cRecordReader::u16(const char* field) {
-    std::uint16_t v = 0;
-    _raw(&v, 2, field);
-    return v;
-}
-std::uint32_t cRecordReader::u32(const char* field) {
-    std::uint32_t v = 0;
-    _raw(&v, 4, field);
-    return v;
-}
-std::uint64_t cRecordReader::u64(const char* field) {
-    std::uint64_t v = 0;
-    _raw(&v, 8, field);
-    return v;
-}
-
 std::string cRecordReader::string(const char* field) {
     const std::uint32_t length = u32(field);
     need(length, 1, field);

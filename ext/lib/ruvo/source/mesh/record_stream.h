@@ -8,6 +8,7 @@
 #include <string>
 
 #include "classes/vector.h"
+#include "util/binary_stream.h"
 
 namespace Ivra {
 class cMatrix3D;
@@ -32,6 +33,18 @@ void read_array(std::istream& in, float* data, std::size_t count);
 
 void write_vector(std::ostream& out, const cVector3D<double>& v);
 
+// A count, then each entry of a map of shared records as its 8-byte key and its record, in key
+// order; a null entry stops the writer.
+template <class Map>
+void write_keyed_records(std::ostream& out, const Map& records) {
+    write_binary<std::uint32_t>(out, static_cast<std::uint32_t>(records.size()));
+    for (const auto& [key, record] : records) {
+        if (!record) throw cxSerialize(null_entry_message);
+        write_binary<std::uint64_t>(out, key);
+        record->serialize(out);
+    }
+}
+
 class cRecordReader {
 public:
     explicit cRecordReader(std::istream& in);
@@ -43,10 +56,10 @@ public:
     void need(std::uint64_t count, std::uint64_t size, const char* field) const;
     [[noreturn]] void fail(const std::string& what) const;
 
-    std::uint8_t u8(const char* field);
-    std::uint16_t u16(const char* field);
-    std::uint32_t u32(const char* field);
-    std::uint64_t u64(const char* field);
+    std::uint8_t u8(const char* field) { return _number<std::uint8_t>(field); }
+    std::uint16_t u16(const char* field) { return _number<std::uint16_t>(field); }
+    std::uint32_t u32(const char* field) { return _number<std::uint32_t>(field); }
+    std::uint64_t u64(const char* field) { return _number<std::uint64_t>(field); }
     std::string string(const char* field);
     void floats(float* data, std::size_t count, const char* field);
     void ints(std::int32_t* data, std::size_t count, const char* field);
@@ -57,6 +70,12 @@ public:
 
 private:
     void _raw(void* data, std::size_t size, const char* field);
+    template <class T>
+    T _number(const char* field) {
+        T value{};
+        _raw(&value, sizeof value, field);
+        return value;
+    }
 
     std::istream& _in;
     std::uint64_t _end = 0;

@@ -94,12 +94,7 @@ void crSkeleton::serialize(std::ostream& out) const {
     cNamedObject::serialize(out);
     write_binary<std::uint8_t>(out, _root ? 1 : 0);
     if (_root) _root->serialize(out);
-    write_binary<std::uint32_t>(out, static_cast<std::uint32_t>(_limbs.size()));
-    for (const auto& [key, limb] : _limbs) {
-        if (!limb) throw cxSerialize(null_entry_message);
-        write_binary<std::uint64_t>(out, key);
-        limb->serialize(out);
-    }
+    write_keyed_records(out, _limbs);
 }
 
 void crSkeleton::deserialize(std::istream& in) {
