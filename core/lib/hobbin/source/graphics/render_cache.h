@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "abi/hobbin_abi.h"
 #include "classes/color.h"
@@ -39,6 +40,11 @@ public:
     virtual ~cGraphicsRenderCache();
 
     cGraphicsRenderCache& operator=(const cGraphicsRenderCache& other);
+    // Exchanges the arrays without copying them.
+    void swap_arrays(cGraphicsRenderCache& other) noexcept {
+        std::swap(_capacity, other._capacity);
+        std::swap(_arrays, other._arrays);
+    }
 
     // Keeps arrays that are large enough and of the asked set; the counts always follow.
     void allocate(unsigned primitives, unsigned vertices_per_primitive, bool uvs, bool normals, bool tangents,

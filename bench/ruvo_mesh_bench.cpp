@@ -1,0 +1,86 @@
+// Meshes: recalc_norms_and_elements grows about linearly (the cost on 100,000 triangles at most
+// 15 times that on 10,000), and reading a ".pqm" of 1,000,000 triangles with normals and uvs
+// (96 MB) runs at least a third as many MB/s as reading its bytes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "mesh/mesh_collection.h"
+
+namespace {
+
+using namespace Ivra;
+using namespace Ivra::Ruvo;
+using tVec3 = cVector3D<double>;
+
+// A grid of quads, two triangles each, with normals and uvs: one connected element.
+std::shared_ptr<crMesh> grid(int triangles) {
+    const int columns = static_cast<int>(std::sqrt(triangles / 2.0)) + 1;
+    auto mesh = std::make_shared<crMesh>(triangles, 3, true, true, false, false);
+    for (int t = 0; t < triangles; ++t) {
+        const int q = t / 2, x = q % columns, y = q / columns;
+        const tVec3 a(x, y, 0), b(x + 1, y, 0), c(x + 1, y + 1, 0), d(x, y + 1, 0);
+        const tVec3 corners[2][3] = {{a, b, c}, {a, c, d}};
+        for (int k = 0; k < 3; ++k) {
+            const tVec3& p = corners[t % 2][k];
+            mesh->write(t, k, p, cVector2D<double>(p.x / columns, p.y / columns), tVec3(0, 0, 1));
+        }
+    }
+    return mesh;
+}
+
+template <class F>
+double seconds(F work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void BM_ruvo_recalc_growth(benchmark::State& state) {
+    auto small = grid(10'000), large = grid(100'000);
+    // The fastest of each, so that a busy moment of the machine does not decide the ratio.
+    double small_time = 1e9, large_time = 1e9;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) small_time = std::min(small_time, seconds([&] { small->recalc_norms_and_elements(); }));
+        large_time = std::min(large_time, seconds([&] { large->recalc_norms_and_elements(); }));
+    }
+    state.counters["elements_100k"] = large->get_element_count();
+    state.counters["cost_100k_over_10k"] = large_time / small_time;  // target: at most 15
+}
+BENCHMARK(BM_ruvo_recalc_growth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ruvo_pqm_read(benchmark::State& state) {
+    const std::string file = (std::filesystem::temp_directory_path() / "ruvo_mesh_bench.pqm").string();
+    {
+        crMeshCollection set;
+        set._meshes.push_back(grid(1'000'000));
+        set.export_file(file);
+    }
+    const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+    double raw_time = 0, read_time = 0;
+    std::vector<char> bytes(std::filesystem::file_size(file));
+    for (auto _ : state) {
+        raw_time += seconds([&] {
+            std::ifstream in(file, std::ios::binary);
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        });
+        read_time += seconds([&] {
+            crMeshCollection set(nullptr, file);
+            benchmark::DoNotOptimize(set._meshes.size());
+        });
+    }
+    std::remove(file.c_str());
+    state.counters["megabytes"] = megabytes;
+    state.counters["read_over_raw_speed"] = raw_time / read_time;  // target: at least 0.333
+}
+BENCHMARK(BM_ruvo_pqm_read)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
