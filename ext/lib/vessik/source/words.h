@@ -28,6 +28,20 @@ public:
     // One section into one list; false when the file ended before its "#".
     bool read_section(List& list, cWordReader& words, const std::string& header);
 
+    // The name generators draw from the library's random source. An attempt that breaks the
+    // length limit is made again, at most MAX_ATTEMPTS times; the last is then cut to fit.
+    static constexpr int MAX_ATTEMPTS = 1000;
+    // Gender 2 is male; every other gender takes the female lists.
+    void make_given_name(std::int16_t gender, std::string& given, std::string& nickname) const;
+    std::string make_surname() const;
+    std::string make_epithet() const;
+    std::string make_ship_name() const;
+    std::string make_station_name() const;
+    // A name and its adjective, sharing their stem; both at most 14 characters.
+    void make_compound_name_pair(std::string& name, std::string& adjective) const;
+    void make_fragment_name_pair(std::string& name, std::string& adjective) const;
+    void make_place_name_pair(std::string& name, std::string& adjective) const;
+
     // The list of a word kind 0..23; kinds out of range give an empty list.
     const List& get_list(unsigned kind) const;
 
