@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "random_source.h"
@@ -146,6 +147,26 @@ TEST(Universe, LoadsPoolsAndPicks) {
     EXPECT_EQ(universe.pick_ship(4, 0, ""), nullptr);
     EXPECT_EQ(universe.pick_station("alpha"), universe.station[0]);
     EXPECT_EQ(universe.pick_station("beta"), nullptr);
+}
+
+TEST(Universe, TheSamplePools) {
+    cUniverse universe;
+    cDovLogCapture log;
+    universe.load(VESSIK_REPOSITORY);
+    EXPECT_EQ(count_lines(log, "WARNING: ") + count_lines(log, "ASSERT: "), 0);
+    // Two pool folders, with "." and "..".
+    EXPECT_TRUE(log.contains("found 4 things in " VESSIK_REPOSITORY "/headshot"));
+    EXPECT_EQ(universe.pools, (std::vector<std::string>{"core", "frontier"}));
+    ASSERT_EQ(universe.avatar.size(), 4u);
+    EXPECT_EQ(universe.ship.size(), 10u);
+    EXPECT_EQ(universe.station.size(), 3u);
+    std::set<int> sizes_and_roles;
+    for (const auto& ship : universe.ship)
+        sizes_and_roles.insert(ship->role * 10 + ship->size);
+    EXPECT_EQ(sizes_and_roles.size(), 10u);
+    const auto ann = universe.pick_avatar(1, 1u << 12, 1, "frontier");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_STREQ(ann->names[0], "Ann-Marie");
 }
 
 TEST(Universe, EmptyPools) {
