@@ -52,7 +52,11 @@ void cColorPaletteSet::load(const std::string& path) {
         VESSIK_WARNING(path, " could not be opened: no palettes read");
         return;
     }
-    cWordReader words(file);
+    read(file, path);
+}
+
+void cColorPaletteSet::read(std::istream& in, const std::string& path) {
+    cWordReader words(in);
     std::string label;
     bool more = words.next(label);
     const std::size_t first_new = _internal.size();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class cColorPaletteSet {
 public:
     // Appends the entries of the file; a missing file adds nothing.
     void load(const std::string& path);
+    // The same from a stream; `file` names it in the reports.
+    void read(std::istream& in, const std::string& file);
     std::size_t size() const { return _internal.size(); }
     // The palette at index modulo the count; empty when there is none.
     std::shared_ptr<const cColorPalette> get_palette(unsigned index) const;

@@ -100,8 +100,12 @@ void cWordLists::load(const std::string& path) {
         VESSIK_WARNING(path, " could not be opened: no words read");
         return;
     }
+    read(file, path);
+}
+
+void cWordLists::read(std::istream& in, const std::string& path) {
     _file = path;
-    cWordReader reader(file);
+    cWordReader reader(in);
     for (unsigned section = 0; section < LIST_COUNT; ++section) {
         if (!read_section(this->*WORD_SECTIONS[section].list, reader, WORD_SECTIONS[section].header))
             break;

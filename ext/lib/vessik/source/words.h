@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
 
     // Appends the sections of the file; a file that ends inside a section ends the reading.
     void load(const std::string& path);
+    // The same from a stream; `file` names it in the reports.
+    void read(std::istream& in, const std::string& file);
     // One section into one list; false when the file ended before its "#".
     bool read_section(List& list, cWordReader& words, const std::string& header);
 
