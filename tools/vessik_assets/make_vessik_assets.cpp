@@ -6,7 +6,7 @@
 // Colours come from a hash of the file name, so every run draws the same bytes.
 //
 //   make_vessik_assets [REPOSITORY]
-#include <png.h>
+#include "rgba_png.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,16 +27,7 @@ public:
     void set(int x, int y, cRgba colour) {
         if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = colour;
     }
-    bool write(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(width);
-        image.height = static_cast<png_uint_32>(height);
-        image.format = PNG_FORMAT_RGBA;
-        if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) return true;
-        std::fprintf(stderr, "make_vessik_assets: cannot write %s: %s\n", path.c_str(), image.message);
-        return false;
-    }
+    bool write(const std::string& path) { return write_rgba_png(path, width, height, pixels.data(), "make_vessik_assets"); }
     int width, height;
     std::vector<cRgba> pixels;
 };

@@ -26,6 +26,19 @@ std::shared_ptr<Record> pick_from(const std::vector<std::shared_ptr<Record>>& re
     return nullptr;
 }
 
+// A new record of the pool at the end of the kind's three lists; its texture is not loaded.
+template <typename Record>
+Record& append_record(std::vector<std::shared_ptr<Record>>& records, std::vector<std::string>& images,
+                      std::vector<std::int32_t>& textures, const std::string& file_name, const std::string& pool) {
+    textures.push_back(UNUSED);
+    images.push_back(pool + "/" + file_name);
+    auto record = std::make_shared<Record>();
+    record->pool = pool;
+    record->index = static_cast<std::uint32_t>(records.size());
+    records.push_back(record);
+    return *record;
+}
+
 }  // namespace
 
 void cUniverse::load(const std::string& repository) {
@@ -62,34 +75,17 @@ int cUniverse::find_pool(const std::string& name) const {
 }
 
 void cUniverse::add_avatar(const std::string& file_name, const std::string& pool) {
-    avatarTextures.push_back(UNUSED);
-    avatarImages.push_back(pool + "/" + file_name);
-    auto record = std::make_shared<cAvatar>();
-    record->pool = pool;
-    record->index = static_cast<std::uint32_t>(avatar.size());
-    record->image = avatarImages.back();
-    parse_avatar_file_name(*record, file_name);
-    avatar.push_back(std::move(record));
+    cAvatar& record = append_record(avatar, avatarImages, avatarTextures, file_name, pool);
+    record.image = avatarImages.back();
+    parse_avatar_file_name(record, file_name);
 }
 
 void cUniverse::add_ship(const std::string& file_name, const std::string& pool) {
-    shipTextures.push_back(UNUSED);
-    shipImages.push_back(pool + "/" + file_name);
-    auto record = std::make_shared<cShip>();
-    record->pool = pool;
-    record->index = static_cast<std::uint32_t>(ship.size());
-    parse_ship_file_name(*record, file_name);
-    ship.push_back(std::move(record));
+    parse_ship_file_name(append_record(ship, shipImages, shipTextures, file_name, pool), file_name);
 }
 
 void cUniverse::add_station(const std::string& file_name, const std::string& pool) {
-    stationTextures.push_back(UNUSED);
-    stationImages.push_back(pool + "/" + file_name);
-    auto record = std::make_shared<cStation>();
-    record->pool = pool;
-    record->index = static_cast<std::uint32_t>(station.size());
-    parse_station_file_name(*record, file_name);
-    station.push_back(std::move(record));
+    parse_station_file_name(append_record(station, stationImages, stationTextures, file_name, pool), file_name);
 }
 
 std::shared_ptr<cAvatar> cUniverse::pick_avatar(std::int16_t gender, std::uint16_t classes,
