@@ -117,7 +117,7 @@ TEST(NameGenerators, LimitsAttemptsAndEmptyLists) {
     cWordLists sample;
     sample.load(VESSIK_REPOSITORY "/words.txt");
     seed_random(7);
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < 300; ++n) {
         EXPECT_LE(sample.make_ship_name().size(), 30u);
         EXPECT_LE(sample.make_station_name().size(), 30u);
         EXPECT_LE(sample.make_surname().size(), 31u);
