@@ -86,6 +86,19 @@ TEST(NameGenerators, PairsShareTheirStem) {
         return name;
     });
     EXPECT_EQ(fragments, (std::set<std::string>{"", "Oo", "Ox", "Xo", "Xx"}));
+
+    // Plurals are read at the professions' index; past their end they are empty.
+    lists = cWordLists();
+    lists.professions = {"Miner", "Pilot"};
+    lists.professionsPlural = {"Miners"};
+    lists.locations = {"Pit"};
+    const auto places = ng_outcomes([&] {
+        std::string name, adjective;
+        lists.make_place_name_pair(name, adjective);
+        return name + "/" + adjective;
+    });
+    EXPECT_TRUE(places.count("Pit of Miners/Miner"));
+    EXPECT_TRUE(places.count("Pit of /Pilot"));
 }
 
 // Every compound attempt draws six raw values after its row, whichever row it is.
