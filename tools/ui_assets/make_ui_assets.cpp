@@ -8,7 +8,7 @@
 // clockwise angle from the top / 360.
 //
 //   make_ui_assets [FOLDER]
-#include <png.h>
+#include "rgba_png.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,16 +27,7 @@ class cImage {
 public:
     cImage(int width, int height) : width(width), height(height), pixels(static_cast<size_t>(width) * height) {}
     cRgba& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool write(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(width);
-        image.height = static_cast<png_uint_32>(height);
-        image.format = PNG_FORMAT_RGBA;
-        if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) return true;
-        std::fprintf(stderr, "make_ui_assets: cannot write %s: %s\n", path.c_str(), image.message);
-        return false;
-    }
+    bool write(const std::string& path) { return write_rgba_png(path, width, height, pixels.data(), "make_ui_assets"); }
     int width, height;
     std::vector<cRgba> pixels;
 };
