@@ -2,6 +2,7 @@
 // suite names hold "Background", which the ThreadSanitizer stage runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -25,8 +26,8 @@ public:
         _gate.pass();
         if (throw_text) throw std::runtime_error(throw_text);
         auto object = std::make_shared<crObject>(get_application(), get_owner_tag());
-        // Reads a member: without the join this reads freed memory once the loader is gone.
-        object->set_id(++loads + _name.size() * 1000);
+        // Reads a member's heap bytes: without the join they are freed once the subclass is gone.
+        object->set_id(++loads + std::count(_name.begin(), _name.end(), 'a') * 1000);
         return object;
     }
 
@@ -82,14 +83,14 @@ TEST_F(ObjectLoaderBackground, StartTwiceWaitsForTheFirstAndCallsInOrder) {
 
 TEST_F(ObjectLoaderBackground, DestroyingRightAfterStartWaitsForLoadAndDelegate) {
     gate.close();
-    auto loader = std::make_unique<cBgLoader>(gate, "abc");
+    auto loader = std::make_unique<cBgLoader>(gate, std::string(40, 'a'));
     loader->set_delegate(delegate);
     loader->start();
     std::thread opener([this] { gate.let_pass(); });
     loader.reset();
     opener.join();
-    // The name's length is read in load after the gate: the subclass's members were still there.
-    EXPECT_EQ(delegate->calls(), (std::vector<std::uint64_t>{3001}));
+    // The name is read in load after the gate: the subclass's members were still there.
+    EXPECT_EQ(delegate->calls(), (std::vector<std::uint64_t>{40001}));
 }
 
 TEST_F(ObjectLoaderBackground, UnsetOrExpiredDelegateDropsTheResult) {
