@@ -240,6 +240,32 @@ TEST(RuvoObjectPhysical, FloorAndCeilingFlags) {
     EXPECT_EQ(a->velocity.y, -2);
 }
 
+// Moves one along x in the parent's frame when stepped; keep decides whether the move stands.
+class cObjStepper : public crObjectPhysical {
+public:
+    cObjStepper(bool keep_move) : crObjectPhysical(nullptr, 0), keep(keep_move) {}
+    bool step(float) override {
+        seen_at = position;
+        position.x += 1;
+        return keep;
+    }
+    bool keep;
+    tObjV3 seen_at;
+};
+
+TEST(RuvoObjectPhysical, StepChildrenKeepsTheMovesThatStand) {
+    auto parent = obj_body({10, 0, 0}, 1);
+    auto kept = std::make_shared<cObjStepper>(true), undone = std::make_shared<cObjStepper>(false);
+    parent->children = {kept, obj_sphere({5, 5, 5}, 1), undone};
+    EXPECT_TRUE(parent->step_children(0.1f));
+    EXPECT_EQ(kept->seen_at, tObjV3(10, 0, 0));
+    EXPECT_EQ(kept->position, tObjV3(1, 0, 0));
+    EXPECT_EQ(undone->position, tObjV3(0, 0, 0));
+    EXPECT_EQ(parent->children[1]->position, tObjV3(5, 5, 5));
+    parent->children = {undone};
+    EXPECT_FALSE(parent->step_children(0.1f));
+}
+
 template <typename T>
 void obj_check_round_trip_and_cuts(const std::shared_ptr<T>& object, std::size_t size) {
     std::stringstream bytes;
