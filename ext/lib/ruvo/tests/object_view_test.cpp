@@ -124,5 +124,17 @@ TEST_F(ObjectView, MaterialAndLightsReachGrandchildren) {
     EXPECT_EQ(deep->get_lights(), lights);
 }
 
+// The headless platform without the shader generator.
+class ObjectViewUnshaded : public Ivra::test::cHeadlessPlatformTest {};
+
+TEST_F(ObjectViewUnshaded, AnInactiveServiceMakesTheConstructorThrow) {
+    try {
+        crObjectView view(*hobbin, std::make_shared<crObject>(nullptr, 0));
+        FAIL() << "constructed without the shader generator";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Requesting an inactive or nonexistant api");
+    }
+}
+
 }  // namespace
 }  // namespace Ivra::Ruvo::test
