@@ -32,6 +32,10 @@ crRenderer::crRenderer(const crRenderState& state)
 
 crRenderer::~crRenderer() = default;
 
+void crRenderer::set_material(const cMaterial* material) {
+    _material = material ? material : &default_material();
+}
+
 std::int32_t crRenderer::get_program(std::int32_t slot) const {
     if (!_shader_set || slot < 0 || slot > 3) return -1;
     return _shader_set->get_program(static_cast<unsigned>(slot));

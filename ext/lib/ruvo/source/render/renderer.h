@@ -38,6 +38,10 @@ public:
 
     void render();
     const cMaterial* get_material() const { return _material; }
+    // Borrowed, as in crRenderState: the caller keeps it alive; null restores the default.
+    void set_material(const cMaterial* material);
+    const cLightList& get_lights() const { return _lights; }
+    void set_lights(cLightList lights) { _lights = std::move(lights); }
     // Binds the slot that draws this kind of light.
     void bind_for_light(const cLight& light);
 
