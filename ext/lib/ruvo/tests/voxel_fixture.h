@@ -41,7 +41,7 @@ private:
 class cVoxelFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ivra_vdo_XXXXXX").string();
+        std::string pattern = (base() / "ivra_vdo_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
     }
@@ -49,6 +49,8 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(_folder, ignored);
     }
+    // Where the folder is made; a test of many saves may pick memory over the disk.
+    virtual std::filesystem::path base() const { return std::filesystem::temp_directory_path(); }
     std::string folder() const { return _folder.string(); }
     std::string path(const std::string& name) const { return (_folder / name).string(); }
     static std::string slurp(const std::string& file) {
