@@ -51,16 +51,19 @@ void parse_vdo(const std::string& bytes, crVoxelDeltaOctreeSample& sample) {
         throw std::runtime_error(build_string("the length field says ", block, " bytes follow, but ", bytes.size() - 4, " do"));
     }
     const std::uint32_t raw = read_u32(bytes, 4);
-    cByteVector inflated;
-    zip_inflate(inflated, bytes.data() + 4, bytes.size() - 4);
-    if (inflated.size() != raw) {
-        throw std::runtime_error(build_string("the raw length says ", raw, " bytes, but the sample inflates to ", inflated.size()));
+    // The inflator's stream reads the inflated bytes in place.
+    cZipInflator inflator(bytes.data() + 4, bytes.size() - 4);
+    std::istream& in = inflator.get_stream();
+    in.seekg(0, std::ios::end);
+    const auto inflated = static_cast<std::size_t>(in.tellg());
+    in.seekg(0);
+    if (inflated != raw) {
+        throw std::runtime_error(build_string("the raw length says ", raw, " bytes, but the sample inflates to ", inflated));
     }
-    std::istringstream in(std::string(inflated.begin(), inflated.end()));
     sample.deserialize(in);
     const auto used = static_cast<std::size_t>(in.tellg());
-    if (used != inflated.size()) {
-        throw std::runtime_error(build_string(inflated.size() - used, " bytes after the sample"));
+    if (used != inflated) {
+        throw std::runtime_error(build_string(inflated - used, " bytes after the sample"));
     }
 }
 

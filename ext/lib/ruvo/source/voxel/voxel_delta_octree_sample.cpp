@@ -23,9 +23,16 @@ public:
         write_binary(out, _Delta.word[0]);
         write_binary(out, _Delta.word[1]);
     }
+    // Straight from the stream buffer: a sample of many leaves reads fast.
     void deserialize(std::istream& in) override {
-        if (!read_binary(in, _Delta.word[0]) || !read_binary(in, _Delta.word[1])) {
+        unsigned char bytes[8];
+        if (in.rdbuf()->sgetn(reinterpret_cast<char*>(bytes), 8) != 8) {
             throw std::runtime_error("the sample ends inside a delta");
+        }
+        for (int w = 0; w < 2; ++w) {
+            _Delta.word[w] = static_cast<std::uint32_t>(bytes[4 * w]) | static_cast<std::uint32_t>(bytes[4 * w + 1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[4 * w + 2]) << 16 |
+                             static_cast<std::uint32_t>(bytes[4 * w + 3]) << 24;
         }
     }
     crVoxel _Delta;
@@ -51,8 +58,9 @@ public:
     }
     void deserialize(std::istream& in) override {
         for (auto& child : _Children) child.reset();
-        std::uint8_t mask = 0;
-        if (!read_binary(in, mask)) throw std::runtime_error("the sample ends before a child mask");
+        const auto next = in.rdbuf()->sbumpc();
+        if (next == std::char_traits<char>::eof()) throw std::runtime_error("the sample ends before a child mask");
+        const auto mask = static_cast<std::uint8_t>(next);
         for (int i = 0; i < 8; ++i) {
             if (!(mask & (1u << i))) continue;
             _Children[i] = make_child();
