@@ -111,6 +111,28 @@ TEST_F(VoxelDeltaFiles, MissingColumnsAndMissingIoAreReported) {
     EXPECT_EQ(log.count("Cannot save all, because there is no io connected"), 1u);
 }
 
+// An io that refuses one column by throwing, another by answering false.
+class cVdfRefusingIO : public iDeltaOctreeIO {
+public:
+    bool load(std::uint64_t, crVoxelDeltaOctreeSample&) override { return false; }
+    bool save(std::uint64_t hash, const crVoxelDeltaOctreeSample&) override {
+        if (hash == 0) throw std::runtime_error("Compression error: -2");
+        ++saved;
+        return hash != 1;
+    }
+    int saved = 0;
+};
+
+TEST_F(VoxelDeltaFiles, SaveAllGoesOnPastAColumnThatThrows) {
+    auto io = std::make_shared<cVdfRefusingIO>();
+    auto octree = std::make_unique<crVoxelDeltaOctree>(io, 16);
+    for (long long c = 0; c < 4; ++c) octree->augment_delta({c * 16, 0, 0}, vdf_voxel(0), vdf_voxel(1));
+    EXPECT_EQ(octree->save_all(), 2u);
+    EXPECT_EQ(io->saved, 3);
+    EXPECT_NO_THROW(octree.reset());
+    EXPECT_EQ(log.count("Compression error: -2"), 2u);
+}
+
 TEST_F(VoxelDeltaFiles, MissingFolderFailsSaves) {
     auto io = std::make_shared<deltaOctreeIODisk>(path("absent"));
     crVoxelDeltaOctree octree(io, 16);

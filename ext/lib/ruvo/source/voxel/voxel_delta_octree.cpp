@@ -142,7 +142,13 @@ bool crVoxelDeltaOctree::_save_column(std::uint64_t hash, const cSamplePtr& samp
         std::lock_guard lock(_Mutex);
         copy = _snapshot(*sample);
     }
-    return _io->save(hash, *copy);
+    // One column that cannot be written must not stop the others.
+    try {
+        return _io->save(hash, *copy);
+    } catch (const std::exception& error) {
+        LOG(ERROR) << "Voxel deltas of column " << hash << " not saved: " << error.what();
+        return false;
+    }
 }
 
 bool crVoxelDeltaOctree::save(const cVector3D<long long>& global) {
