@@ -5,8 +5,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 #include "util/zip_buffer.h"
 #include "voxel/delta_octree_io_disk.h"
 #include "voxel/voxel_delta_octree.h"
@@ -199,11 +197,11 @@ TEST_F(VoxelDeltaFiles, ADamagedFileThatCannotBeKeptAsideIsNotOverwritten) {
     crVoxelDeltaOctree octree(io, 16);
     EXPECT_FALSE(octree.get_sample({0, 0, 0}, crVoxelDeltaOctree::LOAD));
     octree.augment_delta({0, 0, 0}, vdf_voxel(0), vdf_voxel(1));
-    std::filesystem::permissions(folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool saved = octree.save({0, 0, 0});
-    std::filesystem::permissions(folder(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    EXPECT_FALSE(saved);
+    // Every name it could be kept under is taken.
+    spill(name + ".bad", "");
+    for (int n = 1; n < 1000; ++n) spill(name + ".bad." + std::to_string(n), "");
+    EXPECT_FALSE(octree.save({0, 0, 0}));
+    EXPECT_EQ(log.count("the unreadable file there could not be kept aside"), 1u);
     EXPECT_EQ(slurp(name), "junk");
 }
 
