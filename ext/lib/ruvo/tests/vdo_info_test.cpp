@@ -1,0 +1,48 @@
+// vdoinfo: a saved column's edits at their global voxels, and a cut file's reason with status 1.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "voxel/delta_octree_io_disk.h"
+#include "voxel/vdo_info.h"
+#include "voxel/voxel_delta_octree.h"
+#include "voxel_fixture.h"
+
+namespace Ivra::Ruvo::test {
+namespace {
+
+class VdoInfo : public cVoxelFolderTest {};
+
+TEST_F(VdoInfo, ListsASavedColumnAndReportsACutFile) {
+    auto io = std::make_shared<deltaOctreeIODisk>(folder());
+    const cVector3D<long long> at(-2, 5, 35);
+    {
+        crVoxelDeltaOctree octree(io, 16);
+        crVoxel edited;
+        edited.word[0] = 0xabcdef01u;
+        edited.word[1] = 2;
+        octree.augment_delta(at, crVoxel{}, edited);
+    }
+    const std::string name = io->_file_name(crVoxelDeltaOctree::hash_of({-1, 2}));
+    std::ostringstream out, err;
+    EXPECT_EQ(vdo_info({"--edge", "16", name}, out, err), 0);
+    EXPECT_EQ(out.str(), name + ": column <-1, 2>\n  <-2, 5, 35> abcdef01 00000002\n");
+    EXPECT_EQ(err.str(), "");
+
+    const std::string bytes = slurp(name);
+    const std::string cut = path("7.vdo");
+    spill(cut, bytes.substr(0, bytes.size() - 1));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(vdo_info({cut, name}, out2, err2), 1);
+    EXPECT_EQ(err2.str(), cut + ": the length field says " + std::to_string(bytes.size() - 4) + " bytes follow, but " +
+                              std::to_string(bytes.size() - 5) + " do\n");
+    EXPECT_NE(out2.str().find("<-2, 5, 35>"), std::string::npos);  // the good file still listed
+
+    std::ostringstream out3, err3;
+    EXPECT_EQ(vdo_info({"--edge", "1", name}, out3, err3), 1);
+    EXPECT_EQ(vdo_info({}, out3, err3), 1);
+    EXPECT_NE(err3.str().find("usage: vdoinfo [--edge N] FILE..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Ivra::Ruvo::test
