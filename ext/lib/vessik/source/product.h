@@ -11,6 +11,8 @@
 
 namespace Ivra::Vessik {
 
+class cSubstance;
+
 namespace Formulae {
 class Conditional;
 }
@@ -23,6 +25,12 @@ public:
         // the text did not parse.
         Ingredient(std::string name, std::int32_t usage, std::string tagCondition,
                    std::shared_ptr<const Formulae::Conditional> condition);
+        // A member of the "ingredients" object: "usage" (default "Integral") and
+        // "tagCondition" (default "TRUE").
+        Ingredient(const std::string& name, const cDovValue& data);
+
+        // False when the tag condition did not parse.
+        bool matches(const std::shared_ptr<const cSubstance>& substance) const;
 
         const std::string& get_name() const { return _name; }
         std::int32_t get_usage() const { return _usage; }
@@ -37,6 +45,15 @@ public:
     };
 
     using IngredientList = std::vector<std::shared_ptr<const Ingredient>>;
+
+    // product_component.h
+    class Action;
+    class Component;
+    struct ComponentSize;
+    struct ActionPerformance;
+    struct EvaluationParams;
+    // The assembly's placement of a component.
+    class AssemblyElement;
 
     cProduct(const std::string& key, const cDovValue& definition, const std::string& group,
              IngredientList ingredients);
