@@ -152,6 +152,11 @@ std::pair<cVector3D<double>, cVector3D<double>> InternalShape::get_vector_pair(c
     return {cVector3D<double>(0, 0, 0), cVector3D<double>(0, 0, 0)};
 }
 
+std::size_t shape_dimensions_read(std::int32_t id) {
+    static constexpr std::size_t READ[] = {1, 1, 2, 2, 3, 3, 3};
+    return id >= 0 && id < 7 ? READ[id] : 0;
+}
+
 std::shared_ptr<InternalShape> make_shape(std::int32_t id) {
     switch (id) {
         case 0: return std::make_shared<InternalShapeSphere>();

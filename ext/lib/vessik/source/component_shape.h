@@ -36,6 +36,11 @@ protected:
     ~InternalShape() = default;
 };
 
+// The dimensions a component of each shape declares (the complex shape none).
+inline constexpr std::int32_t SHAPE_DIMENSION_COUNTS[] = {1, 1, 2, 2, 3, 3, 0};
+// How many of d0, d1, d2 the shape's operations read; 0 outside the table.
+std::size_t shape_dimensions_read(std::int32_t id);
+
 // Empty for an id outside 0 ... 6.
 std::shared_ptr<InternalShape> make_shape(std::int32_t id);
 

@@ -14,8 +14,6 @@ namespace Ivra::Vessik {
 
 namespace {
 
-constexpr std::int32_t SHAPE_DIMENSION_COUNTS[] = {1, 1, 2, 2, 3, 3, 0};
-
 // The dimension keys each shape reports, in the order d0, d1, d2.
 const std::vector<std::vector<std::string>>& dimension_names() {
     static const std::vector<std::vector<std::string>> names = {
