@@ -2,7 +2,9 @@
 // product-wide figures, and the export formulas over that table.
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "component_shape.h"
 #include "formulae.h"
@@ -31,34 +33,41 @@ struct Totals {
 
 enum : std::uint32_t { FUNCTIONAL = 1, MICROSCOPIC = 2, STRUCTURAL = 4, EXPOSED = 8, DELICATE = 16 };
 
-void place(const cProduct::AssemblyElement& e, const cProduct::EvaluationParams& params, Table& table, Totals& sum) {
+// A buildable component's figures in the table, found once: map nodes stay where they are.
+struct Figures {
+    float *mass, *volume, *work, *density, *worth, *quality, *aesthetic, *surface, *bling, *strength, *detail;
+};
+
+Figures figures_of(const cProduct::Component& c, Table& table) {
+    const auto get = [&](const char* property) { return &table.at(component_key(c, property)); };
+    return {get("mass"),    get("volume"),  get("work"),  get("density"),  get("worth"), get("quality"),
+            get("aesthetic"), get("surface"), get("bling"), get("strength"), get("detail")};
+}
+
+void place(const cProduct::AssemblyElement& e, const cProduct::EvaluationParams& params, float& count,
+           const Figures& f, Totals& sum) {
     const cProduct::Component& c = *e._component;
-    const std::string count = component_key(c, "count");
-    table.try_emplace(count, 0.0f);
-    if (!c.can_build(params)) return;
     sum.zone.expand_to_contain(e.get_bounds(params));
-    table[count] = static_cast<float>(static_cast<std::int64_t>(table[count]) + 1);
-    const auto get = [&](const char* property) { return table.at(component_key(c, property)); };
-    const float m = get("mass"), w = get("work"), d = get("density");
+    count = static_cast<float>(static_cast<std::int64_t>(count) + 1);
+    const float m = *f.mass, w = *f.work, d = *f.density;
     sum.mass += m;
-    sum.volume += get("volume");
+    sum.volume += *f.volume;
     sum.work += w;
-    sum.worth += get("worth");
+    sum.worth += *f.worth;
     sum.centreSum += e.get_world_position(params) * static_cast<double>(m);
     sum.moment += e.get_inertia(params) * static_cast<double>(m);
-    const float q = get("quality"), a = get("aesthetic");
+    const float q = *f.quality, a = *f.aesthetic;
     const std::uint32_t types = c.get_types();
     if (types & EXPOSED) {
-        sum.surface += get("surface");
-        sum.bling += a * get("bling") * sum.surface;
+        sum.surface += *f.surface;
+        sum.bling += a * *f.bling * sum.surface;
         sum.elegance = a * q * sum.elegance;
         sum.shape = sum.shape == UNUSED ? c.get_shape_id() : 6;
     }
     if (types & FUNCTIONAL) sum.function = q * w * sum.function;
-    if (types & STRUCTURAL) sum.durabilityNumerator = (q * d) * get("strength") * sum.durabilityNumerator;
-    if (types & DELICATE)
-        sum.durabilityDenominator = (get("detail") * 10000) / (q * d * w) * sum.durabilityDenominator;
-    if (types & MICROSCOPIC) sum.complexity = get("detail") * d / 1000 * sum.complexity;
+    if (types & STRUCTURAL) sum.durabilityNumerator = (q * d) * *f.strength * sum.durabilityNumerator;
+    if (types & DELICATE) sum.durabilityDenominator = (*f.detail * 10000) / (q * d * w) * sum.durabilityDenominator;
+    if (types & MICROSCOPIC) sum.complexity = *f.detail * d / 1000 * sum.complexity;
 }
 
 void add_totals(const Totals& sum, Table& table) {
@@ -77,9 +86,9 @@ void add_totals(const Totals& sum, Table& table) {
     table["com_y"] = static_cast<float>(centre.y);
     table["com_z"] = static_cast<float>(centre.z);
     table["imbalance"] = static_cast<float>(centre.magnitude());
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            table[build_string("moi_", row + 1, column + 1)] = static_cast<float>(sum.moment.get_element(row * 3 + column));
+    static const char* const MOMENT_KEYS[] = {"moi_11", "moi_12", "moi_13", "moi_21", "moi_22",
+                                               "moi_23", "moi_31", "moi_32", "moi_33"};
+    for (int i = 0; i < 9; ++i) table[MOMENT_KEYS[i]] = static_cast<float>(sum.moment.get_element(i));
     table["bling"] = sum.bling;
     table["elegance"] = sum.elegance;
     table["durability"] = sum.durabilityNumerator / sum.durabilityDenominator;
@@ -107,13 +116,26 @@ void cProduct::check_params(const EvaluationParams& params) const {
 std::map<std::string, float> cProduct::evaluate(const EvaluationParams& params) const {
     check_params(params);
     Table table;
+    std::vector<bool> buildable;
     for (const auto& component : _components) {
-        if (!component->can_build(params)) continue;
-        for (const auto& [key, value] : component->evaluate(params)) table[component_key(*component, key)] = value;
+        buildable.push_back(component->can_build(params));
+        if (!buildable.back()) continue;
+        // A component's keys come in order and share its prefix: each goes in after the last.
+        auto hint = table.end();
+        for (const auto& [key, value] : component->evaluate(params))
+            hint = std::next(table.emplace_hint(hint, component_key(*component, key), value));
     }
+    std::vector<Figures> figures(_components.size());
+    std::vector<float*> counts(_components.size(), nullptr);
     Totals sum;
-    for (const auto& element : _assembly)
-        if (element->_component) place(*element, params, table, sum);
+    for (const auto& element : _assembly) {
+        if (!element->_component) continue;
+        const auto id = static_cast<std::size_t>(element->_component->_id);
+        if (!counts[id]) counts[id] = &table.try_emplace(component_key(*element->_component, "count"), 0.0f).first->second;
+        if (!buildable[id]) continue;
+        if (!figures[id].mass) figures[id] = figures_of(*element->_component, table);
+        place(*element, params, *counts[id], figures[id], sum);
+    }
     add_totals(sum, table);
     const Formulae::Context context{nullptr, this, table, params.Substances};
     std::map<std::string, float> result;
