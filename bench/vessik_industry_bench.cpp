@@ -14,6 +14,7 @@
 
 #include "dov_reader.h"
 #include "industry.h"
+#include "product_choice.h"
 #include "product_component.h"
 
 namespace {
@@ -126,13 +127,7 @@ void BM_vessik_product_evaluate(benchmark::State& state) {
     std::shared_ptr<const cProduct> largest;
     for (const auto& product : industry.products.get_products())
         if (!largest || product->get_components().size() > largest->get_components().size()) largest = product;
-    std::vector<std::shared_ptr<const cSubstance>> substances;
-    for (const auto& ingredient : largest->get_ingredients()) {
-        std::shared_ptr<const cSubstance> chosen;
-        for (const auto& substance : industry.substances.get_all())
-            if (!chosen && ingredient->matches(substance)) chosen = substance;
-        substances.push_back(chosen);
-    }
+    const auto substances = test::first_matching_substances(*largest, industry.substances);
     std::vector<std::shared_ptr<const cProduct::ComponentSize>> sizes;
     std::vector<float> thicknesses;
     sizes.assign(largest->get_components().size(),

@@ -8,6 +8,7 @@
 
 #include "component_shape.h"
 #include "industry.h"
+#include "product_choice.h"
 #include "product_component.h"
 #include "vessik_test_support.h"
 
@@ -24,13 +25,7 @@ const char* const GOLDEN_PATH = VESSIK_TEST_DATA "/golden/products.txt";
 std::string golden_lines(const cIndustry& industry) {
     std::ostringstream out;
     for (const auto& product : industry.products.get_products()) {
-        std::vector<std::shared_ptr<const cSubstance>> substances;
-        for (const auto& ingredient : product->get_ingredients()) {
-            std::shared_ptr<const cSubstance> chosen;
-            for (const auto& substance : industry.substances.get_all())
-                if (!chosen && ingredient->matches(substance)) chosen = substance;
-            substances.push_back(chosen);
-        }
+        const auto substances = test::first_matching_substances(*product, industry.substances);
         std::vector<std::shared_ptr<const cProduct::ComponentSize>> sizes;
         std::vector<float> thicknesses;
         for (const auto& component : product->get_components()) {
