@@ -2,7 +2,10 @@
 // substances, size, shell thickness and action performances (single precision throughout).
 #include "product_component.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "component_shape.h"
 #include "substance.h"
@@ -92,32 +95,35 @@ bool cProduct::Component::can_build(const EvaluationParams& params) const {
 }
 
 PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) const {
-    PropertyTable table;
     const std::vector<float>& d = params.Sizes[static_cast<std::size_t>(_id)]->dimensions;
     const auto shape = make_shape(_shapeId);
     const float t = params.ShellThicknesses[static_cast<std::size_t>(_id)];
-    if (t > 0) table["thickness"] = t;
     const float surface = shape->get_surface(d, t);
     const float volume = shape->get_volume(d, t);
-    add_materials(params, surface / volume, table);
-    add_actions(params, table["strength"], table);
+    const Materials materials = weigh_materials(params, surface / volume);
+    const Workings workings = work_actions(params, materials.strength);
     const cVector3D<double> size = shape->get_bounds(d).size();
-    table["size_x"] = static_cast<float>(size.x);
-    table["size_y"] = static_cast<float>(size.y);
-    table["size_z"] = static_cast<float>(size.z);
-    table["surface"] = surface;
-    table["volume"] = volume;
-    const float mass = volume * table["density"];
-    table["mass"] = mass;
-    table["worth"] *= mass;
-    table["bling"] *= surface;
+    const float mass = volume * materials.density;
+    std::vector<std::pair<std::string_view, float>> entries = {
+        {"size_x", static_cast<float>(size.x)}, {"size_y", static_cast<float>(size.y)},
+        {"size_z", static_cast<float>(size.z)}, {"surface", surface},
+        {"volume", volume},                     {"density", materials.density},
+        {"mass", mass},                         {"work", workings.work},
+        {"worth", materials.worth * mass},      {"bling", materials.bling * surface},
+        {"aesthetic", workings.aesthetic},      {"quality", workings.quality},
+        {"detail", workings.detail},            {"strength", materials.strength}};
+    if (t > 0) entries.emplace_back("thickness", t);
     const auto& names = dimension_names()[static_cast<std::size_t>(_shapeId)];
-    for (std::size_t i = 0; i < names.size(); ++i) table[names[i]] = d[i];
+    for (std::size_t i = 0; i < names.size(); ++i) entries.emplace_back(names[i], d[i]);
+    // In key order, each goes in at the end without a search.
+    std::sort(entries.begin(), entries.end());
+    PropertyTable table;
+    for (const auto& [key, value] : entries) table.emplace_hint(table.end(), key, value);
     return table;
 }
 
 // Density, bling, worth and strength, averaged over the filled weighted ingredients.
-void cProduct::Component::add_materials(const EvaluationParams& params, float ratio, PropertyTable& table) const {
+cProduct::Component::Materials cProduct::Component::weigh_materials(const EvaluationParams& params, float ratio) const {
     float density = 0, bling = 0, worth = 0, strength = 0, weightSum = 0;
     for (const auto& [position, weight] : _ingredientWeights) {
         if (position >= params.Substances.size() || !params.Substances[position]) continue;
@@ -137,13 +143,10 @@ void cProduct::Component::add_materials(const EvaluationParams& params, float ra
         worth /= weightSum;
         strength /= weightSum;
     }
-    table["density"] = density;
-    table["bling"] = bling;
-    table["worth"] = worth;
-    table["strength"] = strength;
+    return {density, bling, worth, strength};
 }
 
-void cProduct::Component::add_actions(const EvaluationParams& params, float strength, PropertyTable& table) const {
+cProduct::Component::Workings cProduct::Component::work_actions(const EvaluationParams& params, float strength) const {
     float work = 0, aesthetic = 0, quality = 0, detail = 0, actionWeight = 0;
     for (const auto& [name, action] : _actions) {
         const auto found = params.ActionPerformances.find(name);
@@ -160,10 +163,7 @@ void cProduct::Component::add_actions(const EvaluationParams& params, float stre
         detail += n * p.Value0 * b * std::sqrt(p.Value2);
     }
     if (actionWeight > 0) quality /= actionWeight;
-    table["work"] = work;
-    table["aesthetic"] = aesthetic;
-    table["quality"] = quality;
-    table["detail"] = detail;
+    return {work, aesthetic, quality, detail};
 }
 
 }  // namespace Ivra::Vessik

@@ -81,10 +81,16 @@ public:
     std::map<std::string, std::shared_ptr<const Action>> _actions;
 
 private:
+    struct Materials {
+        float density, bling, worth, strength;
+    };
+    struct Workings {
+        float work, aesthetic, quality, detail;
+    };
     void read_dimensions(const cDovValue& data, const std::string& shapeText);
     // The surface and volume give the strength ratio; the strength feeds the action pass.
-    void add_materials(const EvaluationParams& params, float ratio, PropertyTable& table) const;
-    void add_actions(const EvaluationParams& params, float strength, PropertyTable& table) const;
+    Materials weigh_materials(const EvaluationParams& params, float ratio) const;
+    Workings work_actions(const EvaluationParams& params, float strength) const;
 
     std::string _name;
     std::int32_t _shapeId = -1;
