@@ -1,9 +1,17 @@
-// cProduct's identity and ingredient list.
+// Reading a product: ingredients, components, assembly, export formulas and the functions it
+// fulfils; its action names and function scores.
 #include "product.h"
 
 #include <utility>
 
+#include "classes/bitmap.h"
+#include "product_assembly.h"
+#include "product_function.h"
+#include "vessik_report.h"
+
 #include "formulae.h"
+#include "util/strings.h"
+#include "vocabulary.h"
 
 namespace Ivra::Vessik {
 
@@ -11,8 +19,88 @@ cProduct::Ingredient::Ingredient(std::string name, std::int32_t usage, std::stri
                                  std::shared_ptr<const Formulae::Conditional> condition)
     : _name(std::move(name)), _usage(usage), _tagCondition(std::move(tagCondition)), _condition(std::move(condition)) {}
 
+cProduct::Ingredient::Ingredient(const std::string& name, const cDovValue& data)
+    : _name(name),
+      _usage(index_of(data.get("usage", "Integral").to_string(), USAGE_NAMES().data(),
+                      static_cast<unsigned>(USAGE_NAMES().size()), 0)),
+      _tagCondition(data.get("tagCondition", "TRUE").to_string()),
+      _condition(Formulae::parse_condition(_tagCondition)) {}
+
+bool cProduct::Ingredient::matches(const std::shared_ptr<const cSubstance>& substance) const {
+    // One shared empty table and list: a tag condition reads neither.
+    static const std::map<std::string, float> noValues;
+    static const std::vector<std::shared_ptr<const cSubstance>> noSubstances;
+    if (!_condition) return false;
+    const Formulae::Context context{substance.get(), nullptr, noValues, noSubstances};
+    return _condition->evaluate(context);
+}
+
 cProduct::cProduct(const std::string& key, const cDovValue& definition, const std::string& group,
                    IngredientList ingredients)
     : cIndustryEntry(key, definition, group), _ingredients(std::move(ingredients)) {}
+
+cProduct::cProduct(const std::string& key, const cDovValue& definition, const std::string& group,
+                   const FunctionList& functions)
+    : cIndustryEntry(key, definition, group), _icon(definition.get("icon", "").to_string()) {
+    read_parts(definition);
+    read_export_properties(definition);
+    for (const auto& function : functions) {
+        if (!function->is_fulfilled_by(*this)) continue;
+        _functions[function->_key] = function;
+        _functionNames.push_back(function->get_name());
+    }
+}
+
+cProduct::~cProduct() = default;
+
+// Each in file order; components see every ingredient, an assembly entry the entries before it.
+void cProduct::read_parts(const cDovValue& definition) {
+    if (definition.has_key("ingredients"))
+        for (const auto& [name, data] : definition.at("ingredients"))
+            _ingredients.push_back(std::make_shared<const Ingredient>(name.to_string(), data));
+    if (definition.has_key("components"))
+        for (const auto& [name, data] : definition.at("components"))
+            _components.push_back(std::make_shared<const Component>(static_cast<std::int32_t>(_components.size()),
+                                                                   name.to_string(), data, _ingredients));
+    if (definition.has_key("assembly"))
+        for (const auto& [name, data] : definition.at("assembly"))
+            _assembly.push_back(std::make_shared<const AssemblyElement>(static_cast<std::int32_t>(_assembly.size()),
+                                                                       _components, _assembly, name.to_string(), data));
+}
+
+void cProduct::read_export_properties(const cDovValue& definition) {
+    if (!definition.has_key("exportProperties")) return;
+    for (const auto& [key, value] : definition.at("exportProperties")) {
+        const std::string name = key.to_string();
+        VESSIK_ASSERT(_exportProperties.count(name) == 0, "Attempt to define duplicate export property ", name,
+                      " on product ", get_names().front());
+        _exportProperties.insert(name);
+        _exportPropertyTexts[name] = value.to_string();
+        _exportPropertyFormulas[name] = Formulae::parse_formula(_exportPropertyTexts[name]);
+        _exportPropertyNames.push_back(name);
+    }
+}
+
+std::vector<std::string> cProduct::get_action_names() const {
+    std::set<std::string> names;
+    for (const auto& component : _components)
+        for (const auto& [name, action] : component->_actions) names.insert(name);
+    return {names.begin(), names.end()};
+}
+
+std::map<std::string, float> cProduct::get_function_scores(const std::map<std::string, float>& table) const {
+    std::map<std::string, float> scores;
+    for (const auto& [key, function] : _functions) {
+        float score = 0;
+        for (const auto& [name, fitness] : function->get_required_property_fitness()) {
+            const auto found = table.find(name);
+            if (found != table.end()) score += found->second * fitness;
+        }
+        scores[function->get_name()] = score;
+    }
+    return scores;
+}
+
+cBitmap cProduct::make_bitmap(int, int, int) const { return cBitmap(16, 16); }
 
 }  // namespace Ivra::Vessik

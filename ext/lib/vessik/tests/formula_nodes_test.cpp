@@ -181,7 +181,7 @@ TEST(Product, IngredientsKeepTheirOrderAndFields) {
     EXPECT_EQ(USAGE_NAMES()[2], "Fuel");
     EXPECT_EQ(fixture.product.get_first_name(), "Widget");
 
-    const cProduct bare("BARE", test::definition("name Bare"), "tools", {});
+    const cProduct bare("BARE", test::definition("name Bare"), "tools", cProduct::IngredientList{});
     fixture.onProduct = &bare;
     fixture.values.clear();
     EXPECT_TRUE(bare.get_ingredients().empty());

@@ -1,0 +1,169 @@
+// Reading a product's components and actions, and evaluating one component for a choice of
+// substances, size, shell thickness and action performances (single precision throughout).
+#include "product_component.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "component_shape.h"
+#include "substance.h"
+#include "util/strings.h"
+#include "vessik_report.h"
+#include "vocabulary.h"
+
+namespace Ivra::Vessik {
+
+namespace {
+
+// The dimension keys each shape reports, in the order d0, d1, d2.
+const std::vector<std::vector<std::string>>& dimension_names() {
+    static const std::vector<std::vector<std::string>> names = {
+        {"diameter"},        {"diameter"},         {"diameter", "height"}, {"diameter", "height"},
+        {"topDiameter", "bottomDiameter", "height"}, {"width", "depth", "height"}, {}};
+    return names;
+}
+
+cDovValue member_or_empty_list(const cDovValue& data, const char* key) {
+    return data.get(key, cDovValue(std::initializer_list<cDovValue>{}));
+}
+
+}  // namespace
+
+cProduct::Action::Action(const std::string& name, const cDovValue& data)
+    : _name(name),
+      _weight(data.get(0, cDovValue(0.0)).to_float()),
+      _count(data.get(1, cDovValue(1)).to_int()),
+      _blend(data.get(2, cDovValue(1.0)).to_float()),
+      _aestheticFactor(data.get(3, cDovValue(0.0)).to_float()) {}
+
+cProduct::Component::Component(std::int32_t id, const std::string& name, const cDovValue& data,
+                                const IngredientList& ingredients)
+    : _id(id), _name(name), _shellThicknessRange(0, 0) {
+    const std::string shapeText = data.at("shape").to_string();
+    _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
+    VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
+    const cDovValue thickness = member_or_empty_list(data, "shellThickness");
+    const float thinnest = thickness.get(0, cDovValue(0)).to_float();
+    const float thickest = thickness.get(1, cDovValue(static_cast<double>(thinnest))).to_float();
+    _shellThicknessRange = cVector2D<double>(thinnest, thickest);
+    // A shape outside the table has no dimension count: the component keeps a zero range.
+    if (_shapeId != UNUSED) read_dimensions(data, shapeText);
+    const cVector3D<double>& low = _dimensionRange.first;
+    const cVector3D<double>& high = _dimensionRange.second;
+    _variableMask = (low.x != high.x ? 1u : 0u) | (low.y != high.y ? 2u : 0u) | (low.z != high.z ? 4u : 0u) |
+                    (thinnest != thickest ? 8u : 0u);
+    for (const auto& [position, type] : member_or_empty_list(data, "types")) {
+        const int bit = index_of(type.to_string(), TYPE_NAMES().data(), static_cast<unsigned>(TYPE_NAMES().size()), UNUSED);
+        if (bit != UNUSED) _types |= 1u << bit;
+    }
+    for (const auto& [key, weight] : member_or_empty_list(data, "ingredientWeights")) {
+        const std::string ingredientName = key.to_string();
+        int match = UNUSED;
+        for (std::size_t i = 0; i < ingredients.size(); ++i)
+            if (ingredients[i]->get_name() == ingredientName) match = static_cast<int>(i);
+        if (match != UNUSED) _ingredientWeights[static_cast<std::uint64_t>(match)] = weight.to_float();
+    }
+    for (const auto& [key, action] : member_or_empty_list(data, "actions"))
+        _actions[key.to_string()] = std::make_shared<const Action>(key.to_string(), action);
+}
+
+void cProduct::Component::read_dimensions(const cDovValue& data, const std::string& shapeText) {
+    const std::int32_t count = SHAPE_DIMENSION_COUNTS[_shapeId];
+    VESSIK_ASSERT(data.has_key("dimensions"), "Could not find dimensions data on Component ", _name);
+    const cDovValue& dimensions = data.at("dimensions");
+    VESSIK_ASSERT(dimensions.size() == static_cast<std::size_t>(count) * 2, "Bad dimension count ",
+                  dimensions.size(), " specified for shape ", shapeText, ", expecting: ", count * 2);
+    double* lows[] = {&_dimensionRange.first.x, &_dimensionRange.first.y, &_dimensionRange.first.z};
+    double* highs[] = {&_dimensionRange.second.x, &_dimensionRange.second.y, &_dimensionRange.second.z};
+    for (std::int32_t i = 0; i < count; ++i) *lows[i] = dimensions.at(i).to_double();
+    for (std::int32_t i = 0; i < count; ++i) *highs[i] = dimensions.at(count + i).to_double();
+}
+
+std::vector<std::string> cProduct::Component::get_action_names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, action] : _actions) names.push_back(name);
+    return names;
+}
+
+bool cProduct::Component::can_build(const EvaluationParams& params) const {
+    if (_shapeId == UNUSED) return false;
+    for (const auto& [position, weight] : _ingredientWeights)
+        if (position >= params.Substances.size() || !params.Substances[position]) return false;
+    return true;
+}
+
+PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) const {
+    const std::vector<float>& d = params.Sizes[static_cast<std::size_t>(_id)]->dimensions;
+    const auto shape = make_shape(_shapeId);
+    const float t = params.ShellThicknesses[static_cast<std::size_t>(_id)];
+    const float surface = shape->get_surface(d, t);
+    const float volume = shape->get_volume(d, t);
+    const Materials materials = weigh_materials(params, surface / volume);
+    const Workings workings = work_actions(params, materials.strength);
+    const cVector3D<double> size = shape->get_bounds(d).size();
+    const float mass = volume * materials.density;
+    std::vector<std::pair<std::string_view, float>> entries = {
+        {"size_x", static_cast<float>(size.x)}, {"size_y", static_cast<float>(size.y)},
+        {"size_z", static_cast<float>(size.z)}, {"surface", surface},
+        {"volume", volume},                     {"density", materials.density},
+        {"mass", mass},                         {"work", workings.work},
+        {"worth", materials.worth * mass},      {"bling", materials.bling * surface},
+        {"aesthetic", workings.aesthetic},      {"quality", workings.quality},
+        {"detail", workings.detail},            {"strength", materials.strength}};
+    if (t > 0) entries.emplace_back("thickness", t);
+    const auto& names = dimension_names()[static_cast<std::size_t>(_shapeId)];
+    for (std::size_t i = 0; i < names.size(); ++i) entries.emplace_back(names[i], d[i]);
+    // In key order, each goes in at the end without a search.
+    std::sort(entries.begin(), entries.end());
+    PropertyTable table;
+    for (const auto& [key, value] : entries) table.emplace_hint(table.end(), key, value);
+    return table;
+}
+
+// Density, bling, worth and strength, averaged over the filled weighted ingredients.
+cProduct::Component::Materials cProduct::Component::weigh_materials(const EvaluationParams& params, float ratio) const {
+    float density = 0, bling = 0, worth = 0, strength = 0, weightSum = 0;
+    for (const auto& [position, weight] : _ingredientWeights) {
+        if (position >= params.Substances.size() || !params.Substances[position]) continue;
+        const cSubstance& s = *params.Substances[position];
+        weightSum += weight;
+        density += s.get_density() * weight;
+        bling += s.get_property("bling") * weight;
+        worth += s.get_property("worth") * weight;
+        const float tensile = s.get_property("tensileStrength");
+        const float hardness = s.get_property("vickerHardness");
+        const float toughness = s.get_property("fractureToughness");
+        strength += (tensile * ratio + hardness / ratio) * std::sqrt(toughness + 1);
+    }
+    if (weightSum > 0) {
+        density /= weightSum;
+        bling /= weightSum;
+        worth /= weightSum;
+        strength /= weightSum;
+    }
+    return {density, bling, worth, strength};
+}
+
+cProduct::Component::Workings cProduct::Component::work_actions(const EvaluationParams& params, float strength) const {
+    float work = 0, aesthetic = 0, quality = 0, detail = 0, actionWeight = 0;
+    for (const auto& [name, action] : _actions) {
+        const auto found = params.ActionPerformances.find(name);
+        VESSIK_ASSERT(found != params.ActionPerformances.end(), "Could not find actionPerformance for key ", name);
+        if (found == params.ActionPerformances.end()) continue;
+        const ActionPerformance& p = found->second;
+        const float w = action->get_weight();
+        const float n = static_cast<float>(action->get_count());
+        const float b = action->get_blend();
+        work += (strength * w * n) / (p.Value1 * p.Value0);
+        aesthetic += p.Value2 * action->get_aesthetic_factor();
+        actionWeight += w;
+        quality += p.Value0 * (p.Value1 * b + (1 - b)) * w * std::sqrt(n);
+        detail += n * p.Value0 * b * std::sqrt(p.Value2);
+    }
+    if (actionWeight > 0) quality /= actionWeight;
+    return {work, aesthetic, quality, detail};
+}
+
+}  // namespace Ivra::Vessik
