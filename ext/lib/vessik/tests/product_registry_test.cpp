@@ -10,6 +10,7 @@
 #include "industry.h"
 #include "product_function.h"
 #include "vessik_test_support.h"
+#include "vocabulary.h"
 
 namespace Ivra::Vessik {
 namespace {
