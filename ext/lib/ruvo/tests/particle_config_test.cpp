@@ -175,6 +175,13 @@ TEST_F(ParticleConfig, FixturesAreInTheFormattersFormAndReadBackEqual) {
     }
 }
 
+TEST_F(ParticleConfig, AtlasSidesAreKeptBetweenOneAndAMillionCells) {
+    cDovLogCapture log;
+    const crParticleConfig huge(nullptr, dov_parse_string("lifespan < 1 > visual { frames < 99999999999 3 > blending None }"));
+    EXPECT_EQ(huge.visual->frames, cVector2D<long long>(1LL << 20, 3));
+    EXPECT_TRUE(log.contains("ASSERT: An atlas side above 1048576 cells is cut to it"));
+}
+
 TEST_F(ParticleConfig, LifeFractionIsClampedAndDefinedForEveryLifespan) {
     EXPECT_EQ(particle_life_fraction(2, 2), 0.0f);
     EXPECT_EQ(particle_life_fraction(1, 2), 0.5f);

@@ -110,6 +110,12 @@ std::shared_ptr<crParticleVisual> read_visual(cApiAssetManager* assets, const cD
             report(frames, "frames", "An atlas needs a column and a row; 1 is used");
             visual->frames = {std::max(visual->frames.x, 1LL), std::max(visual->frames.y, 1LL)};
         }
+        // Beyond this the cell count would overflow; no texture holds that many cells.
+        constexpr long long most = 1LL << 20;
+        if (visual->frames.x > most || visual->frames.y > most) {
+            report(frames, "frames", "An atlas side above 1048576 cells is cut to it");
+            visual->frames = {std::min(visual->frames.x, most), std::min(visual->frames.y, most)};
+        }
     }
     visual->blending = index_of_name(BLENDING_MODE_NAMES, section.at("blending").to_string(), BLENDING_NONE);
     if (visual->blending == BLENDING_DEFAULT) visual->blending = BLENDING_NONE;
