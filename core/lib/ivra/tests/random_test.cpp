@@ -1,9 +1,11 @@
 // Tests of the random draws, the curve helpers and the call-stack text.
 #include "app/call_stack.h"
+#include "classes/vector.h"
 #include "util/random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -53,6 +55,22 @@ TEST(Random, GaussianSeriesAndEaseCurve)
     EXPECT_EQ(Ivra::ease_curve(-1, 0), 0.0) << "clamped below";
     EXPECT_EQ(Ivra::ease_curve(3, 0), 1.0) << "clamped above";
     EXPECT_EQ(Ivra::ease_curve(3, 0.5), 0.0) << "undefined power";
+}
+
+TEST(Random, UnitBallPointsStayInsideAndSpread)
+{
+    Ivra::get_random_engine().seed(84);
+    double largest = 0;
+    bool negative_x = false;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const Ivra::cVector3D<double> p = Ivra::random_in_unit_ball();
+        EXPECT_LE(p.magnitude(), 1.0);
+        largest = std::max(largest, p.magnitude());
+        negative_x = negative_x || p.x < 0;
+    }
+    EXPECT_GT(largest, 0.9);
+    EXPECT_TRUE(negative_x);
 }
 }  // namespace
 

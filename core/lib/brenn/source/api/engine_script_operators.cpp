@@ -5,31 +5,13 @@
 #include "binding/quen_binding.h"
 #include "engine/quen_engine_value_operators.h"
 #include "library/quen_core_parts.h"
-#include "script/quen_var_asset.h"
+#include "script/quen_var_asset_operators.h"
 #include "values/quen_exception.h"
 
 namespace Ivra {
 namespace {
 
 using tContext = cQuenContextStated;
-
-// Equal by resource id, case counting; B is read first. The manager is not asked.
-template <class T>
-void register_asset_operators(tContext& context) {
-    bind_binary_operator(context, DBO_EQUAL, "operator.equal_to", quen_params_ab(),
-                         [](tContext& c, cQuenVarRef<T> a, cQuenVarRef<T> b) {
-                             const std::string& right = *b->get_value(c);
-                             return *a->get_value(c) == right;
-                         });
-    bind_binary_operator(context, DBO_NOT_EQUAL, "operator.not_equal_to", quen_params_ab(),
-                         [](tContext& c, cQuenVarRef<T> a, cQuenVarRef<T> b) {
-                             const std::string& right = *b->get_value(c);
-                             return *a->get_value(c) != right;
-                         });
-    // The lvalue's request moves through set_value; an unbound reference lvalue is bound or
-    // refused by set_from_variable, never written through its missing text.
-    quen_bind_value_assign<T>(context);
-}
 
 // "." read by a name, done at the read's site: the child's value, or null for no host or no
 // such child (the bound body then raises its error).

@@ -40,6 +40,14 @@ std::int64_t random_integer(std::int64_t low, std::int64_t high)
     return std::uniform_int_distribution<std::int64_t>(low, high)(get_random_engine());
 }
 
+cVector3D<double> random_in_unit_ball()
+{
+    const double x = random_real(-0.5, 0.5);
+    const double y = random_real(-0.5, 0.5);
+    const double z = random_real(-0.5, 0.5);
+    return cVector3D<double>(x, y, z).normalized() * random_real(0, 1);
+}
+
 double gaussian(double x, double s)
 {
     const double e = -x / ((2 * s) * s);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "classes/vector.h"
+
 namespace Ivra
 {
 // Seeded once from the system's random device on first use; draws belong to one thread.
@@ -15,6 +17,9 @@ float random_float(float low, float high);
 float random_unit();
 // Uniform in [low, high], both ends included; bounds given the wrong way round are swapped.
 std::int64_t random_integer(std::int64_t low, std::int64_t high);
+// A direction from three draws in [-0.5, 0.5], normalised, times a draw in [0, 1]: inside the
+// unit ball, denser near its centre.
+cVector3D<double> random_in_unit_ball();
 
 // Seven-term series of exp(-x / (2 s^2)); x is used as given.
 double gaussian(double x, double s);
