@@ -1,6 +1,7 @@
 // The heap a large script takes while it loads: a script of about 5 MB of declarations,
-// functions and expressions run through execute_string; the counter is the peak of live heap
-// bytes during the load per byte of its text (the goal: at most 15; about 51 today).
+// functions and expressions run through load_string, as a project's script file loads; the
+// counter is the peak of live heap bytes during the load per byte of its text (the goal: at
+// most 15; about 35 today: the tokens about 13.6, the statements 9.5, the run 11.8).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -80,7 +81,7 @@ void BM_load_large_script(benchmark::State& state) {
         Ivra::cQuenContextStated context;
         const long long before = live.load();
         peak = before;
-        context.execute_string(script, nullptr, Ivra::quen_type_wildcard);
+        context.load_string(script, nullptr, Ivra::quen_type_wildcard);
         ratio = static_cast<double>(peak.load() - before) / static_cast<double>(script.size());
     }
     state.counters["peak_heap_per_text_byte"] = ratio;
@@ -106,7 +107,7 @@ void BM_load_stages(benchmark::State& state) {
         Ivra::cQuenContextStated context;
         peak = live.load();
         const long long run = live.load();
-        Ivra::quen_run_compiled(context, *compiled, nullptr, Ivra::quen_type_wildcard, Ivra::cDovValue());
+        Ivra::quen_run_compiled(context, *compiled, nullptr, Ivra::quen_type_wildcard, Ivra::cDovValue(), true);
         state.counters["run_peak"] = double(peak.load() - run) / script.size();
         state.counters["run_live"] = double(live.load() - run) / script.size();
     }

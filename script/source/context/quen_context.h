@@ -362,6 +362,9 @@ class cQuenContextStated final : public cQuenContext {
   tQuenVarPtr evaluate(const cDovValue& expression, const tQuenVarPtr& host, uint32_t expected_type);
   tQuenVarPtr execute(const cDovValue& body, const tQuenVarPtr& host, uint32_t expected_type);
   tQuenVarPtr execute_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type);
+  // As execute_string, for a text whose top level runs once in the context's life (a
+  // script file's load): what only its top-level statements used is not kept.
+  tQuenVarPtr load_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type);
   tQuenVarPtr evaluate_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type);
   template <class T>
   std::shared_ptr<T> evaluate(const cDovValue& expression, const tQuenVarPtr& host) {
@@ -373,6 +376,8 @@ class cQuenContextStated final : public cQuenContext {
   }
 
  private:
+  // execute_string and load_string: `once` lets the top level's solvers go as they run.
+  tQuenVarPtr run_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type, bool once);
   struct CallStackEntry {
     const std::string* name = nullptr;
     std::string text;

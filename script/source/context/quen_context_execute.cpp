@@ -92,6 +92,15 @@ tQuenVarPtr cQuenContextStated::execute(const cDovValue& body, const tQuenVarPtr
 
 tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQuenVarPtr& host,
                                                uint32_t expected_type) {
+  return run_string(code, host, expected_type, false);
+}
+
+tQuenVarPtr cQuenContextStated::load_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type) {
+  return run_string(code, host, expected_type, true);
+}
+
+tQuenVarPtr cQuenContextStated::run_string(const std::string& code, const tQuenVarPtr& host, uint32_t expected_type,
+                                           bool once) {
   if (quen_text_too_deep(*this, code, eQuenRunAs::statements)) quen_throw_too_deep(*this);
   if (const auto cut = excised_tokens(*this, code, eQuenRunAs::statements)) {
     if (auto result = quen_execute_excised(*this, *cut, host, expected_type)) return *result;
@@ -101,7 +110,7 @@ tQuenVarPtr cQuenContextStated::execute_string(const std::string& code, const tQ
   const bool typed = expected_type != quen_type_wildcard && expected_type != quen_type_nil;
   const cDovValue body = typed ? cDovAggregate::list_of(*tokens, cDovValue::TOKEN_LIST) : cDovValue();
   const auto compiled = quen_compile_statements(tokens, quen_execution_settings().max_nesting, 1);
-  return quen_run_compiled(*this, *compiled, host, expected_type, body);
+  return quen_run_compiled(*this, *compiled, host, expected_type, body, once);
 }
 
 tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,

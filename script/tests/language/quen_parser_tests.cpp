@@ -17,6 +17,7 @@
 #include "language/running/quen_executor.h"
 #include "language/solvers/quen_expression_solver.h"
 #include "language/reading/quen_parser.h"
+#include "quen_test_helpers.h"
 #include "values/quen_var_scalar.h"
 #include "util/strings.h"
 
@@ -515,6 +516,35 @@ TEST(QuenParser, LiteralsReadAgainGiveWhatAFirstReadingGives) {
   }
   quen_execution_settings().caches = saved;
   EXPECT_GT(refused, 60);  // the texts reach the literals' refusals, not only their values
+}
+
+// A text loaded runs as the same text executed, errors included, with caches on and off;
+// its top-level expressions leave no solver in the parse cache, and what it defines runs on.
+TEST(QuenParser, LoadedTextRunsAsExecutedAndKeepsNoTopLevelSolver) {
+  const std::string defines =
+      "mutable Integer total = 2 * 3; Function<Integer> twice(Integer v) { return v * 2; };\n"
+      "total = total + twice(total); total = total + twice(total);\n"
+      "if (total > 10) { total = total + 1; }\n"
+      "for (mutable Integer i = 0; i < 3; i = i + 1) { total = total + i; }\n";
+  const bool saved = quen_execution_settings().caches;
+  for (const bool caches : {true, false}) {
+    quen_execution_settings().caches = caches;
+    cQuenContextStated executed, loaded;
+    EXPECT_EQ(integer_of(executed, executed.execute_string(defines + "return total;", nullptr, quen_type_integer)),
+              58);
+    EXPECT_EQ(integer_of(loaded, loaded.load_string(defines + "return total;", nullptr, quen_type_integer)), 58);
+    if (caches) {
+      EXPECT_LT(loaded.get_solver_cache().size(), executed.get_solver_cache().size());
+    }
+    EXPECT_EQ(integer_of(loaded, loaded.execute_string("return twice(total);", nullptr, quen_type_integer)), 116);
+    const std::string failing = "mutable Integer a = 1;\na = a + missing;\n";
+    cQuenContextStated executed_bad, loaded_bad;
+    const std::string expected =
+        message_of<exQuen>([&] { executed_bad.execute_string(failing, nullptr, quen_type_wildcard); });
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(message_of<exQuen>([&] { loaded_bad.load_string(failing, nullptr, quen_type_wildcard); }), expected);
+  }
+  quen_execution_settings().caches = saved;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ std::string cReader::run_script(const std::string& folder, const std::string& fi
         return where + " The script holds a NUL byte at line " + std::to_string(line) + ", column " +
                std::to_string(column);
     }
-    return format_engine_exception([&] { context.execute_string(code, nullptr, quen_type_wildcard); }, where);
+    return format_engine_exception([&] { context.load_string(code, nullptr, quen_type_wildcard); }, where);
 }
 
 void cReader::add_content(const std::string& folder, const std::string& file, std::set<std::string>& model_stems) {

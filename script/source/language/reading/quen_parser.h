@@ -34,6 +34,10 @@ class cQuenParseOwner {
 // tokens left in the cache. A parse that fails stores nothing.
 tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tokens);
 
+// The solver of a run parsed for a single use: the one the cache holds, else a parse
+// that the cache does not keep.
+tQuenSolverPtr quen_parse_unkept(cQuenContextStated& context, tQuenTokenSpan tokens);
+
 // The solver of a slot of compiled code, kept in the slot while the reset epoch
 // holds and the caches are on.
 tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& tokens,

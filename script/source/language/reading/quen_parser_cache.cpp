@@ -45,6 +45,12 @@ tQuenSolverPtr quen_parse_tokens(cQuenContextStated& context, tQuenTokenSpan tok
   return solver;
 }
 
+tQuenSolverPtr quen_parse_unkept(cQuenContextStated& context, tQuenTokenSpan tokens) {
+  if (const auto* found = context.get_solver_cache().find(cQuenSolverCache::hash(tokens), tokens)) return *found;
+  tQuenSolverPtr solver = tokens.size() == 1 ? quen_parse_lone_literal(context, tokens[0]) : nullptr;
+  return solver ? solver : quen_parse_uncached(context, tokens);
+}
+
 tQuenSolverPtr quen_slot_solver(cQuenContextStated& context, const tQuenTokens& tokens,
                                        const cQuenExpressionSlot& slot) {
   const uint64_t epoch = quen_reset_epoch(context);

@@ -46,6 +46,23 @@ class cQuenExecutionScope {
     return eFlow::normal;
   }
 
+  // The list of code run once (a text's top level): each expression statement's
+  // solver is let go once it has run, kept neither in its slot nor in the parse cache.
+  eFlow run_once(const cQuenStatementList& list) {
+    for (const auto& statement : list.statements) {
+      if (statement.kind != eQuenStatement::expression || statement.first.solver) {
+        const eFlow flow = run_statement(list, statement);
+        if (flow != eFlow::normal) return flow;
+        continue;
+      }
+      const cQuenExpressionSlot& slot = statement.first;
+      cQuenOperand discarded;
+      discarded.discard = true;
+      run_solver(*quen_parse_unkept(_context, tQuenTokenSpan(_tokens.data() + slot.begin, slot.size())), discarded);
+    }
+    return eFlow::normal;
+  }
+
   tQuenVarPtr take_result() { return _return_value ? std::move(_return_value) : get_shared_nil(); }
 
  private:
@@ -119,7 +136,10 @@ class cQuenExecutionScope {
   [[gnu::noinline]] void solve_in_state(const cQuenExpressionSlot& slot, bool parsed, cQuenOperand& result) {
     tQuenSolverPtr fresh;
     if (!parsed) fresh = quen_slot_solver(_context, _tokens, slot);
-    const cQuenExpressionSolver& solver = parsed ? *slot.solver : *fresh;
+    run_solver(parsed ? *slot.solver : *fresh, result);
+  }
+
+  [[gnu::always_inline]] void run_solver(const cQuenExpressionSolver& solver, cQuenOperand& result) {
     // A call state equal to the current one is not pushed again: nothing the
     // expression runs changes a state it did not push itself.
     std::optional<cQuenContextStatedCallStatePush> state;
@@ -582,11 +602,12 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
 }
 
 [[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
-                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body) {
+                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body,
+                                                   bool once = false) {
   cQuenCallDepthGuard depth(context);
   cQuenExecutionScope scope(context, host, *code.tokens);
   const cQuenParseOwner owner(code.tokens);
-  if (scope.run_list(code.root) == eFlow::broke) {
+  if ((once ? scope.run_once(code.root) : scope.run_list(code.root)) == eFlow::broke) {
     throw exQuenExecuteParse(context, "break called in script execute while not inside of any breakable loops", 0,
                              *code.tokens);
   }
@@ -655,8 +676,8 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 }
 
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
-                              uint32_t expected_type, const cDovValue& body) {
-  return run_code(context, code, host, expected_type, body);
+                              uint32_t expected_type, const cDovValue& body, bool once) {
+  return run_code(context, code, host, expected_type, body, once);
 }
 
 // A body's run expects any result (the call checks its type), so the text a wrong

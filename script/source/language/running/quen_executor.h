@@ -23,8 +23,9 @@ std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& cont
 tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
                            uint32_t expected_type);
 // Runs statements compiled from `body` as execute_script runs them once compiled.
+// Code run `once` and dropped lets each top-level expression's solver go as it ends.
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
-                              uint32_t expected_type, const cDovValue& body);
+                              uint32_t expected_type, const cDovValue& body, bool once = false);
 // Runs the body of a script-written function; the executor may keep a compiled
 // form in the body's executor cache.
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,
