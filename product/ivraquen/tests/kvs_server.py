@@ -30,8 +30,7 @@ import time
 
 # The TLS server shared with the platform's web tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../core/lib/hobbin/tests/data"))
-from loopback_tls import (ByMethodHandler, LoopbackTlsServer, make_certificate, requester,  # noqa: E402
-                          serve_commands, test_main)
+from loopback_tls import Checks, ByMethodHandler, requester, serve_commands, start_bound, test_main  # noqa: E402
 
 PREFIX = "/ivra/kvs/v1/ivraquen/"
 KEY = re.compile(r"[a-z0-9]+\Z")
@@ -83,13 +82,8 @@ class Handler(ByMethodHandler):
 
 
 def start(folder):
-    cert = os.path.join(folder, "kvs_cert.pem")
-    key = os.path.join(folder, "kvs_key.pem")
-    make_certificate(cert, key, "IP:127.0.0.1")
     store = Store()
-    handler = type("BoundHandler", (Handler,), {"store": store})
-    server = LoopbackTlsServer(handler, cert, key)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server, cert = start_bound(folder, "kvs", Handler, store=store)
     return server, store, cert
 
 
@@ -129,12 +123,8 @@ def self_test():
         server, store, cert = start(folder)
         request = requester(server.port, cert)
 
-        failures = []
-
-        def expect(what, got, wanted):
-            if got != wanted:
-                failures.append("%s: got %r, wanted %r" % (what, got, wanted))
-
+        checks = Checks()
+        expect = checks.expect
         payload = bytes(range(256)) + b"\r\n\x00"
         expect("unwritten key", request("GET", PREFIX + "mygamehighscore"), (200, b""))
         expect("post", request("POST", PREFIX + "mygamehighscore", payload), (200, b""))
@@ -154,10 +144,7 @@ def self_test():
         expect("value", command(store, "value mygamehighscore"), [payload.hex()])
         expect("log", command(store, "log")[:2],
                ["GET %smygamehighscore 0" % PREFIX, "POST %smygamehighscore %d" % (PREFIX, len(payload))])
-    for failure in failures:
-        print("FAILED " + failure)
-    print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
-    return 1 if failures else 0
+    return checks.report()
 
 
 def main():

@@ -34,8 +34,7 @@ import time
 
 # The TLS server shared with the platform's web tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../hobbin/tests/data"))
-from loopback_tls import (ByMethodHandler, LoopbackTlsServer, make_certificate, requester,  # noqa: E402
-                          serve_commands, test_main)
+from loopback_tls import Checks, ByMethodHandler, requester, serve_commands, start_bound, test_main  # noqa: E402
 
 PATH = "/lobby"
 TRAILING_COMMA = re.compile(r",\s*}\s*\Z")
@@ -122,13 +121,8 @@ class Handler(ByMethodHandler):
 
 
 def start(folder):
-    cert = os.path.join(folder, "lobby_cert.pem")
-    key = os.path.join(folder, "lobby_key.pem")
-    make_certificate(cert, key, "IP:127.0.0.1")
     lobby = Lobby()
-    handler = type("BoundHandler", (Handler,), {"lobby": lobby})
-    server = LoopbackTlsServer(handler, cert, key)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server, cert = start_bound(folder, "lobby", Handler, lobby=lobby)
     return server, lobby, cert
 
 
@@ -168,12 +162,8 @@ def self_test():
         server, lobby, cert = start(folder)
         request = requester(server.port, cert)
 
-        failures = []
-
-        def expect(what, got, wanted):
-            if got != wanted:
-                failures.append("%s: got %r, wanted %r" % (what, got, wanted))
-
+        checks = Checks()
+        expect = checks.expect
         def pulse(name, extra=""):
             return ('{ "name":%s, "local_ip":"127.0.0.1:4000", "players_active":2, "players_max":0, '
                     '"game_version":"1.0", %s }' % (json.dumps(name), extra)).encode()
@@ -203,10 +193,7 @@ def self_test():
         request("GET", PATH)
         expect("delay kept", time.monotonic() - started >= 0.2, True)
         expect("log", command(lobby, "log")[1], "POST /lobby " + pulse("Alpha").decode())
-    for failure in failures:
-        print("FAILED " + failure)
-    print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
-    return 1 if failures else 0
+    return checks.report()
 
 
 def main():

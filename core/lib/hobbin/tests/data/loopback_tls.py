@@ -1,8 +1,10 @@
 """What the HTTPS test servers share: a certificate made with openssl, and a threading HTTP
 server on 127.0.0.1 whose TLS handshakes run on each request's own thread."""
 import http.server
+import os
 import ssl
 import subprocess
+import threading
 
 
 def make_certificate(cert, key, name):
@@ -80,12 +82,38 @@ class ByMethodHandler(http.server.BaseHTTPRequestHandler):
         self._handle("HEAD")
 
 
+def start_bound(folder, name, handler, **bound):
+    """Makes NAME_cert.pem for 127.0.0.1 in folder and serves a subclass of handler holding the
+    bound attributes on a thread of its own; returns (server, cert)."""
+    cert = os.path.join(folder, name + "_cert.pem")
+    key = os.path.join(folder, name + "_key.pem")
+    make_certificate(cert, key, "IP:127.0.0.1")
+    server = LoopbackTlsServer(type("BoundHandler", (handler,), bound), cert, key)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, cert
+
+
+class Checks:
+    """A self-test's expectations: each failure kept, reported at the end."""
+
+    def __init__(self):
+        self.failures = []
+
+    def expect(self, what, got, wanted):
+        if got != wanted:
+            self.failures.append("%s: got %r, wanted %r" % (what, got, wanted))
+
+    def report(self):
+        for failure in self.failures:
+            print("FAILED " + failure)
+        print("%d passed, %d failed" % (0 if self.failures else 1, 1 if self.failures else 0))
+        return 1 if self.failures else 0
+
+
 def serve_commands(server, cert, lifetime, command):
     """Prints "port N cert PATH", then answers each line of standard input with what
     command(line) returns and "ok", until "quit", its end, or lifetime seconds."""
-    import os
     import sys
-    import threading
     print("port %d cert %s" % (server.port, cert), flush=True)
     threading.Timer(lifetime, lambda: os._exit(0)).start()
     for line in sys.stdin:
