@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,20 @@ const std::vector<std::vector<std::string>>& dimension_names() {
         {"diameter"},        {"diameter"},         {"diameter", "height"}, {"diameter", "height"},
         {"topDiameter", "bottomDiameter", "height"}, {"width", "depth", "height"}, {}};
     return names;
+}
+
+// The same keys in key order, each with its index in d0, d1, d2.
+const std::vector<std::vector<std::pair<std::string_view, std::size_t>>>& sorted_dimension_names() {
+    static const auto sorted = [] {
+        std::vector<std::vector<std::pair<std::string_view, std::size_t>>> lists;
+        for (const auto& names : dimension_names()) {
+            auto& list = lists.emplace_back();
+            for (std::size_t i = 0; i < names.size(); ++i) list.emplace_back(names[i], i);
+            std::sort(list.begin(), list.end());
+        }
+        return lists;
+    }();
+    return sorted;
 }
 
 cDovValue member_or_empty_list(const cDovValue& data, const char* key) {
@@ -95,6 +110,14 @@ bool cProduct::Component::can_build(const EvaluationParams& params) const {
 }
 
 PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) const {
+    Entries entries;
+    evaluate_entries(params, entries);
+    PropertyTable table;
+    for (const auto& [key, value] : entries) table.emplace_hint(table.end(), key, value);
+    return table;
+}
+
+void cProduct::Component::evaluate_entries(const EvaluationParams& params, Entries& entries) const {
     const std::vector<float>& d = params.Sizes[static_cast<std::size_t>(_id)]->dimensions;
     const auto shape = make_shape(_shapeId);
     const float t = params.ShellThicknesses[static_cast<std::size_t>(_id)];
@@ -104,22 +127,25 @@ PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) cons
     const Workings workings = work_actions(params, materials.strength);
     const cVector3D<double> size = shape->get_bounds(d).size();
     const float mass = volume * materials.density;
-    std::vector<std::pair<std::string_view, float>> entries = {
-        {"size_x", static_cast<float>(size.x)}, {"size_y", static_cast<float>(size.y)},
-        {"size_z", static_cast<float>(size.z)}, {"surface", surface},
-        {"volume", volume},                     {"density", materials.density},
-        {"mass", mass},                         {"work", workings.work},
-        {"worth", materials.worth * mass},      {"bling", materials.bling * surface},
-        {"aesthetic", workings.aesthetic},      {"quality", workings.quality},
-        {"detail", workings.detail},            {"strength", materials.strength}};
-    if (t > 0) entries.emplace_back("thickness", t);
-    const auto& names = dimension_names()[static_cast<std::size_t>(_shapeId)];
-    for (std::size_t i = 0; i < names.size(); ++i) entries.emplace_back(names[i], d[i]);
-    // In key order, each goes in at the end without a search.
-    std::sort(entries.begin(), entries.end());
-    PropertyTable table;
-    for (const auto& [key, value] : entries) table.emplace_hint(table.end(), key, value);
-    return table;
+    // The fixed keys are written in key order, and each shape's dimension keys are kept sorted:
+    // one merge then gives the whole list in order.
+    const std::pair<std::string_view, float> fixed[] = {{"aesthetic", workings.aesthetic}, {"bling", materials.bling * surface},
+                           {"density", materials.density},     {"detail", workings.detail},
+                           {"mass", mass},                     {"quality", workings.quality},
+                           {"size_x", static_cast<float>(size.x)}, {"size_y", static_cast<float>(size.y)},
+                           {"size_z", static_cast<float>(size.z)}, {"strength", materials.strength},
+                           {"surface", surface},               {"thickness", t},
+                           {"volume", volume},                 {"work", workings.work},
+                           {"worth", materials.worth * mass}};
+    std::pair<std::string_view, float> dimensions[3];
+    std::size_t count = 0;
+    for (const auto& [name, index] : sorted_dimension_names()[static_cast<std::size_t>(_shapeId)])
+        dimensions[count++] = {name, d[index]};
+    entries.clear();
+    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::merge(std::begin(fixed), std::end(fixed), dimensions, dimensions + count, std::back_inserter(entries), by_key);
+    // A shell thickness of 0 or less is no entry.
+    if (!(t > 0)) std::erase_if(entries, [](const auto& entry) { return entry.first == "thickness"; });
 }
 
 // Density, bling, worth and strength, averaged over the filled weighted ingredients.

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classes/vector.h"
@@ -75,6 +76,9 @@ public:
     // Needs an entry of Sizes and ShellThicknesses at the id and a valid shape; unfilled
     // ingredients are skipped.
     PropertyTable evaluate(const EvaluationParams& params) const;
+    // The same entries in key order, their keys naming static texts.
+    using Entries = std::vector<std::pair<std::string_view, float>>;
+    void evaluate_entries(const EvaluationParams& params, Entries& entries) const;
 
     std::int32_t _id;
     std::map<std::uint64_t, float> _ingredientWeights;

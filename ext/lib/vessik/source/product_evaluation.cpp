@@ -4,6 +4,8 @@
 #include <limits>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component_shape.h"
@@ -33,15 +35,38 @@ struct Totals {
 
 enum : std::uint32_t { FUNCTIONAL = 1, MICROSCOPIC = 2, STRUCTURAL = 4, EXPOSED = 8, DELICATE = 16 };
 
-// A buildable component's figures in the table, found once: map nodes stay where they are.
+// A buildable component's figures in the table, kept as its entries go in: map nodes stay where
+// they are.
 struct Figures {
     float *mass, *volume, *work, *density, *worth, *quality, *aesthetic, *surface, *bling, *strength, *detail;
 };
 
-Figures figures_of(const cProduct::Component& c, Table& table) {
-    const auto get = [&](const char* property) { return &table.at(component_key(c, property)); };
-    return {get("mass"),    get("volume"),  get("work"),  get("density"),  get("worth"), get("quality"),
-            get("aesthetic"), get("surface"), get("bling"), get("strength"), get("detail")};
+void keep_figure(Figures& f, std::string_view property, float* value) {
+    static const std::pair<std::string_view, float* Figures::*> FIGURES[] = {
+        {"mass", &Figures::mass},         {"volume", &Figures::volume},   {"work", &Figures::work},
+        {"density", &Figures::density},   {"worth", &Figures::worth},     {"quality", &Figures::quality},
+        {"aesthetic", &Figures::aesthetic}, {"surface", &Figures::surface}, {"bling", &Figures::bling},
+        {"strength", &Figures::strength}, {"detail", &Figures::detail}};
+    for (const auto& [name, member] : FIGURES)
+        if (name == property) f.*member = value;
+}
+
+// Copies the component's entries into the table under its prefix. A key already there (two
+// components of one name) keeps its first value, and its figures point at that.
+void add_component(const cProduct::Component& c, const cProduct::EvaluationParams& params,
+                   cProduct::Component::Entries& entries, std::string& key, Table& table, Figures& f) {
+    c.evaluate_entries(params, entries);
+    key.assign(c.get_name()).push_back('_');
+    const std::size_t prefix = key.size();
+    // A component's keys come in order and share its prefix: each goes in after the last.
+    auto hint = table.end();
+    for (const auto& [property, value] : entries) {
+        key.resize(prefix);
+        key.append(property);
+        const auto placed = table.emplace_hint(hint, key, value);
+        keep_figure(f, property, &placed->second);
+        hint = std::next(placed);
+    }
 }
 
 void place(const cProduct::AssemblyElement& e, const cProduct::EvaluationParams& params, float& count,
@@ -117,15 +142,14 @@ std::map<std::string, float> cProduct::evaluate(const EvaluationParams& params) 
     check_params(params);
     Table table;
     std::vector<bool> buildable;
+    std::vector<Figures> figures(_components.size());
+    cProduct::Component::Entries entries;
+    std::string key;
     for (const auto& component : _components) {
         buildable.push_back(component->can_build(params));
-        if (!buildable.back()) continue;
-        // A component's keys come in order and share its prefix: each goes in after the last.
-        auto hint = table.end();
-        for (const auto& [key, value] : component->evaluate(params))
-            hint = std::next(table.emplace_hint(hint, component_key(*component, key), value));
+        if (buildable.back())
+            add_component(*component, params, entries, key, table, figures[static_cast<std::size_t>(component->_id)]);
     }
-    std::vector<Figures> figures(_components.size());
     std::vector<float*> counts(_components.size(), nullptr);
     Totals sum;
     for (const auto& element : _assembly) {
@@ -133,7 +157,6 @@ std::map<std::string, float> cProduct::evaluate(const EvaluationParams& params) 
         const auto id = static_cast<std::size_t>(element->_component->_id);
         if (!counts[id]) counts[id] = &table.try_emplace(component_key(*element->_component, "count"), 0.0f).first->second;
         if (!buildable[id]) continue;
-        if (!figures[id].mass) figures[id] = figures_of(*element->_component, table);
         place(*element, params, *counts[id], figures[id], sum);
     }
     add_totals(sum, table);
