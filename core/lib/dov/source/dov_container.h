@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace Ivra::detail {
@@ -36,6 +37,13 @@ using _tDovEntries = boost::multi_index_container<
 // else one sorted array of positions. Builders and lists made at once are counted; a
 // reader container lives in the read's arena as long as the arena, and its entries own
 // nothing (none is ever destroyed), so a document costs its entries and little more.
+// What a key search needs of its key: the hash word and, for a text, the text.
+struct tDovKeyQuery {
+    int32_t hash;
+    bool text_kind;
+    std::string_view text;
+};
+
 struct DovContainer {
     // An empty builder, counted once.
     DovContainer() : _form(built), _built(new _tDovEntries()) {}
@@ -73,6 +81,8 @@ struct DovContainer {
     }
     // The file position of the earliest entry whose key matches, or npos.
     std::size_t find_position(const cDovValue& key) const;
+    // The same for a text key, made into no value.
+    std::size_t find_text_position(std::string_view text) const;
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     // Flat aggregates up to this size are searched by a scan and keep no index.
@@ -88,8 +98,9 @@ private:
     cDovValue::tEntry* _entries() const {
         return reinterpret_cast<cDovValue::tEntry*>(const_cast<DovContainer*>(this) + 1);
     }
-    std::size_t _find_built(const cDovValue& key) const;
-    std::size_t _find_flat(const cDovValue& key) const;
+    std::size_t _find(const tDovKeyQuery& key) const;
+    std::size_t _find_built(const tDovKeyQuery& key) const;
+    std::size_t _find_flat(const tDovKeyQuery& key) const;
 
     std::atomic<int32_t> _refs{1}; // builders and lists made at once
     eForm _form;

@@ -197,7 +197,7 @@ namespace {
 struct tKeyProbe {
     int32_t hash;
     bool text_kind;
-    const std::string* text;
+    const std::string_view* text;
 };
 
 struct tProbeLess {
@@ -207,14 +207,14 @@ struct tProbeLess {
             return v.get_hash() < p.hash;
         if (text_kind(v) != p.text_kind)
             return !text_kind(v);
-        return p.text_kind && p.text && v.as_string() < *p.text;
+        return p.text_kind && p.text && std::string_view(v.as_string()) < *p.text;
     }
     bool operator()(const tKeyProbe& p, const cDovValue& v) const {
         if (v.get_hash() != p.hash)
             return p.hash < v.get_hash();
         if (text_kind(v) != p.text_kind)
             return !p.text_kind;
-        return p.text_kind && (!p.text || *p.text < v.as_string());
+        return p.text_kind && (!p.text || *p.text < std::string_view(v.as_string()));
     }
 };
 
@@ -222,10 +222,10 @@ struct tProbeLess {
 // equal texts when both keys are strings. The index is seen through lower(probe),
 // upper(probe), key_of(place) and position_of(place), over places up to end.
 template <class tPlace, class tLower, class tUpper, class tKeyOf, class tPositionOf>
-std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper upper, tKeyOf key_of,
+std::size_t find_earliest(const detail::tDovKeyQuery& key, tPlace end, tLower lower, tUpper upper, tKeyOf key_of,
                           tPositionOf position_of) {
     constexpr std::size_t npos = detail::DovContainer::npos;
-    const int32_t hash = key.get_hash();
+    const int32_t hash = key.hash;
     std::size_t best = npos;
     auto consider = [&](tPlace at) {
         const std::size_t position = position_of(at);
@@ -237,10 +237,10 @@ std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper
         return npos;
     if (!tProbeLess::text_kind(key_of(first)))
         consider(first); // equal non-text keys keep insertion order, so this is their earliest
-    if (tProbeLess::text_kind(key)) {
-        tPlace at = lower(tKeyProbe{hash, true, &key.as_string()});
+    if (key.text_kind) {
+        tPlace at = lower(tKeyProbe{hash, true, &key.text});
         if (at != end && key_of(at).get_hash() == hash && tProbeLess::text_kind(key_of(at)) &&
-            key_of(at).as_string() == key.as_string())
+            key_of(at).as_string() == key.text)
             consider(at);
         return best;
     }
@@ -248,7 +248,8 @@ std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper
     tPlace at = lower(tKeyProbe{hash, true, nullptr});
     while (at != end && key_of(at).get_hash() == hash) {
         consider(at);
-        at = upper(tKeyProbe{hash, true, &key_of(at).as_string()});
+        const std::string_view text = key_of(at).as_string();
+        at = upper(tKeyProbe{hash, true, &text});
     }
     return best;
 }
@@ -258,10 +259,19 @@ std::size_t find_earliest(const cDovValue& key, tPlace end, tLower lower, tUpper
 namespace detail {
 
 std::size_t DovContainer::find_position(const cDovValue& key) const {
+    const bool text = tProbeLess::text_kind(key);
+    return _find({key.get_hash(), text, text ? std::string_view(key.as_string()) : std::string_view()});
+}
+
+std::size_t DovContainer::find_text_position(std::string_view text) const {
+    return _find({cDovValue::hash_text(text), true, text});
+}
+
+std::size_t DovContainer::_find(const tDovKeyQuery& key) const {
     return _form == built ? _find_built(key) : _find_flat(key);
 }
 
-std::size_t DovContainer::_find_built(const cDovValue& key) const {
+std::size_t DovContainer::_find_built(const tDovKeyQuery& key) const {
     const auto& index = _built->get<dovHashOrder>();
     using tIt = decltype(index.begin());
     return find_earliest(
@@ -273,14 +283,12 @@ std::size_t DovContainer::_find_built(const cDovValue& key) const {
 
 // Places are ranks in key order: the positions themselves when the keys rise. A small
 // aggregate is scanned: the first key of the hash word that is not a different text.
-std::size_t DovContainer::_find_flat(const cDovValue& key) const {
+std::size_t DovContainer::_find_flat(const tDovKeyQuery& key) const {
     const cDovValue::tEntry* entries = _entries();
     if (_size <= scan_size && !_order) {
-        const int32_t hash = key.get_hash();
-        const bool text = tProbeLess::text_kind(key);
         for (std::size_t i = 0; i < _size; ++i) {
             const cDovValue& at = entries[i].first;
-            if (at.get_hash() == hash && !(text && tProbeLess::text_kind(at) && at.as_string() != key.as_string()))
+            if (at.get_hash() == key.hash && !(key.text_kind && tProbeLess::text_kind(at) && at.as_string() != key.text))
                 return i;
         }
         return npos;
@@ -399,6 +407,19 @@ const cDovValue* cDovValue::_find_value(const cDovValue& key) const {
     _require_aggregate();
     std::size_t position = _container->find_position(key);
     return position == npos ? nullptr : &(*_container)[position].second;
+}
+
+const cDovValue* cDovValue::_find_text(const char* key) const {
+    _require_aggregate();
+    std::size_t position = _container->find_text_position(key ? std::string_view(key) : std::string_view());
+    return position == npos ? nullptr : &(*_container)[position].second;
+}
+
+const cDovValue& cDovValue::_at_text(const char* key) const {
+    const cDovValue* found = _find_text(key);
+    if (!found)
+        throw std::out_of_range("key does not exist");
+    return *found;
 }
 
 bool cDovValue::has_key(const cDovValue& key) const { return _find_value(key) != nullptr; }

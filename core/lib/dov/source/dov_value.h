@@ -163,6 +163,19 @@ public:
         requires(!std::is_convertible_v<const T&, const char*> && !std::is_same_v<T, cDovValue>)
     T get(const cDovValue& key, const T& fallback) const;
     const cDovValue& at(const cDovValue& key) const;
+    // A key written as a text literal is looked up as it stands, without making a value of it.
+    template <std::size_t N>
+    bool has_key(const char (&key)[N]) const { return _find_text(key) != nullptr; }
+    template <std::size_t N>
+    cDovValue get(const char (&key)[N], const cDovValue& fallback) const {
+        const cDovValue* found = _find_text(key);
+        return found ? *found : fallback;
+    }
+    template <std::size_t N, class T>
+        requires(!std::is_convertible_v<const T&, const char*> && !std::is_same_v<T, cDovValue>)
+    T get(const char (&key)[N], const T& fallback) const { return _converted(_find_text(key), fallback); }
+    template <std::size_t N>
+    const cDovValue& at(const char (&key)[N]) const { return _at_text(key); }
     const_iterator find(const cDovValue& key) const;
     std::vector<cDovValue> values() const;
     // The same as copies that take no share of the read they come from: each stays
@@ -254,6 +267,10 @@ private:
         _owner = nullptr;
     }
     const cDovValue* _find_value(const cDovValue& key) const;
+    const cDovValue* _find_text(const char* key) const;
+    const cDovValue& _at_text(const char* key) const;
+    template <class T>
+    static T _converted(const cDovValue* found, const T& fallback);
     // Takes a count of a counted payload (the copy of a value shares it).
     void _share_payload() const noexcept {
         if (!_counted())
@@ -344,7 +361,11 @@ private:
 template <class T>
     requires(!std::is_convertible_v<const T&, const char*> && !std::is_same_v<T, cDovValue>)
 T cDovValue::get(const cDovValue& key, const T& fallback) const {
-    const cDovValue* found = _find_value(key);
+    return _converted(_find_value(key), fallback);
+}
+
+template <class T>
+T cDovValue::_converted(const cDovValue* found, const T& fallback) {
     if (!found)
         return fallback;
     if constexpr (std::is_same_v<T, bool>)
