@@ -117,8 +117,10 @@ protected:
     void TearDown() override { fs::remove_all(_folder); }
 
     // Started from another working folder: the program must find its own.
-    cRun run(const std::string& arguments) {
-        const std::string command = "cd / && '" + (_folder / "ivraquen").string() + "' " + arguments + " 2>&1";
+    cRun run(const std::string& arguments) { return run_program("ivraquen", arguments); }
+    // Another program of the tree (a sample's) the same way.
+    cRun run_program(const std::string& program, const std::string& arguments) {
+        const std::string command = "cd / && '" + (_folder / program).string() + "' " + arguments + " 2>&1";
         cRun result;
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[4096];

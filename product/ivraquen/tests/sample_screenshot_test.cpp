@@ -1,8 +1,8 @@
-// The sample projects as a player sees them: each runs through the built program on the sdl
-// plug-in, on a virtual X screen of its own (xvfb-run), is clicked like a player would
-// (x_display.py, through XTEST) and is ended as a user would end it (SIGTERM closes the
-// window); the screenshots the program writes, one asked for (SIGUSR1) and the last frame,
-// must show the sample.
+// The sample projects as a player sees them: each runs through the built program (ivraquen, or
+// the sample's own program of the runnable tree) on the sdl plug-in, on a virtual X screen of
+// its own (xvfb-run), is clicked like a player would (x_display.py, through XTEST) and is ended
+// as a user would end it (SIGTERM closes the window); the screenshots the program writes, one
+// asked for (SIGUSR1) and the last frame, must show the sample.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -115,6 +115,8 @@ struct cSample {
     std::vector<cZone> after = {};
     // A line the project writes on the console.
     const char* printed = nullptr;
+    // The program of the runnable tree that runs `project`, when it is not ivraquen.
+    const char* program = nullptr;
 };
 
 fs::path example(const char* name) { return fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / name; }
@@ -161,6 +163,14 @@ const std::vector<cSample>& samples() {
           {"Frame", 440, 10, 640, 130, some},        {"FrameTabs", 440, 140, 640, 260, some},
           {"FrameGrid", 440, 270, 640, 390, some},   {"InputConfigAnalog", 10, 400, 610, 420, some},
           {"InputConfigDigital", 10, 430, 610, 450, some}, {"ImageSampler", 10, 460, 130, 580, some}}},
+        // The emitter stands at (400, 380); its particles rise some 160 pixels and fall back
+        // below it, never near the top corners.
+        {.name = "fountain",
+         .project = [](const fs::path&) { return example("fountain"); },
+         .shown = {{"the particles above the emitter", 370, 230, 430, 360, 0.5},
+                   {"the top left corner", 0, 0, 200, 120, 0},
+                   {"the top right corner", 600, 0, 800, 120, 0}},
+         .program = "fountain"},
     };
     return table;
 }
@@ -289,7 +299,12 @@ class SampleScreenshotTest : public cWindowedRun, public ::testing::WithParamInt
 TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
     const cSample& sample = samples()[GetParam()];
     SCOPED_TRACE(sample.name);
-    start(sample.project(_folder));
+    if (sample.program) {
+        Ivra::test::link_or_copy(fs::path(IVRAQUEN_PROGRAM).parent_path() / sample.program, _folder / sample.program);
+        start_program(sample.program, {sample.project(_folder).string()});
+    } else {
+        start(sample.project(_folder));
+    }
     std::optional<std::string> window;
     ASSERT_TRUE(eventually([&] { return (window = x_display("window ivraquen")).has_value(); }))
         << read_text(_folder / "log");
