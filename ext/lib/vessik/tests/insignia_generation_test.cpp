@@ -155,7 +155,7 @@ TEST_F(InsigniaGenerationGraphics, SameSeedSameInsigniaAndTwoTextures) {
     EXPECT_TRUE(generation_same(first.get_image(), second.get_image()));
 }
 
-// Sixteen seeds: each family's four backgrounds twice, every foreground twice, symmetries 3 to 8.
+// Sixteen seeds of the goldens: each family's four backgrounds twice, every foreground twice, symmetries 3 to 8.
 struct tGoldenSeed {
     int symmetry, background, foreground;
 };
@@ -165,38 +165,65 @@ const tGoldenSeed kGoldenSeeds[16] = {
     {3, 1024 + 0, 2}, {4, 1024 + 1, 3}, {5, 1024 + 2, 0}, {6, 1024 + 3, 1},
 };
 
-TEST_F(InsigniaGenerationGraphics, SixteenSeedsMatchTheirGoldenImages) {
+const std::string kGoldenFolder = VESSIK_TEST_DATA "/golden/insignia";
+
+cInsigniaCanvas golden_insignia(int index) {
+    const tGoldenSeed& g = kGoldenSeeds[index];
+    cInsigniaCanvas canvas(64);
+    canvas.draw_insignia(generation_seed(index, g.symmetry, g.background, g.foreground), generation_palette());
+    return canvas;
+}
+
+class InsigniaGolden : public ::Ivra::test::cGraphicsTest, public ::testing::WithParamInterface<int> {};
+
+// VESSIK_WRITE_GOLDEN=1 writes the images anew after a deliberate change.
+TEST_P(InsigniaGolden, ImageAndMaskMatch) {
     cApiGraphics& graphics = headless_graphics();
-    const std::string folder = VESSIK_TEST_DATA "/golden/insignia";
-    const bool write = std::getenv("VESSIK_WRITE_GOLDEN") != nullptr;
-    // Each insignia's image above its mask, eight a row.
+    const cInsigniaCanvas canvas = golden_insignia(GetParam());
+    ASSERT_EQ(canvas.get_symmetry(), kGoldenSeeds[GetParam()].symmetry);
+    const std::string stem = kGoldenFolder + "/insignia-" + std::to_string(GetParam());
+    if (std::getenv("VESSIK_WRITE_GOLDEN")) {
+        std::filesystem::create_directories(kGoldenFolder);
+        canvas.save_images(graphics, stem);
+    }
+    const std::unique_ptr<cBitmap> image = graphics.load_bitmap(stem + "-i.png");
+    const std::unique_ptr<cBitmap> mask = graphics.load_bitmap(stem + "-m.png");
+    ASSERT_TRUE(image && mask) << stem;
+    EXPECT_TRUE(generation_same(*image, canvas.get_image())) << stem;
+    EXPECT_TRUE(generation_same(*mask, canvas.get_mask())) << stem;
+    // The foreground's knock-out darkens the image, never the mask.
+    const tGoldenSeed& g = kGoldenSeeds[GetParam()];
+    const tInsigniaSeed seed = generation_seed(GetParam(), g.symmetry, g.background, g.foreground);
+    cInsigniaCanvas background(64);
+    background.set_symmetry(canvas.get_symmetry());
+    tPatternGrid grid = background.new_pattern_grid();
+    const int family = (g.background / 256) % 4 == 0 ? 256 : 0;
+    background._draw_insignia_background(grid, static_cast<std::int16_t>(g.background % 256 + family),
+                                         std::span<const std::int16_t, 6>(&seed[2], 6),
+                                         generation_colour(generation_palette().colors[0]));
+    EXPECT_TRUE(generation_no_darker(background.get_mask(), canvas.get_mask(), 4)) << stem;
+}
+
+INSTANTIATE_TEST_SUITE_P(SixteenSeeds, InsigniaGolden, ::testing::Range(0, 16));
+
+// The sheet for a person: each insignia's image above its mask, eight a row, written with the goldens.
+TEST_F(InsigniaGenerationGraphics, SheetOfTheGoldens) {
+    if (!std::getenv("VESSIK_WRITE_GOLDEN")) GTEST_SKIP() << "written with VESSIK_WRITE_GOLDEN=1";
+    cApiGraphics& graphics = headless_graphics();
     cBitmap sheet(8 * 66, 2 * 2 * 66, cColor(0.5f, 0.5f, 0.5f, 1));
     for (int i = 0; i < 16; ++i) {
-        const tGoldenSeed& g = kGoldenSeeds[i];
-        cInsigniaCanvas canvas(64);
-        canvas.draw_insignia(generation_seed(i, g.symmetry, g.background, g.foreground), generation_palette());
-        ASSERT_EQ(canvas.get_symmetry(), g.symmetry) << i;
-        const std::string stem = folder + "/insignia-" + std::to_string(i);
-        if (write) {
-            std::filesystem::create_directories(folder);
-            canvas.save_images(graphics, stem);
-            for (int layer = 0; layer < 2; ++layer) {
-                const cBitmap& source = layer == 0 ? canvas.get_image() : canvas.get_mask();
-                for (int y = 0; y < 64; ++y)
-                    for (int x = 0; x < 64; ++x) {
-                        cColor pixel = source.get_pixel(x, y);
-                        pixel.a = 1;
-                        sheet.set_pixel((i % 8) * 66 + 1 + x, (i / 8 * 2 + layer) * 66 + 1 + y, pixel);
-                    }
-            }
+        const cInsigniaCanvas canvas = golden_insignia(i);
+        for (int layer = 0; layer < 2; ++layer) {
+            const cBitmap& source = layer == 0 ? canvas.get_image() : canvas.get_mask();
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    cColor pixel = source.get_pixel(x, y);
+                    pixel.a = 1;
+                    sheet.set_pixel((i % 8) * 66 + 1 + x, (i / 8 * 2 + layer) * 66 + 1 + y, pixel);
+                }
         }
-        const std::unique_ptr<cBitmap> image = graphics.load_bitmap(stem + "-i.png");
-        const std::unique_ptr<cBitmap> mask = graphics.load_bitmap(stem + "-m.png");
-        ASSERT_TRUE(image && mask) << stem;
-        EXPECT_TRUE(generation_same(*image, canvas.get_image())) << stem;
-        EXPECT_TRUE(generation_same(*mask, canvas.get_mask())) << stem;
     }
-    if (write) graphics.save_bitmap(folder + "/insignia-sheet.png", sheet, 2);
+    graphics.save_bitmap(kGoldenFolder + "/insignia-sheet.png", sheet, 2);
 }
 
 }  // namespace

@@ -48,7 +48,11 @@ tShapeEdges shape_polygon_edges(int m, float radius, int step) {
 
 float shape_min3(float a, float b, float c) { return std::min(a, std::min(b, c)); }
 
-unsigned shape_square(long long v) { return static_cast<unsigned>(v * v); }
+// (4 * radius) squared in unsigned 32-bit arithmetic, which wraps instead of overflowing.
+unsigned shape_square_of_cells(long long radius) {
+    const unsigned cells = 4u * static_cast<unsigned>(radius);
+    return cells * cells;
+}
 
 // Truncation toward zero; a NaN or a far value (from degenerate parameters) cannot overflow the cast.
 int shape_truncate(float v) {
@@ -79,7 +83,7 @@ int cInsigniaCanvas::_sector_angle(int k) const { return (k * 360) / _symmetry; 
 
 void cInsigniaCanvas::fill_ring_arc(bool erase, tPatternGrid& grid, int inner, int outer, std::int16_t from,
                                     std::int16_t to) const {
-    const unsigned low = shape_square(4LL * inner), high = shape_square(4LL * outer);
+    const unsigned low = shape_square_of_cells(inner), high = shape_square_of_cells(outer);
     for (int y = 0; y < kShapeCells; ++y)
         for (int x = 0; x < kShapeCells; ++x) {
             const int dx = x - kShapeCentre, dy = y - kShapeCentre;
@@ -125,7 +129,7 @@ void cInsigniaCanvas::fill_petals(bool erase, tPatternGrid& grid, float width, s
 void cInsigniaCanvas::fill_spokes(const SpokeParams& s) const {
     const int m = _symmetry;
     if (m <= 0) return;
-    const unsigned low = shape_square(4LL * s.inner), high = shape_square(4LL * s.outer);
+    const unsigned low = shape_square_of_cells(s.inner), high = shape_square_of_cells(s.outer);
     const float inner = 4.0f * static_cast<float>(s.inner), outer = 4.0f * static_cast<float>(s.outer);
     for (int y = 0; y < kShapeCells; ++y)
         for (int x = 0; x < kShapeCells; ++x) {
