@@ -2,9 +2,11 @@
 // the golden images of sixteen seeds covering every design.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +119,33 @@ TEST(InsigniaGeneration, BandedBarsUseIntegerHalfWidths) {
     } cells[] = {{-64, false}, {-63, true}, {63, true}, {64, false}, {40, true}, {39, false}, {-40, true},
                  {8, false},   {7, true},   {0, true},  {-7, true}};
     for (const auto& c : cells) EXPECT_EQ(set(c.dx), c.set) << c.dx;
+}
+
+TEST(InsigniaGeneration, RadialRingLeavesAGapOfTwiceItsAngleAtTheTop) {
+    // The first ring spans 40 to 64 cells; a = p[0] mod 170, none below 8.
+    std::map<std::int16_t, tPatternGrid> grids;
+    const auto drawn = [&](std::int16_t p0, double degrees) {
+        cInsigniaCanvas canvas(64);
+        canvas.set_symmetry(3);
+        if (!grids.count(p0)) {
+            tPatternGrid grid = canvas.new_pattern_grid();
+            const std::int16_t p[6] = {p0, 0, 0, 0, 0, 0};
+            canvas._draw_insignia_background(grid, 0, std::span<const std::int16_t, 6>(p, 6), cColor(1, 1, 1, 1));
+            grids[p0] = grid;
+        }
+        const double t = degrees * M_PI / 180;
+        const int x = static_cast<int>(std::lround(128 - 50 * std::sin(t)));
+        const int y = static_cast<int>(std::lround(128 - 50 * std::cos(t)));
+        const std::size_t cell = static_cast<std::size_t>(y) * 256 + x;
+        return ((grids[p0][cell / 8] >> (x % 8)) & 1) != 0;
+    };
+    const struct {
+        std::int16_t p0;
+        double degrees;
+        bool set;
+    } cases[] = {{30, 0, false}, {30, 25, false}, {30, -25, false}, {30, 35, true}, {30, -35, true},
+                 {170 + 30, 0, false}, {5, 0, true}, {175, 0, true}, {100, 95, false}, {100, 180, true}};
+    for (const auto& c : cases) EXPECT_EQ(drawn(c.p0, c.degrees), c.set) << c.p0 << " at " << c.degrees;
 }
 
 TEST(InsigniaGeneration, ForegroundKnocksOutTheBackgroundExceptBandedTwo) {
