@@ -60,6 +60,17 @@ int shape_truncate(float v) {
     return static_cast<int>(v);
 }
 
+// Visits every cell whose squared distance from the centre, as a T, lies in low..high.
+template <typename T, typename Visit>
+void shape_each_cell_between(T low, T high, Visit visit) {
+    for (int y = 0; y < kShapeCells; ++y)
+        for (int x = 0; x < kShapeCells; ++x) {
+            const int dx = x - kShapeCentre, dy = y - kShapeCentre;
+            const T r2 = static_cast<T>(dx * dx + dy * dy);
+            if (r2 >= low && r2 <= high) visit(x, y, r2);
+        }
+}
+
 }  // namespace
 
 float cInsigniaCanvas::_angle_at(int x, int y) {
@@ -83,15 +94,10 @@ int cInsigniaCanvas::_sector_angle(int k) const { return (k * 360) / _symmetry; 
 
 void cInsigniaCanvas::fill_ring_arc(bool erase, tPatternGrid& grid, int inner, int outer, std::int16_t from,
                                     std::int16_t to) const {
-    const unsigned low = shape_square_of_cells(inner), high = shape_square_of_cells(outer);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
-            const int dx = x - kShapeCentre, dy = y - kShapeCentre;
-            const unsigned r2 = static_cast<unsigned>(dx * dx + dy * dy);
-            if (r2 < low || r2 > high) continue;
-            const float a = _angle_at(x, y);
-            if (from <= a && a <= to) _mark(grid, x, y, erase);
-        }
+    shape_each_cell_between(shape_square_of_cells(inner), shape_square_of_cells(outer), [&](int x, int y, unsigned) {
+        const float a = _angle_at(x, y);
+        if (from <= a && a <= to) _mark(grid, x, y, erase);
+    });
 }
 
 void cInsigniaCanvas::fill_petals(bool erase, tPatternGrid& grid, float width, std::uint32_t radius,
@@ -100,74 +106,79 @@ void cInsigniaCanvas::fill_petals(bool erase, tPatternGrid& grid, float width, s
     if (m <= 0) return;
     const float ring = 4.0f * static_cast<float>(radius);
     const float low = (ring - 4 * width) * (ring - 4 * width), high = (ring + 4 * width) * (ring + 4 * width);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
-            const int dx = x - kShapeCentre, dy = y - kShapeCentre;
-            const float r2 = static_cast<float>(dx * dx + dy * dy);
-            if (r2 < low || r2 > high) continue;
-            const float r = std::sqrt(r2);
-            const float a = _angle_at(x, y);
-            // Not reduced modulo m: the cells just below 360 belong to sector m.
-            const auto k = static_cast<std::int16_t>(shape_truncate(m * a / 360 + 0.5f));
-            if (k < first || k >= first + count) continue;
-            const float c = static_cast<float>(_sector_angle(k));
-            const float d = shape_min3(std::fabs(a - c), std::fabs(a - 360 - c), std::fabs(a + 360 - c));
-            const float arc = d / 360 * kShapeTwoPi * r;
-            const float half = 0.5f / m * kShapePi * 2 * r - 4.0f * inset;
-            if (half < arc) continue;
-            float w = 4 * width;
-            if (rounded && arc > half - w) {
-                const float u = 1 - (half - arc) / w;
-                w = std::sqrt(1 - u * u) * w;
-            } else if (!rounded) {
-                w = (std::cos(arc * kShapePi / half) / 2 + 0.5f) * w;
-            }
-            if (w >= std::fabs(r - ring)) _mark(grid, x, y, erase);
+    shape_each_cell_between(low, high, [&](int x, int y, float r2) {
+        const float r = std::sqrt(r2);
+        const float a = _angle_at(x, y);
+        // Not reduced modulo m: the cells just below 360 belong to sector m.
+        const auto k = static_cast<std::int16_t>(shape_truncate(m * a / 360 + 0.5f));
+        if (k < first || k >= first + count) return;
+        const float c = static_cast<float>(_sector_angle(k));
+        const float d = shape_min3(std::fabs(a - c), std::fabs(a - 360 - c), std::fabs(a + 360 - c));
+        const float arc = d / 360 * kShapeTwoPi * r;
+        const float half = 0.5f / m * kShapePi * 2 * r - 4.0f * inset;
+        if (half < arc) return;
+        float w = 4 * width;
+        if (rounded && arc > half - w) {
+            const float u = 1 - (half - arc) / w;
+            w = std::sqrt(1 - u * u) * w;
+        } else if (!rounded) {
+            w = (std::cos(arc * kShapePi / half) / 2 + 0.5f) * w;
         }
+        if (w >= std::fabs(r - ring)) _mark(grid, x, y, erase);
+    });
 }
+
+namespace {
+
+// How far from its middle line a spoke reaches at radius r (cells), t of the way out: the
+// half-width with its rounded or tapered ends, plus the swelling of the nearest bead.
+float shape_spoke_reach(const cInsigniaCanvas::SpokeParams& s, float r, float t) {
+    const float inner = 4.0f * static_cast<float>(s.inner), outer = 4.0f * static_cast<float>(s.outer);
+    float w = 4 * s.width;
+    if (s.rounded_outer && r > outer - w) {
+        const float u = 1 - (outer - r) / w;
+        w = std::sqrt(1 - u * u) * w;
+    } else if (!s.rounded_outer && t > 0.5f) {
+        w = (1 - t) * 2 * w;
+    } else if (s.rounded_inner && inner + 2 * w > r) {
+        const float u = 1 - (r - inner) / (2 * w);
+        w = std::sqrt(1 - u * u) * w;
+    } else if (!s.rounded_inner && t < 0.5f) {
+        w = t * 2 * w;
+    }
+    // The nearest bead, limited to 1..beads (0 when there are none).
+    const auto nearest = static_cast<std::int16_t>(shape_truncate((s.beads + 1) * t + 0.5f));
+    const std::int16_t b = std::min<std::int16_t>(std::max<std::int16_t>(nearest, 1), s.beads);
+    const float e = std::fabs(t - static_cast<float>(b) / static_cast<float>(s.beads + 1));
+    return 4 * s.bead_size / (8.0f * s.beads * e + 0.8f) + w;
+}
+
+}  // namespace
 
 void cInsigniaCanvas::fill_spokes(const SpokeParams& s) const {
     const int m = _symmetry;
     if (m <= 0) return;
-    const unsigned low = shape_square_of_cells(s.inner), high = shape_square_of_cells(s.outer);
     const float inner = 4.0f * static_cast<float>(s.inner), outer = 4.0f * static_cast<float>(s.outer);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
-            const int dx = x - kShapeCentre, dy = y - kShapeCentre;
-            const unsigned r2 = static_cast<unsigned>(dx * dx + dy * dy);
-            if (r2 < low || r2 > high) continue;
-            const float r = std::sqrt(static_cast<float>(r2));
-            const float t = (r - inner) / (outer - inner);
-            const float a = _twisted_angle(x, y, r, s.twist, s.half);
-            const int kc = shape_truncate(m * a / 360 + 0.5f);
-            bool inside = false;
-            for (int k = kc - 1; k <= kc + 1 && !inside; ++k) {
-                const int o = ((k + m) % m + m) % m;
-                if (s.half && k > m / 2) continue;
-                if (o < s.first || o >= s.first + s.count) continue;
-                const float c = static_cast<float>(_sector_angle(o));
-                const float arc = std::min(std::fabs(a - c), std::fabs(a - 360 - c)) / 360 * kShapeTwoPi * r;
-                float w = 4 * s.width;
-                if (s.rounded_outer && r > outer - w) {
-                    const float u = 1 - (outer - r) / w;
-                    w = std::sqrt(1 - u * u) * w;
-                } else if (!s.rounded_outer && t > 0.5f) {
-                    w = (1 - t) * 2 * w;
-                } else if (s.rounded_inner && inner + 2 * w > r) {
-                    const float u = 1 - (r - inner) / (2 * w);
-                    w = std::sqrt(1 - u * u) * w;
-                } else if (!s.rounded_inner && t < 0.5f) {
-                    w = t * 2 * w;
-                }
-                // The bead nearest along the spoke, limited to 1..beads (0 when there are none).
-                const auto nearest = static_cast<std::int16_t>(shape_truncate((s.beads + 1) * t + 0.5f));
-                const std::int16_t b = std::min<std::int16_t>(std::max<std::int16_t>(nearest, 1), s.beads);
-                const float e = std::fabs(t - static_cast<float>(b) / static_cast<float>(s.beads + 1));
-                const float extra = 4 * s.bead_size / (8.0f * s.beads * e + 0.8f);
-                inside = extra + w > arc;
+    shape_each_cell_between(shape_square_of_cells(s.inner), shape_square_of_cells(s.outer), [&](int x, int y,
+                                                                                                 unsigned r2) {
+        const float r = std::sqrt(static_cast<float>(r2));
+        const float t = (r - inner) / (outer - inner);
+        const float a = _twisted_angle(x, y, r, s.twist, s.half);
+        const float reach = shape_spoke_reach(s, r, t);
+        // Each cell is tested against its own sector and the two beside it.
+        const int kc = shape_truncate(m * a / 360 + 0.5f);
+        for (int k = kc - 1; k <= kc + 1; ++k) {
+            const int o = ((k + m) % m + m) % m;
+            if (s.half && k > m / 2) continue;
+            if (o < s.first || o >= s.first + s.count) continue;
+            const float c = static_cast<float>(_sector_angle(o));
+            const float arc = std::min(std::fabs(a - c), std::fabs(a - 360 - c)) / 360 * kShapeTwoPi * r;
+            if (reach > arc) {
+                _mark(*s.grid, x, y, s.erase);
+                return;
             }
-            if (inside) _mark(*s.grid, x, y, s.erase);
         }
+    });
 }
 
 void cInsigniaCanvas::fill_star(bool erase, tPatternGrid& grid, float base, float edge, float peak,
@@ -175,27 +186,23 @@ void cInsigniaCanvas::fill_star(bool erase, tPatternGrid& grid, float base, floa
     const int m = _symmetry;
     if (m <= 0) return;
     const float low = (4 * base) * (4 * base), high = (4 * base + 4 * peak) * (4 * base + 4 * peak);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
-            const int dx = x - kShapeCentre, dy = y - kShapeCentre;
-            const float r2 = static_cast<float>(dx * dx + dy * dy);
-            if (r2 < low || r2 > high) continue;
-            const float r = std::sqrt(r2);
-            const float a = _angle_at(x, y);
-            const int k = shape_truncate(m * a / 360 + 0.5f);
-            if (k % m < first || k % m >= first + count) continue;
-            const float c = static_cast<float>(_sector_angle(k));
-            const float d = std::min(std::fabs(a - c), std::fabs(a - 360 - c));
-            const float u = std::clamp((d / 360 * kShapeTwoPi * r) / (0.505f / m * kShapePi * 2 * r), 0.0f, 1.0f);
-            float reach = 4 * edge;
-            if (profile == 0)
-                reach = (peak * u + edge * (1 - u)) * 4;
-            else if (profile == 1)
-                reach = 4 * edge + 4 * (peak - edge) / (10 * u + 1);
-            else if (profile == 2)
-                reach = 4 * edge + 4 * (peak - edge) * std::sqrt(1 - u * u);
-            if (r <= 4 * base + reach) _mark(grid, x, y, erase);
-        }
+    shape_each_cell_between(low, high, [&](int x, int y, float r2) {
+        const float r = std::sqrt(r2);
+        const float a = _angle_at(x, y);
+        const int k = shape_truncate(m * a / 360 + 0.5f);
+        if (k % m < first || k % m >= first + count) return;
+        const float c = static_cast<float>(_sector_angle(k));
+        const float d = std::min(std::fabs(a - c), std::fabs(a - 360 - c));
+        const float u = std::clamp((d / 360 * kShapeTwoPi * r) / (0.505f / m * kShapePi * 2 * r), 0.0f, 1.0f);
+        float reach = 4 * edge;
+        if (profile == 0)
+            reach = (peak * u + edge * (1 - u)) * 4;
+        else if (profile == 1)
+            reach = 4 * edge + 4 * (peak - edge) / (10 * u + 1);
+        else if (profile == 2)
+            reach = 4 * edge + 4 * (peak - edge) * std::sqrt(1 - u * u);
+        if (r <= 4 * base + reach) _mark(grid, x, y, erase);
+    });
 }
 
 void cInsigniaCanvas::fill_polygon_edges(int erase, tPatternGrid& grid, float radius, float half_width,
