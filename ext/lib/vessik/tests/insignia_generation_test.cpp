@@ -203,9 +203,27 @@ cInsigniaCanvas golden_insignia(int index) {
     return canvas;
 }
 
+// The sheet for a person: each insignia's image above its mask, eight a row.
+void golden_write_sheet(cApiGraphics& graphics) {
+    cBitmap sheet(8 * 66, 2 * 2 * 66, cColor(0.5f, 0.5f, 0.5f, 1));
+    for (int i = 0; i < 16; ++i) {
+        const cInsigniaCanvas canvas = golden_insignia(i);
+        for (int layer = 0; layer < 2; ++layer) {
+            const cBitmap& source = layer == 0 ? canvas.get_image() : canvas.get_mask();
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    cColor pixel = source.get_pixel(x, y);
+                    pixel.a = 1;
+                    sheet.set_pixel((i % 8) * 66 + 1 + x, (i / 8 * 2 + layer) * 66 + 1 + y, pixel);
+                }
+        }
+    }
+    graphics.save_bitmap(kGoldenFolder + "/insignia-sheet.png", sheet, 2);
+}
+
 class InsigniaGolden : public ::Ivra::test::cGraphicsTest, public ::testing::WithParamInterface<int> {};
 
-// VESSIK_WRITE_GOLDEN=1 writes the images anew after a deliberate change.
+// VESSIK_WRITE_GOLDEN=1 writes the images and the sheet anew after a deliberate change.
 TEST_P(InsigniaGolden, ImageAndMaskMatch) {
     cApiGraphics& graphics = headless_graphics();
     const cInsigniaCanvas canvas = golden_insignia(GetParam());
@@ -214,6 +232,7 @@ TEST_P(InsigniaGolden, ImageAndMaskMatch) {
     if (std::getenv("VESSIK_WRITE_GOLDEN")) {
         std::filesystem::create_directories(kGoldenFolder);
         canvas.save_images(graphics, stem);
+        if (GetParam() == 15) golden_write_sheet(graphics);
     }
     const std::unique_ptr<cBitmap> image = graphics.load_bitmap(stem + "-i.png");
     const std::unique_ptr<cBitmap> mask = graphics.load_bitmap(stem + "-m.png");
@@ -234,26 +253,6 @@ TEST_P(InsigniaGolden, ImageAndMaskMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixteenSeeds, InsigniaGolden, ::testing::Range(0, 16));
-
-// The sheet for a person: each insignia's image above its mask, eight a row, written with the goldens.
-TEST_F(InsigniaGenerationGraphics, SheetOfTheGoldens) {
-    if (!std::getenv("VESSIK_WRITE_GOLDEN")) GTEST_SKIP() << "written with VESSIK_WRITE_GOLDEN=1";
-    cApiGraphics& graphics = headless_graphics();
-    cBitmap sheet(8 * 66, 2 * 2 * 66, cColor(0.5f, 0.5f, 0.5f, 1));
-    for (int i = 0; i < 16; ++i) {
-        const cInsigniaCanvas canvas = golden_insignia(i);
-        for (int layer = 0; layer < 2; ++layer) {
-            const cBitmap& source = layer == 0 ? canvas.get_image() : canvas.get_mask();
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    cColor pixel = source.get_pixel(x, y);
-                    pixel.a = 1;
-                    sheet.set_pixel((i % 8) * 66 + 1 + x, (i / 8 * 2 + layer) * 66 + 1 + y, pixel);
-                }
-        }
-    }
-    graphics.save_bitmap(kGoldenFolder + "/insignia-sheet.png", sheet, 2);
-}
 
 }  // namespace
 }  // namespace Ivra::Vessik
