@@ -164,13 +164,19 @@ void cInsigniaCanvas::fill_spokes(const SpokeParams& s) const {
         const float r = std::sqrt(static_cast<float>(r2));
         const float t = (r - inner) / (outer - inner);
         const float a = _twisted_angle(x, y, r, s.twist, s.half);
-        const float reach = shape_spoke_reach(s, r, t);
-        // Each cell is tested against its own sector and the two beside it.
+        // Each cell is tested against its own sector and the two beside it; the reach is the
+        // same for all three, worked out when a sector is drawn at all.
+        float reach = 0;
+        bool reach_known = false;
         const int kc = shape_truncate(m * a / 360 + 0.5f);
         for (int k = kc - 1; k <= kc + 1; ++k) {
             const int o = ((k + m) % m + m) % m;
             if (s.half && k > m / 2) continue;
             if (o < s.first || o >= s.first + s.count) continue;
+            if (!reach_known) {
+                reach = shape_spoke_reach(s, r, t);
+                reach_known = true;
+            }
             const float c = static_cast<float>(_sector_angle(o));
             const float arc = std::min(std::fabs(a - c), std::fabs(a - 360 - c)) / 360 * kShapeTwoPi * r;
             if (reach > arc) {
