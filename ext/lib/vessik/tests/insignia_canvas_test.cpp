@@ -72,9 +72,11 @@ TEST(InsigniaCanvas, IdentityPlacementPutsCellsOnTheirPixels) {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 const bool hit = x == c.column / 4 && y == c.row / 4;
-                EXPECT_EQ(canvas_pixel(canvas.get_image(), x, y), (hit ? tCanvasPixel{15, 7, 0, 127} : tCanvasPixel{}))
+                const tCanvasPixel ink = hit ? tCanvasPixel{15, 7, 0, 127} : tCanvasPixel{};
+                const tCanvasPixel cover = hit ? tCanvasPixel{15, 15, 15, 127} : tCanvasPixel{};
+                EXPECT_EQ(canvas_pixel(canvas.get_image(), x, y), ink)
                     << c.row << "," << c.column << " at " << x << "," << y;
-                EXPECT_EQ(canvas_pixel(canvas.get_mask(), x, y), (hit ? tCanvasPixel{15, 15, 15, 127} : tCanvasPixel{}));
+                EXPECT_EQ(canvas_pixel(canvas.get_mask(), x, y), cover);
             }
     }
 }
@@ -328,7 +330,8 @@ TEST(InsigniaShapes, EachShapeDrawsAndErasesExactlyItsCells) {
             tPatternGrid alone = canvas.new_pattern_grid();
             shape.draw(canvas, alone, false);
             tPatternGrid before = canvas.new_pattern_grid();
-            for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+            for (std::size_t i = 0; i < before.size(); ++i)
+                before[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
             tPatternGrid drawn = before;
             shape.draw(canvas, drawn, false);
             tPatternGrid erased = drawn;
