@@ -6,6 +6,7 @@
 
 #include "product_component.h"
 #include "substance.h"
+#include "vocabulary.h"
 #include "vessik_test_support.h"
 
 namespace Ivra::Vessik {
