@@ -38,6 +38,22 @@ void analyze_each_triangle(const cGraphicsRenderCache& mesh, F&& visit) {
     }
 }
 
+// M times the point as a column, minus R, with M's elements read once.
+class cAnalyzePlacement {
+public:
+    cAnalyzePlacement(const cMatrix3D& m, const tVec3& r) : _r(r) {
+        for (int i = 0; i < 9; ++i) _m[i] = m.get_element(i);
+    }
+    tVec3 operator()(const tVec3& v) const {
+        return {_m[0] * v.x + _m[1] * v.y + _m[2] * v.z - _r.x, _m[3] * v.x + _m[4] * v.y + _m[5] * v.z - _r.y,
+                _m[6] * v.x + _m[7] * v.y + _m[8] * v.z - _r.z};
+    }
+
+private:
+    double _m[9];
+    tVec3 _r;
+};
+
 // Logs the stride check of an operation that needs triangles; the operation goes on regardless.
 void analyze_check_stride(const crMesh& mesh, const char* message, int line) {
     if (mesh.get_stride() < 3)
@@ -117,19 +133,19 @@ cZone3D crMesh::get_bounds(const cMatrix3D& matrix, const tVec3& reference) cons
     const int count = get_vertex_count();
     if (count == 0) return cZone3D(tVec3(0, 0, 0), tVec3(0, 0, 0));
     const float* positions = get_positions();
-    const tVec3 start = apply_matrix(matrix, analyze_corner(positions)) - reference;
+    const cAnalyzePlacement place(matrix, reference);
+    const tVec3 start = place(analyze_corner(positions));
     cZone3D zone(start, start);
-    for (size_t i = 1; i < static_cast<size_t>(count); ++i)
-        zone.expand_to_contain(apply_matrix(matrix, analyze_corner(positions + i * 3)) - reference);
+    for (size_t i = 1; i < static_cast<size_t>(count); ++i) zone.expand_to_contain(place(analyze_corner(positions + i * 3)));
     return zone;
 }
 
 cMatrix3D crMesh::get_massless_moment_of_inertia(const cMatrix3D& matrix, const tVec3& reference) const {
     analyze_check_stride(*this, "Must have a stride of 3 or more to calculate the massless moment of inertia", 39);
     double xx = 0, yy = 0, zz = 0, xy = 0, xz = 0, yz = 0, total = 0;
+    const cAnalyzePlacement place(matrix, reference);
     analyze_each_triangle(*this, [&](const tVec3& a0, const tVec3& b0, const tVec3& c0) {
-        const tVec3 a = apply_matrix(matrix, a0) - reference, b = apply_matrix(matrix, b0) - reference,
-                    c = apply_matrix(matrix, c0) - reference;
+        const tVec3 a = place(a0), b = place(b0), c = place(c0);
         // The triangle's own centroid, not the tetrahedron's.
         const tVec3 g = (a + b + c) / 3.0;
         const double v = analyze_tetra_volume(a, b, c);
