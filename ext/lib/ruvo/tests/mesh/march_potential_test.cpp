@@ -1,5 +1,6 @@
 // Marching potentials: spheroid and ramp values, the box tests and the field's selection.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -13,6 +14,17 @@ namespace {
 
 using tMarchVec = cVector3D<double>;
 
+struct cMarchValueCase {
+    const char* name;
+    const crMarchPotential& potential;
+    tMarchVec point;
+    double value;
+};
+
+void march_expect_values(std::initializer_list<cMarchValueCase> cases) {
+    for (const auto& c : cases) EXPECT_NEAR(c.potential.potential(c.point), c.value, 1e-12) << c.name;
+}
+
 TEST(MarchPotential, SpheroidFallsLinearlyFromItsCentreToItsSurface) {
     const crMarchPotentialSpheroid sphere({0, 0, 0}, identity_quaternion, {2, 2, 2}, 1);
     const crMarchPotentialSpheroid long_x({0, 0, 0}, identity_quaternion, {4, 1, 1}, 2);
@@ -22,12 +34,7 @@ TEST(MarchPotential, SpheroidFallsLinearlyFromItsCentreToItsSurface) {
     tMarchVec along(1, 0, 0), across(0, 1, 0);
     along.rotate(turn);
     across.rotate(turn);
-    const struct {
-        const char* name;
-        const crMarchPotential& potential;
-        tMarchVec point;
-        double value;
-    } cases[] = {
+    march_expect_values({
         {"sphere centre", sphere, {0, 0, 0}, 1},
         {"sphere at 1", sphere, {0, 1, 0}, 0.5},
         {"sphere surface", sphere, {0, 0, 2}, 0},
@@ -37,8 +44,7 @@ TEST(MarchPotential, SpheroidFallsLinearlyFromItsCentreToItsSurface) {
         {"turned long axis", turned, tMarchVec(1, 1, 1) + along * 3.0, 0.5},
         {"turned short axis", turned, tMarchVec(1, 1, 1) + across * 3.0, 0},
         {"turned centre", turned, {1, 1, 1}, 2},
-    };
-    for (const auto& c : cases) EXPECT_NEAR(c.potential.potential(c.point), c.value, 1e-12) << c.name;
+    });
 }
 
 TEST(MarchPotential, SpheroidRefusesRadiiThatAreNotPositiveAndFinite) {
@@ -72,17 +78,11 @@ TEST(MarchPotential, RampRisesBetweenItsBounds) {
     const crMarchPotentialPlane ramp({1, 0, 0}, 0, 2, 4);
     // Upper equal to lower: a step, the full strength from the bound on.
     const crMarchPotentialPlane step({0, 0, 1}, 1, 1, 4);
-    const struct {
-        const char* name;
-        const crMarchPotential& potential;
-        tMarchVec point;
-        double value;
-    } cases[] = {
+    march_expect_values({
         {"below", ramp, {-0.5, 9, 9}, 0}, {"at lower", ramp, {0, 0, 0}, 0},   {"middle", ramp, {1, -3, 0}, 2},
         {"at upper", ramp, {2, 0, 0}, 4}, {"above", ramp, {7, 0, 0}, 4},      {"step below", step, {0, 0, 0.5}, 0},
         {"step at", step, {5, 5, 1}, 4},  {"step above", step, {0, 0, 3}, 4},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.potential.potential(c.point), c.value) << c.name;
+    });
     // A box reaches the ramp when some point of it lies past the lower bound.
     EXPECT_TRUE(ramp.intersects(cZone3D({-3, 0, 0}, {0.1, 1, 1})));
     EXPECT_FALSE(ramp.intersects(cZone3D({-3, 0, 0}, {0, 1, 1})));
