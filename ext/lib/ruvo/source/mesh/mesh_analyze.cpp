@@ -213,6 +213,12 @@ std::vector<crMountPoint> crMesh::collect_cones_as_mount_points() const {
     const tVec3* centres = get_face_centers();
     const size_t elements = get_element_count();
     if (!ids) return points;
+    // Every element holds a primitive: a larger count (from a file) is not walked, nor allocated for.
+    if (elements > static_cast<size_t>(polys)) {
+        LOG(ERROR) << "ASSERT: " << "Element data of " << elements << " elements for " << polys << " primitives"
+                   << " (ext/lib/ruvo/source/crMesh_analyze)";
+        return points;
+    }
     // The primitives of every element in ascending order, one pass over the mesh.
     std::vector<size_t> first(elements + 1, 0);
     for (int p = 0; p < polys; ++p)

@@ -59,9 +59,10 @@ std::vector<tVec3> analyze_cone(int sides, double radius, double height, const t
     return corners;
 }
 
-// The mesh as one element, its face data written into its record and read back, as a file gives
-// it (much faster than recalc_norms_and_elements on a large mesh in a sanitizer build).
-std::shared_ptr<crMesh> analyze_as_one_element(const crMesh& mesh) {
+// The mesh as one element (of a file's element count), its face data written into its record and
+// read back, as a file gives it (much faster than recalc_norms_and_elements on a large mesh in a
+// sanitizer build).
+std::shared_ptr<crMesh> analyze_as_one_element(const crMesh& mesh, std::uint32_t count = 1) {
     std::ostringstream record;
     mesh.serialize(record);
     std::string bytes = record.str();
@@ -69,7 +70,7 @@ std::shared_ptr<crMesh> analyze_as_one_element(const crMesh& mesh) {
     const size_t flag_at = 4 + mesh.get_name().size() + 4 + 4 + 1 + size_t(mesh.get_vertex_count()) * 12;
     std::ostringstream elements;
     write_binary<std::uint16_t>(elements, 1);
-    write_binary<std::uint32_t>(elements, 1);
+    write_binary<std::uint32_t>(elements, count);
     for (int p = 0; p < mesh.get_polys(); ++p) {
         const tVec3 a = mesh.read_vertex(p, 0), b = mesh.read_vertex(p, 1), c = mesh.read_vertex(p, 2);
         write_vector(elements, (b - a).cross(c - a).normalized());
@@ -219,6 +220,8 @@ TEST(MeshAnalyze, ConeWalkRefusesWhatIsNoCone) {
     segments->recalc_norms_and_elements();
     auto quads = analyze_quad_cube();
     quads->recalc_norms_and_elements();
+    // A file's element count past its primitive count is walked and allocated for no further.
+    auto inflated = analyze_as_one_element(*triangles(analyze_cone(8, 1, 1, {0, 0, 0})), 4'000'000'000u);
     const struct {
         const char* name;
         std::shared_ptr<crMesh> mesh;
@@ -229,6 +232,7 @@ TEST(MeshAnalyze, ConeWalkRefusesWhatIsNoCone) {
         {"stale element data", stale, nullptr},
         {"stride 2", segments, "ASSERT: The collect_cones_as_mount_points only works in triangles mode"},
         {"stride 4", quads, "ASSERT: The collect_cones_as_mount_points only works in triangles mode"},
+        {"more elements than primitives", inflated, "ASSERT: Element data of 4000000000 elements for 16 primitives"},
     };
     for (const auto& c : cases) {
         cDovLogCapture log;
