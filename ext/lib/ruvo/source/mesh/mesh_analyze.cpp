@@ -2,6 +2,7 @@
 // the cone-shaped elements whose flat base is a mount point.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -73,10 +74,10 @@ public:
     // Whether n matches a normal kept before; n is kept after. A normal that is not finite
     // matches none and is not kept.
     bool match_then_keep(const tVec3& n) {
-        std::int64_t cell[3];
+        double cell[3];
         if (!cell_of(n, cell)) return false;
         for (int d = 0; d < 27; ++d) {
-            const auto found = _cells.find(key(cell[0] + d % 3 - 1, cell[1] + d / 3 % 3 - 1, cell[2] + d / 9 - 1));
+            const auto found = _cells.find(key(cell[0] + (d % 3 - 1), cell[1] + (d / 3 % 3 - 1), cell[2] + (d / 9 - 1)));
             if (found == _cells.end()) continue;
             for (const tVec3& kept : found->second)
                 if ((n - kept).magnitude_squared() < analyze_normal_match) return true;
@@ -86,19 +87,26 @@ public:
     }
 
 private:
-    static bool cell_of(const tVec3& n, std::int64_t cell[3]) {
+    // Cell numbers stay doubles, so that no size of normal (a file may hold any) wraps around or
+    // crowds into one clamped cell.
+    static bool cell_of(const tVec3& n, double cell[3]) {
         constexpr double width = 0.0101;
         const double v[3] = {n.x, n.y, n.z};
         for (int i = 0; i < 3; ++i) {
             if (!std::isfinite(v[i])) return false;
-            cell[i] = static_cast<std::int64_t>(std::floor(std::fmax(-1e15, std::fmin(1e15, v[i] / width))));
+            cell[i] = std::floor(v[i] / width);
         }
         return true;
     }
     // Cells that share a key only share a bucket: matches are still decided by distance.
-    static std::uint64_t key(std::int64_t x, std::int64_t y, std::int64_t z) {
-        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
-               static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
+    static std::uint64_t key(double x, double y, double z) {
+        auto bits = [](double c) {
+            c += 0.0;  // -0 and +0 are one cell
+            std::uint64_t b;
+            std::memcpy(&b, &c, sizeof b);
+            return b;
+        };
+        return bits(x) * 0x9E3779B97F4A7C15ull ^ bits(y) * 0xC2B2AE3D27D4EB4Full ^ bits(z) * 0x165667B19E3779F9ull;
     }
 
     std::unordered_map<std::uint64_t, std::vector<tVec3>> _cells;
