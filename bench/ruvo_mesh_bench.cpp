@@ -1,6 +1,9 @@
 // Meshes: recalc_norms_and_elements grows about linearly (the cost on 100,000 triangles at most
-// 15 times that on 10,000), and reading a ".pqm" of 1,000,000 triangles with normals and uvs
-// (96 MB) runs at least a third as many MB/s as reading its bytes.
+// 15 times that on 10,000), reading a ".pqm" of 1,000,000 triangles with normals and uvs
+// (96 MB) runs at least a third as many MB/s as reading its bytes, get_volume, get_surface_area
+// and get_massless_moment_of_inertia over 1,000,000 triangles each cost at most 3 times a plain
+// pass that sums the same positions, and collect_cones_as_mount_points costs per cone at 1,000
+// cones of 32 triangles at most 1.5 times what it costs at 100.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "classes/matrix.h"
 #include "mesh/mesh_collection.h"
 
 namespace {
@@ -80,6 +84,85 @@ void BM_ruvo_pqm_read(benchmark::State& state) {
     state.counters["read_over_raw_speed"] = raw_time / read_time;  // target: at least 0.333
 }
 BENCHMARK(BM_ruvo_pqm_read)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A grid like the one above with its heights in steps, so that every tetrahedron has a volume.
+std::shared_ptr<crMesh> bumpy_grid(int triangles) {
+    auto mesh = grid(triangles);
+    float* positions = mesh->get_positions();
+    for (size_t i = 0; i < size_t(mesh->get_vertex_count()); ++i) {
+        float* p = positions + i * 3;
+        p[2] = 0.1f * float((int(p[0]) * 7 + int(p[1]) * 3) % 5);
+    }
+    return mesh;
+}
+
+// The baseline: every fan triangle's corners read as doubles and summed, nothing else.
+double plain_pass(const crMesh& mesh) {
+    const float* positions = mesh.get_positions();
+    double sum = 0;
+    for (size_t p = 0; p < size_t(mesh.get_polys()); ++p) {
+        const float* t = positions + p * 9;
+        for (int k = 0; k < 9; ++k) sum += double(t[k]);
+    }
+    return sum;
+}
+
+void BM_ruvo_analysis_over_plain_pass(benchmark::State& state) {
+    auto mesh = bumpy_grid(1'000'000);
+    double plain = 1e9, volume = 1e9, area = 1e9, inertia = 1e9;
+    for (auto _ : state) {
+        plain = std::min(plain, seconds([&] { benchmark::DoNotOptimize(plain_pass(*mesh)); }));
+        volume = std::min(volume, seconds([&] { benchmark::DoNotOptimize(mesh->get_volume()); }));
+        area = std::min(area, seconds([&] { benchmark::DoNotOptimize(mesh->get_surface_area()); }));
+        inertia = std::min(inertia, seconds([&] {
+                               const cMatrix3D tensor = mesh->get_massless_moment_of_inertia(cMatrix3D(), tVec3(1, 2, 3));
+                               benchmark::DoNotOptimize(tensor.get_element(0));
+                           }));
+    }
+    // Targets: each at most 3.
+    state.counters["volume_over_plain"] = volume / plain;
+    state.counters["area_over_plain"] = area / plain;
+    state.counters["inertia_over_plain"] = inertia / plain;
+}
+BENCHMARK(BM_ruvo_analysis_over_plain_pass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Cones of 32 triangles (a fan base of 16 and 16 sides), each apart from the others.
+std::shared_ptr<crMesh> cones(int count) {
+    constexpr int sides = 16;
+    auto mesh = std::make_shared<crMesh>(count * 2 * sides, 3, false, false, false, false);
+    int t = 0;
+    for (int n = 0; n < count; ++n) {
+        const tVec3 base(3.0 * (n % 40), 3.0 * (n / 40), 0), apex = base + tVec3(0, 0, 2);
+        auto rim = [&](int i) {
+            const double a = 6.283185307179586 * (i % sides) / sides;
+            return base + tVec3(std::cos(a), std::sin(a), 0);
+        };
+        for (int i = 0; i < sides; ++i, ++t) {
+            const tVec3 corners[] = {base, rim(i + 1), rim(i)};
+            for (int k = 0; k < 3; ++k) mesh->write_vertex(t, k, corners[k]);
+        }
+        for (int i = 0; i < sides; ++i, ++t) {
+            const tVec3 corners[] = {rim(i), rim(i + 1), apex};
+            for (int k = 0; k < 3; ++k) mesh->write_vertex(t, k, corners[k]);
+        }
+    }
+    mesh->recalc_norms_and_elements();
+    return mesh;
+}
+
+void BM_ruvo_cone_walk_growth(benchmark::State& state) {
+    auto few = cones(100), many = cones(1'000);
+    double few_time = 1e9, many_time = 1e9;
+    size_t found = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i)
+            few_time = std::min(few_time, seconds([&] { benchmark::DoNotOptimize(few->collect_cones_as_mount_points()); }));
+        many_time = std::min(many_time, seconds([&] { found = many->collect_cones_as_mount_points().size(); }));
+    }
+    state.counters["mount_points_1000"] = double(found);
+    state.counters["per_cone_1000_over_100"] = (many_time / 1000) / (few_time / 100);  // target: at most 1.5
+}
+BENCHMARK(BM_ruvo_cone_walk_growth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Fuzzes the ".pqm" mesh-set reader: any input either is refused with cxSerialize, or, accepted,
 // writes, reads and writes again to the same records (key trees compared by nodes and names,
-// since a node keeps its children in address order).
+// since a node keeps its children in address order), and every mesh it holds can be measured,
+// its cone mount points taken from the file's own element data.
 #include <glog/logging.h>
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "classes/matrix.h"
+#include "classes/zone.h"
 #include "mesh/mesh_collection.h"
 #include "mesh/record_stream.h"
 
@@ -43,6 +46,17 @@ void same_or_abort(bool same) {
     if (!same) std::abort();
 }
 
+// The measures of whatever a file holds run to an end; at most one mount point an element.
+void measure(const crMesh& mesh) {
+    const cMatrix3D turn(0, -1, 0, 1, 0, 0, 0, 0, 1);
+    const cZone3D bounds = mesh.get_bounds(turn, cVector3D<double>(1, 2, 3));
+    const cMatrix3D inertia = mesh.get_massless_moment_of_inertia(turn, bounds.first);
+    volatile double sink = mesh.get_volume() + mesh.get_surface_area() + mesh.get_center_of_mass_by_volume().x +
+                           mesh.get_vertex_average().y + inertia.get_element(4);
+    (void)sink;
+    same_or_abort(mesh.collect_cones_as_mount_points().size() <= mesh.get_element_count());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const cxSerialize&) {
         return 0;
     }
+    for (const auto& mesh : first._meshes) measure(*mesh);
     std::ostringstream out(std::ios::binary);
     first.write_set(out);
     crMeshCollection second;

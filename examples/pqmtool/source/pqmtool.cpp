@@ -4,10 +4,13 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "classes/matrix.h"
+#include "classes/zone.h"
 #include "mesh/mesh_collection.h"
 #include "mesh/record_stream.h"
 #include "util/files.h"
@@ -34,6 +37,29 @@ void print_limb(const std::string& key, const crLimb& limb, int depth) {
     for (const auto& [name, child] : limb.get_children()) print_limb(name, *child, depth + 1);
 }
 
+std::string point(const tVec3& v) {
+    std::ostringstream out;
+    out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return out.str();
+}
+
+// Bounds of any mesh with vertices; area, volume and centre of mass need triangles, mount points
+// triangles alone (taken from `elements`, a copy with its element data computed).
+void print_measures(const crMesh& mesh, const crMesh* elements) {
+    if (mesh.get_polys() == 0) return;
+    const cZone3D bounds = mesh.get_bounds(cMatrix3D(), tVec3(0, 0, 0));
+    std::cout << "  bounds " << point(bounds.first) << " to " << point(bounds.second) << "\n";
+    if (!elements) return;
+    std::cout << "  surface area " << mesh.get_surface_area() << ", volume " << mesh.get_volume()
+              << ", centre of mass by volume " << point(mesh.get_center_of_mass_by_volume()) << "\n";
+    if (mesh.get_stride() != 3) return;
+    const auto mounts = elements->collect_cones_as_mount_points();
+    std::cout << "  " << mounts.size() << " mount points\n";
+    for (const auto& m : mounts)
+        std::cout << "    centre " << point(m.center) << ", normal " << point(m.normal) << ", radial "
+                  << point(m.radial) << ", extents " << point(m.extents) << "\n";
+}
+
 int info(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -58,12 +84,14 @@ int info(const std::string& file) {
         std::cout << "mesh \"" << mesh->get_name() << "\": " << mesh->get_polys() << " primitives, stride "
                   << mesh->get_stride() << ", arrays " << arrays << ", " << mesh->get_deformers().size()
                   << " deformers";
+        std::unique_ptr<crMesh> copy;
         if (mesh->get_polys() > 0 && mesh->get_stride() >= 3) {
-            crMesh copy(*mesh);
-            copy.recalc_norms_and_elements();
-            std::cout << ", " << copy.get_element_count() << " elements";
+            copy = std::make_unique<crMesh>(*mesh);
+            copy->recalc_norms_and_elements();
+            std::cout << ", " << copy->get_element_count() << " elements";
         }
         std::cout << "\n";
+        print_measures(*mesh, copy.get());
     }
     for (const auto& tree : set._keyTrees) {
         std::cout << "key tree:\n";

@@ -10,7 +10,13 @@
 
 #include "classes/ray.h"
 #include "graphics/render_cache.h"
+#include "mesh/mount_point.h"
 #include "util/named_object.h"
+
+namespace Ivra {
+class cMatrix3D;
+class cZone3D;
+}  // namespace Ivra
 
 namespace Ivra::Ruvo {
 
@@ -62,6 +68,19 @@ public:
     void translate_uvs(const tVec2& offset);
     void rotate_uvs(float angle);
     void scale_uvs(const tVec2& factors);
+
+    // Analysis (mesh_analyze.cpp), over the fan triangles of every primitive. A point under M is
+    // the matrix times the point as a column, minus the reference point.
+    cZone3D get_bounds(const cMatrix3D& matrix, const tVec3& reference) const;
+    // The inertia tensor per unit volume, each triangle weighted at its own centroid.
+    cMatrix3D get_massless_moment_of_inertia(const cMatrix3D& matrix, const tVec3& reference) const;
+    tVec3 get_center_of_mass_by_volume() const;
+    tVec3 get_vertex_average() const;
+    float get_surface_area() const;
+    // Signed: positive for a closed mesh wound counter-clockwise seen from outside.
+    float get_volume() const;
+    // Triangles only, after recalc_norms_and_elements; one record per element shaped like a cone.
+    std::vector<crMountPoint> collect_cones_as_mount_points() const;
 
     // The mesh record (mesh_io.cpp). Reading goes into a temporary and throws cxSerialize on a
     // malformed record, leaving this mesh as it was.
