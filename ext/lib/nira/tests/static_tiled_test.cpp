@@ -323,6 +323,12 @@ TEST_F(TiledMap, BadMapsThrowAndKeepTheMap) {
     std::string huge = older_map(1, true);
     huge[12] = '\x7f';  // a size of far more cells than bytes
     bad.push_back(huge);
+    std::string tall = older_map(1, true);
+    std::ostringstream side;
+    write_binary(side, 0LL);
+    write_binary(side, 1LL << 20);  // no cells, but a million rows
+    tall.replace(12, 16, side.str());
+    bad.push_back(tall);
     std::string many = good;
     many[26] = '\xff';  // the layer count: 255 layers
     bad.push_back(many);

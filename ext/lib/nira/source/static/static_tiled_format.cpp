@@ -20,6 +20,8 @@ namespace Ivra::Nira {
 namespace {
 
 // Name, collidable, scale and default id.
+constexpr long long max_map_side = 65536;
+
 constexpr std::uint64_t tiled_layer_header_bytes = cnStaticTiledLayer::name_bytes + 1 + 4 + 2;
 
 void tiled_read_ids(std::istream& in, cnStaticTiledLayer& layer, const tCell& size) {
@@ -63,7 +65,8 @@ void cnStaticTiled::load(std::istream& in) {
         grid.size.y = read_static_field<long long>(in, "the map size");
     }
     const tCell& n = grid.size;
-    if (n.x < 0 || n.y < 0 || n.x > max_cells || n.y > max_cells || (n.x > 0 && n.y > max_cells / n.x))
+    // Each row is an object of its own: a side is bounded as well as the cells.
+    if (n.x < 0 || n.y < 0 || n.x > max_map_side || n.y > max_map_side || (n.x > 0 && n.y > max_cells / n.x))
         throw std::runtime_error("Tile map: a map of " + std::to_string(n.x) + " x " + std::to_string(n.y) +
                                  " cells is outside the format");
     const auto cells = std::uint64_t(n.x * n.y);
