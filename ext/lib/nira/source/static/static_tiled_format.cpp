@@ -130,11 +130,11 @@ namespace Ivra::Nira {
 void cnStaticTiled::load_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("Tile map " + path + ": the file cannot be read");
+        throw std::runtime_error(path + ": the tile map cannot be read");
     try {
         load(in);
     } catch (const std::exception& e) {
-        throw std::runtime_error("Tile map " + path + ": " + e.what());
+        throw std::runtime_error(path + ": " + e.what());
     }
 }
 
