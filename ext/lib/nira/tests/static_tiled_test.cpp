@@ -168,6 +168,10 @@ TEST_F(TiledMap, GrowBringsHiddenCellsBackFirst) {
     EXPECT_EQ(m->get_layer(0).at(1, 1), 1);
     EXPECT_EQ(m->get_layer(0).at(0, 1), 3);
     EXPECT_EQ(m->get_layer(0).at(4, 1), 3);
+    // A negative margin fills the whole storage, however far it reaches.
+    m->fill(2, 0, {-(1LL << 62), -1});
+    EXPECT_EQ(m->get_layer(0).at(0, 0), 2);
+    EXPECT_EQ(m->get_layer(0).at(4, 2), 2);
 }
 
 struct cRecordingManager : _cnSpiritManagerContextualBase {

@@ -125,30 +125,25 @@ bool cnStaticTiled::grow(std::uint8_t sides) {
         size.y += 1;
         extent.y += 1;
     };
-    if (sides & SIDE_LEFT) {
-        if (offset.x <= 0)
-            grow_x(true);
-        else
-            offset.x -= 1, extent.x += 1;
-    }
-    if (sides & SIDE_RIGHT) {
-        if (offset.x + extent.x >= size.x)
-            grow_x(false);
-        else
-            extent.x += 1;
-    }
-    if (sides & SIDE_TOP) {
-        if (offset.y <= 0)
-            grow_y(true);
-        else
-            offset.y -= 1, extent.y += 1;
-    }
-    if (sides & SIDE_BOTTOM) {
-        if (offset.y + extent.y >= size.y)
-            grow_y(false);
-        else
-            extent.y += 1;
-    }
+    // At the storage's edge a new row or column is made; inside it the window takes a hidden one.
+    auto grow_side = [&](int axis, bool front) {
+        const bool at_edge = front ? offset[axis] <= 0 : offset[axis] + extent[axis] >= size[axis];
+        if (at_edge) {
+            axis == 0 ? grow_x(front) : grow_y(front);
+            return;
+        }
+        if (front)
+            offset[axis] -= 1;
+        extent[axis] += 1;
+    };
+    if (sides & SIDE_LEFT)
+        grow_side(0, true);
+    if (sides & SIDE_RIGHT)
+        grow_side(0, false);
+    if (sides & SIDE_TOP)
+        grow_side(1, true);
+    if (sides & SIDE_BOTTOM)
+        grow_side(1, false);
     set_size(size);
     set_window(offset, extent);
     return true;
@@ -156,9 +151,16 @@ bool cnStaticTiled::grow(std::uint8_t sides) {
 
 void cnStaticTiled::fill(std::uint16_t id, std::int32_t layer, const tCell& margin) {
     const tCell& size = get_size();
+    // A negative margin reaches past the storage, which keeps the fill to its cells.
+    auto span = [&](int axis) {
+        const long long lo = std::clamp(margin[axis], 0LL, size[axis]);
+        return std::pair<long long, long long>(lo, margin[axis] >= 0 ? size[axis] - lo : size[axis]);
+    };
+    const auto [x0, x1] = span(0);
+    const auto [y0, y1] = span(1);
     auto fill_layer = [&](cnStaticTiledLayer& target) {
-        for (long long y = std::max(margin.y, 0LL); y < size.y - margin.y; ++y)
-            for (long long x = std::max(margin.x, 0LL); x < size.x - margin.x; ++x)
+        for (long long y = y0; y < y1; ++y)
+            for (long long x = x0; x < x1; ++x)
                 if (target.contains(x, y))
                     target.at(x, y) = id;
     };
@@ -255,14 +257,16 @@ std::int32_t cnStaticTiled::spawn_objects(cnSpiritManager* manager) {
 }
 
 std::pair<tCell, tCell> cnStaticTiled::get_visible_range(const cCamera2D& camera, std::int32_t layer) const {
+    const tCell& o = get_window_offset();
+    const tCell& e = get_window_extent();
     const cModuleHobbin* hobbin = platform();
+    if (hobbin == nullptr || !hobbin->has_api<cApiGraphics>())
+        return {o, o + e - tCell(1, 1)};
     const auto& graphics = hobbin->get_api<cApiGraphics>();
     const float scale = layer >= 0 && layer < _layerCount ? _layers[std::size_t(layer)].scale : 1.0f;
     const double cz = double(camera.zoom()) * double(scale) * get_cell_size();
     const cVector2D<double> half(double(graphics.get_width() / 2) / cz, double(graphics.get_height() / 2) / cz);
     const cVector2D<double> low = camera.position() - half, high = camera.position() + half;
-    const tCell& o = get_window_offset();
-    const tCell& e = get_window_extent();
     auto clamp_axis = [&](long long v, int axis) { return std::min(std::max(v, o[axis]), o[axis] + e[axis] - 1); };
     return {{clamp_axis(tiled_trunc32(low.x - 0.5) - 1, 0), clamp_axis(tiled_trunc32(low.y - 0.5) - 1, 1)},
             {clamp_axis(tiled_trunc32(high.x + 0.5) + 1, 0), clamp_axis(tiled_trunc32(high.y + 0.5) + 1, 1)}};
