@@ -139,8 +139,8 @@ struct cTileBenchPlatform {
     ~cTileBenchPlatform() { std::filesystem::remove_all(folder); }
 
     std::unique_ptr<cnStaticTiled> map(long long side) {
-        auto made = std::make_unique<cnStaticTiled>(hobbin, nullptr,
-                                                    cnStaticTiledParams{folder + "/tiles.tst", 16, 4, 1, {side, side}, 0});
+        const cnStaticTiledParams params{folder + "/tiles.tst", 16, 4, 1, {side, side}, 0};
+        auto made = std::make_unique<cnStaticTiled>(hobbin, nullptr, params);
         made->reset();
         made->fill(1, -1, {1, 1});
         return made;
@@ -163,8 +163,7 @@ void BM_nira_tile_map_frame(benchmark::State& state) {
     frame(*large);
     std::size_t tiles = 0;
     for (std::int16_t i = 0; i < large->get_layer_count(); ++i) {
-        const auto [first, last] =
-            large->get_visible_range(cCamera2D({1024, 1024}, 1), i);
+        const auto [first, last] = large->get_visible_range(cCamera2D({1024, 1024}, 1), i);
         tiles += std::size_t((last.x - first.x + 1) * (last.y - first.y + 1));
     }
     const unsigned long long before = bench::allocations;

@@ -32,5 +32,7 @@ int main(int count, char** arguments) {
                     c = {std::uint8_t(c.r * 3 / 4), std::uint8_t(c.g * 3 / 4), std::uint8_t(c.b * 3 / 4), 255};
                 pixels[static_cast<std::size_t>(y * 4 * tile_side + tile * tile_side + x)] = c;
             }
-    return write_rgba_png(folder + "/tiles.png", 4 * tile_side, tile_side, pixels.data(), "make_tilewalk_tiles") ? 0 : 1;
+    const bool written =
+        write_rgba_png(folder + "/tiles.png", 4 * tile_side, tile_side, pixels.data(), "make_tilewalk_tiles");
+    return written ? 0 : 1;
 }

@@ -30,7 +30,7 @@ volatile std::sig_atomic_t tilewalk_stop = 0;
 void on_stop_signal(int) { tilewalk_stop = 1; }
 
 // Takes "--frames N" out of the settings: -1 when it is absent, 0 when it is no count.
-long long take_frames(std::vector<std::string>& settings) {
+long long tilewalk_take_frames(std::vector<std::string>& settings) {
     for (std::size_t i = 0; i + 1 < settings.size(); ++i) {
         if (settings[i] != "--frames")
             continue;
@@ -46,7 +46,7 @@ long long take_frames(std::vector<std::string>& settings) {
 int run(int count, char** arguments) {
     using namespace Ivra;
     std::vector<std::string> settings(arguments, arguments + count);
-    const long long frames = take_frames(settings);
+    const long long frames = tilewalk_take_frames(settings);
     if (frames == 0) {
         std::cerr << "usage: tilewalk [--frames N] [--SETTING PARAMETERS ...]\n";
         return 2;

@@ -23,7 +23,7 @@ namespace {
 
 // The map the sample starts with: grass, a pond in the middle, and a stone wall on the upper
 // layer round the edge (its other cells clear).
-void make_map(cnStaticTiled& map) {
+void tilewalk_make_map(cnStaticTiled& map) {
     map.reset();
     map.fill(1, 0, {0, 0});
     map.fill(3, 0, {15, 11});
@@ -46,7 +46,7 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
     if (file_exists(map_file)) {
         _map->load_file(map_file);
     } else {
-        make_map(*_map);
+        tilewalk_make_map(*_map);
         if (!_map->save_file(map_file))
             LOG(WARNING) << "tilewalk: could not save " << map_file;
     }

@@ -20,7 +20,7 @@ namespace Ivra::Nira {
 namespace {
 
 // Name, collidable, scale and default id.
-constexpr long long max_map_side = 65536;
+constexpr long long tiled_max_side = 65536;
 
 constexpr std::uint64_t tiled_layer_header_bytes = cnStaticTiledLayer::name_bytes + 1 + 4 + 2;
 
@@ -66,7 +66,7 @@ void cnStaticTiled::load(std::istream& in) {
     }
     const tCell& n = grid.size;
     // Each row is an object of its own: a side is bounded as well as the cells.
-    if (n.x < 0 || n.y < 0 || n.x > max_map_side || n.y > max_map_side || (n.x > 0 && n.y > max_cells / n.x))
+    if (n.x < 0 || n.y < 0 || n.x > tiled_max_side || n.y > tiled_max_side || (n.x > 0 && n.y > max_cells / n.x))
         throw std::runtime_error("Tile map: a map of " + std::to_string(n.x) + " x " + std::to_string(n.y) +
                                  " cells is outside the format");
     const auto cells = std::uint64_t(n.x * n.y);

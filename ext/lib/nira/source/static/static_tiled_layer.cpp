@@ -26,7 +26,9 @@ bool cnStaticTiledLayer::contains(long long x, long long y) const {
     return y >= 0 && x >= 0 && std::size_t(y) < _rows.size() && std::size_t(x) < _rows[std::size_t(y)]->ids.size();
 }
 
-std::string cnStaticTiledLayer::get_name() const { return std::string(_name.data(), strnlen(_name.data(), name_bytes)); }
+std::string cnStaticTiledLayer::get_name() const {
+    return std::string(_name.data(), strnlen(_name.data(), name_bytes));
+}
 
 void cnStaticTiledLayer::set_name(const std::string& name) {
     _name.fill(0);
