@@ -413,6 +413,35 @@ TEST_F(TiledDraw, BatchedLayersAroundTheSpirits) {
     EXPECT_EQ(count_since(before, "graphics.draw_c"), 0u);
 }
 
+TEST_F(TiledDraw, OnlyTheVisibleRangeIsDrawn) {
+    ASSERT_EQ(graphics().get_width(), 1024);
+    ASSERT_EQ(graphics().get_height(), 768);
+    auto m = map(tiles, {200, 200}, 2, cnStaticTiled::DRAW_DIRECT);
+    m->get_layer(1).scale = 2;
+    struct Row {
+        cVector2D<double> camera;
+        float zoom;
+        int layer;
+        tCell first, last;
+    };
+    // Half the screen is (32, 24) cells of 16 pixels at zoom 1; each end goes half a cell and one
+    // more cell out.
+    const Row rows[] = {
+        {{100, 100}, 1, 0, {66, 74}, {133, 125}},
+        {{100, 100}, 2, 0, {82, 86}, {117, 113}},
+        {{100, 100}, 1, 1, {82, 86}, {117, 113}},  // the layer's scale zooms it
+        {{2, 198}, 1, 0, {0, 172}, {35, 199}},     // clamped to the window
+    };
+    for (const Row& r : rows) {
+        const auto [first, last] = m->get_visible_range(cCamera2D(r.camera, r.zoom), r.layer);
+        EXPECT_EQ(first, r.first) << r.camera.x << " " << r.zoom << " " << r.layer;
+        EXPECT_EQ(last, r.last) << r.camera.x << " " << r.zoom << " " << r.layer;
+    }
+    const std::size_t before = journal().size();
+    m->draw(cCamera2D({100, 100}, 1), cColor(1, 1, 1, 1));
+    EXPECT_EQ(count_since(before, "graphics.draw_clip "), 68u * 52u + 36u * 28u);
+}
+
 TEST_F(TiledDraw, SlicesOpacityAndBadIds) {
     auto m = map(tiles, {4, 1}, 1);
     auto& layer = m->get_layer(0);
