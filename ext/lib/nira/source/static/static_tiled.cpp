@@ -136,14 +136,7 @@ bool cnStaticTiled::grow(std::uint8_t sides) {
             offset[axis] -= 1;
         extent[axis] += 1;
     };
-    if (sides & SIDE_LEFT)
-        grow_side(0, true);
-    if (sides & SIDE_RIGHT)
-        grow_side(0, false);
-    if (sides & SIDE_TOP)
-        grow_side(1, true);
-    if (sides & SIDE_BOTTOM)
-        grow_side(1, false);
+    for_each_side(sides, grow_side);
     set_size(size);
     set_window(offset, extent);
     return true;
