@@ -4,9 +4,15 @@
 // A* corner to corner on seeded grids with 30 % walls and a path: at least 10 searches of
 // 128 × 128 per 16.7 ms, a 256 × 256 search at most 5 times the cost of a 128 × 128 one, and no
 // allocation after the first search beyond the points of the path it answers.
+// A tile map in draw mode 0, 16-pixel cells, 4 layers on a 1920 × 1080 screen (about 33,000
+// tiles a frame): at least 3 frames per 16.7 ms, a 2048 × 2048 map within 1.1 times the cost of
+// a 256 × 256 one (only the visible tiles are drawn), one cache drawn per layer and texture, and
+// no allocation per frame after the first.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <memory>
 #include <string>
@@ -16,9 +22,15 @@
 #include "api/api_asset_manager.h"
 #include "app/application.h"
 #include "dov_reader.h"
+#include "classes/bitmap.h"
+#include "classes/camera.h"
 #include "graphics/api_graphics.h"
+#include "graphics/batched_render_cache_map.h"
+#include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "static/static_tiled.h"
 #include "static_fixture.h"
+#include "util/files.h"
 #include "view/spirit_view_sprite.h"
 
 namespace {
@@ -108,6 +120,72 @@ void BM_nira_path_search(benchmark::State& state) {
     state.counters["cost_256_over_128"] = spent_large / spent_small;
 }
 BENCHMARK(BM_nira_path_search)->Unit(benchmark::kMillisecond);
+
+// The headless plug-in on a 1920 × 1080 screen; the tileset's one image in a folder of its own.
+struct cTileBenchPlatform {
+    cTileBenchPlatform() {
+        const std::string defaults = folder + "/defaults.dov";
+        std::filesystem::create_directories(folder);
+        std::ofstream(defaults) << "resolution < 1920 1080 >\nprefermodules < headless >\n";
+        application.add_module<cModuleConfig>(std::vector<std::string>{"nira_bench"}, defaults).init();
+        hobbin = &application.add_module<cModuleHobbin>();
+        hobbin->set_plugin_folder(IVRA_RUN_DIR "/plugin/debug");
+        hobbin->add_api<cApiGraphics>();
+        hobbin->init();
+        auto& graphics = hobbin->get_api<cApiGraphics>();
+        graphics.save_bitmap(folder + "/ground.png", cBitmap(16, 16, cColor(0.2f, 0.6f, 0.2f, 1)), 2);
+        std::ofstream(folder + "/tiles.tst") << "a { image ground.png }\nb { image ground.png }\n";
+    }
+    ~cTileBenchPlatform() { std::filesystem::remove_all(folder); }
+
+    std::unique_ptr<cnStaticTiled> map(long long side) {
+        const cnStaticTiledParams params{folder + "/tiles.tst", 16, 4, 1, {side, side}, 0};
+        auto made = std::make_unique<cnStaticTiled>(hobbin, nullptr, params);
+        made->reset();
+        made->fill(1, -1, {1, 1});
+        return made;
+    }
+
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/nira_bench_tiles";
+    cApplication application;
+    cModuleHobbin* hobbin = nullptr;
+};
+
+void BM_nira_tile_map_frame(benchmark::State& state) {
+    cTileBenchPlatform platform;
+    const auto small = platform.map(256);
+    const auto large = platform.map(2048);
+    const cColor white(1, 1, 1, 1);
+    const auto frame = [&](cnStaticTiled& m) {
+        m.draw(cCamera2D({double(m.get_size().x) / 2, double(m.get_size().y) / 2}, 1), white);
+    };
+    frame(*small);
+    frame(*large);
+    std::size_t tiles = 0;
+    for (std::int16_t i = 0; i < large->get_layer_count(); ++i) {
+        const auto [first, last] = large->get_visible_range(cCamera2D({1024, 1024}, 1), i);
+        tiles += std::size_t((last.x - first.x + 1) * (last.y - first.y + 1));
+    }
+    const unsigned long long before = bench::allocations;
+    double spent_small = 0, spent_large = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame(*small);
+        auto t1 = std::chrono::steady_clock::now();
+        frame(*large);
+        auto t2 = std::chrono::steady_clock::now();
+        spent_small += std::chrono::duration<double>(t1 - t0).count();
+        spent_large += std::chrono::duration<double>(t2 - t1).count();
+        ++frames;
+    }
+    const double n = double(frames);
+    state.counters["tiles_per_frame"] = double(tiles);
+    state.counters["allocs_per_frame"] = double(bench::allocations - before) / (2 * n);
+    state.counters["frames_per_16_7ms"] = 0.0167 / (spent_large / n);
+    state.counters["cost_2048_over_256"] = spent_large / spent_small;
+}
+BENCHMARK(BM_nira_tile_map_frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Fuzzes the static streams: the first byte picks the static (modulo 4: a data grid, a hex board,
-// a block static or a line-scape, the test statics of the nira tests), the rest is its stream.
+// Fuzzes the static streams: the first byte picks the static (modulo 5: a data grid, a hex board,
+// a block static or a line-scape, the test statics of the nira tests, or a tile map that binds no
+// tileset, in its map format and older forms), the rest is its stream.
 // Bad input must end in an exception; a stream that loads must save, load and save again to the
 // same bytes.
 #include <glog/logging.h>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "static/static_tiled.h"
 #include "static_fixture.h"
 
 using namespace Ivra;
@@ -20,15 +22,20 @@ using namespace Ivra::Nira::test;
 namespace {
 
 std::unique_ptr<cnStatic> make(std::uint8_t which) {
-    switch (which % 4) {
+    switch (which % 5) {
         case 0:
             return std::make_unique<cTestGrid>(nullptr, nullptr, std::vector<std::string>{"..", "#."});
         case 1:
             return std::make_unique<cTestHexBoard>(nullptr, nullptr, cnStaticHexBoardParams{10, 2, {3, 2}, 0});
         case 2:
             return std::make_unique<cTestBlocks>(nullptr, nullptr, cZone2D<double>({0, 0}, {100, 100}));
-        default:
+        case 3:
             return std::make_unique<cnStaticLinescape>(nullptr, nullptr);
+        default: {
+            auto map = std::make_unique<cnStaticTiled>(nullptr, nullptr, cnStaticTiledParams{"", 16, 2, 0, {2, 2}, 0});
+            map->reset();
+            return map;
+        }
     }
 }
 

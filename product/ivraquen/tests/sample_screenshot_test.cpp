@@ -407,4 +407,42 @@ TEST_F(NetchatWindowTest, AClientsWindowShowsItsTextAndRoll) {
     EXPECT_TRUE(shows(*last, lines, &why)) << why;
 }
 
+// examples/tilewalk: the map in a window of the sdl plug-in for a few frames, ending by itself;
+// its last frame shows the stone wall, the grass and the pond in the tiles' colours where the
+// camera, clamped to the map's top-left corner, puts them.
+class TilewalkWindowTest : public cWindowedRun {
+protected:
+    void SetUp() override {
+        cWindowedRun::SetUp();
+        if (IsSkipped()) return;
+        Ivra::test::link_or_copy(fs::path(IVRAQUEN_PROGRAM).parent_path() / "tilewalk", _folder / "tilewalk");
+        fs::create_directories(_folder / "data" / "tilewalk");
+        for (const char* name : {"tiles.tst", "tiles.png"})
+            fs::copy_file(example("tilewalk") / "data" / name, _folder / "data" / "tilewalk" / name);
+    }
+};
+
+TEST_F(TilewalkWindowTest, TheLastFrameShowsTheTiles) {
+    start_program("tilewalk", {"--frames", "30"});
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(60)), 0) << read_text(_folder / "log");
+    const std::optional<cPixels> last = read_png(shot());
+    ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
+    ASSERT_EQ(last->width, screen_width);
+    // The camera at (12.5, 9.375) cells of 32 pixels: cell (x, y) starts at
+    // (400 + (x - 12.5) 32, 300 + (y - 9.375) 32).
+    struct cTileAt {
+        const char* what;
+        int x, y;
+        unsigned char r, g, b;
+    };
+    for (const cTileAt& tile : {cTileAt{"the wall, cell (0, 6)", 16, 200, 150, 150, 150},
+                                cTileAt{"grass, cell (6, 6)", 200, 200, 60, 170, 60},
+                                cTileAt{"the pond, cell (16, 12)", 528, 400, 50, 90, 210}}) {
+        const unsigned char* p = &last->rgb[(static_cast<std::size_t>(tile.y) * last->width + tile.x) * 3];
+        EXPECT_TRUE(std::abs(p[0] - tile.r) < 16 && std::abs(p[1] - tile.g) < 16 && std::abs(p[2] - tile.b) < 16)
+            << tile.what << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+    EXPECT_TRUE(fs::exists(_folder / "data" / "tilewalk" / "map.bin"));
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // A spirit drawn in the real window of the sdl plug-in: its image lands at the camera's
-// screen position under the zoom; a stamp's image lands snapped to whole pixels. Skips without a display (ctest runs it under xvfb-run).
+// screen position under the zoom; a stamp's image lands snapped to whole pixels; a tile map's
+// layers land around the camera in each draw mode. Skips without a display (ctest runs it under
+// xvfb-run).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +14,7 @@
 #include "graphics/api_graphics.h"
 #include "ivracfg_module_config.h"
 #include "spirit/spirit.h"
+#include "static/static_tiled.h"
 #include "static/static_with_stamps.h"
 #include "util/files.h"
 #include "view/spirit_view_image.h"
@@ -94,6 +98,36 @@ TEST_F(SpiritWindow, AStampIsDrawnSnappedToWholePixels) {
     EXPECT_TRUE(near(image->get_pixel(89, 66), black));
     EXPECT_TRUE(near(image->get_pixel(96, 66), black));
     EXPECT_TRUE(near(image->get_pixel(92, 69), black));
+}
+
+TEST_F(SpiritWindow, ATileMapDrawsItsLayersAroundTheCamera) {
+    const cColor red(1, 0, 0, 1), green(0, 1, 0, 1), black(0, 0, 0, 1);
+    graphics->set_base_color(black);
+    graphics->save_bitmap(folder.path() + "/clear.png", cBitmap(2, 2, cColor(0, 0, 0, 0)), 2);
+    graphics->save_bitmap(folder.path() + "/red.png", cBitmap(2, 2, red), 2);
+    graphics->save_bitmap(folder.path() + "/green.png", cBitmap(2, 2, green), 2);
+    folder.write("tiles.tst", "clear { image clear.png }\nred { image red.png }\ngreen { image green.png }");
+    auto& hobbin = application->get_module<cModuleHobbin>();
+    cnStaticTiled map(&hobbin, nullptr, {"tiles.tst", 16, 2, 0, {10, 8}, 0});
+    ASSERT_TRUE(map.get_tileset());
+    map.reset();
+    map.fill(1, 0, {0, 0});
+    map.get_layer(0).at(2, 1) = 2;
+    map.get_layer(1).at(5, 3) = 2;  // the upper layer shows only this cell
+    // Cell (x, y) covers from (80 + (x - 5) × 16, 60 + (y - 4) × 16), 16 pixels each way.
+    for (const std::uint32_t mode : {0u, 1u, 2u}) {
+        map.draw_mode = mode;
+        map.draw(cCamera2D({5, 4}, 1), cColor(1, 1, 1, 1));
+        std::raise(SIGUSR1);
+        graphics->update(0.016f);
+        const std::unique_ptr<cBitmap> image = graphics->load_bitmap(shot);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(near(image->get_pixel(40, 20), green)) << mode;  // cell (2, 1)
+        EXPECT_TRUE(near(image->get_pixel(88, 52), green)) << mode;  // cell (5, 3), upper layer
+        EXPECT_TRUE(near(image->get_pixel(8, 5), red)) << mode;      // cell (0, 0)
+        EXPECT_TRUE(near(image->get_pixel(150, 110), red)) << mode;  // cell (9, 7)
+        EXPECT_TRUE(near(image->get_pixel(100, 52), red)) << mode;   // beside it, under a clear tile
+    }
 }
 
 }  // namespace

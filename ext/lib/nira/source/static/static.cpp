@@ -15,8 +15,14 @@ namespace Ivra::Nira {
 
 namespace {
 
-// What is left of a seekable stream, or the read cap when it cannot be told.
-std::uint64_t bytes_left(std::istream& in) {
+// Name length, two corners and the four colour bytes.
+constexpr std::uint64_t region_min_bytes = 4 + 4 * 8 + 4;
+
+}  // namespace
+
+cnStatic::~cnStatic() = default;
+
+std::uint64_t static_bytes_left(std::istream& in) {
     const auto here = in.tellg();
     if (here < 0)
         return max_binary_length;
@@ -25,13 +31,6 @@ std::uint64_t bytes_left(std::istream& in) {
     in.seekg(here);
     return end < here ? 0 : std::uint64_t(end - here);
 }
-
-// Name length, two corners and the four colour bytes.
-constexpr std::uint64_t region_min_bytes = 4 + 4 * 8 + 4;
-
-}  // namespace
-
-cnStatic::~cnStatic() = default;
 
 void check_static_stream(std::istream& in, const char* what) {
     if (!in)
@@ -51,10 +50,12 @@ template std::int32_t read_static_field<std::int32_t>(std::istream&, const char*
 template std::uint32_t read_static_field<std::uint32_t>(std::istream&, const char*);
 template long long read_static_field<long long>(std::istream&, const char*);
 template double read_static_field<double>(std::istream&, const char*);
+template float read_static_field<float>(std::istream&, const char*);
+template std::uint8_t read_static_field<std::uint8_t>(std::istream&, const char*);
 
 std::uint32_t read_static_count(std::istream& in, std::uint64_t item_bytes, const char* what) {
     const auto count = read_static_field<std::uint32_t>(in, what);
-    if (item_bytes > 0 && count > bytes_left(in) / item_bytes)
+    if (item_bytes > 0 && count > static_bytes_left(in) / item_bytes)
         throw std::runtime_error(std::string("Static stream: ") + what + " count " + std::to_string(count) +
                                  " exceeds the bytes left");
     return count;
@@ -67,7 +68,7 @@ cnStatic::cBasePart cnStatic::read_base(std::istream& in) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name;
         std::uint32_t length = 0;
-        if (!read_length(in, length, bytes_left(in)))
+        if (!read_length(in, length, static_bytes_left(in)))
             check_static_stream(in, "a region name");
         if (read_bytes(in, name, length) != length)
             check_static_stream(in, "a region name");

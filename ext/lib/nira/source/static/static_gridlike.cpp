@@ -212,15 +212,19 @@ bool _cnStaticGridlike::trim(std::uint8_t sides) {
         _windowExtent[axis] -= 1;
         changed = true;
     };
-    if (sides & SIDE_LEFT)
-        shrink(0, true);
-    if (sides & SIDE_RIGHT)
-        shrink(0, false);
-    if (sides & SIDE_TOP)
-        shrink(1, true);
-    if (sides & SIDE_BOTTOM)
-        shrink(1, false);
+    for_each_side(sides, shrink);
     return changed;
+}
+
+void _cnStaticGridlike::for_each_side(std::uint8_t sides, const std::function<void(int, bool)>& apply) {
+    if (sides & SIDE_LEFT)
+        apply(0, true);
+    if (sides & SIDE_RIGHT)
+        apply(0, false);
+    if (sides & SIDE_TOP)
+        apply(1, true);
+    if (sides & SIDE_BOTTOM)
+        apply(1, false);
 }
 
 void _cnStaticGridlike::clamp_camera(cVector2D<double>& position, float zoom, const cVector2D<double>& margin) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 
 #include "static/static.h"
@@ -66,6 +67,8 @@ protected:
         _windowOffset = offset;
         _windowExtent = extent;
     }
+    // apply(axis, from the start) for each side set, in the order left, right, top, bottom.
+    static void for_each_side(std::uint8_t sides, const std::function<void(int, bool)>& apply);
     // Storage cells for the new size; the window becomes the whole of it.
     void set_size(const tCell& size);
     // The base part and the size, read without touching this static.

@@ -1,0 +1,94 @@
+// Entry of tilewalk: a tile map of two layers, larger than the screen, walked over with the
+// arrow keys (the camera stays over the map); Escape ends the run, and so does "--frames N"
+// after N frames. ivraquen's settings follow as "--name parameters" (--prefermodules,
+// --headless, --screenshot, --resolution ...). The camera's position is logged each second.
+#include <glog/logging.h>
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "graphics/api_graphics.h"
+#include "input/input_digital.h"
+#include "input/input_names.h"
+#include "input/module_quit_key.h"
+#include "ivracfg_module_config.h"
+#include "module/module_hobbin.h"
+#include "scene/module_scene_manager.h"
+#include "scene/scene_base.h"
+#include "services/api_input.h"
+#include "tilewalk_world.h"
+
+namespace {
+
+volatile std::sig_atomic_t tilewalk_stop = 0;
+
+void on_stop_signal(int) { tilewalk_stop = 1; }
+
+// Takes "--frames N" out of the settings: -1 when it is absent, 0 when it is no count.
+long long tilewalk_take_frames(std::vector<std::string>& settings) {
+    for (std::size_t i = 0; i + 1 < settings.size(); ++i) {
+        if (settings[i] != "--frames")
+            continue;
+        const std::string n = settings[i + 1];
+        settings.erase(settings.begin() + long(i), settings.begin() + long(i) + 2);
+        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return std::stoll(n);
+    }
+    return -1;
+}
+
+int run(int count, char** arguments) {
+    using namespace Ivra;
+    std::vector<std::string> settings(arguments, arguments + count);
+    const long long frames = tilewalk_take_frames(settings);
+    if (frames == 0) {
+        std::cerr << "usage: tilewalk [--frames N] [--SETTING PARAMETERS ...]\n";
+        return 2;
+    }
+    // SIGTERM and SIGINT end the run as Escape does, so that the last frame is kept.
+    std::signal(SIGTERM, on_stop_signal);
+    std::signal(SIGINT, on_stop_signal);
+    cApplication application;
+    FLAGS_logtostderr = true;
+    google::InitGoogleLogging(arguments[0]);
+    application.set_target_fps(60);
+    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
+    hobbin.add_api<cApiGraphics>();
+    hobbin.add_api<cApiInput>();
+    application.add_module<cModuleConfig>(settings, std::string("data/+ivra/defaultCli.dov"));
+    application.add_module<cModuleQuitKey>().add_binding(
+        cInputDigital(find_digital_input_id("Escape"), -1, cInputDigital::INPUT_DIGITAL_MASKING_OR));
+    auto& scenes = application.add_module<cModuleSceneManager>();
+    std::shared_ptr<tilewalk::cTilewalkWorld> world;
+    scenes.add_scene(
+        [&world, frames](cApplication& app) {
+            world = std::make_shared<tilewalk::cTilewalkWorld>(app, "data/tilewalk", frames);
+            auto* scene = tilewalk::cTilewalkWorld::make_scene(app, world);
+            scene->add_controller([](const iSceneControllerBase::ControllerParams&) { return tilewalk_stop == 0; });
+            return scene;
+        },
+        true);
+    application.add_stop_hook([&world](cApplication&) {
+        if (world)
+            world->log_camera();
+    });
+    application.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    try {
+        return run(count, arguments);
+    } catch (const std::exception& error) {
+        std::cerr << "tilewalk: " << error.what() << std::endl;
+    }
+    return 1;
+}
