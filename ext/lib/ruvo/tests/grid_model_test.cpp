@@ -100,6 +100,16 @@ TEST(GridModel, ElementChangedIsAnsweredForChunksOnly) {
     EXPECT_EQ(heard.seen.size(), 1u);
 }
 
+TEST(GridModel, ChunksKeptPastTheirGridForgetItsRouter) {
+    auto grid = make_grid(std::make_shared<cGridAlgorithm>());
+    grid->request_chunk({0, 0, 0}, false);
+    auto kept = std::dynamic_pointer_cast<cGridChunk>(grid->get_chunk({0, 0, 0}));
+    ASSERT_NE(kept->get_router(), nullptr);
+    grid.reset();
+    EXPECT_EQ(kept->get_router(), nullptr);
+    kept->changed();
+}
+
 TEST(GridModel, FailedLoadsPlaceNothing) {
     for (const eGridLoad what : {eGridLoad::Empty, eGridLoad::Throw}) {
         auto algorithm = std::make_shared<cGridAlgorithm>();

@@ -88,6 +88,9 @@ crInfiniteGridModel::crInfiniteGridModel(cApplication* application, std::int32_t
 crInfiniteGridModel::~crInfiniteGridModel() {
     unload_idle_chunks(0);
     for (auto& layer : _layers) {
+        // Chunks kept elsewhere must not reach the router that goes with the grid.
+        for (const auto& entry : layer.chunks)
+            _drop_chunk(entry.second);
         // Releasing a loader joins its worker, which then only reaches the completion queue.
         gGridRunningLoads -= static_cast<int>(layer.loaders.size());
         layer.loaders.clear();
@@ -210,16 +213,7 @@ void crInfiniteGridModel::_place_chunk(const std::shared_ptr<crObject>& object, 
     auto& slot = layer.chunks[key];
     if (slot && slot != object) _drop_chunk(slot);
     slot = object;
-    if (!_box_dirty) {
-        if (_box_empty) {
-            _box_low_x = _box_high_x = xz.x;
-            _box_low_z = _box_high_z = xz.y;
-            _box_empty = false;
-        } else {
-            _box_low_x = std::min(_box_low_x, xz.x), _box_high_x = std::max(_box_high_x, xz.x);
-            _box_low_z = std::min(_box_low_z, xz.y), _box_high_z = std::max(_box_high_z, xz.y);
-        }
-    }
+    if (!_box_dirty) _grow_box(xz);
     if (!element) return;
     const cVector3D<long long> cell(xz.x, layer_index, xz.y);
     for (int d = 0; d < NUM_CARDINAL_DIRECTIONS; ++d) {
@@ -295,17 +289,19 @@ void crInfiniteGridModel::_refresh_box() const {
     _box_dirty = false;
     _box_empty = true;
     for (const Layer& layer : _layers)
-        for (const auto& entry : layer.chunks) {
-            const cVector2D<long long> xz = get_cell_of_key(entry.first);
-            if (_box_empty) {
-                _box_low_x = _box_high_x = xz.x;
-                _box_low_z = _box_high_z = xz.y;
-                _box_empty = false;
-                continue;
-            }
-            _box_low_x = std::min(_box_low_x, xz.x), _box_high_x = std::max(_box_high_x, xz.x);
-            _box_low_z = std::min(_box_low_z, xz.y), _box_high_z = std::max(_box_high_z, xz.y);
-        }
+        for (const auto& entry : layer.chunks)
+            _grow_box(get_cell_of_key(entry.first));
+}
+
+void crInfiniteGridModel::_grow_box(const cVector2D<long long>& xz) const {
+    if (_box_empty) {
+        _box_low_x = _box_high_x = xz.x;
+        _box_low_z = _box_high_z = xz.y;
+        _box_empty = false;
+        return;
+    }
+    _box_low_x = std::min(_box_low_x, xz.x), _box_high_x = std::max(_box_high_x, xz.x);
+    _box_low_z = std::min(_box_low_z, xz.y), _box_high_z = std::max(_box_high_z, xz.y);
 }
 
 }  // namespace Ivra::Ruvo

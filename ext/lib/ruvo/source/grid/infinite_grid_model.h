@@ -135,6 +135,7 @@ private:
     void _start_load(std::shared_ptr<crObjectLoader> loader, std::uint8_t layer, std::uint64_t key);
     void _collect_loaded();
     void _refresh_box() const;
+    void _grow_box(const cVector2D<long long>& xz) const;
 
     std::uint8_t _layer_count;
     double _chunk_size;
