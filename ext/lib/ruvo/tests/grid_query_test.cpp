@@ -67,17 +67,20 @@ TEST_F(GridQuery, AStraightDownRayAsksTheChunkUnderItOnly) {
 TEST_F(GridQuery, LongAndUnboundedRaysAgreeAndBadOnesMiss) {
     load({{5, 0, 0}, {-2, 1, 3}});
     chunk_at({5, 0, 0})->hit_all = true;
-    for (const double length : {1e3, 1e12, 0.0}) {
+    // Directions of any length walk the same cells.
+    for (const cRay& ray : {cRay({0, 0, 0}, {1, 0, 0}, 1e3), cRay({0, 0, 0}, {1, 0, 0}, 1e12),
+                            cRay({0, 0, 0}, {1, 0, 0}, 0), cRay({0, 0, 0}, {1e300, 0, 0}, 0),
+                            cRay({0, 0, 0}, {1e-300, 0, 0}, 0)}) {
         rays.asked.clear();
-        const cRaycastResult hit = grid->raycast(cRay({0, 0, 0}, {1, 0, 0}, length));
-        EXPECT_TRUE(hit.hit) << length;
-        EXPECT_EQ(hit.point, tWorld(50, 0, 0)) << length;
-        EXPECT_EQ(rays.asked.size(), 1u) << length;
+        const cRaycastResult hit = grid->raycast(ray);
+        EXPECT_TRUE(hit.hit) << ray.get_length() << " " << ray.get_direction().x;
+        EXPECT_EQ(hit.point, tWorld(50, 0, 0));
+        EXPECT_EQ(rays.asked.size(), 1u);
     }
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     for (const cRay& ray : {cRay({0, 0, 0}, {-1, 0, 0}, 0), cRay({0, 0, 0}, {1, 0, 0}, 30),
                             cRay({nan, 0, 0}, {1, 0, 0}, 100), cRay({0, 0, 0}, {inf, 0, 0}, 100),
-                            cRay({0, 0, 0}, {1, 0, 0}, inf)})
+                            cRay({0, 0, 0}, {1, 0, 0}, inf), cRay({0, 0, 0}, {1e-300, 0, 1e-300}, 0)})
         EXPECT_FALSE(grid->raycast(ray).hit);
 }
 

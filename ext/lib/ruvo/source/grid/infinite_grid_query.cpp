@@ -99,14 +99,21 @@ cRaycastResult crInfiniteGridModel::raycast(const cRay& ray) const {
     }
     _refresh_box();
     if (_box_empty) return miss;
-    // In cell units cell n spans [n, n + 1) on every axis.
-    const cRay cells(o / _chunk_size + cVector3D<double>(0.5, 0.5, 0.5), d, ray.get_length() / _chunk_size);
+    // In cell units cell n spans [n, n + 1) on every axis. The walk goes along the unit
+    // direction (scaled first, so no component overflows), so its corner steps always advance.
+    const double largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    cVector3D<double> unit = d / largest;
+    const double norm = unit.magnitude();
+    unit = unit / norm;
+    const cRay cells(o / _chunk_size + cVector3D<double>(0.5, 0.5, 0.5), unit,
+                     ray.get_length() / _chunk_size * (largest * norm));
     const cVector3D<double>& co = cells.get_origin();
     double t_low = 0;
     // Unbounded rays end at the far side of the loaded cells.
     double t_high = ray.get_length() > 0 ? cells.get_length() : std::numeric_limits<double>::infinity();
-    if (!query_clip_slab(co.x, d.x, double(_box_low_x), double(_box_high_x) + 1, t_low, t_high) ||
-        !query_clip_slab(co.z, d.z, double(_box_low_z), double(_box_high_z) + 1, t_low, t_high))
+    if (std::isnan(t_high) ||
+        !query_clip_slab(co.x, unit.x, double(_box_low_x), double(_box_high_x) + 1, t_low, t_high) ||
+        !query_clip_slab(co.z, unit.z, double(_box_low_z), double(_box_high_z) + 1, t_low, t_high))
         return miss;
     cGridRayWalk walk(cells, t_low, t_high, 0, _layer_count);
     cVector3D<double> previous, point;
