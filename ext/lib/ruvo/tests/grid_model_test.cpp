@@ -197,14 +197,19 @@ TEST_F(GridModelBackground, LimitZeroStartsEightOverAllGrids) {
     EXPECT_EQ(algorithm->asked(), 8u);
     EXPECT_EQ(crInfiniteGridModel::running_loads(), 8);
     second->request_chunk({0, 0, 0}, false);
-    EXPECT_EQ(algorithm->asked(), 8u);
+    EXPECT_TRUE(second->get_layer(0).loaders.empty());
+    EXPECT_EQ(crInfiniteGridModel::running_loads(), 8);
+    // A synchronous grid needs no thread and loads all the same.
+    auto at_once = make_grid(std::make_shared<cGridAlgorithm>());
+    at_once->request_chunk({0, 0, 0}, false);
+    EXPECT_NE(at_once->get_chunk({0, 0, 0}), nullptr);
     finish();
     cGridAnnouncements heard(*grid);
     grid->update(0);
     EXPECT_EQ(heard.seen.size(), 8u);
     EXPECT_EQ(crInfiniteGridModel::running_loads(), 0);
     second->request_chunk({0, 0, 0}, false);
-    EXPECT_EQ(algorithm->asked(), 9u);
+    EXPECT_EQ(second->get_layer(0).loaders.size(), 1u);
 }
 
 TEST_F(GridModelBackground, ACancelledLoadAskedAgainIsPlaced) {

@@ -141,7 +141,7 @@ void crInfiniteGridModel::request_chunk(const cVector3D<long long>& cell, bool f
         if (pending != layer.loaders.end()) {
             // A load cancelled by an unload is taken up again.
             pending->second->cancelled = false;
-        } else if (_pending < _max_pending_loads && gGridRunningLoads.load() < MAX_RUNNING_LOADS) {
+        } else if (_pending < _max_pending_loads) {
             std::shared_ptr<crObjectLoader> loader = _algorithm ? _algorithm->create_loader(cell) : nullptr;
             if (loader && (force || loader->load_immediately())) {
                 std::shared_ptr<crObject> object;
@@ -152,7 +152,8 @@ void crInfiniteGridModel::request_chunk(const cVector3D<long long>& cell, bool f
                 }
                 _place_chunk(object, layer_index, key);
                 layer.just_loaded.insert(key);
-            } else if (loader) {
+            } else if (loader && gGridRunningLoads.load() < MAX_RUNNING_LOADS) {
+                // Threads are bounded over all grids; a synchronous load needs none.
                 _start_load(std::move(loader), layer_index, key);
             }
         }
