@@ -107,6 +107,11 @@ void crObjectPhysical::push_out_along_axis(std::uint8_t direction, double depth)
     if (sign * *speed[axis] > 0) *speed[axis] = 0;
 }
 
+cVector3D<double> crObjectPhysical::get_collision_centre() const {
+    const double half = _config ? _config->get_height() / 2 : 0.0;
+    return {position.x, position.y + half, position.z};
+}
+
 std::uint8_t crObjectPhysical::clamp_to_floor_and_ceiling(std::uint8_t count, const double* floors,
                                                           const double* ceilings) {
     std::uint8_t flags = 0;

@@ -14,6 +14,8 @@ class crObjectPhysicalConfig {
 public:
     virtual ~crObjectPhysicalConfig() = default;
     virtual double get_height() const = 0;
+    // The clearance a wall keeps from the object's side; grids that push out of walls read it.
+    virtual double get_margin() const { return 0.0; }
 };
 
 class crObjectPhysical : public crObject {
@@ -42,6 +44,8 @@ public:
     std::uint8_t clamp_to_floor_and_ceiling(std::uint8_t count, const double* floors, const double* ceilings);
 
     const std::shared_ptr<crObjectPhysicalConfig>& get_config() const { return _config; }
+    // The position raised by half the configured height (the position without a config).
+    cVector3D<double> get_collision_centre() const;
     void set_config(std::shared_ptr<crObjectPhysicalConfig> config) { _config = std::move(config); }
 
     crObjectPhysical& operator=(const crObjectPhysical& other);
