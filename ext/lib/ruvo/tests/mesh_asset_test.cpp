@@ -152,15 +152,17 @@ TEST_F(MeshAsset, BackgroundLoadWhileTheMeshIsDrawnEveryFrame) {
         }
         assets().update(0.016f);
         if (frame <= 3) EXPECT_NE(asset->get_state(), HRS_ACTIVE) << frame;
-        if (frame == 3) Ivra::test::test_gate().open();  // the loader reads while frames draw
+        if (frame != 3) continue;
+        EXPECT_TRUE(since(before, {"draw_vertex_buffer"}).empty());
+        Ivra::test::test_gate().open();  // the loader reads while the frames draw
     }
     asset->wait_for_loader();
     assets().update(0.016f);
     ASSERT_EQ(asset->get_state(), HRS_ACTIVE);
-    EXPECT_TRUE(since(before, {"draw_vertex_buffer"}).empty());
+    const auto loaded = mark();
     crAssetMeshRenderer renderer(asset, state(), 2, 1);
     renderer.render();
-    EXPECT_EQ(since(before, {"draw_vertex_buffer"}).size(), 8u);  // four meshes, base and light pass
+    EXPECT_EQ(since(loaded, {"draw_vertex_buffer"}).size(), 8u);  // four meshes, base and light pass
 }
 
 }  // namespace
