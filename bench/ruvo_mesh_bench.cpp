@@ -1,6 +1,8 @@
 // Meshes: recalc_norms_and_elements grows about linearly (the cost on 100,000 triangles at most
 // 15 times that on 10,000), and reading a ".pqm" of 1,000,000 triangles with normals and uvs
-// (96 MB) runs at least a third as many MB/s as reading its bytes.
+// (96 MB) runs at least a third as many MB/s as reading its bytes. Constructing and drawing a
+// mesh asset renderer of a loaded four-mesh model, as graphics.mesh does (headless, journal off,
+// one light), allocates nothing and runs at least 5,000 times per 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +13,11 @@
 #include <fstream>
 #include <vector>
 
+#include "asset/asset_manifest.h"
+#include "asset/asset_mesh.h"
+#include "asset/asset_mesh_renderer.h"
 #include "mesh/mesh_collection.h"
+#include "ruvo_platform.h"
 
 namespace {
 
@@ -80,6 +86,34 @@ void BM_ruvo_pqm_read(benchmark::State& state) {
     state.counters["read_over_raw_speed"] = raw_time / read_time;  // target: at least 0.333
 }
 BENCHMARK(BM_ruvo_pqm_read)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ruvo_draw_mesh_asset(benchmark::State& state) {
+    bench::cRuvoRun run;
+    const std::string folder = (std::filesystem::temp_directory_path() / "ruvo_mesh_asset_bench").string();
+    std::filesystem::create_directories(folder);
+    {
+        crMeshCollection set;
+        for (int i = 0; i < 4; ++i) set._meshes.push_back(grid(200));
+        set.export_file(folder + "/model.pqm");
+    }
+    cApiAssetManager& assets = run.hobbin.get_api<cApiAssetManager>();
+    cAssetManifestDynamic* project = assets.add_dynamic_manifest();
+    project->set_root(folder);
+    const auto model = std::static_pointer_cast<crAssetMesh>(project->add_file(&run.hobbin, folder + "/model.pqm"));
+    model->add_request(1, 0);
+    for (int frame = 0; frame < 10 && model->get_state() != HRS_ACTIVE; ++frame) {
+        assets.update(0.0f);
+        model->wait_for_loader();
+    }
+    const crRenderState render_state(run.hobbin, {}, make_default_lights(), BLENDING_DEFAULT);
+    bench::measure_draws(state, [&] {
+        crAssetMeshRenderer renderer(model, render_state, 2, 1);
+        renderer.render();
+    });
+    state.counters["meshes"] = model->get_mesh_count(2);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ruvo_draw_mesh_asset)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
