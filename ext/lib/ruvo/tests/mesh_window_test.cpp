@@ -82,7 +82,7 @@ std::string write_two_triangles(const std::string& folder) {
     return path;
 }
 
-TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneLeavesTheBackground) {
+TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneIsNot) {
     auto* project = hobbin->get_api<cApiAssetManager>().add_dynamic_manifest();
     project->set_root(folder.path());
     const auto model =
