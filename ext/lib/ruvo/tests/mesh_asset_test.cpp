@@ -138,31 +138,44 @@ std::thread gated_loader(std::function<void()> body) {
     });
 }
 
+// Two models: one that loads level 0, and one without a level 0 whose loader picks a level by
+// the wanted detail, which every frame's renderer requests anew.
 TEST_F(MeshAsset, BackgroundLoadWhileTheMeshIsDrawnEveryFrame) {
     write_model("hull.pqm", 4);
-    const auto asset = std::static_pointer_cast<crAssetMesh>(project->add_file(hobbin, folder.path() + "/hull.pqm"));
-    asset->add_request(1, 0);  // the script value's request
+    folder.write("gap.man", "gap { type MDL lod < \"*\" hull > }\n");
+    assets().add_manifest_file(folder.path(), "gap.man");
+    const std::vector<std::shared_ptr<crAssetMesh>> models{
+        std::static_pointer_cast<crAssetMesh>(project->add_file(hobbin, folder.path() + "/hull.pqm")),
+        assets().get_asset<crAssetMesh>("gap", false)};
+    ASSERT_TRUE(models[1]);
+    for (const auto& model : models) model->add_request(1, 1);  // the script values' requests
     Ivra::test::test_gate().close();
     cAsset::set_thread_starter(gated_loader);
     const auto before = mark();
     for (int frame = 0; frame < 8; ++frame) {
-        {
-            crAssetMeshRenderer renderer(asset, state(), 2, 1);
+        for (const auto& model : models) {
+            crAssetMeshRenderer renderer(model, state(), 2, 1);
             renderer.render();
         }
         assets().update(0.016f);
-        if (frame <= 3) EXPECT_NE(asset->get_state(), HRS_ACTIVE) << frame;
+        if (frame <= 3)
+            for (const auto& model : models) EXPECT_NE(model->get_state(), HRS_ACTIVE) << frame;
         if (frame != 3) continue;
         EXPECT_TRUE(since(before, {"draw_vertex_buffer"}).empty());
-        Ivra::test::test_gate().open();  // the loader reads while the frames draw
+        Ivra::test::test_gate().open();  // the loaders read while the frames draw
     }
-    asset->wait_for_loader();
-    assets().update(0.016f);
-    ASSERT_EQ(asset->get_state(), HRS_ACTIVE);
-    const auto loaded = mark();
-    crAssetMeshRenderer renderer(asset, state(), 2, 1);
-    renderer.render();
-    EXPECT_EQ(since(loaded, {"draw_vertex_buffer"}).size(), 8u);  // four meshes, base and light pass
+    for (const auto& model : models) model->wait_for_loader();
+    // Finished; the gap model's level 2 (detail 2 was asked) is read on this thread, then finished.
+    for (int frame = 0; frame < 3; ++frame) assets().update(0.016f);
+    EXPECT_TRUE(models[0]->get_lod(0).loaded);
+    EXPECT_TRUE(models[1]->get_lod(1).loaded && models[1]->get_lod(2).loaded);
+    for (const auto& model : models) {
+        ASSERT_EQ(model->get_state(), HRS_ACTIVE);
+        const auto loaded = mark();
+        crAssetMeshRenderer renderer(model, state(), 2, 1);
+        renderer.render();
+        EXPECT_EQ(since(loaded, {"draw_vertex_buffer"}).size(), 8u);  // four meshes, base and light pass
+    }
 }
 
 }  // namespace
