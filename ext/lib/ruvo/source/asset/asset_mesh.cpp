@@ -141,7 +141,9 @@ void crAssetMesh::finish_load() {
     // The loader's collection enters its level here, on the main thread that draws it.
     level.pMeshes = std::move(_pendingMeshes);
     _pendingMeshes.reset();
-    level.make_vbos(get_platform_module()->get_api<cApiGraphics>());
+    cModuleHobbin* platform = get_platform_module();
+    if (!platform) throw exBrennResourceException("No platform to make the vertex buffers of " + id());
+    level.make_vbos(platform->get_api<cApiGraphics>());
 }
 
 void crAssetMesh::release() {
