@@ -3,7 +3,9 @@
 // (96 MB) runs at least a third as many MB/s as reading its bytes, get_volume, get_surface_area
 // and get_massless_moment_of_inertia over 1,000,000 triangles each cost at most 3 times a plain
 // pass that sums the same positions, and collect_cones_as_mount_points costs per cone at 1,000
-// cones of 32 triangles at most 1.5 times what it costs at 100.
+// cones of 32 triangles at most 1.5 times what it costs at 100. Constructing and drawing a mesh
+// asset renderer of a loaded four-mesh model, as graphics.mesh does (headless, journal off, one
+// light), allocates nothing and runs at least 5,000 times per 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +16,12 @@
 #include <fstream>
 #include <vector>
 
+#include "asset/asset_manifest.h"
+#include "asset/asset_mesh.h"
+#include "asset/asset_mesh_renderer.h"
 #include "classes/matrix.h"
 #include "mesh/mesh_collection.h"
+#include "ruvo_platform.h"
 
 namespace {
 
@@ -163,6 +169,34 @@ void BM_ruvo_cone_walk_growth(benchmark::State& state) {
     state.counters["per_cone_1000_over_100"] = (many_time / 1000) / (few_time / 100);  // target: at most 1.5
 }
 BENCHMARK(BM_ruvo_cone_walk_growth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ruvo_draw_mesh_asset(benchmark::State& state) {
+    bench::cRuvoRun run;
+    const std::string folder = (std::filesystem::temp_directory_path() / "ruvo_mesh_asset_bench").string();
+    std::filesystem::create_directories(folder);
+    {
+        crMeshCollection set;
+        for (int i = 0; i < 4; ++i) set._meshes.push_back(grid(200));
+        set.export_file(folder + "/model.pqm");
+    }
+    cApiAssetManager& assets = run.hobbin.get_api<cApiAssetManager>();
+    cAssetManifestDynamic* project = assets.add_dynamic_manifest();
+    project->set_root(folder);
+    const auto model = std::static_pointer_cast<crAssetMesh>(project->add_file(&run.hobbin, folder + "/model.pqm"));
+    model->add_request(1, 0);
+    for (int frame = 0; frame < 10 && model->get_state() != HRS_ACTIVE; ++frame) {
+        assets.update(0.0f);
+        model->wait_for_loader();
+    }
+    const crRenderState render_state(run.hobbin, {}, make_default_lights(), BLENDING_DEFAULT);
+    bench::measure_draws(state, [&] {
+        crAssetMeshRenderer renderer(model, render_state, 2, 1);
+        renderer.render();
+    });
+    state.counters["meshes"] = model->get_mesh_count(2);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ruvo_draw_mesh_asset)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

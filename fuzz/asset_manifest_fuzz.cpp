@@ -1,6 +1,7 @@
 // libFuzzer target: a manifest with its companion files through the asset manager. The input is
-// cut at "\n--\n" into the manifest m.man and the files a.dov, b.png, c.lcl (below english/), d.cso
-// and e.frag; every asset it names is requested, which loads it on a loader thread, and the
+// cut at "\n--\n" into the manifest m.man and the files a.dov, b.png, c.lcl (below english/), d.cso,
+// e.frag and the mesh file f.pqm (the 3D extension's "MDL" kind, linked in when it is built);
+// every asset it names is requested, which loads it on a loader thread, and the
 // manager is updated until none is busy, then cleared.
 #include <glog/logging.h>
 
@@ -16,7 +17,7 @@ using namespace Ivra;
 
 namespace {
 
-const char* const companions[] = {"a.dov", "b.png", "english/c.lcl", "d.cso", "e.frag"};
+const char* const companions[] = {"a.dov", "b.png", "english/c.lcl", "d.cso", "e.frag", "f.pqm"};
 
 }  // namespace
 

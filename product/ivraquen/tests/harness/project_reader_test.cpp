@@ -112,6 +112,16 @@ TEST_F(cProjectReaderTest, SubFoldersComeFirstAndEachFileIsHandledByItsKind) {
     EXPECT_TRUE(listed);
 }
 
+TEST_F(cProjectReaderTest, ModelFilesBindAsMeshesUnderTheirStemTheFbxBeforeItsCopy) {
+    // The 3D script library registers the type itself; binding needs only the value.
+    write("ship.fbx", "imported elsewhere");
+    write("ship.pqm", "");
+    write("rock.PQM", "");
+    EXPECT_EQ(read(), "");
+    EXPECT_EQ(type_of("ship"), "Mesh");
+    EXPECT_EQ(type_of("rock"), "Mesh");
+}
+
 TEST_F(cProjectReaderTest, TheFirstFailureStopsTheWalkAndTheRootIsRestored) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> files;
