@@ -156,14 +156,17 @@ void crPortalCube::serialize(std::ostream& out) const {
 
 void crPortalCube::deserialize(std::istream& in) {
     cPortalRecordReader reader(in, UINT64_MAX, INT32_MAX);
-    read_record(reader, _id);
+    reader.place.cube = _id;
+    read_record(reader);
 }
 
-void crPortalCube::read_record(cPortalRecordReader& reader, unsigned index) {
-    const std::string record = build_string("cube ", index);
-    const auto id = reader.read<std::uint32_t>(record, "id");
-    for (unsigned f = 0; f < 6; ++f)
-        _faces[f]->read_record(reader, build_string(record, " face ", f));
+void crPortalCube::read_record(cPortalRecordReader& reader) {
+    const auto id = reader.read<std::uint32_t>("id");
+    for (unsigned f = 0; f < 6; ++f) {
+        reader.place.face = f;
+        _faces[f]->read_record(reader);
+    }
+    reader.place.face = -1;
     _id = id;
 }
 

@@ -52,7 +52,7 @@ public:
 
     void serialize(std::ostream& out) const override;
     void deserialize(std::istream& in) override;
-    void read_record(cPortalRecordReader& reader, unsigned index);
+    void read_record(cPortalRecordReader& reader);
 
 private:
     void _rotate_face(unsigned f, unsigned axis_face, float angle);

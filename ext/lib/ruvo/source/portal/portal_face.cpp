@@ -141,23 +141,24 @@ void crPortalFace::serialize(std::ostream& out) const {
 void crPortalFace::deserialize(std::istream& in) {
     // Alone, a face knows no bounds for its ids.
     cPortalRecordReader reader(in, UINT64_MAX, INT32_MAX);
-    read_record(reader, "face");
+    read_record(reader);
 }
 
-void crPortalFace::read_record(cPortalRecordReader& reader, const std::string& record) {
-    const auto flags = reader.read<std::uint8_t>(record, "flags");
+void crPortalFace::read_record(cPortalRecordReader& reader) {
+    const auto flags = reader.read<std::uint8_t>("flags");
     std::array<Corner, 4> corners;
     for (unsigned i = 0; i < 4; ++i) {
-        const std::string name = build_string(record, " corner ", i);
+        reader.place.corner = i;
         Corner& c = corners[i];
-        c.vertId = reader.vertex_id(name);
-        c.uv.x = reader.read<double>(name, "uv.x");
-        c.uv.y = reader.read<double>(name, "uv.y");
+        c.vertId = reader.vertex_id();
+        c.uv.x = reader.read<double>("uv.x");
+        c.uv.y = reader.read<double>("uv.y");
         float* channels[4] = {&c.color.r, &c.color.g, &c.color.b, &c.color.a};
         for (float* channel : channels)
-            *channel = reader.read<std::uint8_t>(name, "colour") / 255.0f;
+            *channel = reader.read<std::uint8_t>("colour") / 255.0f;
     }
-    read_extra(reader, record);
+    reader.place.corner = -1;
+    read_extra(reader);
     _flags = flags;
     _corner = corners;
     store_extra();
@@ -191,10 +192,10 @@ void crPortalFaceSimple::serialize_extra(std::ostream& out) const {
     write_binary<std::int32_t>(out, _linkedCube);
 }
 
-void crPortalFaceSimple::read_extra(cPortalRecordReader& reader, const std::string& record) {
-    _readTextures[0] = reader.read<std::int32_t>(record, "texture 0");
-    _readTextures[1] = reader.read<std::int32_t>(record, "texture 1");
-    _readLink = reader.link(record);
+void crPortalFaceSimple::read_extra(cPortalRecordReader& reader) {
+    _readTextures[0] = reader.read<std::int32_t>("texture 0");
+    _readTextures[1] = reader.read<std::int32_t>("texture 1");
+    _readLink = reader.link();
 }
 
 void crPortalFaceSimple::store_extra() {

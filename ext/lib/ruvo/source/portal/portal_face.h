@@ -40,7 +40,7 @@ public:
     // Reads into temporaries: a short or malformed record throws cxSerialize, the face unchanged.
     void deserialize(std::istream& in) override;
     // The same through a reader that bounds vertex ids and links.
-    virtual void read_record(cPortalRecordReader& reader, const std::string& record);
+    virtual void read_record(cPortalRecordReader& reader);
 
     virtual bool is_solid() const = 0;
     virtual int get_texture(unsigned index) const = 0;
@@ -78,7 +78,7 @@ protected:
     // What a face type adds to the record.
     virtual void serialize_extra(std::ostream& out) const = 0;
     // Reads the added fields; the caller stores them with store_extra once the whole record arrived.
-    virtual void read_extra(cPortalRecordReader& reader, const std::string& record) = 0;
+    virtual void read_extra(cPortalRecordReader& reader) = 0;
     virtual void store_extra() = 0;
 
     cVector3D<double>& vertex(unsigned corner) const;
@@ -102,7 +102,7 @@ public:
 
 protected:
     void serialize_extra(std::ostream& out) const override;
-    void read_extra(cPortalRecordReader& reader, const std::string& record) override;
+    void read_extra(cPortalRecordReader& reader) override;
     void store_extra() override;
 
 private:

@@ -22,43 +22,36 @@
 
 namespace Ivra::Ruvo {
 
+// Where a record reader is: -1 for each level not entered. Named only when something fails.
+struct cPortalPlace {
+    long long vertex = -1, cube = -1, face = -1, corner = -1;
+    std::string name() const;
+};
+
 // Reads the raw fields of a portal map record, counting bytes from where it started, so that a
-// fault names its record and byte. The limits bound the vertex ids and links read through it.
+// fault names its place and byte. The limits bound the vertex ids and links read through it.
 class cPortalRecordReader {
 public:
     cPortalRecordReader(std::istream& in, std::uint64_t vertex_count, std::uint64_t cube_count)
         : _in(in), _vertex_count(vertex_count), _cube_count(cube_count) {}
 
     template <class T>
-    T read(const std::string& record, const char* field) {
+    T read(const char* field) {
         T value{};
-        if (!read_binary(_in, value)) fail(record, build_string(field, ": the stream ends"));
+        if (!read_binary(_in, value)) fail(_offset, build_string(field, ": the stream ends"));
         _offset += sizeof(T);
         return value;
     }
-    std::uint32_t vertex_id(const std::string& record) {
-        const auto at = _offset;
-        const auto id = read<std::uint32_t>(record, "vertId");
-        if (id >= _vertex_count) fail_at(at, record, build_string("vertId ", id, " is not below the vertex count ", _vertex_count));
-        return id;
-    }
-    std::int32_t link(const std::string& record) {
-        const auto at = _offset;
-        const auto id = read<std::int32_t>(record, "linked cube");
-        if (id < -1 || (id >= 0 && std::uint64_t(id) >= _cube_count))
-            fail_at(at, record, build_string("linked cube ", id, " is neither -1 nor below the cube count ", _cube_count));
-        return id;
-    }
+    std::uint32_t vertex_id();
+    std::int32_t link();
     void set_limits(std::uint64_t vertex_count, std::uint64_t cube_count) {
         _vertex_count = vertex_count;
         _cube_count = cube_count;
     }
     std::uint64_t offset() const { return _offset; }
+    [[noreturn]] void fail(std::uint64_t at, const std::string& what) const;
 
-    [[noreturn]] void fail(const std::string& record, const std::string& what) const { fail_at(_offset, record, what); }
-    [[noreturn]] static void fail_at(std::uint64_t at, const std::string& record, const std::string& what) {
-        throw cxSerialize(build_string("Portal map ", record, ": ", what, " at byte ", at));
-    }
+    cPortalPlace place;
 
 private:
     std::istream& _in;
