@@ -3,6 +3,7 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "classes/quaternion.h"
 #include "portal/portal_map_model.h"
@@ -16,6 +17,14 @@ constexpr unsigned cube_rotation_axis[6][2] = {{5, 3}, {4, 3}, {0, 5}, {1, 4}, {
 
 // A push smaller than this is rounding, not overlap: a sphere left exactly at its radius stays.
 constexpr double cube_push_slack = 1e-9;
+
+// dot((b - a) x (c - a), d) < 0: the triangle's normal meets the direction head-on.
+bool cube_faces_against(const cVector3D<double>& a, const cVector3D<double>& b, const cVector3D<double>& c,
+                        const cVector3D<double>& d) {
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    return (uy * vz - uz * vy) * d.x + (uz * vx - ux * vz) * d.y + (ux * vy - uy * vx) * d.z < 0.0;
+}
 
 }  // namespace
 
@@ -119,13 +128,22 @@ unsigned crPortalCube::push_out(cVector3D<double>& centre, double radius) const 
 
 cRaycastResult crPortalCube::_cast_faces(const cRay& ray, int& next) const {
     next = UNUSED;
+    const cVector3D<double>& d = ray.get_direction();
+    const std::vector<cVector3D<double>>& vertices = _model->get_vertices();
     for (unsigned i = 0; i < 6; ++i) {
         const crPortalFace& face = *_faces[i];
-        cVector3D<double> p[4];
-        face.get_corner_positions(p);
+        const cVector3D<double>& p0 = vertices.at(face.get_corner(0).vertId);
+        const cVector3D<double>& p1 = vertices.at(face.get_corner(1).vertId);
+        const cVector3D<double>& p2 = vertices.at(face.get_corner(2).vertId);
+        const cVector3D<double>& p3 = vertices.at(face.get_corner(3).vertId);
+        // The one-sided test's own first step, taken here so that faces turned away (most of
+        // them, in a walk) cost no call: only a triangle the ray meets from inside can count.
+        const bool first = cube_faces_against(p0, p1, p2, d), second = cube_faces_against(p0, p2, p3, d);
+        if (!first && !second) continue;
         const std::int32_t id = std::int32_t(_id * 6 + i);
-        cRaycastResult hit = ray.intersect_triangle(p[0], p[1], p[2], std::nullopt, 0.0f, false, id);
-        if (!hit.hit) hit = ray.intersect_triangle(p[0], p[2], p[3], std::nullopt, 0.0f, false, id);
+        cRaycastResult hit;
+        if (first) hit = ray.intersect_triangle(p0, p1, p2, std::nullopt, 0.0f, false, id);
+        if (!hit.hit && second) hit = ray.intersect_triangle(p0, p2, p3, std::nullopt, 0.0f, false, id);
         if (!hit.hit) continue;
         if (!face.is_solid() && face.get_linked_cube() != UNUSED) next = face.get_linked_cube();
         return hit;

@@ -41,6 +41,7 @@ public:
     std::size_t get_cube_count() const { return _cubes.size(); }
     cVector3D<double>& get_vertex(unsigned id) { return _vertices.at(id); }
     std::size_t get_vertex_count() const { return _vertices.size(); }
+    const std::vector<cVector3D<double>>& get_vertices() const { return _vertices; }
     std::shared_ptr<crPortalFaceFactory>& get_face_factory() { return _faceFactory; }
     bool is_face_solid(unsigned cube, unsigned face) const;
 
