@@ -41,6 +41,13 @@ TEST_F(PortalView, OneInstancePerTextureIdInAscendingOrder) {
     map->get_cube(0)->get_face(2)->set_textures(&one, 1);
     map->generate_meshes();
     EXPECT_EQ(first_textures(*view_of(map)), std::vector<int>({1, 3}));
+    // A state's own textures after the first stay.
+    crRenderState two = state();
+    two.textures = crTextureHandles{50, 51};
+    crPortalMapView view(*hobbin, map, two, nullptr);
+    EXPECT_EQ(first_textures(view), std::vector<int>({1, 3}));
+    EXPECT_EQ(view.get_instance(0)->renderer->get_texture(1), 51);
+    EXPECT_EQ(view.get_instance(0)->renderer->get_texture_count(), 2u);
 }
 
 TEST_F(PortalView, RenderersFollowTheMeshesOnlyWhenRebuilt) {
