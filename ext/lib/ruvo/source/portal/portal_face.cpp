@@ -48,19 +48,29 @@ cVector3D<double> crPortalFace::get_center() const {
     return sum / 4.0;
 }
 
-cVector3D<double> crPortalFace::get_u() const {
-    cVector3D<double> p[4];
+void crPortalFace::get_frame(cVector3D<double> p[4], cVector3D<double>& u, cVector3D<double>& v) const {
     get_corner_positions(p);
-    return ((p[0] - p[1]).normalized() + (p[3] - p[2]).normalized()).normalized();
+    u = ((p[0] - p[1]).normalized() + (p[3] - p[2]).normalized()).normalized();
+    v = ((p[1] - p[2]).normalized() + (p[0] - p[3]).normalized()).normalized();
+}
+
+cVector3D<double> crPortalFace::get_u() const {
+    cVector3D<double> p[4], u, v;
+    get_frame(p, u, v);
+    return u;
 }
 
 cVector3D<double> crPortalFace::get_v() const {
-    cVector3D<double> p[4];
-    get_corner_positions(p);
-    return ((p[1] - p[2]).normalized() + (p[0] - p[3]).normalized()).normalized();
+    cVector3D<double> p[4], u, v;
+    get_frame(p, u, v);
+    return v;
 }
 
-cVector3D<double> crPortalFace::get_normal() const { return get_u().cross(get_v()); }
+cVector3D<double> crPortalFace::get_normal() const {
+    cVector3D<double> p[4], u, v;
+    get_frame(p, u, v);
+    return u.cross(v);
+}
 
 void crPortalFace::spin(float angle) {
     const cVector3D<double> c = get_center();

@@ -58,6 +58,8 @@ public:
     cVector3D<double> get_u() const;
     cVector3D<double> get_v() const;
     cVector3D<double> get_normal() const;
+    // The corner positions and both directions, the vertices read once.
+    void get_frame(cVector3D<double> p[4], cVector3D<double>& u, cVector3D<double>& v) const;
 
     void spin(float angle);
     void resize(const cVector3D<double>& d);

@@ -2,6 +2,9 @@
 // draw meshes built from the faces.
 #include "portal/portal_map_model.h"
 
+#include <map>
+#include <vector>
+
 #include "portal/portal_report.h"
 
 namespace Ivra::Ruvo {
@@ -14,6 +17,37 @@ constexpr float collision_ray_tolerance = 0.01f;
 
 bool collision_is_drawn(const crPortalFace& face) {
     return face.get_linked_cube() == UNUSED || (face.get_flags() & crPortalFace::FLAG_DRAWN) != 0;
+}
+
+// A mesh of the given shape: the previous one refilled when nobody else holds it (a view's
+// renderers keep theirs), else a new one.
+std::shared_ptr<crMesh> collision_refill(const std::shared_ptr<crMesh>& previous, int primitives, int stride,
+                                         bool surface) {
+    if (previous && previous.use_count() == 1) {
+        previous->reserve(unsigned(primitives), unsigned(stride), surface, surface, surface, surface);
+        return previous;
+    }
+    return std::make_shared<crMesh>(primitives, stride, surface, surface, surface, surface);
+}
+
+std::shared_ptr<crMesh> collision_fill_draw_mesh(const std::shared_ptr<crMesh>& previous,
+                                                 const std::vector<const crPortalFace*>& faces) {
+    auto mesh = collision_refill(previous, int(faces.size()), 4, true);
+    for (std::size_t j = 0; j < faces.size(); ++j) {
+        const crPortalFace& face = *faces[j];
+        cVector3D<double> p[4], u, v;
+        face.get_frame(p, u, v);
+        const cVector3D<double> n = u.cross(v);
+        for (unsigned i = 0; i < 4; ++i) {
+            const int pj = int(j), ci = int(i);
+            mesh->write_vertex(pj, ci, p[i]);
+            mesh->write_uv(pj, ci, face.get_corner(i).uv);
+            mesh->write_normal(pj, ci, n);
+            mesh->write_tangent(pj, ci, u);
+            mesh->write_color(pj, ci, face.get_corner(i).color);
+        }
+    }
+    return mesh;
 }
 
 }  // namespace
@@ -64,7 +98,8 @@ cRaycastResult crPortalMapModel::raycast(const cRay& ray) const {
 
 void crPortalMapModel::generate_meshes() {
     PORTAL_ASSERT(_generateMeshes, "crPortalMapModel", "Call to generate meshes on a portalMapModel that isn't supposed to");
-    _meshes.clear();
+    std::map<int, std::shared_ptr<crMesh>> previous;
+    previous.swap(_meshes);
     std::vector<const crPortalFace*> collide;
     std::map<int, std::vector<const crPortalFace*>> drawn;
     for (const auto& cube : _cubes)
@@ -75,7 +110,7 @@ void crPortalMapModel::generate_meshes() {
             for (unsigned k = 0; k < face.get_texture_count(); ++k)
                 if (face.get_texture(k) != -1) drawn[face.get_texture(k)].push_back(&face);
         }
-    _collideMesh = std::make_shared<crMesh>(int(2 * collide.size()), 3, false, false, false, false);
+    _collideMesh = collision_refill(_collideMesh, int(2 * collide.size()), 3, false);
     constexpr unsigned corner_of_entry[6] = {0, 1, 2, 0, 2, 3};
     for (std::size_t i = 0; i < collide.size(); ++i) {
         cVector3D<double> p[4];
@@ -83,28 +118,14 @@ void crPortalMapModel::generate_meshes() {
         for (unsigned q = 0; q < 6; ++q)
             _collideMesh->write_vertex(int(2 * i + q / 3), int(q % 3), p[corner_of_entry[q]]);
     }
-    for (const auto& [id, faces] : drawn)
-        _meshes[id] = build_draw_mesh(faces);
+    for (const auto& [id, faces] : drawn) {
+        const auto old = previous.find(id);
+        _meshes[id] = collision_fill_draw_mesh(old == previous.end() ? nullptr : old->second, faces);
+    }
 }
 
 std::shared_ptr<crMesh> crPortalMapModel::build_draw_mesh(const std::vector<const crPortalFace*>& faces) const {
-    auto mesh = std::make_shared<crMesh>(int(faces.size()), 4, true, true, true, true);
-    for (std::size_t j = 0; j < faces.size(); ++j) {
-        const crPortalFace& face = *faces[j];
-        cVector3D<double> p[4];
-        face.get_corner_positions(p);
-        const cVector3D<double> u = face.get_u(), v = face.get_v();
-        const cVector3D<double> n = u.cross(v);
-        for (unsigned i = 0; i < 4; ++i) {
-            const int pj = int(j), ci = int(i);
-            mesh->write_vertex(pj, ci, p[i]);
-            mesh->write_uv(pj, ci, face.get_corner(i).uv);
-            mesh->write_normal(pj, ci, n);
-            mesh->write_tangent(pj, ci, u);
-            mesh->write_color(pj, ci, face.get_corner(i).color);
-        }
-    }
-    return mesh;
+    return collision_fill_draw_mesh(nullptr, faces);
 }
 
 }  // namespace Ivra::Ruvo

@@ -128,6 +128,18 @@ TEST(PortalMeshes, ADrawQuadCarriesTheFaceCornersAndItsInwardFrame) {
     expect_portal_vector(map->get_collide_mesh()->read_vertex(1, 2), map->get_vertex(face.get_corner(3).vertId), 1e-6);
 }
 
+TEST(PortalMeshes, AMeshSomeoneHoldsIsLeftAsItWas) {
+    auto map = portal_cube_map(7);
+    const std::shared_ptr<crMesh> held = map->get_meshes().at(7);
+    const std::shared_ptr<crMesh> collide = map->get_collide_mesh();
+    map->extrude_cube(0, 1, {2, 2, 3});
+    map->generate_meshes();
+    EXPECT_EQ(held->get_primitive_count(), 6);
+    EXPECT_EQ(collide->get_primitive_count(), 12);
+    EXPECT_NE(map->get_meshes().at(7), held);
+    EXPECT_EQ(map->get_meshes().at(7)->get_primitive_count(), 10);
+}
+
 TEST(PortalMeshes, AMeshlessMapReportsAGenerateCall) {
     auto map = portal_cube_map(7, false);
     EXPECT_TRUE(map->get_meshes().empty());
