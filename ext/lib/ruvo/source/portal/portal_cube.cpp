@@ -1,6 +1,7 @@
 // crPortalCube: face rotations, containment, the sphere push-out, the linked ray walk and the record.
 #include "portal/portal_cube.h"
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <vector>

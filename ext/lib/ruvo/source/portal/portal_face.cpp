@@ -2,6 +2,7 @@
 #include "portal/portal_face.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -151,6 +152,7 @@ void crPortalFace::serialize(std::ostream& out) const {
 void crPortalFace::deserialize(std::istream& in) {
     // Alone, a face knows no bounds for its ids.
     cPortalRecordReader reader(in, UINT64_MAX, INT32_MAX);
+    reader.place.top = "face";
     read_record(reader);
 }
 

@@ -9,7 +9,7 @@ namespace Ivra::Ruvo {
 
 std::string cPortalPlace::name() const {
     if (vertex >= 0) return build_string("vertex ", vertex);
-    if (cube < 0 && face < 0) return "header";
+    if (cube < 0 && face < 0) return corner >= 0 ? build_string(top, " corner ", corner) : std::string(top);
     std::string where = cube >= 0 ? build_string("cube ", cube) : std::string();
     if (face >= 0) where += build_string(where.empty() ? "" : " ", "face ", face);
     if (corner >= 0) where += build_string(" corner ", corner);

@@ -25,6 +25,8 @@ namespace Ivra::Ruvo {
 // Where a record reader is: -1 for each level not entered. Named only when something fails.
 struct cPortalPlace {
     long long vertex = -1, cube = -1, face = -1, corner = -1;
+    // What a reader outside every cube and vertex is reading.
+    const char* top = "header";
     std::string name() const;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dov_log_capture.h"
+#include "mesh/record_stream.h"
 #include "portal_fixture.h"
 
 namespace Ivra::Ruvo::test {
@@ -110,6 +111,33 @@ TEST(PortalFace, VertexRemovalRenumbersAndReportsAVertexInUse) {
     const unsigned after[4] = {6, 5, 4, 5};
     for (unsigned i = 0; i < 4; ++i)
         EXPECT_EQ(face.get_corner(i).vertId, after[i]) << "the used id is kept, ids above drop";
+}
+
+TEST(PortalFace, ARecordReadsBackAndAShortOneChangesNothing) {
+    auto map = portal_cube_map(-1);
+    crPortalFace& source = face_of(*map, 0, 1);
+    const int ids[2] = {4, 5};
+    source.set_textures(ids, 2);
+    source.set_linked_cube(3);
+    source.set_flags(crPortalFace::FLAG_DRAWN);
+    source.get_corner(2).uv = {0.25, -3};
+    std::ostringstream out;
+    source.serialize(out);
+    ASSERT_EQ(out.str().size(), 109u);
+    crPortalFace& target = face_of(*map, 0, 0);
+    std::ostringstream before;
+    target.serialize(before);
+    std::istringstream cut(out.str().substr(0, 60));
+    EXPECT_THROW(target.deserialize(cut), cxSerialize);
+    std::ostringstream after;
+    target.serialize(after);
+    EXPECT_EQ(after.str(), before.str());
+    std::istringstream whole(out.str());
+    target.deserialize(whole);
+    std::ostringstream again;
+    target.serialize(again);
+    EXPECT_EQ(again.str(), out.str());
+    EXPECT_EQ(target.get_linked_cube(), 3);
 }
 
 TEST(PortalCube, NormalsPointInwardAndContainmentHonoursTheTolerance) {
