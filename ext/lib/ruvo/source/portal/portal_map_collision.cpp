@@ -100,24 +100,28 @@ void crPortalMapModel::generate_meshes() {
     PORTAL_ASSERT(_generateMeshes, "crPortalMapModel", "Call to generate meshes on a portalMapModel that isn't supposed to");
     std::map<int, std::shared_ptr<crMesh>> previous;
     previous.swap(_meshes);
-    std::vector<const crPortalFace*> collide;
+    // The collide triangles are written as the faces are met, into room for every face; the
+    // count is then cut to the faces written (the arrays stay).
+    auto collide = collision_refill(_collideMesh, int(12 * _cubes.size()), 3, false);
+    int written = 0;
     std::map<int, std::vector<const crPortalFace*>> drawn;
+    constexpr unsigned corner_of_entry[6] = {0, 1, 2, 0, 2, 3};
     for (const auto& cube : _cubes)
         for (unsigned f = 0; f < 6; ++f) {
             const crPortalFace& face = *cube->get_face(f);
-            if (face.is_solid()) collide.push_back(&face);
+            if (face.is_solid()) {
+                cVector3D<double> p[4];
+                face.get_corner_positions(p);
+                for (unsigned q = 0; q < 6; ++q)
+                    collide->write_vertex(2 * written + int(q / 3), int(q % 3), p[corner_of_entry[q]]);
+                ++written;
+            }
             if (!collision_is_drawn(face)) continue;
             for (unsigned k = 0; k < face.get_texture_count(); ++k)
                 if (face.get_texture(k) != -1) drawn[face.get_texture(k)].push_back(&face);
         }
-    _collideMesh = collision_refill(_collideMesh, int(2 * collide.size()), 3, false);
-    constexpr unsigned corner_of_entry[6] = {0, 1, 2, 0, 2, 3};
-    for (std::size_t i = 0; i < collide.size(); ++i) {
-        cVector3D<double> p[4];
-        collide[i]->get_corner_positions(p);
-        for (unsigned q = 0; q < 6; ++q)
-            _collideMesh->write_vertex(int(2 * i + q / 3), int(q % 3), p[corner_of_entry[q]]);
-    }
+    collide->reserve(unsigned(2 * written), 3, false, false, false, false);
+    _collideMesh = collide;
     for (const auto& [id, faces] : drawn) {
         const auto old = previous.find(id);
         _meshes[id] = collision_fill_draw_mesh(old == previous.end() ? nullptr : old->second, faces);
