@@ -3,10 +3,22 @@
 
 #include <stdexcept>
 
+#include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "graphics/render_cache.h"
 
 namespace Ivra::Ruvo {
+
+tVertexBufferPool make_vertex_buffer_pool(cApiGraphics& graphics) {
+    const std::weak_ptr<cApiGraphics> alive = graphics.get_handle();
+    const cApiGraphics::Vbos* vbos = graphics.vbos.get();
+    return tVertexBufferPool(new std::vector<std::int32_t>, [alive, vbos](std::vector<std::int32_t>* ids) {
+        if (!alive.expired())
+            for (const std::int32_t id : *ids)
+                vbos->free(id);
+        delete ids;
+    });
+}
 
 crRendererMesh::crRendererMesh(std::shared_ptr<cGraphicsRenderCache> cache, const crRenderState& state,
                                tVertexBufferPool pool)

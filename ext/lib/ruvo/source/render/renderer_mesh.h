@@ -10,13 +10,18 @@
 #include "render/renderer.h"
 
 namespace Ivra {
+class cApiGraphics;
 class cGraphicsRenderCache;
-}
+}  // namespace Ivra
 
 namespace Ivra::Ruvo {
 
 // Spare vertex-buffer ids that renderers sharing it reuse instead of freeing and creating.
 using tVertexBufferPool = std::shared_ptr<std::vector<std::int32_t>>;
+
+// A pool whose last holder frees the ids left in it, unless graphics has shut down by then (and
+// with it every buffer): each pooled buffer is freed once.
+tVertexBufferPool make_vertex_buffer_pool(cApiGraphics& graphics);
 
 class crRendererMesh : public crRenderer {
 public:
