@@ -30,17 +30,6 @@ cColorPalette designs_palette() {
     return palette;
 }
 
-bool designs_same(const cBitmap& a, const cBitmap& b) {
-    return a.get_width() == b.get_width() && a.get_height() == b.get_height() &&
-           std::memcmp(a.get_pixels(), b.get_pixels(), static_cast<std::size_t>(a.pixel_count()) * 4) == 0;
-}
-
-bool designs_blank(const cBitmap& bitmap) {
-    for (long long i = 0; i < bitmap.pixel_count() * 4; ++i)
-        if (bitmap.get_pixels()[i] != 0) return false;
-    return true;
-}
-
 // The list is global: each test starts and ends with it empty.
 class ShipDesigns : public ::Ivra::test::cGraphicsTest {
 protected:
@@ -80,8 +69,8 @@ TEST_F(ShipDesigns, AnEmptyDesignGivesTwoTransparentTextures) {
     ASSERT_TRUE(design);
     cInsigniaCanvas canvas(128);
     canvas.draw_ship_design(graphics, tShipData{}, designs_palette(), cShipPatternTable(), *design);
-    EXPECT_TRUE(designs_blank(canvas.get_image()));
-    EXPECT_TRUE(designs_blank(canvas.get_mask()));
+    EXPECT_TRUE(test::blank_bitmap(canvas.get_image()));
+    EXPECT_TRUE(test::blank_bitmap(canvas.get_mask()));
     const std::vector<std::string> expected = {"graphics.create_texture 128 128 0 0 0 -1 false",
                                                "graphics.create_texture 128 128 0 0 0 -1 false"};
     EXPECT_EQ(commands(), expected);
@@ -141,15 +130,15 @@ TEST_F(ShipDesignGolden, SampleSpritesMatchAndRepeat) {
             // The same run after another gives the same bitmaps.
             again.run_ship_design(kGoldenData[1 - k], designs_palette(), patterns, *shipDesigns[d]);
             again.run_ship_design(kGoldenData[k], designs_palette(), patterns, *shipDesigns[d]);
-            EXPECT_TRUE(designs_same(canvas.get_image(), again.get_image())) << stem;
-            EXPECT_TRUE(designs_same(canvas.get_mask(), again.get_mask())) << stem;
-            EXPECT_FALSE(designs_blank(canvas.get_image())) << stem;
+            EXPECT_TRUE(test::same_bitmap(canvas.get_image(), again.get_image())) << stem;
+            EXPECT_TRUE(test::same_bitmap(canvas.get_mask(), again.get_mask())) << stem;
+            EXPECT_FALSE(test::blank_bitmap(canvas.get_image())) << stem;
             if (write) canvas.save_images(graphics, stem);
             const std::unique_ptr<cBitmap> image = graphics.load_bitmap(stem + "-i.png");
             const std::unique_ptr<cBitmap> mask = graphics.load_bitmap(stem + "-m.png");
             ASSERT_TRUE(image && mask) << stem;
-            EXPECT_TRUE(designs_same(*image, canvas.get_image())) << stem;
-            EXPECT_TRUE(designs_same(*mask, canvas.get_mask())) << stem;
+            EXPECT_TRUE(test::same_bitmap(*image, canvas.get_image())) << stem;
+            EXPECT_TRUE(test::same_bitmap(*mask, canvas.get_mask())) << stem;
             for (int layer = 0; layer < 2; ++layer)
                 for (int y = 0; y < 128; ++y)
                     for (int x = 0; x < 128; ++x) {

@@ -58,12 +58,6 @@ tShipData language_data(int index, std::int16_t value) {
     return data;
 }
 
-bool language_blank(const cBitmap& bitmap) {
-    for (long long i = 0; i < bitmap.pixel_count() * 4; ++i)
-        if (bitmap.get_pixels()[i] != 0) return false;
-    return true;
-}
-
 TEST(ShipSpriteLanguage, ThePartsExampleReadsIntoItsCommands) {
     const auto design = language_read(
         "{ T BASE M 0 [ 0 1 2 3 ] C MAIN 1 R 64 64 , 40 [ 1 20 30 ] , 0 0 , 0 0 , 0 ? { T TRIM M 2 5 C TRIM [ 3 0.5 "
@@ -95,8 +89,8 @@ TEST(ShipSpriteLanguage, AnEmptyBlockDrawsNothing) {
     ASSERT_TRUE(design);
     EXPECT_TRUE(design->commands.empty());
     cLanguageRun run(*design, language_data(0, 7));
-    EXPECT_TRUE(language_blank(run.canvas.get_image()));
-    EXPECT_TRUE(language_blank(run.canvas.get_mask()));
+    EXPECT_TRUE(test::blank_bitmap(run.canvas.get_image()));
+    EXPECT_TRUE(test::blank_bitmap(run.canvas.get_mask()));
 }
 
 TEST(ShipSpriteLanguage, DataTiesUseTheLastTwoDigitsInEitherOrder) {
@@ -178,7 +172,7 @@ TEST(ShipSpriteLanguage, RasterizeScalesTheColourByTheArea) {
     const auto flat = language_read("{ C WHITE 1 R 0.5 0.5 , 0 0.5 , 0 0 , 0 0 , 0 }");
     ASSERT_TRUE(flat);
     cLanguageRun run(*flat, tShipData{});
-    EXPECT_FALSE(language_blank(run.canvas.get_mask()));
+    EXPECT_FALSE(test::blank_bitmap(run.canvas.get_mask()));
     const cBitmap& image = run.canvas.get_image();
     for (long long i = 0; i < image.pixel_count() * 4; ++i)
         if (i % 4 < 3) ASSERT_EQ(image.get_pixels()[i], 0) << i;
@@ -218,7 +212,7 @@ TEST(ShipSpriteLanguage, ReportsKeepTheirTextAndWhatFollows) {
         cLanguageRun first(*design, tShipData{});
         cLanguageRun second(*design, tShipData{});
         EXPECT_EQ(test::count_lines(log, line), c.at_read + 2 * c.each_run) << c.text;
-        EXPECT_TRUE(language_blank(first.canvas.get_image())) << c.text;
+        EXPECT_TRUE(test::blank_bitmap(first.canvas.get_image())) << c.text;
     }
     // The empty mask leaves the pattern as it was.
     const auto keeps = language_read("{ M 0 9 M 0 [ ] }");
