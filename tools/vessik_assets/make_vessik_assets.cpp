@@ -1,13 +1,17 @@
 // make_vessik_assets: draws the sample image pools of data/+vessik: headshot/, ship/ and
-// station/, one .png per entry, whose file names carry the entries' codes.
+// station/, one .png per entry, whose file names carry the entries' codes, and the ship patterns
+// of primitive/base/, primitive/trim/ and primitive/detail/ (0.png to 31.png each).
 //
 // Headshots (64 x 64) are a head and shoulders on a plain ground, ships (64 x 32) a wedge
 // pointing right whose length grows with the size code, stations (64 x 64) a ring with spokes.
-// Colours come from a hash of the file name, so every run draws the same bytes.
+// Colours come from a hash of the file name, so every run draws the same bytes. Patterns are
+// 128 x 128 white shapes on transparent ground: hulls and wings (base), stripes and fins (trim),
+// windows and emblems (detail), four families a table, each in eight proportions.
 //
 //   make_vessik_assets [REPOSITORY]
 #include "rgba_png.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +86,86 @@ cImage station(const std::string& name) {
     return image;
 }
 
+// u, v in -1..1 (v down); k in 0..7 sets the proportions of the family.
+bool base_inside(int family, int k, double u, double v) {
+    const double au = std::fabs(u), av = std::fabs(v);
+    switch (family) {
+    case 0: {  // an elliptic hull, slimmer with k
+        const double w = 0.25 + 0.06 * k;
+        return u * u / 0.81 + v * v / (w * w) <= 1;
+    }
+    case 1: {  // a wedge hull pointing up, with a square stern
+        const double half = (0.3 + 0.05 * k) * (v + 0.9) / 1.8;
+        return v >= -0.9 && v <= 0.9 && au <= half;
+    }
+    case 2: {  // swept wings either side of the centre line
+        const double sweep = 0.2 + 0.08 * k;
+        return au <= 0.95 && av <= 0.12 + 0.1 * (k % 3) && std::fabs(v - sweep * au + 0.2) <= 0.22;
+    }
+    default:  // a diamond, wider with k
+        return au / (0.35 + 0.08 * k) + av / 0.9 <= 1;
+    }
+}
+
+bool trim_inside(int family, int k, double u, double v) {
+    const double au = std::fabs(u);
+    switch (family) {
+    case 0: {  // horizontal stripes, 1 to 4 of them
+        const int bands = 1 + k % 4;
+        const double pitch = 1.6 / bands, at = std::fmod(v + 0.8 + 8, pitch);
+        return au <= 0.7 - 0.05 * k && v >= -0.8 && v <= 0.8 && at <= pitch * (0.3 + 0.05 * (k / 4));
+    }
+    case 1: {  // two fins at the stern
+        const double height = 0.3 + 0.07 * k;
+        const double x = au - 0.45, y = v - 0.9;
+        return x >= 0 && x <= 0.45 && y <= 0 && -y <= height * (1 - x / 0.45);
+    }
+    case 2:  // a chevron
+        return au <= 0.8 && std::fabs(v - 0.8 * au + 0.2 - 0.05 * k) <= 0.08 + 0.02 * (k % 4);
+    default: {  // an outline of an ellipse
+        const double w = 0.3 + 0.07 * k, d = u * u / 0.81 + v * v / (w * w);
+        return d <= 1 && d >= 0.7;
+    }
+    }
+}
+
+bool detail_inside(int family, int k, double u, double v) {
+    const double au = std::fabs(u), av = std::fabs(v);
+    switch (family) {
+    case 0: {  // a column of 2 to 5 windows
+        const int count = 2 + k % 4;
+        const double pitch = 1.6 / count, radius = pitch * (0.25 + 0.04 * (k / 4));
+        const double at = std::fmod(v + 0.8 + 8, pitch) - pitch / 2;
+        return v >= -0.8 && v <= 0.8 && u * u + at * at <= radius * radius;
+    }
+    case 1: {  // a star of 4 to 11 points
+        const double points = 4 + k, angle = std::atan2(v, u), r = std::sqrt(u * u + v * v);
+        const double wave = 0.5 + 0.5 * std::cos(points * angle);
+        return r <= 0.35 + 0.5 * wave;
+    }
+    case 2: {  // a ring emblem with a dot
+        const double r = std::sqrt(u * u + v * v), width = 0.1 + 0.03 * k;
+        return std::fabs(r - 0.6) <= width || r <= 0.15;
+    }
+    default:  // a cross, thicker with k
+        return (au <= 0.1 + 0.03 * k && av <= 0.85) || (av <= 0.1 + 0.03 * k && au <= 0.85);
+    }
+}
+
+cImage pattern(int table, int index) {
+    cImage image(128, 128, {0, 0, 0, 0});
+    const int family = index % 4, k = index / 4;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double u = (x + 0.5) / 64 - 1, v = (y + 0.5) / 64 - 1;
+            const bool inside = table == 0   ? base_inside(family, k, u, v)
+                                : table == 1 ? trim_inside(family, k, u, v)
+                                             : detail_inside(family, k, u, v);
+            if (inside) image.set(x, y, {255, 255, 255, 255});
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,5 +192,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(repository / "station" / "core");
     for (const char* name : stations)
         ok = station(name).write((repository / "station" / "core" / name).string()) && ok;
+    const char* const tables[] = {"base", "trim", "detail"};
+    for (int table = 0; table < 3; ++table) {
+        const std::filesystem::path folder = repository / "primitive" / tables[table];
+        std::filesystem::create_directories(folder);
+        for (int index = 0; index < 32; ++index)
+            ok = pattern(table, index).write((folder / (std::to_string(index) + ".png")).string()) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -19,12 +19,16 @@ class cApiGraphics;
 namespace Ivra::Vessik {
 
 struct cColorPalette;
+class cShipPatternTable;
+struct cShipSpriteFunction;
 
 // n x n one-bit cells row by row; cell (row i, column j) is bit (i * n + j) mod 8 of byte
 // (i * n + j) / 8.
 using tPatternGrid = std::vector<std::uint8_t>;
 // Sixteen values; the module draws each in 0..11519.
 using tInsigniaSeed = std::array<std::int16_t, 16>;
+// The sixteen values of a ship that its design reads.
+using tShipData = std::array<std::int16_t, 16>;
 
 class cInsigniaCanvas {
 public:
@@ -111,6 +115,13 @@ public:
     void generate_insignia(cApiGraphics& graphics, const tInsigniaSeed& seed, const cColorPalette& palette);
     // The drawing of generate_insignia, without textures.
     void draw_insignia(const tInsigniaSeed& seed, const cColorPalette& palette);
+    // Runs the design on the cleared canvas with the ship's data, palette and patterns, then
+    // creates the two textures.
+    void draw_ship_design(cApiGraphics& graphics, const tShipData& data, const cColorPalette& palette,
+                          const cShipPatternTable& patterns, const cShipSpriteFunction& design);
+    // The drawing of draw_ship_design, without textures.
+    void run_ship_design(const tShipData& data, const cColorPalette& palette, const cShipPatternTable& patterns,
+                         const cShipSpriteFunction& design);
     void _draw_insignia_background(tPatternGrid& grid, std::int16_t design, std::span<const std::int16_t, 6> p,
                                    const cColor& colour);
     void _draw_insignia_foreground(tPatternGrid& grid, std::int16_t design, std::span<const std::int16_t, 6> q,
