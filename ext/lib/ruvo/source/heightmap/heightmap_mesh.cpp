@@ -1,5 +1,7 @@
 // crHeightMapModel's layer meshes: every layer carries the whole terrain, its colours scaled by
 // the layer's weight, so the view's additive layers mix by weight.
+#include <algorithm>
+
 #include <glog/logging.h>
 
 #include "heightmap/heightmap_model.h"
@@ -26,43 +28,65 @@ cVector3D<double> crHeightMapModel::_corner_normal(long long cx, long long cz) c
     return tz.cross(tx);
 }
 
+namespace {
+
+void mesh_store(float* to, std::size_t vertex, int components, const float* values) {
+    std::copy(values, values + components, to + vertex * static_cast<std::size_t>(components));
+}
+
+}  // namespace
+
+// Geometry goes into layer 0 and is copied to the other seven with its tangents: only the
+// colours differ between the layers.
 void crHeightMapModel::rebuild_meshes(bool flat) {
     if (!_GenerateMeshes) {
         LOG(ERROR) << "ASSERT: " << "rebuild_meshes called on a heightMapModel that is not set to generate meshes";
         return;
     }
     if (!_meshes_dirty) return;
+    crMesh& first = *_meshes[0];
+    float* colours[LAYER_COUNT];
+    for (int k = 0; k < LAYER_COUNT; ++k)
+        colours[k] = _meshes[static_cast<std::size_t>(k)]->get_colors();
     const long long quads_x = _size.x - 1, quads = (_size.x - 1) * (_size.y - 1);
     for (long long i = 0; i < quads; ++i) {
         const long long col = i % quads_x, row = i / quads_x;
         const std::size_t base = _index(col, row);
         for (int j = 0; j < 4; ++j) {
             const long long cx = col + HEIGHTMAP_CELL_CORNERS[j][0], cz = row + HEIGHTMAP_CELL_CORNERS[j][1];
-            const std::size_t c = _index(cx, cz);
+            const std::size_t c = _index(cx, cz), vertex = static_cast<std::size_t>(i * 4 + j);
+            const cVector3D<double> n = _corner_normal(cx, cz);
+            const float position[3] = {static_cast<float>(cx) * _cell_spacing, _heights[c],
+                                       static_cast<float>(cz) * _cell_spacing};
+            const float normal[3] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+            const float uv[2] = {static_cast<float>(static_cast<double>(cx) / _uv_repeat),
+                                 static_cast<float>(static_cast<double>(cz) / _uv_repeat)};
+            mesh_store(first.get_positions(), vertex, 3, position);
+            mesh_store(first.get_normals(), vertex, 3, normal);
+            mesh_store(first.get_uvs(), vertex, 2, uv);
             const std::uint32_t weights = _layer_weights[flat ? base : c];
             int total = 0;
             for (int k = 0; k < LAYER_COUNT; ++k)
                 total += static_cast<int>((weights >> (4 * k)) & 0xfu);
             // Cells with more than one full layer are normalised so the layers sum to the colour.
-            const float scale = total > FULL_WEIGHT ? static_cast<float>(FULL_WEIGHT) / static_cast<float>(total) : 1.0f;
+            const float scale = total > FULL_WEIGHT ? 1.0f / static_cast<float>(total) : 1.0f / FULL_WEIGHT;
             const cColor colour(_colors[c]);
-            const cVector2D<double> uv(static_cast<double>(cx) / _uv_repeat, static_cast<double>(cz) / _uv_repeat);
-            const cVector3D<double> at(static_cast<double>(cx) * _cell_spacing, _heights[c],
-                                       static_cast<double>(cz) * _cell_spacing);
-            const cVector3D<double> normal = _corner_normal(cx, cz);
-            const int p = static_cast<int>(i);
             for (int k = 0; k < LAYER_COUNT; ++k) {
-                const float weight = static_cast<float>((weights >> (4 * k)) & 0xfu) / 15;
-                crMesh& mesh = *_meshes[static_cast<std::size_t>(k)];
-                mesh.write_uv(p, j, uv);
-                mesh.write_color(p, j, colour * (weight * scale));
-                mesh.write_vertex(p, j, at);
-                mesh.write_normal(p, j, normal);
+                const float f = static_cast<float>((weights >> (4 * k)) & 0xfu) * scale;
+                const float rgba[4] = {colour.r * f, colour.g * f, colour.b * f, colour.a};
+                mesh_store(colours[k], vertex, 4, rgba);
             }
         }
     }
-    for (const auto& mesh : _meshes)
-        mesh->deduce_tangents();
+    first.deduce_tangents();
+    const std::size_t vertices = static_cast<std::size_t>(quads) * 4;
+    for (std::size_t k = 1; k < LAYER_COUNT; ++k) {
+        crMesh& mesh = *_meshes[k];
+        std::copy(first.get_positions(), first.get_positions() + vertices * 3, mesh.get_positions());
+        std::copy(first.get_normals(), first.get_normals() + vertices * 3, mesh.get_normals());
+        std::copy(first.get_tangents(), first.get_tangents() + vertices * 3, mesh.get_tangents());
+        std::copy(first.get_uvs(), first.get_uvs() + vertices * 2, mesh.get_uvs());
+    }
     _meshes_dirty = false;
 }
 
