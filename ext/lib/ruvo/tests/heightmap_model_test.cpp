@@ -133,6 +133,11 @@ TEST(HeightMapModel, WholeMapOperations) {
                 EXPECT_LE(std::fabs(h), 5);
             }
     }
+    // Past a 16-bit count the lines still end; no count makes no line.
+    auto small = terrain(2, 2);
+    EXPECT_EQ(small->add_fault_lines(0, 40000, 2), 40000);
+    EXPECT_EQ(small->add_fault_lines(1, -3, 0), 0);
+    EXPECT_EQ(small->get_max_height(), 0);
 }
 
 TEST(HeightMapModel, CellOfAPointIsNeverBehindTheOrigin) {

@@ -152,7 +152,8 @@ int crHeightMapModel::add_fault_lines(float amplitude, int count, int mode) {
     // glibc's rand is thread-safe, and these lines keep its sequence.
     const float d = static_cast<float>((std::rand() % 2) * 2 - 1) * amplitude / 2;
     const long long width = _size.x, depth = _size.y;
-    for (std::int16_t i = 0; i < count; ++i) {
+    // A 16-bit counter would wrap below 32,768 lines and never stop.
+    for (int i = 0; i < count; ++i) {
         const float s = std::rand() % 2 != 0 ? -1.0f : 1.0f;
         int m = mode;
         if (mode == 2) m = std::rand() % 2 == 0 ? 1 : 0;
@@ -166,7 +167,7 @@ int crHeightMapModel::add_fault_lines(float amplitude, int count, int mode) {
             }
     }
     _heights_changed();
-    return count;
+    return std::max(count, 0);
 }
 
 void crHeightMapModel::add_tilt(const std::array<float, 2>& e0, const std::array<float, 2>& e1) {

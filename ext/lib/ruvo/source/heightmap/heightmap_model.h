@@ -66,7 +66,8 @@ public:
     void add_height(float amount);
     // Draws from an engine of the calling thread, so generators may run on loader threads.
     void add_noise();
-    // Returns the number of lines made; mode 0 lines across x, 1 across z, 2 either at random.
+    // Returns the number of lines made (none for a count below 1); mode 0 lines across x, 1 across z,
+    // 2 either at random.
     int add_fault_lines(float amplitude, int count, int mode);
     // Each edge a pair (value at x 0, value at the far x); e0 at z 0, e1 at the far z.
     void add_tilt(const std::array<float, 2>& e0, const std::array<float, 2>& e1);
