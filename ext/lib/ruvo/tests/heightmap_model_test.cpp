@@ -16,11 +16,11 @@
 namespace Ivra::Ruvo::test {
 namespace {
 
-std::shared_ptr<crHeightMapModel> terrain(long long w, long long d, float spacing = 1, bool meshes = false) {
+std::shared_ptr<crHeightMapModel> hm_map(long long w, long long d, float spacing = 1, bool meshes = false) {
     return std::make_shared<crHeightMapModel>(nullptr, 7, cVector2D<long long>(w, d), spacing, 1.0f, meshes);
 }
 
-int changed_cells(const crHeightMapModel& map) {
+int hm_changed_cells(const crHeightMapModel& map) {
     int changed = 0;
     for (long long z = 0; z < map.get_size().y; ++z)
         for (long long x = 0; x < map.get_size().x; ++x)
@@ -29,7 +29,7 @@ int changed_cells(const crHeightMapModel& map) {
 }
 
 TEST(HeightMapModel, NewCellsAreFlatWhiteAndFullOnLayerZero) {
-    auto map = terrain(4, 3);
+    auto map = hm_map(4, 3);
     EXPECT_EQ(map->get_cell_count(), 12);
     for (long long z = 0; z < 3; ++z)
         for (long long x = 0; x < 4; ++x) {
@@ -81,7 +81,7 @@ TEST(HeightMapModel, BitmapsGiveHeightsAndColoursOfTheSameSizeOnly) {
 }
 
 TEST(HeightMapModel, LayerWeightsClampAndKeepTheOtherNibbles) {
-    auto map = terrain(3, 3);
+    auto map = hm_map(3, 3);
     map->set_layer_weight(1, 1, 3, 7);
     map->set_layer_weight(1, 1, 2, 20);
     EXPECT_EQ(map->get_layer_weight(1, 1, 2), 15);
@@ -101,7 +101,7 @@ TEST(HeightMapModel, LayerWeightsClampAndKeepTheOtherNibbles) {
 }
 
 TEST(HeightMapModel, WholeMapOperations) {
-    auto map = terrain(10, 4);
+    auto map = hm_map(10, 4);
     map->add_tilt({0, 10}, {0, 10});
     for (long long z = 0; z < 4; ++z) {
         EXPECT_FLOAT_EQ(map->get_height(0, z), 0);
@@ -134,14 +134,14 @@ TEST(HeightMapModel, WholeMapOperations) {
             }
     }
     // Past a 16-bit count the lines still end; no count makes no line.
-    auto small = terrain(2, 2);
+    auto small = hm_map(2, 2);
     EXPECT_EQ(small->add_fault_lines(0, 40000, 2), 40000);
     EXPECT_EQ(small->add_fault_lines(1, -3, 0), 0);
     EXPECT_EQ(small->get_max_height(), 0);
 }
 
 TEST(HeightMapModel, CellOfAPointIsNeverBehindTheOrigin) {
-    auto map = terrain(8, 8, 0.5f);
+    auto map = hm_map(8, 8, 0.5f);
     map->position = {10, 0, 20};
     const double nan = std::numeric_limits<double>::quiet_NaN(), big = 1e300;
     struct Case {
@@ -157,47 +157,49 @@ TEST(HeightMapModel, CellOfAPointIsNeverBehindTheOrigin) {
         map->get_cell_at(c.at, cell, fraction);
         EXPECT_EQ(cell.x, c.x) << c.at.x;
         EXPECT_EQ(cell.y, c.z) << c.at.z;
-        if (c.x != LLONG_MAX) EXPECT_DOUBLE_EQ(fraction.x, c.fx) << c.at.x;
+        if (c.x != LLONG_MAX) {
+            EXPECT_DOUBLE_EQ(fraction.x, c.fx) << c.at.x;
+        }
         EXPECT_DOUBLE_EQ(fraction.y, c.fz) << c.at.z;
     }
 }
 
 TEST(HeightMapBrush, RaiseChangesTheDiscAndWeighsItsSoftEdge) {
-    auto map = terrain(9, 9);
+    auto map = hm_map(9, 9);
     map->raise(4, 4, 1, 2, 0);
-    EXPECT_EQ(changed_cells(*map), 13);
+    EXPECT_EQ(hm_changed_cells(*map), 13);
 
     // Radius 2, fall-off 1: squared distance 5 is r^2 + 1, in the edge; 8 is r^2 + 4, outside.
-    auto soft = terrain(9, 9);
+    auto soft = hm_map(9, 9);
     soft->raise(4, 4, 2, 2, 1);
     EXPECT_FLOAT_EQ(soft->get_height(4, 4), 2);
     EXPECT_FLOAT_EQ(soft->get_height(6, 4), 2);
     EXPECT_FLOAT_EQ(soft->get_height(5, 6), float(2 * gaussian(1, 1)));
     EXPECT_EQ(soft->get_height(6, 6), 0);
-    EXPECT_EQ(changed_cells(*soft), 21);
+    EXPECT_EQ(hm_changed_cells(*soft), 21);
 }
 
 TEST(HeightMapBrush, FootprintsHalfOrWhollyOffTheMap) {
-    auto map = terrain(5, 5);
+    auto map = hm_map(5, 5);
     // The quarter of the radius-2 disc on the map: (0,0) (1,0) (2,0) (0,1) (1,1) (0,2).
     map->raise(0, 0, 1, 2, 0);
-    EXPECT_EQ(changed_cells(*map), 6);
+    EXPECT_EQ(hm_changed_cells(*map), 6);
     map->raise(-100, -100, 1, 3, 1);
     map->raise(INT_MAX, INT_MIN, 1, 1000, 0);
     map->paint_layer(INT_MIN, 0, 1, 1, 2, 1);
-    EXPECT_EQ(changed_cells(*map), 6);
+    EXPECT_EQ(hm_changed_cells(*map), 6);
     EXPECT_EQ(map->get_layer_weight(0, 0, 1), 0);
     // An unbounded radius covers the whole map; a NaN one nothing.
     map->fill_height(0);
     map->raise(2, 2, 1, std::numeric_limits<float>::infinity(), 0);
-    EXPECT_EQ(changed_cells(*map), 25);
+    EXPECT_EQ(hm_changed_cells(*map), 25);
     map->fill_height(0);
     map->raise(2, 2, 1, std::numeric_limits<float>::quiet_NaN(), 0);
-    EXPECT_EQ(changed_cells(*map), 0);
+    EXPECT_EQ(hm_changed_cells(*map), 0);
 }
 
 TEST(HeightMapBrush, SmoothingLowersASpikeAndRefusesLargeRadii) {
-    auto map = terrain(9, 9, 1, true);
+    auto map = hm_map(9, 9, 1, true);
     map->set_height(4, 4, 9);
     map->rebuild_meshes(false);
     {
@@ -212,7 +214,7 @@ TEST(HeightMapBrush, SmoothingLowersASpikeAndRefusesLargeRadii) {
     }
     EXPECT_FALSE(map->get_meshes_dirty());
     EXPECT_EQ(map->get_height(4, 4), 9);
-    EXPECT_EQ(changed_cells(*map), 1);
+    EXPECT_EQ(hm_changed_cells(*map), 1);
 
     map->smooth(1);
     // The spike takes its neighbours' mean; an edge neighbour gets 9 of its total weight 4 + 4 / sqrt 2.
@@ -224,7 +226,7 @@ TEST(HeightMapBrush, SmoothingLowersASpikeAndRefusesLargeRadii) {
     EXPECT_TRUE(map->get_meshes_dirty());
 
     // The brush smooths its footprint only; a flat map stays flat.
-    auto brushed = terrain(9, 9);
+    auto brushed = hm_map(9, 9);
     brushed->set_height(4, 4, 9);
     brushed->smooth_brush(4, 4, 2, 0, 0);
     EXPECT_NEAR(brushed->get_height(4, 4), 0, 1e-5);
@@ -238,7 +240,7 @@ TEST(HeightMapBrush, SmoothingLowersASpikeAndRefusesLargeRadii) {
 }
 
 TEST(HeightMapBrush, PaintingColoursAndLayers) {
-    auto map = terrain(9, 9);
+    auto map = hm_map(9, 9);
     map->paint_layer(4, 4, 1, 1, 1, 0);
     EXPECT_EQ(map->get_layer_weight(4, 4, 1), 15);
     EXPECT_EQ(map->get_layer_weight(4, 4, 0), 15);
@@ -261,7 +263,7 @@ TEST(HeightMapBrush, PaintingColoursAndLayers) {
 TEST(HeightMapBackground, ThreadsGenerateTheirOwnMaps) {
     std::vector<std::shared_ptr<crHeightMapModel>> maps;
     for (int i = 0; i < 4; ++i)
-        maps.push_back(terrain(33, 33));
+        maps.push_back(hm_map(33, 33));
     std::vector<std::thread> threads;
     for (auto& map : maps)
         threads.emplace_back([map] {

@@ -13,7 +13,7 @@ namespace Ivra::Ruvo {
 namespace {
 
 // The map range [low, high] of a footprint reaching extent cells from centre; empty when low > high.
-void brush_span(int centre, double extent, long long cells, long long& low, long long& high) {
+void heightmap_brush_span(int centre, double extent, long long cells, long long& low, long long& high) {
     low = static_cast<long long>(std::max(0.0, std::floor(centre - extent)));
     high = static_cast<long long>(std::min(static_cast<double>(cells - 1), std::ceil(centre + extent)));
 }
@@ -28,8 +28,8 @@ void crHeightMapModel::_brush(int cx, int cz, float radius, float falloff, tEffe
     const double extent = std::sqrt(static_cast<double>(r2) + std::max(0.0f, soft)) + 1;
     if (std::isnan(extent)) return;
     long long x0, x1, z0, z1;
-    brush_span(cx, extent, _size.x, x0, x1);
-    brush_span(cz, extent, _size.y, z0, z1);
+    heightmap_brush_span(cx, extent, _size.x, x0, x1);
+    heightmap_brush_span(cz, extent, _size.y, z0, z1);
     for (long long z = z0; z <= z1; ++z) {
         const auto dz = static_cast<float>(z - cz);
         for (long long x = x0; x <= x1; ++x) {

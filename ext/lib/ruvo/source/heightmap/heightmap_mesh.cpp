@@ -30,7 +30,7 @@ cVector3D<double> crHeightMapModel::_corner_normal(long long cx, long long cz) c
 
 namespace {
 
-void mesh_store(float* to, std::size_t vertex, int components, const float* values) {
+void heightmap_store(float* to, std::size_t vertex, int components, const float* values) {
     std::copy(values, values + components, to + vertex * static_cast<std::size_t>(components));
 }
 
@@ -61,9 +61,9 @@ void crHeightMapModel::rebuild_meshes(bool flat) {
             const float normal[3] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
             const float uv[2] = {static_cast<float>(static_cast<double>(cx) / _uv_repeat),
                                  static_cast<float>(static_cast<double>(cz) / _uv_repeat)};
-            mesh_store(first.get_positions(), vertex, 3, position);
-            mesh_store(first.get_normals(), vertex, 3, normal);
-            mesh_store(first.get_uvs(), vertex, 2, uv);
+            heightmap_store(first.get_positions(), vertex, 3, position);
+            heightmap_store(first.get_normals(), vertex, 3, normal);
+            heightmap_store(first.get_uvs(), vertex, 2, uv);
             const std::uint32_t weights = _layer_weights[flat ? base : c];
             int total = 0;
             for (int k = 0; k < LAYER_COUNT; ++k)
@@ -74,7 +74,7 @@ void crHeightMapModel::rebuild_meshes(bool flat) {
             for (int k = 0; k < LAYER_COUNT; ++k) {
                 const float f = static_cast<float>((weights >> (4 * k)) & 0xfu) * scale;
                 const float rgba[4] = {colour.r * f, colour.g * f, colour.b * f, colour.a};
-                mesh_store(colours[k], vertex, 4, rgba);
+                heightmap_store(colours[k], vertex, 4, rgba);
             }
         }
     }
