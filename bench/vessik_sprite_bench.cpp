@@ -113,3 +113,5 @@ void BM_vessik_pattern_start(benchmark::State& state) {
 BENCHMARK(BM_vessik_pattern_start)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
