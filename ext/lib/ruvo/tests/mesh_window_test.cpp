@@ -15,11 +15,14 @@
 #include "asset/asset_mesh_renderer.h"
 #include "brenn_test_support.h"
 #include "classes/bitmap.h"
+#include "classes/light.h"
 #include "classes/material.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "graphics/render_cache.h"
 #include "ivracfg_module_config.h"
 #include "mesh/mesh_collection.h"
+#include "render/renderer_mesh.h"
 #include "render/shader_set.h"
 #include "util/files.h"
 
@@ -135,6 +138,84 @@ TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneIsNot) {
     EXPECT_TRUE(blackish(both->get_pixel(160, 20)));
     EXPECT_TRUE(reddish(left_only->get_pixel(73, 125)));
     EXPECT_TRUE(blackish(left_only->get_pixel(247, 125)));
+}
+
+// White where a light (or the unlit set) shows the white texture; the scene's ambient grey (0.2)
+// where the lit set's light does not reach.
+bool whitish(const cColor& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+bool ambient_grey(const cColor& c) {
+    return c.r > 0.1f && c.r < 0.3f && c.g > 0.1f && c.g < 0.3f && c.b > 0.1f && c.b < 0.3f;
+}
+
+cLightList light_list(const cLight& light) {
+    return std::make_shared<std::vector<std::shared_ptr<cLight>>>(1, std::make_shared<cLight>(light));
+}
+
+// One vertex buffer of the two triangles of write_two_triangles, the left one facing away from
+// the camera (normal -z), the right one towards it, drawn by crRendererVbo with the generator's
+// default sets and the white texture.
+TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
+    cGraphicsRenderCache cache;
+    cache.allocate(2, 3, false, true, false, false);
+    for (int p = 0; p < 2; ++p) {
+        const double cx = p == 0 ? -1.5 : 1.5;
+        const cVector3D<double> corners[3] = {{cx - 1, -1, -5}, {cx + 1, -1, -5}, {cx, 1, -5}};
+        for (int c = 0; c < 3; ++c) {
+            cache.write_vertex(p, c, corners[c]);
+            cache.write_normal(p, c, cVector3D<double>(0, 0, p == 0 ? -1 : 1));
+        }
+    }
+    const std::int32_t buffer = graphics->vbos->upload(cache, -1);
+    ASSERT_NE(buffer, -1);
+    auto& generator = hobbin->get_api<cApiShaderGenerator>();
+    // Without attenuation the lit set draws a light as travelling along its position vector.
+    cLight away;
+    away.set_position(cVector3D<double>(0, 0, -1));
+    away.set_properties(180, 0, 0, 0, 0, true);
+    cLight behind;
+    behind.set_position(cVector3D<double>(0, 0, -10));
+    const struct {
+        const char* name;
+        std::shared_ptr<cShaderSet> set;
+        cLightList lights;
+        bool scene_fog;  // far away, as a camera pass sets it; without fog none may show
+        bool (*left)(const cColor&);
+        bool (*right)(const cColor&);
+    } cases[] = {
+        {"unlit", generator.get_unlit_set(), nullptr, false, whitish, whitish},
+        {"lit, a light travelling away from the camera", generator.get_basic_set(), light_list(away), false,
+         ambient_grey, whitish},
+        {"lit, a point light behind the triangles", generator.get_basic_set(), light_list(behind), true, whitish,
+         ambient_grey},
+    };
+    graphics->set_base_color(cColor(0, 0, 0, 1));
+    const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.set->get_program(0), -1);
+        // Two frames, the second read back.
+        std::shared_ptr<cBitmap> shown;
+        for (const bool shoot : {false, true}) {
+            graphics->set_depth_range(0.25, 1000);
+            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
+            if (c.scene_fog) graphics->set_fog(cColor(0, 0, 1, 1), 0.35f, 900, 1000);
+            graphics->set_lighting(c.lights != nullptr);
+            crRendererVbo(buffer, crRenderState(*hobbin, nullptr, c.set, {}, c.lights, BLENDING_DEFAULT)).render();
+            graphics->shaders->use_program(-1);
+            graphics->set_lighting(false);
+            graphics->set_view_2d(window);
+            if (shoot) std::raise(SIGUSR1);
+            graphics->update(0.016f);
+            if (shoot) shown = graphics->load_bitmap(shot);
+        }
+        ASSERT_TRUE(shown);
+        const cColor left = shown->get_pixel(73, 125), right = shown->get_pixel(247, 125);
+        EXPECT_TRUE(c.left(left)) << left.r << " " << left.g << " " << left.b;
+        EXPECT_TRUE(c.right(right)) << right.r << " " << right.g << " " << right.b;
+        EXPECT_TRUE(blackish(shown->get_pixel(160, 20)));
+        EXPECT_TRUE(blackish(shown->get_pixel(160, 125)));
+    }
+    graphics->vbos->free(buffer);
 }
 
 }  // namespace
