@@ -1,6 +1,8 @@
-// A mesh asset drawn by its renderer in the real window of the sdl plug-in, in the colour of a
-// uniform it sets: every active mesh lands where the camera sees it, a hidden one leaves the
-// background. Skips without a display (ctest runs it under xvfb-run).
+// Meshes in the real window of the sdl plug-in: a mesh asset drawn by its renderer with the
+// generator's lit set, or in the colour of a uniform it sets (every active mesh lands where the
+// camera sees it, a hidden one leaves the background), and a vertex buffer lit by the
+// generator's sets where their lights reach. Skips without a display (ctest runs it under
+// xvfb-run).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,6 +68,12 @@ protected:
 
 bool reddish(const cColor& c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; }
 bool blackish(const cColor& c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; }
+// White where a light (or the unlit set) shows the white texture; the scene's ambient grey (0.2)
+// where the lit set's light does not reach.
+bool whitish(const cColor& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+bool ambient_grey(const cColor& c) {
+    return c.r > 0.1f && c.r < 0.3f && c.g > 0.1f && c.g < 0.3f && c.b > 0.1f && c.b < 0.3f;
+}
 
 // Two triangles facing the camera at z -5, left (x -1.5) and right (x 1.5) of the window's centre.
 std::string write_two_triangles(const std::string& folder) {
@@ -107,44 +115,43 @@ TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneIsNot) {
         std::array<const char*, 4>{fragment.c_str(), nullptr, nullptr, nullptr}, std::vector<std::string>{});
     ASSERT_NE(tinted->get_program(0), -1);
 
-    const cColor red(1, 0, 0, 1), black(0, 0, 0, 1);
-    graphics->set_base_color(black);
+    graphics->set_base_color(cColor(0, 0, 0, 1));
     const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
-    // Two frames of each, the second of each read back.
-    auto frame = [&](bool hide_right, bool shoot) {
-        graphics->set_depth_range(0.25, 1000);
-        graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
-        {
-            crAssetMeshRenderer renderer(model, crRenderState(*hobbin, nullptr, tinted, {}, nullptr, BLENDING_NONE),
-                                         2, 1);
-            renderer.set_uniform("tint", red);
-            if (hide_right) renderer.set_activation(0, true);
-            renderer.render();
+    // Two frames of each, the second read back: the generator's lit set (the renderer's own
+    // choice) under the default light at the camera, which shows the white texture, or the tint.
+    auto frame = [&](bool tint, bool hide_right) {
+        std::shared_ptr<cBitmap> shown;
+        for (const bool shoot : {false, true}) {
+            graphics->set_depth_range(0.25, 1000);
+            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
+            {
+                crAssetMeshRenderer renderer(model,
+                                             crRenderState(*hobbin, nullptr, tint ? tinted : nullptr, {},
+                                                           tint ? nullptr : make_default_lights(), BLENDING_DEFAULT),
+                                             2, 1);
+                if (tint) renderer.set_uniform("tint", cColor(1, 0, 0, 1));
+                if (hide_right) renderer.set_activation(0, true);
+                renderer.render();
+            }
+            graphics->shaders->use_program(-1);
+            graphics->set_view_2d(window);
+            if (shoot) std::raise(SIGUSR1);
+            graphics->update(0.016f);
+            if (shoot) shown = graphics->load_bitmap(shot);
         }
-        graphics->shaders->use_program(-1);
-        graphics->set_view_2d(window);
-        if (shoot) std::raise(SIGUSR1);
-        graphics->update(0.016f);
-        return shoot ? graphics->load_bitmap(shot) : nullptr;
+        return shown;
     };
-    frame(false, false);
-    const auto both = frame(false, true);
-    frame(true, false);
-    const auto left_only = frame(true, true);
-    ASSERT_TRUE(both && left_only);
+    const auto both = frame(false, false), left_only = frame(false, true), tinted_both = frame(true, false);
+    ASSERT_TRUE(both && left_only && tinted_both);
     // Triangle centres land near pixel (160 + 58 x, 120 - 58 y): (73, 125) and (247, 125).
-    EXPECT_TRUE(reddish(both->get_pixel(73, 125)));
-    EXPECT_TRUE(reddish(both->get_pixel(247, 125)));
+    EXPECT_TRUE(whitish(both->get_pixel(73, 125)));
+    EXPECT_TRUE(whitish(both->get_pixel(247, 125)));
     EXPECT_TRUE(blackish(both->get_pixel(160, 20)));
-    EXPECT_TRUE(reddish(left_only->get_pixel(73, 125)));
+    EXPECT_TRUE(whitish(left_only->get_pixel(73, 125)));
     EXPECT_TRUE(blackish(left_only->get_pixel(247, 125)));
-}
-
-// White where a light (or the unlit set) shows the white texture; the scene's ambient grey (0.2)
-// where the lit set's light does not reach.
-bool whitish(const cColor& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
-bool ambient_grey(const cColor& c) {
-    return c.r > 0.1f && c.r < 0.3f && c.g > 0.1f && c.g < 0.3f && c.b > 0.1f && c.b < 0.3f;
+    EXPECT_TRUE(reddish(tinted_both->get_pixel(73, 125)));
+    EXPECT_TRUE(reddish(tinted_both->get_pixel(247, 125)));
+    EXPECT_TRUE(blackish(tinted_both->get_pixel(160, 20)));
 }
 
 cLightList light_list(const cLight& light) {
