@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "api/api_asset_manager.h"
 #include "api/api_shader_generator.h"
@@ -57,6 +58,26 @@ protected:
     void TearDown() override {
         application.reset();
         if (!previous.empty()) set_working_directory(previous);
+    }
+
+    // Two frames of a camera at the origin looking down -z over a black window, each drawn by
+    // `draw` (with a scene's fog when asked); the second is read back.
+    std::shared_ptr<cBitmap> shown_after(const std::function<void()>& draw, bool scene_fog = false) {
+        const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
+        graphics->set_base_color(cColor(0, 0, 0, 1));
+        std::shared_ptr<cBitmap> shown;
+        for (const bool shoot : {false, true}) {
+            graphics->set_depth_range(0.25, 1000);
+            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
+            if (scene_fog) graphics->set_fog(cColor(0, 0, 1, 1), 0.35f, 900, 1000);
+            draw();
+            graphics->shaders->use_program(-1);
+            graphics->set_view_2d(window);
+            if (shoot) std::raise(SIGUSR1);
+            graphics->update(0.016f);
+            if (shoot) shown = graphics->load_bitmap(shot);
+        }
+        return shown;
     }
 
     Ivra::test::cTempFolder folder;
@@ -115,31 +136,18 @@ TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneIsNot) {
         std::array<const char*, 4>{fragment.c_str(), nullptr, nullptr, nullptr}, std::vector<std::string>{});
     ASSERT_NE(tinted->get_program(0), -1);
 
-    graphics->set_base_color(cColor(0, 0, 0, 1));
-    const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
-    // Two frames of each, the second read back: the generator's lit set (the renderer's own
-    // choice) under the default light at the camera, which shows the white texture, or the tint.
+    // The generator's lit set (the renderer's own choice) under the default light at the camera,
+    // which shows the white texture, or the tint.
     auto frame = [&](bool tint, bool hide_right) {
-        std::shared_ptr<cBitmap> shown;
-        for (const bool shoot : {false, true}) {
-            graphics->set_depth_range(0.25, 1000);
-            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
-            {
-                crAssetMeshRenderer renderer(model,
-                                             crRenderState(*hobbin, nullptr, tint ? tinted : nullptr, {},
-                                                           tint ? nullptr : make_default_lights(), BLENDING_DEFAULT),
-                                             2, 1);
-                if (tint) renderer.set_uniform("tint", cColor(1, 0, 0, 1));
-                if (hide_right) renderer.set_activation(0, true);
-                renderer.render();
-            }
-            graphics->shaders->use_program(-1);
-            graphics->set_view_2d(window);
-            if (shoot) std::raise(SIGUSR1);
-            graphics->update(0.016f);
-            if (shoot) shown = graphics->load_bitmap(shot);
-        }
-        return shown;
+        return shown_after([&] {
+            crAssetMeshRenderer renderer(model,
+                                         crRenderState(*hobbin, nullptr, tint ? tinted : nullptr, {},
+                                                       tint ? nullptr : make_default_lights(), BLENDING_DEFAULT),
+                                         2, 1);
+            if (tint) renderer.set_uniform("tint", cColor(1, 0, 0, 1));
+            if (hide_right) renderer.set_activation(0, true);
+            renderer.render();
+        });
     };
     const auto both = frame(false, false), left_only = frame(false, true), tinted_both = frame(true, false);
     ASSERT_TRUE(both && left_only && tinted_both);
@@ -195,26 +203,16 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
         {"lit, a point light behind the triangles", generator.get_basic_set(), light_list(behind), true, whitish,
          ambient_grey},
     };
-    graphics->set_base_color(cColor(0, 0, 0, 1));
-    const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.set->get_program(0), -1);
-        // Two frames, the second read back.
-        std::shared_ptr<cBitmap> shown;
-        for (const bool shoot : {false, true}) {
-            graphics->set_depth_range(0.25, 1000);
-            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
-            if (c.scene_fog) graphics->set_fog(cColor(0, 0, 1, 1), 0.35f, 900, 1000);
-            graphics->set_lighting(c.lights != nullptr);
-            crRendererVbo(buffer, crRenderState(*hobbin, nullptr, c.set, {}, c.lights, BLENDING_DEFAULT)).render();
-            graphics->shaders->use_program(-1);
-            graphics->set_lighting(false);
-            graphics->set_view_2d(window);
-            if (shoot) std::raise(SIGUSR1);
-            graphics->update(0.016f);
-            if (shoot) shown = graphics->load_bitmap(shot);
-        }
+        const auto shown = shown_after(
+            [&] {
+                graphics->set_lighting(c.lights != nullptr);
+                crRendererVbo(buffer, crRenderState(*hobbin, nullptr, c.set, {}, c.lights, BLENDING_DEFAULT)).render();
+                graphics->set_lighting(false);
+            },
+            c.scene_fog);
         ASSERT_TRUE(shown);
         const cColor left = shown->get_pixel(73, 125), right = shown->get_pixel(247, 125);
         EXPECT_TRUE(c.left(left)) << left.r << " " << left.g << " " << left.b;
