@@ -1,12 +1,15 @@
-// A mesh asset drawn by its renderer in the real window of the sdl plug-in, in the colour of a
-// uniform it sets: every active mesh lands where the camera sees it, a hidden one leaves the
-// background. Skips without a display (ctest runs it under xvfb-run).
+// Meshes in the real window of the sdl plug-in: a mesh asset drawn by its renderer with the
+// generator's lit set, or in the colour of a uniform it sets (every active mesh lands where the
+// camera sees it, a hidden one leaves the background), and a vertex buffer lit by the
+// generator's sets where their lights reach. Skips without a display (ctest runs it under
+// xvfb-run).
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "api/api_asset_manager.h"
 #include "api/api_shader_generator.h"
@@ -15,11 +18,14 @@
 #include "asset/asset_mesh_renderer.h"
 #include "brenn_test_support.h"
 #include "classes/bitmap.h"
+#include "classes/light.h"
 #include "classes/material.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "graphics/render_cache.h"
 #include "ivracfg_module_config.h"
 #include "mesh/mesh_collection.h"
+#include "render/renderer_mesh.h"
 #include "render/shader_set.h"
 #include "util/files.h"
 
@@ -54,6 +60,26 @@ protected:
         if (!previous.empty()) set_working_directory(previous);
     }
 
+    // Two frames of a camera at the origin looking down -z over a black window, each drawn by
+    // `draw` (with a scene's fog when asked); the second is read back.
+    std::shared_ptr<cBitmap> shown_after(const std::function<void()>& draw, bool scene_fog = false) {
+        const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
+        graphics->set_base_color(cColor(0, 0, 0, 1));
+        std::shared_ptr<cBitmap> shown;
+        for (const bool shoot : {false, true}) {
+            graphics->set_depth_range(0.25, 1000);
+            graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
+            if (scene_fog) graphics->set_fog(cColor(0, 0, 1, 1), 0.35f, 900, 1000);
+            draw();
+            graphics->shaders->use_program(-1);
+            graphics->set_view_2d(window);
+            if (shoot) std::raise(SIGUSR1);
+            graphics->update(0.016f);
+            if (shoot) shown = graphics->load_bitmap(shot);
+        }
+        return shown;
+    }
+
     Ivra::test::cTempFolder folder;
     std::string shot, previous;
     std::unique_ptr<cApplication> application;
@@ -63,6 +89,12 @@ protected:
 
 bool reddish(const cColor& c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; }
 bool blackish(const cColor& c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; }
+// White where a light (or the unlit set) shows the white texture; the scene's ambient grey (0.2)
+// where the lit set's light does not reach.
+bool whitish(const cColor& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+bool ambient_grey(const cColor& c) {
+    return c.r > 0.1f && c.r < 0.3f && c.g > 0.1f && c.g < 0.3f && c.b > 0.1f && c.b < 0.3f;
+}
 
 // Two triangles facing the camera at z -5, left (x -1.5) and right (x 1.5) of the window's centre.
 std::string write_two_triangles(const std::string& folder) {
@@ -104,37 +136,91 @@ TEST_F(MeshWindow, ActiveMeshesAreDrawnAndAHiddenOneIsNot) {
         std::array<const char*, 4>{fragment.c_str(), nullptr, nullptr, nullptr}, std::vector<std::string>{});
     ASSERT_NE(tinted->get_program(0), -1);
 
-    const cColor red(1, 0, 0, 1), black(0, 0, 0, 1);
-    graphics->set_base_color(black);
-    const cZone2D<long long> window(cVector2D<long long>(0, 0), cVector2D<long long>(320, 240));
-    // Two frames of each, the second of each read back.
-    auto frame = [&](bool hide_right, bool shoot) {
-        graphics->set_depth_range(0.25, 1000);
-        graphics->set_view_3d(window, 45, cVector3D<double>(0, 0, 0), cMatrix3D());
-        {
-            crAssetMeshRenderer renderer(model, crRenderState(*hobbin, nullptr, tinted, {}, nullptr, BLENDING_NONE),
+    // The generator's lit set (the renderer's own choice) under the default light at the camera,
+    // which shows the white texture, or the tint.
+    auto frame = [&](bool tint, bool hide_right) {
+        return shown_after([&] {
+            crAssetMeshRenderer renderer(model,
+                                         crRenderState(*hobbin, nullptr, tint ? tinted : nullptr, {},
+                                                       tint ? nullptr : make_default_lights(), BLENDING_DEFAULT),
                                          2, 1);
-            renderer.set_uniform("tint", red);
+            if (tint) renderer.set_uniform("tint", cColor(1, 0, 0, 1));
             if (hide_right) renderer.set_activation(0, true);
             renderer.render();
-        }
-        graphics->shaders->use_program(-1);
-        graphics->set_view_2d(window);
-        if (shoot) std::raise(SIGUSR1);
-        graphics->update(0.016f);
-        return shoot ? graphics->load_bitmap(shot) : nullptr;
+        });
     };
-    frame(false, false);
-    const auto both = frame(false, true);
-    frame(true, false);
-    const auto left_only = frame(true, true);
-    ASSERT_TRUE(both && left_only);
+    const auto both = frame(false, false), left_only = frame(false, true), tinted_both = frame(true, false);
+    ASSERT_TRUE(both && left_only && tinted_both);
     // Triangle centres land near pixel (160 + 58 x, 120 - 58 y): (73, 125) and (247, 125).
-    EXPECT_TRUE(reddish(both->get_pixel(73, 125)));
-    EXPECT_TRUE(reddish(both->get_pixel(247, 125)));
+    EXPECT_TRUE(whitish(both->get_pixel(73, 125)));
+    EXPECT_TRUE(whitish(both->get_pixel(247, 125)));
     EXPECT_TRUE(blackish(both->get_pixel(160, 20)));
-    EXPECT_TRUE(reddish(left_only->get_pixel(73, 125)));
+    EXPECT_TRUE(whitish(left_only->get_pixel(73, 125)));
     EXPECT_TRUE(blackish(left_only->get_pixel(247, 125)));
+    EXPECT_TRUE(reddish(tinted_both->get_pixel(73, 125)));
+    EXPECT_TRUE(reddish(tinted_both->get_pixel(247, 125)));
+    EXPECT_TRUE(blackish(tinted_both->get_pixel(160, 20)));
+}
+
+cLightList light_list(const cLight& light) {
+    return std::make_shared<std::vector<std::shared_ptr<cLight>>>(1, std::make_shared<cLight>(light));
+}
+
+// One vertex buffer of the two triangles of write_two_triangles, the left one facing away from
+// the camera (normal -z), the right one towards it, drawn by crRendererVbo with the generator's
+// default sets and the white texture.
+TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
+    cGraphicsRenderCache cache;
+    cache.allocate(2, 3, false, true, false, false);
+    for (int p = 0; p < 2; ++p) {
+        const double cx = p == 0 ? -1.5 : 1.5;
+        const cVector3D<double> corners[3] = {{cx - 1, -1, -5}, {cx + 1, -1, -5}, {cx, 1, -5}};
+        for (int c = 0; c < 3; ++c) {
+            cache.write_vertex(p, c, corners[c]);
+            cache.write_normal(p, c, cVector3D<double>(0, 0, p == 0 ? -1 : 1));
+        }
+    }
+    const std::int32_t buffer = graphics->vbos->upload(cache, -1);
+    ASSERT_NE(buffer, -1);
+    auto& generator = hobbin->get_api<cApiShaderGenerator>();
+    // Without attenuation the lit set draws a light as travelling along its position vector.
+    cLight away;
+    away.set_position(cVector3D<double>(0, 0, -1));
+    away.set_properties(180, 0, 0, 0, 0, true);
+    cLight behind;
+    behind.set_position(cVector3D<double>(0, 0, -10));
+    const struct {
+        const char* name;
+        std::shared_ptr<cShaderSet> set;
+        cLightList lights;
+        bool scene_fog;  // far away, as a camera pass sets it; without fog none may show
+        bool (*left)(const cColor&);
+        bool (*right)(const cColor&);
+    } cases[] = {
+        {"unlit", generator.get_unlit_set(), nullptr, false, whitish, whitish},
+        {"lit, a light travelling away from the camera", generator.get_basic_set(), light_list(away), false,
+         ambient_grey, whitish},
+        {"lit, a point light behind the triangles", generator.get_basic_set(), light_list(behind), true, whitish,
+         ambient_grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.set->get_program(0), -1);
+        const auto shown = shown_after(
+            [&] {
+                graphics->set_lighting(c.lights != nullptr);
+                crRendererVbo(buffer, crRenderState(*hobbin, nullptr, c.set, {}, c.lights, BLENDING_DEFAULT)).render();
+                graphics->set_lighting(false);
+            },
+            c.scene_fog);
+        ASSERT_TRUE(shown);
+        const cColor left = shown->get_pixel(73, 125), right = shown->get_pixel(247, 125);
+        EXPECT_TRUE(c.left(left)) << left.r << " " << left.g << " " << left.b;
+        EXPECT_TRUE(c.right(right)) << right.r << " " << right.g << " " << right.b;
+        EXPECT_TRUE(blackish(shown->get_pixel(160, 20)));
+        EXPECT_TRUE(blackish(shown->get_pixel(160, 125)));
+    }
+    graphics->vbos->free(buffer);
 }
 
 }  // namespace

@@ -49,13 +49,21 @@ void apply_view(const cView& view) {
     glScissor(x, y, static_cast<int>(g.view.width), static_cast<int>(g.view.height));
 }
 
+// Shader programs read the fog range whether fog is on or not: off, the range is moved so far
+// away that their fog factor is 1 and they show the colour as drawn, as the fixed pipeline does.
+void disable_fog() {
+    glDisable(GL_FOG);
+    glFogf(GL_FOG_START, 0);
+    glFogf(GL_FOG_END, 1e30f);
+}
+
 // The window in pixels, y down, whatever the view: a smaller view shows it scaled, which
 // the clipped-view transform undoes.
 void set_2d_projection() {
     cSdlGraphics& g = graphics();
     g.projection = cMatrix4::ortho(0, g.width, g.height, 0);
     if (g.modelview.size() == 1) g.modelview[0] = cMatrix4::identity();
-    glDisable(GL_FOG);
+    disable_fog();
     load_matrices();
 }
 
@@ -237,6 +245,9 @@ void set_material(const cMaterial* m) {
 // Positions and directions are the scene's, placed by the camera of set_view_3d (the bottom of
 // the modelview stack), not by the transform a draw has pushed: renderers set their lights inside
 // each draw's transform, and through it the lights would turn with every object.
+// A light without attenuation and cone is drawn by the generated directional program, which
+// reads its position as the direction the light travels: it goes to OpenGL as a direction
+// (w 0). Every other light goes as its position (w 1), its direction as the spot direction.
 void set_light(std::int32_t index, const cLight* l) {
     if (!l || index < 0 || index > 7) return;
     flush_batch();
@@ -247,9 +258,10 @@ void set_light(std::int32_t index, const cLight* l) {
     put(light, GL_SPECULAR, l->get_specular(), true, l->get_intensity());
     const cVector3D<double>& p = l->get_position();
     const cVector3D<double>& d = l->get_direction();
-    const float position[4] = {static_cast<float>(l->is_directional() ? d.x : p.x),
-                               static_cast<float>(l->is_directional() ? d.y : p.y),
-                               static_cast<float>(l->is_directional() ? d.z : p.z), l->is_directional() ? 0.0f : 1.0f};
+    const bool unattenuated = l->get_const_attenuation() == 0 && l->get_linear_attenuation() == 0 &&
+                              l->get_quadratic_attenuation() == 0;
+    const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                               !l->is_spotlight() && unattenuated ? 0.0f : 1.0f};
     const float direction[3] = {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)};
     cSdlGraphics& g = graphics();
     glMatrixMode(GL_MODELVIEW);
