@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -242,11 +241,10 @@ std::string services_golden_text(const cModuleVessik& m) {
 TEST_F(ModuleServices, GoldenWithSeedOne) {
     const std::string text = services_golden_text(*_module);
     EXPECT_EQ(services_golden_text(*_module), text);
-    const std::string golden = ::Ivra::test::read_text(std::string(VESSIK_TEST_DATA) + "/golden/module.txt");
-    if (golden != text) {
-        ::Ivra::test::write_text(std::filesystem::temp_directory_path() / "vessik_module_golden.txt", text);
-        FAIL() << "differs from golden/module.txt; this run's text is in the temporary folder";
-    }
+    const std::string path = std::string(VESSIK_TEST_DATA) + "/golden/module.txt";
+    // VESSIK_WRITE_GOLDEN=1 writes the file anew after a deliberate change.
+    if (std::getenv("VESSIK_WRITE_GOLDEN")) ::Ivra::test::write_text(path, text);
+    EXPECT_EQ(::Ivra::test::read_text(path), text);
 }
 
 }  // namespace
