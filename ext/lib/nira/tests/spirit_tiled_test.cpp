@@ -6,6 +6,7 @@
 #include "spirit/spirit_ai_discreet.h"
 #include "spirit/spirit_ai_tiled.h"
 #include "spirit/spirit_type.h"
+#include "spirit_fixture.h"
 #include "tiled_fixture.h"
 
 namespace Ivra::Nira::test {
