@@ -135,11 +135,18 @@ void cnSpiritManagerCells::draw(const cCamera2D& camera, const cColor& tint, flo
                                 const cVector2D<double>& first, const cVector2D<double>& last) {
     const cVector2D<long long> from = make_integer_vector2d(first.x, first.y);
     const cVector2D<long long> to = make_integer_vector2d(last.x, last.y);
+    // One pointer captured keeps the visitor in the function object's own storage.
+    struct tCellsDraw {
+        const cCamera2D& camera;
+        const cColor& tint;
+        float cellSize;
+    } const how{camera, tint, cell_size};
+    const cnSpiritVisitor visitor = [at = &how](_cnSpiritBase* spirit) {
+        static_cast<cnSpirit*>(spirit)->draw(at->camera, at->tint, at->cellSize);
+    };
     for (long long y = std::max(from.y, 0LL); y <= to.y && y < _extent.y; ++y)
         for (long long x = std::max(from.x, 0LL); x <= to.x && x < _extent.x; ++x)
-            _visit_cell(std::int32_t(y * _extent.x + x),
-                        [&](_cnSpiritBase* spirit) { static_cast<cnSpirit*>(spirit)->draw(camera, tint, cell_size); },
-                        nullptr);
+            _visit_cell(std::int32_t(y * _extent.x + x), visitor, nullptr);
 }
 
 cnSpirit* cnSpiritManagerCells::find(std::int32_t spirit_tag) const {
