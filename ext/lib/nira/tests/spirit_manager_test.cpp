@@ -32,6 +32,11 @@ protected:
         cells = std::make_unique<cnSpiritManagerCells>(application.get(), database.get(), map->get_size());
         context = cTiledContext(map.get(), cells.get());
     }
+    void TearDown() override {
+        cells.reset();
+        database.reset();
+        cTiledWorldTest::TearDown();
+    }
     // The tags of the spirits a query at p visits.
     std::vector<int> at(const cVector2D<double>& p) {
         std::vector<int> tags;

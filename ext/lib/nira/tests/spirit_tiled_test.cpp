@@ -6,6 +6,8 @@
 #include "spirit/spirit_ai_discreet.h"
 #include "spirit/spirit_ai_tiled.h"
 #include "spirit/spirit_type.h"
+#include "sprite/sprite_state.h"
+#include "view/spirit_view_sprite.h"
 #include "spirit_fixture.h"
 #include "tiled_fixture.h"
 
@@ -18,6 +20,12 @@ protected:
         cTiledWorldTest::SetUp();
         make_map({6, 5});
         context = cTiledContext(map.get(), &manager);
+    }
+    // Views give their textures back through the application, so spirits go first.
+    void TearDown() override {
+        spirit.reset();
+        others.clear();
+        cTiledWorldTest::TearDown();
     }
     template <class T = cnSpiritAiTiled4D>
     T& make(const cVector2D<double>& at, const std::string& definition = "") {
@@ -193,6 +201,43 @@ TEST_F(TiledMover, FacingFollowsTheLastDirection) {
     EXPECT_TRUE(ai.is_facing(below));
     EXPECT_FALSE(ai.is_facing(beside));
     EXPECT_STREQ(ai.get_name(), "Tiled4DSpriteAnimated");
+}
+
+TEST_F(TiledMover, TheSpriteShowsTheMoveAndTheWayItGoes) {
+    auto ai = std::make_shared<cnSpiritAiTiled4DSpriteAnimated>(nullptr, nullptr, dov_parse_string(""));
+    auto view = std::make_shared<cnSpiritViewSprite>(
+        *application, sprite("tileSize < 16 16 > displayAngles 4 textures { Tintable t } animations { Stand { flags "
+                             "initial } Walk { frames 2 } Run { frames 2 } Jump { frames 1 } } gridData { 0 \"\" }"));
+    spirit = std::make_unique<cnSpirit>(cnSpiritParams(application.get(), 0, 1, {2.5, 2.5}, view, ai));
+    ai->set_hop_height(8);
+    struct Row {
+        std::uint16_t input;
+        bool running;
+        const char* action;
+        float dt;
+    };
+    // Off target it walks or runs; on the target it stands.
+    for (const Row& r : {Row{2, false, "Walk", 0.05f}, Row{0, true, "Run", 0.05f}, Row{0, false, "Stand", 2}}) {
+        ai->set_running(r.running);
+        frame(*ai, r.input, r.dt);
+        ai->update(&context, 0);
+        EXPECT_TRUE(view->is_action_playing(r.action)) << r.action;
+    }
+    EXPECT_EQ(ai->get_facing(), 2);
+    EXPECT_EQ(view->get_state().get_facing(), 0.0);
+    // A timed step hops: half way it is the hop height up.
+    ai->start_step({2.5, 4.5}, 1.0f);
+    ai->step(&context, 0.5f);
+    ai->update(&context, 0);
+    EXPECT_TRUE(view->is_action_playing("Jump"));
+    EXPECT_EQ(view->get_state().get_draw_offset().y, -8);
+    frame(*ai, 8, 0.6f);
+    ai->update(&context, 0);
+    EXPECT_EQ(ai->get_facing(), 8);
+    EXPECT_EQ(view->get_state().get_facing(), double(4.71238898038469f));
+    // The copy from another behaviour takes the hop height and faces nowhere.
+    cnSpiritAiTiled4DSpriteAnimated copy(nullptr, nullptr, *ai);
+    EXPECT_EQ(copy.get_facing(), 0);
 }
 
 class DiscreetMover : public TiledMover {
