@@ -105,6 +105,34 @@ TEST_F(SpiritCells, HandOverKeepsTheTagAndTheIndex) {
     EXPECT_EQ(moved, std::vector<int>({a}));
 }
 
+// Hands its spirit over from its own update, as the world map does on "touchBorder".
+class cLeavingAi : public cnSpiritAi {
+public:
+    cLeavingAi(cnSpiritManagerCells* from, cnSpiritManagerCells* to)
+        : cnSpiritAi(nullptr, nullptr, cDovValue()), _from(from), _to(to) {}
+    std::int32_t update(iSpiritWorldContext*, float) override {
+        EXPECT_TRUE(_from->hand_over(_spirit->get_spirit_tag(), *_to));
+        return 0;
+    }
+    std::shared_ptr<cnSpiritAi> clone() const override { return std::make_shared<cLeavingAi>(*this); }
+    const char* get_name() const override { return "Leaving"; }
+
+private:
+    cnSpiritManagerCells *_from, *_to;
+};
+
+TEST_F(SpiritCells, AHandOverDuringTheUpdateWaitsForItsEnd) {
+    cnSpiritManagerCells next(application.get(), database.get(), {4, 4});
+    const int stays = cells->spawn({0.5, 0.5}, 0)->get_spirit_tag();
+    auto* leaving = cells->adopt(std::make_unique<cnSpirit>(
+        cnSpiritParams(nullptr, 0, 77, {1.5, 0.5}, nullptr, std::make_shared<cLeavingAi>(cells.get(), &next))));
+    cells->update(&context, 0.1f);
+    EXPECT_EQ(next.find(77), leaving);
+    EXPECT_FALSE(cells->find(77));
+    EXPECT_EQ(cells->size(), 1u);
+    EXPECT_EQ(at({0.5, 0.5}), std::vector<int>({stays}));
+}
+
 TEST_F(SpiritCells, DrawsOnlyTheCellsAsked) {
     cells->spawn({0.5, 0.5}, 0);
     cells->spawn({2.5, 2.5}, 0);

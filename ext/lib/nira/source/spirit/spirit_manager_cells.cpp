@@ -53,6 +53,15 @@ cnSpirit* cnSpiritManagerCells::adopt(std::unique_ptr<cnSpirit> spirit) {
 }
 
 bool cnSpiritManagerCells::hand_over(std::int32_t spirit_tag, cnSpiritManagerCells& other) {
+    if (!_updating)
+        return _move_out(spirit_tag, other);
+    if (find(spirit_tag) == nullptr)
+        return false;
+    _pendingHandOvers.emplace_back(spirit_tag, &other);
+    return true;
+}
+
+bool cnSpiritManagerCells::_move_out(std::int32_t spirit_tag, cnSpiritManagerCells& other) {
     for (std::size_t i = 0; i < _records.size(); ++i) {
         if (_records[i].spirit->get_spirit_tag() != spirit_tag)
             continue;
@@ -73,6 +82,7 @@ bool cnSpiritManagerCells::hand_over(std::int32_t spirit_tag, cnSpiritManagerCel
 }
 
 void cnSpiritManagerCells::update(iSpiritWorldContext* context, float dt) {
+    _updating = true;
     for (std::size_t i = 0; i < _records.size(); ++i) {
         cnSpirit& spirit = *_records[i].spirit;
         spirit.update(context, dt);
@@ -82,6 +92,10 @@ void cnSpiritManagerCells::update(iSpiritWorldContext* context, float dt) {
             _link(std::int32_t(i));
         }
     }
+    _updating = false;
+    for (const auto& [tag, other] : _pendingHandOvers)
+        _move_out(tag, *other);
+    _pendingHandOvers.clear();
 }
 
 std::int32_t cnSpiritManagerCells::_cell_of(const cVector2D<double>& p) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "spirit/spirit_manager.h"
@@ -34,7 +35,8 @@ public:
     cnSpirit* spawn(const cVector2D<double>& position, std::uint32_t object_type);
     // Takes a spirit made elsewhere; it keeps its tag.
     cnSpirit* adopt(std::unique_ptr<cnSpirit> spirit);
-    // Moves the spirit of that tag to the other manager; false when this one has none.
+    // Moves the spirit of that tag to the other manager; false when this one has none. Asked
+    // during update (a behaviour carried to the next zone), the move waits for the update's end.
     bool hand_over(std::int32_t spirit_tag, cnSpiritManagerCells& other);
     // Update, then step, of every spirit in order; a spirit that moved changes cell afterwards.
     void update(iSpiritWorldContext* context, float dt);
@@ -61,6 +63,7 @@ private:
     void _link(std::int32_t index);
     void _unlink(std::int32_t index);
     void _visit_cell(std::int32_t cell, const cnSpiritVisitor& visitor, const cnSpiritQuery* query);
+    bool _move_out(std::int32_t spirit_tag, cnSpiritManagerCells& other);
 
     cApplication* _application;
     const cnAssetDatabase* _database;
@@ -69,6 +72,8 @@ private:
     std::vector<tRecord> _records;
     std::vector<std::int32_t> _heads;
     std::int32_t _outside = -1;
+    bool _updating = false;
+    std::vector<std::pair<std::int32_t, cnSpiritManagerCells*>> _pendingHandOvers;
 };
 
 }  // namespace Ivra::Nira
