@@ -151,7 +151,9 @@ TEST_F(SpiritCells, ObjectPreviewsAtThreeQuartersInHalfGrey) {
     map->get_object_layer().at(2, 1) = 9;  // no such type
     const cCamera2D camera({3, 2.5}, 1);
     const std::size_t before = journal().size();
+    cDovLogCapture log;
     map->draw_object_previews(*database, camera);
+    EXPECT_FALSE(log.contains("Invalid object type id")) << "an unknown id is skipped quietly";
     std::vector<std::string> lines;
     const auto all = journal();
     for (std::size_t i = before; i < all.size(); ++i)

@@ -24,7 +24,8 @@ void cnStaticTiled::draw_object_previews(const cnAssetDatabase& database, const 
     for (long long y = first.y; y <= last.y; ++y)
         for (long long x = first.x; x <= last.x; ++x) {
             const std::uint16_t id = _objectLayer.at(x, y);
-            if (id == 0)
+            // An id the list does not hold draws nothing, without a log line every frame.
+            if (id == 0 || id >= database.get_object_type_count())
                 continue;
             const auto type = database.get_object_type(id);
             if (!type || !type->get_view_prototype())
