@@ -8,6 +8,10 @@
 // tiles a frame): at least 3 frames per 16.7 ms, a 2048 × 2048 map within 1.1 times the cost of
 // a 256 × 256 one (only the visible tiles are drawn), one cache drawn per layer and texture, and
 // no allocation per frame after the first.
+// Spirits on a 256 × 256 tile map run by the cell-indexed manager: 10,000 four-direction walkers
+// that block one another (each move asks the occupancy query) and 2,000 platformers, updated and
+// stepped per frame: at least one frame per 16.7 ms, the cost per walker at 10,000 within 1.5
+// times that at 500, and no allocation per frame after the first.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +32,11 @@
 #include "graphics/batched_render_cache_map.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "spirit/spirit.h"
+#include "spirit/spirit_ai_platformer.h"
+#include "spirit/spirit_ai_tiled.h"
+#include "spirit/spirit_manager_cells.h"
+#include "spirit/spirit_type.h"
 #include "static/static_tiled.h"
 #include "static_fixture.h"
 #include "util/files.h"
@@ -186,6 +195,68 @@ void BM_nira_tile_map_frame(benchmark::State& state) {
     state.counters["cost_2048_over_256"] = spent_large / spent_small;
 }
 BENCHMARK(BM_nira_tile_map_frame)->Unit(benchmark::kMillisecond);
+
+class cSpiritBenchWorld : public iSpiritWorldContext {
+public:
+    // walkers on every other cell of a 100 × 100 block, platformers above the map's middle.
+    cSpiritBenchWorld(cTileBenchPlatform& platform, int walkers, int platformers)
+        : _map(platform.map(256)), _spirits(nullptr, nullptr, _map->get_size()) {
+        const auto walker = std::make_shared<cnSpiritAiTiled4D>(nullptr, nullptr, dov_parse_string("walkSpeed 4"));
+        const auto type = std::make_shared<cnSpiritType>("walker", cDovValue(), nullptr, walker);
+        for (int i = 0; i < walkers; ++i)
+            _walkers.push_back(_spirits.adopt(std::make_unique<cnSpirit>(
+                cnSpiritParams(nullptr, 0, i + 1, {double(i % 100 * 2) + 1.5, double(i / 100 * 2) + 1.5}, type))));
+        const cDovValue jumper = dov_parse_string("gravity 10 walkSpeed 3 jumpStrength 5 mass 1 elasticity 0.5");
+        for (int i = 0; i < platformers; ++i) {
+            auto ai = std::make_shared<cnSpiritAiPhysicsPlatformer>(nullptr, nullptr, jumper);
+            ai->set_input_flags(std::uint16_t(i % 2 == 0 ? 1 : 2));
+            _spirits.adopt(std::make_unique<cnSpirit>(
+                cnSpiritParams(nullptr, 0, walkers + i + 1, {double(i % 200) + 20.5, 210.5}, nullptr, ai)));
+        }
+    }
+    cnSpiritManager* get_spirit_manager() override { return &_spirits; }
+    cnStatic* get_static() override { return _map.get(); }
+
+    // The walkers turn a quarter every half second.
+    void frame(long long n) {
+        for (std::size_t i = 0; i < _walkers.size(); ++i)
+            static_cast<cnSpiritAiTiled4D*>(_walkers[i]->get_ai())
+                ->set_input_flags(std::uint16_t(1u << ((i + std::size_t(n / 30)) % 4)));
+        _spirits.update(this, 1.0f / 60);
+    }
+
+private:
+    std::unique_ptr<cnStaticTiled> _map;
+    cnSpiritManagerCells _spirits;
+    std::vector<cnSpirit*> _walkers;
+};
+
+void BM_nira_spirits_frame(benchmark::State& state) {
+    cTileBenchPlatform platform;
+    cSpiritBenchWorld large(platform, 10000, 2000), few(platform, 500, 0), many(platform, 10000, 0);
+    long long n = 0;
+    large.frame(n), few.frame(n), many.frame(n);
+    const unsigned long long before = bench::allocations;
+    double spent_large = 0, spent_few = 0, spent_many = 0;
+    for (auto _ : state) {
+        ++n;
+        auto t0 = std::chrono::steady_clock::now();
+        large.frame(n);
+        auto t1 = std::chrono::steady_clock::now();
+        few.frame(n);
+        auto t2 = std::chrono::steady_clock::now();
+        many.frame(n);
+        auto t3 = std::chrono::steady_clock::now();
+        spent_large += std::chrono::duration<double>(t1 - t0).count();
+        spent_few += std::chrono::duration<double>(t2 - t1).count();
+        spent_many += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double frames = double(n);
+    state.counters["allocs_per_frame"] = double(bench::allocations - before) / (3 * frames);
+    state.counters["frames_per_16_7ms"] = 0.0167 / (spent_large / frames);
+    state.counters["walker_cost_10000_over_500"] = (spent_many / 10000) / (spent_few / 500);
+}
+BENCHMARK(BM_nira_spirits_frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// Fuzzes the 2D extension's definition readers: the first byte picks the format (modulo 4), the
-// rest is Dov text of a sprite file (0), one cell's tag string (1), Dov text of a tileset file (2)
-// or an object's type and behaviour definition (3). A tileset has no graphics service and a
-// folder that does not exist, so no image is opened. Bad input must end in an exception or a
-// logged "ASSERT: " line.
+// Fuzzes the 2D extension's definition readers: the first byte picks the format (modulo 5), the
+// rest is Dov text of a sprite file (0), one cell's tag string (1), Dov text of a tileset file (2),
+// an object's type and behaviour definition (3) or an object list (4). A tileset has no graphics
+// service and a folder that does not exist, so no image is opened; the object list's database
+// has an asset manager that knows no asset. Bad input must end in an exception or a logged
+// "ASSERT: " line.
 #include <glog/logging.h>
 
 #include <cstddef>
@@ -10,7 +11,9 @@
 #include <exception>
 #include <string_view>
 
+#include "assets/asset_database.h"
 #include "dov_reader.h"
+#include "platform_fuzz_support.h"
 #include "spirit/spirit_ai_feet.h"
 #include "spirit/spirit_ai_platformer.h"
 #include "spirit/spirit_type.h"
@@ -22,6 +25,7 @@ using namespace Ivra::Nira;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FLAGS_minloglevel = google::GLOG_FATAL;  // the logged faults are expected; writing them is slow
+    fuzz::platform();
     return 0;
 }
 
@@ -30,13 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        if (data[0] % 4 == 0) {
+        if (data[0] % 5 == 4) {
+            fuzz::cPlatform& platform = fuzz::platform();
+            platform.write("objects.dov", std::string(text));
+            const cnAssetDatabase database(platform.hobbin, platform.folder.string() + "/", "objects.dov");
+            const auto count = std::uint32_t(database.get_object_type_count());
+            for (std::uint32_t id = 0; id <= count; ++id)
+                for (const int filter : {0, 1, 2, 3})
+                    (void)database.get_object_type(id, (filter & 1) != 0, (filter & 2) != 0);
+        } else if (data[0] % 5 == 0) {
             const cnSprite sprite(dov_parse_string_quietly(text, "fuzz.spt"));
-        } else if (data[0] % 4 == 2) {
+        } else if (data[0] % 5 == 2) {
             const cnTileset tileset(nullptr, dov_parse_string_quietly(text, "fuzz.tst"), "/nonexistent-nira-fuzz/");
             for (const auto& tile : tileset.get_tiles())
                 tile->draw({0, 0}, {-3, 7}, 0xFF, 16, cColor(1, 1, 1, 1), 2.5f, nullptr);
-        } else if (data[0] % 4 == 3) {
+        } else if (data[0] % 5 == 3) {
             const cDovValue definition = dov_parse_string_quietly(text, "fuzz.dov");
             const cnSpiritType type("fuzz", definition, nullptr, nullptr);
             const cnSpiritAiPhysicsPlatformer platformer(nullptr, nullptr, definition);

@@ -1,7 +1,8 @@
-// Entry of tilewalk: a tile map of two layers, larger than the screen, walked over with the
-// arrow keys (the camera stays over the map); Escape ends the run, and so does "--frames N"
-// after N frames. ivraquen's settings follow as "--name parameters" (--prefermodules,
-// --headless, --screenshot, --resolution ...). The camera's position is logged each second.
+// Entry of tilewalk: a tile map of two layers, larger than the screen, over which a hero walks
+// by the arrow keys or W, A, S, D (the camera follows it and stays over the map); Escape ends the
+// run, and so does "--frames N" after N frames. ivraquen's settings follow as "--name
+// parameters" (--prefermodules, --headless, --screenshot, --resolution ...). The camera's
+// position is logged each second, the hero's cell when the run ends.
 #include <glog/logging.h>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "api/api_asset_manager.h"
 #include "graphics/api_graphics.h"
 #include "input/input_digital.h"
 #include "input/input_names.h"
@@ -61,6 +63,7 @@ int run(int count, char** arguments) {
     cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
     hobbin.add_api<cApiGraphics>();
     hobbin.add_api<cApiInput>();
+    hobbin.add_api<cApiAssetManager>();
     application.add_module<cModuleConfig>(settings, std::string("data/+ivra/defaultCli.dov"));
     application.add_module<cModuleQuitKey>().add_binding(
         cInputDigital(find_digital_input_id("Escape"), -1, cInputDigital::INPUT_DIGITAL_MASKING_OR));
@@ -75,8 +78,13 @@ int run(int count, char** arguments) {
         },
         true);
     application.add_stop_hook([&world](cApplication&) {
-        if (world)
+        if (world) {
             world->log_camera();
+            world->log_hero();
+        }
+        // The world's views give their textures back to the platform module, which goes
+        // with the application's modules after this hook.
+        world.reset();
     });
     application.run();
     return 0;

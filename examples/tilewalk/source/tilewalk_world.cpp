@@ -1,17 +1,22 @@
-// cTilewalkWorld: making or reading the map, moving the camera, logging it, and the scene.
+// cTilewalkWorld: the assets and objects, making or reading the map, the hero and its camera,
+// logging them, and the scene.
 #include "tilewalk_world.h"
 
 #include <glog/logging.h>
 
 #include <stdexcept>
 
+#include "api/api_asset_manager.h"
 #include "app/application.h"
+#include "asset/asset_manifest.h"
+#include "assets/asset_database.h"
 #include "classes/color.h"
-#include "input/input_names.h"
 #include "module/module_hobbin.h"
 #include "scene/scene_base.h"
 #include "scene/view.h"
-#include "services/api_input.h"
+#include "spirit/spirit.h"
+#include "spirit/spirit_ai_player.h"
+#include "spirit/spirit_manager_cells.h"
 #include "util/files.h"
 
 namespace tilewalk {
@@ -21,16 +26,24 @@ using namespace Ivra::Nira;
 
 namespace {
 
-// The map the sample starts with: grass, a pond in the middle, and a stone wall on the upper
-// layer round the edge (its other cells clear).
+// Object ids of objects.dov.
+constexpr std::uint32_t tilewalk_hero_type = 0, tilewalk_rock_type = 1;
+
+// The map the sample starts with: grass, a pond towards the lower right, a stone wall on the
+// upper layer round the edge (its other cells clear), and rocks on the object layer, one of
+// them in the hero's row.
 void tilewalk_make_map(cnStaticTiled& map) {
     map.reset();
     map.fill(1, 0, {0, 0});
-    map.fill(3, 0, {15, 11});
+    for (long long y = 19; y < 25; ++y)
+        for (long long x = 25; x < 33; ++x)
+            map.get_layer(0).at(x, y) = 3;
     map.fill(2, 1, {0, 0});
     map.fill(0, 1, {1, 1});
     map.get_layer(0).set_name("ground");
     map.get_layer(1).set_name("walls");
+    for (const auto& [x, y] : {std::pair{20LL, 13LL}, {12, 8}, {8, 20}, {30, 6}})
+        map.get_object_layer().at(x, y) = std::uint16_t(tilewalk_rock_type);
 }
 
 }  // namespace
@@ -38,8 +51,15 @@ void tilewalk_make_map(cnStaticTiled& map) {
 cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& folder, long long frame_limit)
     : _frameLimit(frame_limit) {
     auto& hobbin = application.get_module<cModuleHobbin>();
-    cnStaticTiledParams params{folder + "/tiles.tst", cell_pixels, 2, 1, {columns, rows}, cnStaticTiled::DRAW_BATCHED};
-    _map = std::make_unique<cnStaticTiled>(&hobbin, nullptr, params);
+    cAssetManifestDynamic* assets = hobbin.get_api<cApiAssetManager>().add_dynamic_manifest();
+    assets->set_root(folder);
+    for (const char* file : {"hero.spt", "hero_sheet.png", "rock.png"})
+        assets->add_file(&hobbin, folder + "/" + file);
+    _database = std::make_unique<cnAssetDatabase>(&hobbin, folder + "/", "objects.dov");
+    _spirits = std::make_unique<cnSpiritManagerCells>(&application, _database.get(), cVector2D<long long>(columns, rows));
+    // The spirits are drawn after the ground and before the walls.
+    cnStaticTiledParams params{folder + "/tiles.tst", cell_pixels, 2, 0, {columns, rows}, cnStaticTiled::DRAW_BATCHED};
+    _map = std::make_unique<cnStaticTiled>(&hobbin, _spirits.get(), params);
     if (!_map->get_tileset())
         throw std::runtime_error("no tileset at " + params.tileset);
     const std::string map_file = folder + "/map.bin";
@@ -50,20 +70,25 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
         if (!_map->save_file(map_file))
             LOG(WARNING) << "tilewalk: could not save " << map_file;
     }
-    // From the top-left corner of the map.
+    _map->spawn_objects(_spirits.get());
+    _hero = _spirits->spawn({double(hero_x) + 0.5, double(hero_y) + 0.5}, tilewalk_hero_type);
+    auto* player = _hero != nullptr ? dynamic_cast<cnStdAiPlayerT4D*>(_hero->get_ai()) : nullptr;
+    if (player == nullptr)
+        throw std::runtime_error("no hero of kind StdAiPlayerT4D in " + folder + "/objects.dov");
+    player->set_camera_position(&_camera.position());
+    _camera.position() = _hero->get_position();
     _map->clamp_camera(_camera.position(), _camera.zoom(), {0, 0});
 }
 
-bool cTilewalkWorld::update(cApiInput& input, float elapsed) {
-    static const int left = find_digital_input_id("Left"), right = find_digital_input_id("Right");
-    static const int up = find_digital_input_id("Up"), down = find_digital_input_id("Down");
+cTilewalkWorld::~cTilewalkWorld() = default;
+
+cnSpiritManager* cTilewalkWorld::get_spirit_manager() { return _spirits.get(); }
+
+bool cTilewalkWorld::update(float elapsed) {
     if (_frames == 0)
         log_camera();
-    const double step = speed * double(elapsed);
-    cVector2D<double>& position = _camera.position();
-    position.x += step * ((input.hold(right) ? 1 : 0) - (input.hold(left) ? 1 : 0));
-    position.y += step * ((input.hold(down) ? 1 : 0) - (input.hold(up) ? 1 : 0));
-    _map->clamp_camera(position, _camera.zoom(), {0, 0});
+    _spirits->update(this, elapsed);
+    _map->clamp_camera(_camera.position(), _camera.zoom(), {0, 0});
     _map->update(elapsed);
     _sinceLog += elapsed;
     if (_sinceLog >= 1.0) {
@@ -80,11 +105,16 @@ void cTilewalkWorld::log_camera() const {
     LOG(INFO) << "tilewalk: camera " << _camera.position().x << " " << _camera.position().y;
 }
 
+void cTilewalkWorld::log_hero() const {
+    const cVector2D<double>& p = _hero->get_position();
+    LOG(INFO) << "tilewalk: hero cell " << static_cast<long long>(p.x) << " " << static_cast<long long>(p.y);
+}
+
 cSceneBase* cTilewalkWorld::make_scene(cApplication& application, std::shared_ptr<cTilewalkWorld> world) {
     auto* scene = new cSceneBase("tilewalk", cSceneBase::config_2d(application, nullptr, nullptr),
                                  cSceneBase::default_portal_layout());
     scene->add_controller([world](const iSceneControllerBase::ControllerParams& params) {
-        return params.input == nullptr || world->update(*params.input, params.application->get_elapsed());
+        return world->update(params.application->get_elapsed());
     });
     scene->add_view(std::make_unique<cViewFreestandingFunctor>(
                         [world](const void*, const cViewBase::RenderParams&) { world->draw(); },

@@ -408,8 +408,8 @@ TEST_F(NetchatWindowTest, AClientsWindowShowsItsTextAndRoll) {
 }
 
 // examples/tilewalk: the map in a window of the sdl plug-in for a few frames, ending by itself;
-// its last frame shows the stone wall, the grass and the pond in the tiles' colours where the
-// camera, clamped to the map's top-left corner, puts them.
+// its last frame shows the hero at the centre, where the camera that follows it puts it, and the
+// grass, the pond and a rock in their colours around it.
 class TilewalkWindowTest : public cWindowedRun {
 protected:
     void SetUp() override {
@@ -417,8 +417,8 @@ protected:
         if (IsSkipped()) return;
         Ivra::test::link_or_copy(fs::path(IVRAQUEN_PROGRAM).parent_path() / "tilewalk", _folder / "tilewalk");
         fs::create_directories(_folder / "data" / "tilewalk");
-        for (const char* name : {"tiles.tst", "tiles.png"})
-            fs::copy_file(example("tilewalk") / "data" / name, _folder / "data" / "tilewalk" / name);
+        for (const auto& entry : fs::directory_iterator(example("tilewalk") / "data"))
+            fs::copy_file(entry.path(), _folder / "data" / "tilewalk" / entry.path().filename());
     }
 };
 
@@ -428,16 +428,18 @@ TEST_F(TilewalkWindowTest, TheLastFrameShowsTheTiles) {
     const std::optional<cPixels> last = read_png(shot());
     ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
     ASSERT_EQ(last->width, screen_width);
-    // The camera at (12.5, 9.375) cells of 32 pixels: cell (x, y) starts at
-    // (400 + (x - 12.5) 32, 300 + (y - 9.375) 32).
+    // The camera on the hero at (17.5, 13.5) cells of 32 pixels: cell (x, y) starts at
+    // (400 + (x - 17.5) 32, 300 + (y - 13.5) 32); spirits are drawn centred on their spots, so
+    // the hero fills its cell (17, 13) and the rock its cell (20, 13).
     struct cTileAt {
         const char* what;
         int x, y;
         unsigned char r, g, b;
     };
-    for (const cTileAt& tile : {cTileAt{"the wall, cell (0, 6)", 16, 200, 150, 150, 150},
-                                cTileAt{"grass, cell (6, 6)", 200, 200, 60, 170, 60},
-                                cTileAt{"the pond, cell (16, 12)", 528, 400, 50, 90, 210}}) {
+    for (const cTileAt& tile : {cTileAt{"the hero, at the centre", 400, 300, 220, 40, 40},
+                                cTileAt{"grass, cell (10, 10)", 176, 204, 60, 170, 60},
+                                cTileAt{"the pond, cell (26, 20)", 688, 524, 50, 90, 210},
+                                cTileAt{"the rock of cell (20, 13)", 496, 300, 120, 80, 40}}) {
         const unsigned char* p = &last->rgb[(static_cast<std::size_t>(tile.y) * last->width + tile.x) * 3];
         EXPECT_TRUE(std::abs(p[0] - tile.r) < 16 && std::abs(p[1] - tile.g) < 16 && std::abs(p[2] - tile.b) < 16)
             << tile.what << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);

@@ -18,6 +18,7 @@ class cGraphicsBatchedRenderCacheMap;
 
 namespace Ivra::Nira {
 
+class cnAssetDatabase;
 class cnTile;
 class cnTileset;
 
@@ -84,6 +85,8 @@ public:
     // Row by row: a tile of priority k in row r is drawn after the spirits of row r + k - 1.
     void draw_interleaved(const cCamera2D& camera, const cColor& tint);
 
+    // The object layer's types over the visible cells, at three quarters size and half grey.
+    void draw_object_previews(const cnAssetDatabase& database, const cCamera2D& camera);
     // Id into every window-free cell at least margin from the edge; layer -1 is every layer.
     void fill(std::uint16_t id, std::int32_t layer, const tCell& margin);
     // The window cells the camera shows through a layer, one cell of margin each side.
