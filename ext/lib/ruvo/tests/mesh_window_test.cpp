@@ -230,13 +230,15 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
 bool lit_ground(const cColor& c) {
     return c.r > 0.45f && c.r < 0.8f && std::abs(c.r - c.g) < 0.05f && std::abs(c.r - c.b) < 0.05f;
 }
-// The red layer's diffuse light over the first layer's ambient grey.
+// The red layer's diffuse light over the scene's ambient grey, which the lit set takes from the
+// texture and the vertex colour alone.
 bool red_layer(const cColor& c) { return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f; }
 
 // A 17 x 13 height map (8 x 6 units) at y -1.5 from z -10 to -4 with a hill in the middle of
 // its far half, and its far right corner painted on a second layer drawn in red, under a light
-// travelling down and away from the camera: flat ground lit, the hill's slope facing the
-// camera brighter still, the corner red, black around the map.
+// travelling down and away from the camera, with the plug-in's white texture (none is bound):
+// flat ground lit, the hill's slope facing the camera brighter still, the corner red, black
+// around the map.
 TEST_F(MeshWindow, AHeightMapIsLitWhereTheTerrainIsAndItsSecondLayerShowsItsColour) {
     auto map = std::make_shared<crHeightMapModel>(nullptr, 1, cVector2D<long long>(17, 13), 0.5f, 1.0f, true);
     map->position = cVector3D<double>(-4, -1.5, -10);
