@@ -1,12 +1,13 @@
 // Meshes in the real window of the sdl plug-in: a mesh asset drawn by its renderer with the
 // generator's lit set, or in the colour of a uniform it sets (every active mesh lands where the
-// camera sees it, a hidden one leaves the background), and a vertex buffer lit by the
-// generator's sets where their lights reach. Skips without a display (ctest runs it under
-// xvfb-run).
+// camera sees it, a hidden one leaves the background), a vertex buffer lit by the generator's
+// sets where their lights reach, and a height map's layers lit where the terrain is. Skips
+// without a display (ctest runs it under xvfb-run).
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "graphics/render_cache.h"
+#include "heightmap/heightmap_model.h"
+#include "heightmap/heightmap_view.h"
 #include "ivracfg_module_config.h"
 #include "mesh/mesh_collection.h"
 #include "render/renderer_mesh.h"
@@ -221,6 +224,68 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
         EXPECT_TRUE(blackish(shown->get_pixel(160, 125)));
     }
     graphics->vbos->free(buffer);
+}
+
+// Ground the light reaches at a slant: grey, well above the scene's ambient, well below white.
+bool lit_ground(const cColor& c) {
+    return c.r > 0.45f && c.r < 0.8f && std::abs(c.r - c.g) < 0.05f && std::abs(c.r - c.b) < 0.05f;
+}
+// The red layer's diffuse light over the scene's ambient grey, which the lit set takes from the
+// texture and the vertex colour alone.
+bool red_layer(const cColor& c) { return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f; }
+
+// A 17 x 13 height map (8 x 6 units) at y -1.5 from z -10 to -4 with a hill in the middle of
+// its far half, and its far right corner painted on a second layer drawn in red, under a light
+// travelling down and away from the camera, with the plug-in's white texture (none is bound):
+// flat ground lit, the hill's slope facing the camera brighter still, the corner red, black
+// around the map.
+TEST_F(MeshWindow, AHeightMapIsLitWhereTheTerrainIsAndItsSecondLayerShowsItsColour) {
+    auto map = std::make_shared<crHeightMapModel>(nullptr, 1, cVector2D<long long>(17, 13), 0.5f, 1.0f, true);
+    map->position = cVector3D<double>(-4, -1.5, -10);
+    map->raise(8, 4, 1.0f, 1, 2);
+    for (std::uint32_t x = 12; x < 17; ++x)
+        for (std::uint32_t z = 0; z < 7; ++z) {
+            map->set_layer_weight(x, z, 0, 0);
+            map->set_layer_weight(x, z, 1, crHeightMapModel::FULL_WEIGHT);
+        }
+    map->rebuild_meshes(false);
+    // The lit set takes a directional light's position as its direction unscaled: a unit one.
+    cLight light;
+    light.set_position(cVector3D<double>(0, -1, -2).normalized());
+    light.set_properties(180, 0, 0, 0, 0, true);
+    const cMaterial red(cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), 0);
+    const auto lit = hobbin->get_api<cApiShaderGenerator>().get_basic_set();
+    const std::vector<crRenderState> states = {
+        crRenderState(*hobbin, nullptr, lit, {}, light_list(light), BLENDING_DEFAULT),
+        crRenderState(*hobbin, &red, lit, {}, light_list(light), BLENDING_DEFAULT)};
+    crHeightMapView view(*hobbin, map, states, make_vertex_buffer_pool(*graphics));
+    ASSERT_EQ(view.get_renderer_count(), 2u);
+    const auto shown = shown_after([&] {
+        graphics->set_lighting(true);
+        view.draw();
+        graphics->set_lighting(false);
+    });
+    ASSERT_TRUE(shown);
+    // Where a flat map would end (its far edge is near row 163) the hill still shows; the near
+    // edge is at row 228.
+    const struct {
+        const char* name;
+        int x, y;
+        bool (*shows)(const cColor&);
+    } cases[] = {
+        {"sky above the map", 160, 20, blackish},
+        {"beside the far edge", 60, 150, blackish},
+        {"in front of the near edge", 160, 235, blackish},
+        {"flat ground, left", 40, 215, lit_ground},
+        {"flat ground, right", 280, 215, lit_ground},
+        {"the hill's slope facing the camera", 160, 180, whitish},
+        {"the hill's top above the far edge", 160, 145, whitish},
+        {"the second layer", 290, 175, red_layer},
+    };
+    for (const auto& c : cases) {
+        const cColor seen = shown->get_pixel(c.x, c.y);
+        EXPECT_TRUE(c.shows(seen)) << c.name << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
 }
 
 }  // namespace
