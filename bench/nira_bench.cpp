@@ -202,7 +202,7 @@ public:
     cSpiritBenchWorld(cTileBenchPlatform& platform, int walkers, int platformers)
         : _map(platform.map(256)), _spirits(nullptr, nullptr, _map->get_size()) {
         const auto walker = std::make_shared<cnSpiritAiTiled4D>(nullptr, nullptr, dov_parse_string("walkSpeed 4"));
-        const auto type = std::make_shared<cnSpiritType>("walker", cDovValue(), nullptr, walker);
+        const auto type = std::make_shared<cnSpiritType>("walker", dov_parse_string(""), nullptr, walker);
         for (int i = 0; i < walkers; ++i)
             _walkers.push_back(_spirits.adopt(std::make_unique<cnSpirit>(
                 cnSpiritParams(nullptr, 0, i + 1, {double(i % 100 * 2) + 1.5, double(i / 100 * 2) + 1.5}, type))));
