@@ -1,7 +1,8 @@
 // The heap a large script takes while it loads: a script of about 5 MB of declarations,
 // functions and expressions run through load_string, as a project's script file loads; the
 // counter is the peak of live heap bytes during the load per byte of its text (the goal: at
-// most 15; about 35 today: the tokens about 13.6, the statements 9.5, the run 11.8).
+// most 15; about 25.4 today: the tokens about 13.6, of which 5.3 are room reserved and never
+// touched; the run, which keeps each function's compiled body, 11.8).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,7 +15,6 @@
 #include "context/quen_context.h"
 #include "dov_reader.h"
 #include "language/running/quen_executor.h"
-#include "language/running/quen_statements.h"
 #include "values/quen_types.h"
 
 namespace {
@@ -87,8 +87,13 @@ void BM_load_large_script(benchmark::State& state) {
     state.counters["peak_heap_per_text_byte"] = ratio;
     state.counters["text_bytes"] = static_cast<double>(script.size());
 }
-// Where the heap goes: the same load taken apart into its stages (the token read, the compiled
-// statements, the run that defines the script's values), each as live and peak bytes per text byte.
+// First, as a project's load is: the spare blocks a read keeps for the next would take
+// part of a later load off the count.
+BENCHMARK(BM_load_large_script)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Where the heap goes: the same load taken apart into its stages (the token read; the run that
+// cuts each statement as it reaches it and defines the script's values), each as live and peak
+// bytes per text byte.
 void BM_load_stages(benchmark::State& state) {
     const std::string script = large_script(static_cast<std::size_t>(state.range(0)) << 20);
     for (auto _ : state) {
@@ -99,22 +104,15 @@ void BM_load_stages(benchmark::State& state) {
         state.counters["tokens_live"] = double(live.load() - before) / script.size();
         state.counters["token_count"] = double(read->tokens.size());
         Ivra::tQuenSharedTokens tokens(read, &read->tokens);
-        peak = live.load();
-        const long long mid = live.load();
-        auto compiled = Ivra::quen_compile_statements(tokens, 256, 1);
-        state.counters["compile_peak"] = double(peak.load() - mid) / script.size();
-        state.counters["compile_live"] = double(live.load() - mid) / script.size();
         Ivra::cQuenContextStated context;
         peak = live.load();
         const long long run = live.load();
-        Ivra::quen_run_compiled(context, *compiled, nullptr, Ivra::quen_type_wildcard, Ivra::cDovValue(), true);
+        Ivra::quen_run_once(context, tokens, nullptr, Ivra::quen_type_wildcard, Ivra::cDovValue());
         state.counters["run_peak"] = double(peak.load() - run) / script.size();
         state.counters["run_live"] = double(live.load() - run) / script.size();
     }
 }
 BENCHMARK(BM_load_stages)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_load_large_script)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

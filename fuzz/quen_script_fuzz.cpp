@@ -1,5 +1,6 @@
-// Fuzzes the script language end to end: any text given to execute_string must
-// run, or stop with an exception that says why, within a time and depth bound;
+// Fuzzes the script language end to end: any text given to execute_string (or, for
+// a text of odd length, to load_string, which cuts its statements as it runs them)
+// must run, or stop with an exception that says why, within a time and depth bound;
 // never a crash, a leak or a hang.
 #include <chrono>
 #include <cstddef>
@@ -34,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     cQuenContextStated context;
     try {
-      (void)context.execute_string(code, nullptr, quen_type_wildcard);
+      if (size % 2 == 1) {
+        (void)context.load_string(code, nullptr, quen_type_wildcard);
+      } else {
+        (void)context.execute_string(code, nullptr, quen_type_wildcard);
+      }
     } catch (const std::exception&) {
       // Script errors, data-format errors, the time bound and refused allocations
       // all end the run with their message; the context must still be whole.

@@ -109,8 +109,9 @@ tQuenVarPtr cQuenContextStated::run_string(const std::string& code, const tQuenV
   // The text a result of the wrong type quotes is made only where a type is expected.
   const bool typed = expected_type != quen_type_wildcard && expected_type != quen_type_nil;
   const cDovValue body = typed ? cDovAggregate::list_of(*tokens, cDovValue::TOKEN_LIST) : cDovValue();
+  if (once) return quen_run_once(*this, tokens, host, expected_type, body);
   const auto compiled = quen_compile_statements(tokens, quen_execution_settings().max_nesting, 1);
-  return quen_run_compiled(*this, *compiled, host, expected_type, body, once);
+  return quen_run_compiled(*this, *compiled, host, expected_type, body);
 }
 
 tQuenVarPtr cQuenContextStated::evaluate_string(const std::string& code, const tQuenVarPtr& host,

@@ -547,6 +547,49 @@ TEST(QuenParser, LoadedTextRunsAsExecutedAndKeepsNoTopLevelSolver) {
   quen_execution_settings().caches = saved;
 }
 
+// What a text gives run one way, or the text of what it throws, then what `seen` holds.
+std::string run_outcome(const std::string& code, bool load) {
+  cQuenContextStated context;
+  std::string result;
+  try {
+    result = (load ? context.load_string(code, nullptr, quen_type_wildcard)
+                   : context.execute_string(code, nullptr, quen_type_wildcard))->to_string();
+  } catch (const std::exception& error) {
+    result = std::string("threw ") + error.what();
+  }
+  try {
+    return result + " | seen " + context.execute_string("return seen;", nullptr, quen_type_wildcard)->to_string();
+  } catch (const std::exception& error) {
+    return result + " | no seen: " + error.what();
+  }
+}
+
+// A loaded text is cut a statement at a time as it runs: where its flow ends (a return, a
+// break, a statement that does not cut, one whose nesting is too deep) and what ran before
+// are those of the text executed whole (the cut is the same with caches off).
+TEST(QuenParser, LoadedTextEndsWhereExecutedTextEnds) {
+  const std::string deep = std::string(20, '{') + "seen = 0;" + std::string(20, '}');
+  const std::vector<std::string> texts = {
+      "mutable Integer seen = 1; return seen + 1; seen = 5;",
+      "mutable Integer seen = 1; ; ; {} seen = seen + 1; return seen;",
+      "mutable Integer seen = 1; seen = 2; break; seen = 3;",
+      "mutable Integer seen = 1; seen = 2; } seen = 3;",
+      "mutable Integer seen = 1; seen = 2; if (seen > 1) { seen = 4; ",
+      "mutable Integer seen = 1; while (seen < 9) { seen = seen * 2; } for (;;) seen = 0;",
+      "mutable Integer seen = 1; seen = 2; for (Integer w : missing) { } seen = 3;",
+      "mutable Integer seen = 1; seen = 2; for (Integer w : missing) { seen = 3;",
+      "mutable Integer seen = 1; try { seen = 2; throw_it(); } catch (Exception e) { seen = 3; } "
+      "finally { seen = seen + 1; } catch (Exception f) { }",
+      "mutable Integer seen = 1; seen = 7; " + deep + " seen = 8;",
+      "mutable Integer seen = 1; seen = seen + missing; seen = 9;",
+      "mutable Integer seen = 1; seen = 2",
+  };
+  const uint32_t nesting = quen_execution_settings().max_nesting;
+  quen_execution_settings().max_nesting = 16;
+  for (const auto& text : texts) EXPECT_EQ(run_outcome(text, true), run_outcome(text, false)) << text;
+  quen_execution_settings().max_nesting = nesting;
+}
+
 }  // namespace
 
 }  // namespace Ivra::test

@@ -601,21 +601,32 @@ eFlow cQuenExecutionScope::run_clause(const cQuenCatchClause& clause, exQuen&& e
   });
 }
 
-[[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
-                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body,
-                                                   bool once = false) {
+// Runs statements of `tokens` through `run` (a scope's flow), with the checks of a
+// top level: no break outside a loop, a result of the type expected.
+template <class tRun>
+[[gnu::always_inline]] inline tQuenVarPtr run_top_level(cQuenContextStated& context, const tQuenSharedTokens& tokens,
+                                                        const tQuenVarPtr& host, uint32_t expected,
+                                                        const cDovValue& body, tRun&& run) {
   cQuenCallDepthGuard depth(context);
-  cQuenExecutionScope scope(context, host, *code.tokens);
-  const cQuenParseOwner owner(code.tokens);
-  if ((once ? scope.run_once(code.root) : scope.run_list(code.root)) == eFlow::broke) {
+  cQuenExecutionScope scope(context, host, *tokens);
+  const cQuenParseOwner owner(tokens);
+  if (run(scope) == eFlow::broke) {
     throw exQuenExecuteParse(context, "break called in script execute while not inside of any breakable loops", 0,
-                             *code.tokens);
+                             *tokens);
   }
   tQuenVarPtr result = scope.take_result();
   if (expected != quen_type_wildcard && expected != quen_type_nil && result->get_type_id() != expected) {
     throw exQuenEvalBadReturnType(context, result->get_type_name(), context.get_type_name(expected), body);
   }
   return result;
+}
+
+[[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
+                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body,
+                                                   bool once = false) {
+  return run_top_level(context, code.tokens, host, expected, body, [&](cQuenExecutionScope& scope) {
+    return once ? scope.run_once(code.root) : scope.run_list(code.root);
+  });
 }
 
 std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens, uint16_t loop_frame_pass = 1) {
@@ -678,6 +689,19 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
                               uint32_t expected_type, const cDovValue& body, bool once) {
   return run_code(context, code, host, expected_type, body, once);
+}
+
+tQuenVarPtr quen_run_once(cQuenContextStated& context, const tQuenSharedTokens& tokens, const tQuenVarPtr& host,
+                          uint32_t expected_type, const cDovValue& body) {
+  return run_top_level(context, tokens, host, expected_type, body, [&](cQuenExecutionScope& scope) {
+    cQuenStatementStream stream(*tokens, quen_execution_settings().max_nesting);
+    cQuenStatementList statement;
+    while (stream.next(statement)) {
+      const eFlow flow = scope.run_once(statement);
+      if (flow != eFlow::normal) return flow;
+    }
+    return eFlow::normal;
+  });
 }
 
 // A body's run expects any result (the call checks its type), so the text a wrong

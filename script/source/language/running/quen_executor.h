@@ -26,6 +26,11 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 // Code run `once` and dropped lets each top-level expression's solver go as it ends.
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
                               uint32_t expected_type, const cDovValue& body, bool once = false);
+// Runs the statements of `tokens` as quen_run_compiled runs them `once`, each top-level
+// statement cut just before it runs and let go after: a long text's statements are
+// never held all at once.
+tQuenVarPtr quen_run_once(cQuenContextStated& context, const tQuenSharedTokens& tokens, const tQuenVarPtr& host,
+                          uint32_t expected_type, const cDovValue& body);
 // Runs the body of a script-written function; the executor may keep a compiled
 // form in the body's executor cache.
 tQuenVarPtr execute_function_body(cQuenContextStated& context, _cQuenFunctionInternalFunctorScript& body,

@@ -56,18 +56,25 @@ class cStatementCompiler {
       return result;
     }
     uint32_t i = 0;
-    while (i < size()) {
-      try {
-        if (!compile_statement(*result, i)) break;
-      } catch (const tCutError& error) {
-        add_error(*result, error);
-        break;
-      }
-      _list = list;  // nested compiles move it
-      _depth = depth;
+    while (i < size() && step(*result, list, depth, i)) {
     }
     return result;
   }
+
+  // The statement of `list` at i added to `result`, i past it; false when nothing
+  // after it can run (a break, a return, a statement that does not cut).
+  bool step(cQuenStatementList& result, tRange list, uint32_t depth, uint32_t& i) {
+    _list = list;  // nested compiles move it
+    _depth = depth;
+    try {
+      return compile_statement(result, i);
+    } catch (const tCutError& error) {
+      add_error(result, error);
+      return false;
+    }
+  }
+
+  bool more(tRange list, uint32_t i) const { return i < list.end - list.begin; }
 
  private:
   uint32_t size() const { return _list.end - _list.begin; }
@@ -373,6 +380,30 @@ class cStatementCompiler {
 };
 
 }  // namespace
+
+struct cQuenStatementStream::cState {
+  cState(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass)
+      : compiler(tokens, max_depth, loop_frame_pass, false), range{0, static_cast<uint32_t>(tokens.size())} {}
+  cStatementCompiler compiler;
+  tRange range;
+  uint32_t at = 0;
+  bool ended = false;
+};
+
+cQuenStatementStream::cQuenStatementStream(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass)
+    : _state(std::make_unique<cState>(tokens, max_depth, loop_frame_pass)) {}
+
+cQuenStatementStream::~cQuenStatementStream() = default;
+
+bool cQuenStatementStream::next(cQuenStatementList& list) {
+  cState& state = *_state;
+  list.statements.clear();
+  list.begin = state.range.begin;
+  list.end = state.range.end;
+  if (state.ended || !state.compiler.more(state.range, state.at)) return false;
+  state.ended = !state.compiler.step(list, state.range, 0, state.at);
+  return true;
+}
 
 namespace {
 

@@ -108,6 +108,24 @@ struct cQuenCompiledCode {
   cQuenStatementList root;
 };
 
+// The top level of a token list cut a statement at a time, for code run once: each
+// statement can run and be let go before the next is cut, so the whole list is never
+// held. The statements and their errors are those quen_compile_statements cuts.
+class cQuenStatementStream {
+ public:
+  cQuenStatementStream(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass = 1);
+  ~cQuenStatementStream();
+  cQuenStatementStream(const cQuenStatementStream&) = delete;
+  cQuenStatementStream& operator=(const cQuenStatementStream&) = delete;
+  // The next top-level statement alone in `list` (emptied first; a statement that
+  // cuts to nothing, as ";", leaves it empty); false when no statement is left.
+  bool next(cQuenStatementList& list);
+
+ private:
+  struct cState;
+  std::unique_ptr<cState> _state;
+};
+
 // Cuts the statements of a token list; nested lists deeper than `max_depth` become
 // error nodes. Its loops are first tried as frames after pass `loop_frame_pass`.
 std::shared_ptr<const cQuenCompiledCode> quen_compile_statements(tQuenSharedTokens tokens, uint32_t max_depth,

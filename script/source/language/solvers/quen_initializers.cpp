@@ -314,6 +314,20 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
   }
 }
 
+// The parameters a list from `position` (past its "(") declares, as its commas up to the
+// ")" count them. A list that does not read gets its refusal from read_parameters: the
+// count stops at a brace or ";" too, so that an unclosed list is not scanned to the end.
+size_t declared_parameters(tTokenSpan tokens, int position) {
+  if (!inside(tokens, position) || text_at(tokens, position, ")")) return 0;
+  size_t commas = 0;
+  for (int at = position; inside(tokens, at); ++at) {
+    const char mark = quen_char_of(tokens[at]);
+    if (mark == ')' || mark == '{' || mark == '}' || mark == ';') break;
+    if (mark == ',') ++commas;
+  }
+  return commas + 1;
+}
+
 // The body: tokens up to a top-level ",", "}" or ")"; the position ends on that token.
 int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
   int parens = 0;
@@ -376,11 +390,12 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
-  // Room for the few parameters most functions take, made once and not grown to.
-  constexpr size_t few_parameters = 4;
+  // Room for the parameters the commas tell of, made once: the function keeps the
+  // vectors as they are, for as long as it lives.
   if (!scan_only) {
-    parameters.reserve(few_parameters);
-    descriptors.reserve(few_parameters);
+    const size_t declared = declared_parameters(tokens, position);
+    parameters.reserve(declared);
+    descriptors.reserve(declared);
   }
   read_parameters(context, position, tokens, parameters, descriptors, !scan_only);
   ++position;
