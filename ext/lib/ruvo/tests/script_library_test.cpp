@@ -5,6 +5,7 @@
 #include "asset/quen_var_mesh.h"
 #include "script_library_fixture.h"
 #include "values/quen_exception.h"
+#include "values/quen_var_array.h"
 
 namespace Ivra::Ruvo::test {
 namespace {
@@ -28,7 +29,9 @@ protected:
         EXPECT_EQ(run("Transform3D t = Transform3D(0, 0, 0); RenderConfig rc; Dictionary u; return 0;"),
                   "Integer 0");
     }
-    std::size_t count(const std::string& command) { return journalled("graphics." + command + " ").size(); }
+    // Transforms pushed and popped so far.
+    std::size_t pushes() { return journalled("graphics.push").size(); }
+    std::size_t pops() { return journalled("graphics.pop").size(); }
 };
 
 class ScriptLibraryWithoutRegistry : public ScriptLibrary {
@@ -78,7 +81,8 @@ TEST_F(ScriptLibrary, DrawsPrimitivesFromSharedRegistryEntries) {
     EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
                             [](const std::string& line) { return line.rfind("graphics.draw_vertex_buffer", 0) == 0; }),
               1);
-    EXPECT_EQ(count("push_transform"), count("pop_transform"));
+    EXPECT_GT(pushes(), 0u);
+    EXPECT_EQ(pushes(), pops());
 }
 
 TEST_F(ScriptLibrary, RefusesDetailsOutOfRangeAndSizesThatAreNotFinite) {
@@ -123,7 +127,36 @@ TEST_F(ScriptLibrary, MeshWithAnEmptyIdLooksNothingUpAndANonMeshIdIsRefused) {
     const std::string message = "ERROR ExceptionInvalidFunctionParamType: Recieved cQuenVar type Mesh(Asset) "
                                 "pointing at non mesh asset id when type Mesh(Asset) was expected as parameter 2";
     EXPECT_EQ(run("graphics.mesh(t, rc, other);").substr(0, message.size()), message);
-    EXPECT_EQ(count("push_transform"), count("pop_transform"));
+    EXPECT_EQ(pushes(), pops());
+}
+
+TEST_F(ScriptLibrary, RefusesUniformsOfOtherKindsWithTheStackBalanced) {
+    const auto asset = project->add_file(hobbin, folder.write("fx/ship.pqm", ""));
+    add("ship", asset->create_script_variable());
+    add("none", cQuenVarArray::init_from_value(*context, {}));
+    const std::string head = "ERROR ExceptionInvalidFunctionParamType: Recieved cQuenVar type ";
+    const std::string tail = " when type Dictionary<Real, Color, Array<exclusively one of the preceeding types> > "
+                             "was expected as parameter 3";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"\"a\": 1", "Integer"},
+        {"\"a\": \"text\"", "String"},
+        {"\"a\": none", "Array"},
+        {"\"a\": (1.0, Color(1.0, 0.0, 0.0, 1.0))", "Array"},
+        {"\"a\": (1, 2)", "Array"},
+        {"\"a\": 1.0, \"b\": (Color(1.0, 0.0, 0.0, 1.0), 2.0)", "Array"},
+    };
+    for (const auto& [entries, type] : cases) {
+        SCOPED_TRACE(entries);
+        EXPECT_EQ(run("graphics.mesh(t, rc, ship, Dictionary { " + entries + " });").substr(0, head.size() + type.size() +
+                                                                                              tail.size()),
+                  head + type + tail);
+        EXPECT_EQ(pushes(), pops());
+    }
+    EXPECT_EQ(run("graphics.mesh(t, rc, ship, Dictionary { \"a\": 0.1, \"b\": (1.0, 2.0), \"c\": "
+                  "Color(1.0, 0.0, 0.0, 1.0) }); return 1;"),
+              "Integer 1");
+    EXPECT_GT(pushes(), 0u);
+    EXPECT_EQ(pushes(), pops());
 }
 
 }  // namespace
