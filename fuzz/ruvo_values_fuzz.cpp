@@ -1,12 +1,8 @@
-// Fuzzes the value stream reader with the 3D extension's script types registered: any bytes
-// must give a value or a script exception, never a crash, a leak or a huge allocation. The
-// first byte picks the trust of the data. Without an asset manager the two asset kinds are
-// refused as they are made; RenderConfig's payload is read in full.
+// Fuzzes the value stream reader with the 3D extension's script types registered
+// (value_stream_fuzz.h). Without an asset manager the two asset kinds are refused as they are
+// made; RenderConfig's payload is read in full.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
-#include <stdexcept>
-#include <string>
 
 #include "asset/quen_var_mesh.h"
 #include "context/quen_context.h"
@@ -14,7 +10,7 @@
 #include "particle/quen_var_particle_config.h"
 #include "script/quen_var_asset.h"
 #include "script/quen_var_render_config.h"
-#include "values/quen_exception.h"
+#include "value_stream_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Ivra;
@@ -27,18 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         made.add_type<cQuenVarParticleConfig>();
         return made;
     }();
-    if (size == 0) return 0;
-    const auto trust = data[0] & 1 ? eQuenStreamTrust::trusted : eQuenStreamTrust::untrusted;
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    try {
-        const tQuenVarPtr value = context.deserialize_variable(stream, trust);
-        if (!value) return 0;
-        std::ostringstream out;
-        context.serialize_variable(out, value);
-        (void)value->to_string();
-        (void)value->clone(context, false, false);
-    } catch (const exQuen&) {
-    } catch (const std::runtime_error&) {
-    }
+    fuzz::read_value_stream(context, data, size);
     return 0;
 }
