@@ -2,7 +2,13 @@
 // registry, the primitive drawing functions' shapes and refusals, and the Mesh operators.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
+#include "asset/asset_mesh.h"
 #include "asset/quen_var_mesh.h"
+#include "mesh/mesh_collection.h"
+#include "mesh/mesh_shapes.h"
 #include "script_library_fixture.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_array.h"
@@ -157,6 +163,29 @@ TEST_F(ScriptLibrary, RefusesUniformsOfOtherKindsWithTheStackBalanced) {
               "Integer 1");
     EXPECT_GT(pushes(), 0u);
     EXPECT_EQ(pushes(), pops());
+}
+
+TEST_F(ScriptLibrary, MeshUniformsReachTheProgramNarrowedAndTheLaterEqualKeyWins) {
+    crMeshCollection set;
+    set._meshes.push_back(triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    std::filesystem::create_directories(folder.path() + "/fx");
+    ASSERT_TRUE(set.export_file(folder.path() + "/fx/ship.pqm"));
+    const auto asset = std::static_pointer_cast<crAssetMesh>(project->add_file(hobbin, folder.path() + "/fx/ship.pqm"));
+    add("ship", asset->create_script_variable());
+    for (int frame = 0; frame < 20 && asset->get_state() != HRS_ACTIVE; ++frame) {
+        asset->update(0.0f);
+        if (asset->get_state() == HRS_QUEUED) asset->start_load();
+        asset->wait_for_loader();
+    }
+    ASSERT_EQ(asset->get_state(), HRS_ACTIVE);
+    // The Integer key 1 and the String key "1" give the same name: the later entry is set.
+    const std::size_t before = journalled("graphics.set_uniform_float").size();
+    EXPECT_EQ(run("graphics.mesh(t, rc, ship, Dictionary { 1: 0.5, \"1\": 0.1 }); return 1;"), "Integer 1");
+    const auto floats = journalled("graphics.set_uniform_float");
+    ASSERT_EQ(floats.size(), before + 1);
+    std::ostringstream narrowed;
+    narrowed << 0.1f;
+    EXPECT_EQ(floats.back().substr(floats.back().rfind(' ') + 1), narrowed.str());
 }
 
 }  // namespace
