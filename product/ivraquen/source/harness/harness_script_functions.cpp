@@ -18,6 +18,7 @@
 #include "scene/quen_var_scene.h"
 #include "script/engine_script_api.h"
 #include "script/platform_script_functions.h"
+#include "script/script_library.h"
 #include "ui/module/module_ui.h"
 #include "values/quen_types.h"
 
@@ -58,6 +59,7 @@ void cModuleQuenHarness::register_script_functions() {
     register_math_library(_context, application);
     register_platform_script_api(_context, application);
     register_engine_script_api(_context, application);
+    Ruvo::register_script_library(_context, application, application.get_module<cModuleHobbin>());
     cModuleQuenDataPersistence& persistence = application.get_module<cModuleQuenDataPersistence>();
     {
         cScene prototype(application, std::string());
