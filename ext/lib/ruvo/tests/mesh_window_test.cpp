@@ -13,7 +13,7 @@
 #include "asset/asset_manifest.h"
 #include "asset/asset_mesh.h"
 #include "asset/asset_mesh_renderer.h"
-#include "brenn_test_support.h"
+#include "ruvo_window_fixture.h"
 #include "classes/bitmap.h"
 #include "classes/material.h"
 #include "graphics/api_graphics.h"
@@ -26,43 +26,7 @@
 namespace Ivra::Ruvo::test {
 namespace {
 
-class MeshWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: run under xvfb-run";
-        const std::filesystem::path root(folder.path());
-        std::filesystem::create_directories(root / "plugins");
-        std::filesystem::copy_file(std::string(HOBBIN_RUN_PLUGIN_DIR) + "/sdl.so", root / "plugins" / "sdl.so");
-        shot = (root / "frame.png").string();
-        const std::string defaults = folder.write(
-            "defs.dov", "resolution < 320 240 >\nscreenshot \"" + shot + "\"\nbitmapfont \"" BRENN_TEST_FONT
-                        "\"\nshadersource \"" BRENN_TEST_SHADERS "\"\nlanguage english\n");
-        previous = get_working_directory();
-        application = std::make_unique<cApplication>();
-        set_working_directory(folder.path());
-        application->add_module<cModuleConfig>(std::vector<std::string>{"prog"}, defaults).init();
-        hobbin = &application->add_module<cModuleHobbin>();
-        hobbin->set_plugin_folder((root / "plugins").string());
-        hobbin->add_api<cApiGraphics>();
-        hobbin->add_api<cApiAssetManager>();
-        hobbin->add_api<cApiShaderGenerator>();
-        hobbin->init();
-        graphics = &hobbin->get_api<cApiGraphics>();
-    }
-    void TearDown() override {
-        application.reset();
-        if (!previous.empty()) set_working_directory(previous);
-    }
-
-    Ivra::test::cTempFolder folder;
-    std::string shot, previous;
-    std::unique_ptr<cApplication> application;
-    cModuleHobbin* hobbin = nullptr;
-    cApiGraphics* graphics = nullptr;
-};
-
-bool reddish(const cColor& c) { return c.r > 0.5f && c.g < 0.2f && c.b < 0.2f; }
-bool blackish(const cColor& c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; }
+class MeshWindow : public cRuvoWindowTest {};
 
 // Two triangles facing the camera at z -5, left (x -1.5) and right (x 1.5) of the window's centre.
 std::string write_two_triangles(const std::string& folder) {
