@@ -154,6 +154,12 @@ TEST(VoxelMesh, MeshlessOrInterpreterlessChunksAreReported) {
     blind->set_voxel({1, 1, 1}, SOLID_VOXEL);
     EXPECT_EQ(log.count("ASSERT: No voxel interpreter set"), 2u);
     EXPECT_TRUE(blind->get_faces(crVoxelChunkModel::CENTRAL_SLOT, false)->empty());
+    // An edit beside it meshes its own side only.
+    auto seeing = make_voxel_chunk(std::make_shared<cTestVoxelInterpreter>());
+    link_voxel_chunks(seeing, CD_POS_X, blind);
+    seeing->set_voxel({15, 0, 0}, SOLID_VOXEL);
+    EXPECT_EQ(seeing->get_faces(CD_POS_X, false)->size(), 0u);
+    EXPECT_TRUE(blind->get_faces(CD_NEG_X, false)->empty());
 }
 
 }  // namespace

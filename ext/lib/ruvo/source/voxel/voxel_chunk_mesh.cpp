@@ -85,12 +85,12 @@ void crVoxelChunkModel::_clear(cMeshSlot& slot) {
     slot._HasFaces = false;
 }
 
-void crVoxelChunkModel::_update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query) {
+void crVoxelChunkModel::_update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query,
+                                     const cVector2D<long long>& atlas) {
     const std::uint16_t key = face_key(index, query.side);
     slot._FacesA.erase(key);
     slot._FacesB.erase(key);
     const crVoxelFaceDescription description = _pVoxelInterpreter->describe_face(query);
-    const cVector2D<long long> atlas = _atlas();
     const auto u = [&](std::uint16_t tile) { return static_cast<unsigned>(tile % atlas.x); };
     const auto v = [&](std::uint16_t tile) { return static_cast<unsigned>(tile / atlas.x); };
     if (description.flags & crVoxelFaceDescription::SET_A)
@@ -103,36 +103,44 @@ void crVoxelChunkModel::_update_face(cMeshSlot& slot, const crVoxelIndex& index,
 void crVoxelChunkModel::_rebuild(cMeshSlot& slot) {
     slot._Built = false;
     slot._HasFaces = !slot._FacesA.empty() || !slot._FacesB.empty();
-    _build_cache(slot._FacesA, *slot._pCacheA);
-    _build_cache(slot._FacesB, *slot._pCacheB);
+    const cVector2D<long long> atlas = slot._HasFaces ? _atlas() : cVector2D<long long>(1, 1);
+    _build_cache(slot._FacesA, *slot._pCacheA, atlas);
+    _build_cache(slot._FacesB, *slot._pCacheB, atlas);
     slot._Built = true;
 }
 
-void crVoxelChunkModel::_build_cache(const boost::unordered_map<std::uint16_t, crVoxelFace>& faces, crMesh& mesh) {
+// Written straight into the cache's arrays: one pass, after a single reserve of the exact count.
+void crVoxelChunkModel::_build_cache(const boost::unordered_map<std::uint16_t, crVoxelFace>& faces, crMesh& mesh,
+                                     const cVector2D<long long>& atlas) {
     mesh.reserve(static_cast<unsigned>(faces.size()), 4, true, true, true, true);
     if (faces.empty()) return;
-    const cVector2D<long long> atlas = _atlas();
     const double ax = static_cast<double>(atlas.x), ay = static_cast<double>(atlas.y);
-    int k = 0;
-    for (const auto& [key, face] : faces) {
-        (void)key;
+    float* position = mesh.get_positions();
+    float* uv = mesh.get_uvs();
+    float* normal = mesh.get_normals();
+    float* tangent = mesh.get_tangents();
+    float* colour = mesh.get_colors();
+    for (const auto& entry : faces) {
+        const crVoxelFace& face = entry.second;
         const crVoxelIndex index = face.index();
         const int side = face.side() % NUM_CARDINAL_DIRECTIONS;
         const auto& corners = VOXEL_FACE_CORNERS[static_cast<std::size_t>(side)];
         const cVector3D<double> centre(index.x + 0.5, index.y + 0.5, index.z + 0.5);
         const cVector3D<long long>& direction = get_cardinal_direction(side);
-        const cVector3D<double> normal(static_cast<double>(direction.x), static_cast<double>(direction.y),
-                                       static_cast<double>(direction.z));
-        const cVector3D<double> tangent = corners[2] - corners[0];
-        const cColor colour = face.color();
+        const cVector3D<double> along = corners[2] - corners[0];
+        const cColor c = face.color();
+        const float rgba[4] = {c.r, c.g, c.b, c.a};
         for (int i = 0; i < 4; ++i) {
-            mesh.write_vertex(k, i, corners[static_cast<std::size_t>(i)] + centre);
-            mesh.write_uv(k, i, {(face.u() + VXM_TEXTURE_CORNERS[i][0]) / ax, (face.v() + VXM_TEXTURE_CORNERS[i][1]) / ay});
-            mesh.write_normal(k, i, normal);
-            mesh.write_tangent(k, i, tangent);
-            mesh.write_color(k, i, colour);
+            const cVector3D<double> at = corners[static_cast<std::size_t>(i)] + centre;
+            for (int a = 0; a < 3; ++a) {
+                *position++ = static_cast<float>(at[a]);
+                *normal++ = static_cast<float>(direction[a]);
+                *tangent++ = static_cast<float>(along[a]);
+            }
+            *uv++ = static_cast<float>((face.u() + VXM_TEXTURE_CORNERS[i][0]) / ax);
+            *uv++ = static_cast<float>((face.v() + VXM_TEXTURE_CORNERS[i][1]) / ay);
+            for (float component : rgba) *colour++ = component;
         }
-        ++k;
     }
 }
 
@@ -150,12 +158,13 @@ void crVoxelChunkModel::_rebuild_boundaries_central() {
     cMeshSlot& slot = _MeshSlots[CENTRAL_SLOT];
     slot._FacesA.clear();
     slot._FacesB.clear();
+    const cVector2D<long long> atlas = _atlas();
     const unsigned count = static_cast<unsigned>(_Size) * _Size * _Size;
     for (unsigned n = 0; n < count; ++n) {
         const crVoxelIndex index = crVoxelIndex::of_linear(n);
         for (int side = 0; side < NUM_CARDINAL_DIRECTIONS; ++side) {
             const crVoxel* across = _get_neighbor_voxel(index, side, _pSnapshot, nullptr);
-            if (across) _update_face(slot, index, {_pSnapshot + n, side, across});
+            if (across) _update_face(slot, index, {_pSnapshot + n, side, across}, atlas);
         }
     }
     _rebuild(slot);
@@ -176,6 +185,7 @@ void crVoxelChunkModel::_rebuild_boundaries_for_neighbor(int side) {
     neighbour->copy_voxels(_pNeighborSnapshot);
     slot._FacesA.clear();
     slot._FacesB.clear();
+    const cVector2D<long long> atlas = _atlas();
     const std::uint8_t last = static_cast<std::uint8_t>(_Size - 1);
     for (std::uint8_t j = 0; j < _Size; ++j)
         for (std::uint8_t i = 0; i < _Size; ++i) {
@@ -189,7 +199,7 @@ void crVoxelChunkModel::_rebuild_boundaries_for_neighbor(int side) {
                 default: index = {j, i, 0}; break;
             }
             const crVoxel* across = _get_neighbor_voxel(index, side, _pSnapshot, _pNeighborSnapshot);
-            if (across) _update_face(slot, index, {_pSnapshot + index.linear(), side, across});
+            if (across) _update_face(slot, index, {_pSnapshot + index.linear(), side, across}, atlas);
         }
     _rebuild(slot);
 }

@@ -132,27 +132,31 @@ void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxe
             return;
         }
         const crVoxel* placed = own + index.linear();
+        const cVector2D<long long> atlas = _atlas();
         for (int d = 0; d < NUM_CARDINAL_DIRECTIONS; ++d) {
             auto neighbour = _neighbour_chunk(d);
             const crVoxel* across = _get_neighbor_voxel(index, d, own, neighbour ? neighbour->_pVoxels.get() : nullptr);
             if (!across) continue;
             const int opposite = OPPOSITE_CARDINAL_DIRECTION[d];
             if (_on_boundary(index, d)) {
-                _update_face(_MeshSlots[static_cast<std::size_t>(d)], index, {placed, d, across});
+                _update_face(_MeshSlots[static_cast<std::size_t>(d)], index, {placed, d, across}, atlas);
                 _rebuild(_MeshSlots[static_cast<std::size_t>(d)]);
                 crVoxelIndex mirrored = index;
                 std::uint8_t& component = voxel_axis_component(mirrored, d);
                 component = static_cast<std::uint8_t>(_Size - 1 - component);
-                auto& slot = neighbour->_MeshSlots[static_cast<std::size_t>(opposite)];
-                neighbour->_update_face(slot, mirrored, {across, opposite, placed});
-                neighbour->_rebuild(slot);
+                // A neighbour without an interpreter cannot describe its face.
+                if (neighbour->_pVoxelInterpreter) {
+                    auto& slot = neighbour->_MeshSlots[static_cast<std::size_t>(opposite)];
+                    neighbour->_update_face(slot, mirrored, {across, opposite, placed}, neighbour->_atlas());
+                    neighbour->_rebuild(slot);
+                }
                 changed[static_cast<std::size_t>(d)] = std::move(neighbour);
             } else {
                 crVoxelIndex next = index;
                 std::uint8_t& component = voxel_axis_component(next, d);
                 component = static_cast<std::uint8_t>(component + (voxel_side_is_positive(d) ? 1 : -1));
-                _update_face(_MeshSlots[CENTRAL_SLOT], index, {placed, d, across});
-                _update_face(_MeshSlots[CENTRAL_SLOT], next, {across, opposite, placed});
+                _update_face(_MeshSlots[CENTRAL_SLOT], index, {placed, d, across}, atlas);
+                _update_face(_MeshSlots[CENTRAL_SLOT], next, {across, opposite, placed}, atlas);
             }
         }
         _rebuild(_MeshSlots[CENTRAL_SLOT]);

@@ -143,9 +143,12 @@ private:
     void _send_changed(crVoxelChunkModel* sender) const;
 
     void _clear(cMeshSlot& slot);
-    void _update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query);
+    // atlas: _atlas(), asked once by the caller for all its faces.
+    void _update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query,
+                      const cVector2D<long long>& atlas);
     void _rebuild(cMeshSlot& slot);
-    void _build_cache(const boost::unordered_map<std::uint16_t, crVoxelFace>& faces, crMesh& mesh);
+    void _build_cache(const boost::unordered_map<std::uint16_t, crVoxelFace>& faces, crMesh& mesh,
+                      const cVector2D<long long>& atlas);
     void _rebuild_boundaries_central();
     void _rebuild_boundaries_for_neighbor(int side);
     bool _check_meshes(const char* operation) const;
