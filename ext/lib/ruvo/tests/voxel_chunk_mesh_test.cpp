@@ -12,16 +12,16 @@
 namespace Ivra::Ruvo::test {
 namespace {
 
-using tCorner = std::tuple<double, double, double>;
+using tVxmCorner = std::tuple<double, double, double>;
 
-tCorner corner_of(const cVector3D<double>& v) { return {v.x, v.y, v.z}; }
+tVxmCorner vxm_corner_of(const cVector3D<double>& v) { return {v.x, v.y, v.z}; }
 
 // Each mesh quad as the set of its corners, so quads compare whatever the map's order.
-std::set<std::set<tCorner>> quads_of(const crMesh& mesh) {
-    std::set<std::set<tCorner>> quads;
+std::set<std::set<tVxmCorner>> vxm_quads_of(const crMesh& mesh) {
+    std::set<std::set<tVxmCorner>> quads;
     for (int p = 0; p < mesh.get_primitive_count(); ++p) {
-        std::set<tCorner> quad;
-        for (int c = 0; c < 4; ++c) quad.insert(corner_of(mesh.read_vertex(p, c)));
+        std::set<tVxmCorner> quad;
+        for (int c = 0; c < 4; ++c) quad.insert(vxm_corner_of(mesh.read_vertex(p, c)));
         quads.insert(quad);
     }
     return quads;
@@ -63,12 +63,12 @@ TEST(VoxelMesh, ALoneChunkKeepsOnlyItsInnerFaces) {
         EXPECT_EQ(chunk->get_mesh(side, false)->get_primitive_count(), 0) << side;
     }
     const crMesh& centre = *chunk->get_mesh(crVoxelChunkModel::CENTRAL_SLOT, false);
-    const std::set<std::set<tCorner>> expected = {
+    const std::set<std::set<tVxmCorner>> expected = {
         {{1, 1, 1}, {1, 1, 0}, {1, 0, 0}, {1, 0, 1}},   // +x
         {{1, 1, 1}, {0, 1, 1}, {0, 1, 0}, {1, 1, 0}},   // +y: the top
         {{0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}},   // +z
     };
-    EXPECT_EQ(quads_of(centre), expected);
+    EXPECT_EQ(vxm_quads_of(centre), expected);
     for (int p = 0; p < centre.get_primitive_count(); ++p) {
         const cVector3D<double> normal = centre.read_normal(p, 0);
         if (normal.y != 1) continue;

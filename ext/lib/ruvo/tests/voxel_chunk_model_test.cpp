@@ -9,15 +9,16 @@
 
 #include "app/message.h"
 #include "app/message_router.h"
+#include "mesh/mesh.h"
 #include "voxel_chunk_fixture.h"
 #include "voxel_fixture.h"
 
 namespace Ivra::Ruvo::test {
 namespace {
 
-const crVoxelIndex NO_VOXEL{255, 255, 255};
+const crVoxelIndex VXC_NO_VOXEL{255, 255, 255};
 
-bool has_face(const crVoxelChunkModel& chunk, int slot, const crVoxelIndex& index, int side) {
+bool vxc_has_face(const crVoxelChunkModel& chunk, int slot, const crVoxelIndex& index, int side) {
     return chunk.get_faces(slot, false)->count(crVoxelChunkModel::face_key(index, side)) == 1;
 }
 
@@ -39,17 +40,17 @@ TEST(VoxelChunk, PositionsConvertToIndicesSaturating) {
         cVector3D<double> local;
         crVoxelIndex index;
     } rows[] = {
-        {{-1, 0, 0}, NO_VOXEL},        {{16, 0, 0}, NO_VOXEL},      {{0, -1.5, 0}, NO_VOXEL},
-        {{-0.5, 0, 0}, {0, 0, 0}},     {{15.9, 3.2, 7}, {15, 3, 7}}, {{nan, 0, 0}, NO_VOXEL},
-        {{0, 0, 1e300}, NO_VOXEL},     {{0, 0, -1e300}, NO_VOXEL},
+        {{-1, 0, 0}, VXC_NO_VOXEL},        {{16, 0, 0}, VXC_NO_VOXEL},      {{0, -1.5, 0}, VXC_NO_VOXEL},
+        {{-0.5, 0, 0}, {0, 0, 0}},     {{15.9, 3.2, 7}, {15, 3, 7}}, {{nan, 0, 0}, VXC_NO_VOXEL},
+        {{0, 0, 1e300}, VXC_NO_VOXEL},     {{0, 0, -1e300}, VXC_NO_VOXEL},
     };
     for (const auto& row : rows) {
         const crVoxelIndex index = chunk->get_voxel_index(row.local + chunk->position);
         EXPECT_EQ(index, row.index) << row.local.x << " " << row.local.y << " " << row.local.z;
-        EXPECT_EQ(chunk->voxel_index_is_valid(index), !(row.index == NO_VOXEL));
+        EXPECT_EQ(chunk->voxel_index_is_valid(index), !(row.index == VXC_NO_VOXEL));
     }
     // An invalid index reads null and writes nothing.
-    EXPECT_EQ(chunk->get_voxel(NO_VOXEL), nullptr);
+    EXPECT_EQ(chunk->get_voxel(VXC_NO_VOXEL), nullptr);
     EXPECT_EQ(chunk->get_voxel({16, 0, 0}), nullptr);
     chunk->set_voxel({0, 16, 0}, SOLID_VOXEL);
     std::vector<crVoxel> copy(4096);
@@ -88,7 +89,7 @@ TEST(VoxelChunk, CornerEditUpdatesNeighboursAndSendsFourMessages) {
         neighbours[k]->get_voxels()[mirrored[k].linear()] = SOLID_VOXEL;
         neighbours[k]->rebuild_all_meshes();
         link_voxel_chunks(chunk, sides[k], neighbours[k]);
-        ASSERT_TRUE(has_face(*neighbours[k], OPPOSITE_CARDINAL_DIRECTION[sides[k]], mirrored[k],
+        ASSERT_TRUE(vxc_has_face(*neighbours[k], OPPOSITE_CARDINAL_DIRECTION[sides[k]], mirrored[k],
                              OPPOSITE_CARDINAL_DIRECTION[sides[k]]));
     }
     cMessageRouter router;
@@ -106,7 +107,7 @@ TEST(VoxelChunk, CornerEditUpdatesNeighboursAndSendsFourMessages) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(senders[static_cast<std::size_t>(k)], static_cast<crObject*>(neighbours[k].get()));
         const int opposite = OPPOSITE_CARDINAL_DIRECTION[sides[k]];
-        EXPECT_FALSE(has_face(*neighbours[k], opposite, mirrored[k], opposite)) << k;
+        EXPECT_FALSE(vxc_has_face(*neighbours[k], opposite, mirrored[k], opposite)) << k;
         EXPECT_EQ(neighbours[k]->get_mesh(opposite, false)->get_primitive_count(), 0) << k;
         EXPECT_TRUE(chunk->get_faces(sides[k], false)->empty()) << k;
     }
@@ -116,7 +117,7 @@ TEST(VoxelChunk, CornerEditUpdatesNeighboursAndSendsFourMessages) {
 
     for (int k = 0; k < 3; ++k) neighbours[k]->set_voxel(mirrored[k], EMPTY_VOXEL);
     for (int side : sides) {
-        EXPECT_TRUE(has_face(*chunk, side, {0, 0, 0}, side)) << side;
+        EXPECT_TRUE(vxc_has_face(*chunk, side, {0, 0, 0}, side)) << side;
         EXPECT_EQ(chunk->get_mesh(side, false)->get_primitive_count(), 1) << side;
     }
 }
@@ -127,13 +128,13 @@ TEST(VoxelChunk, NeighbourFacesFollowAnEditBesideThem) {
     auto west = make_voxel_chunk(interpreter);
     west->set_voxel({15, 2, 3}, SOLID_VOXEL);
     link_voxel_chunks(chunk, CD_NEG_X, west);
-    ASSERT_TRUE(has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
+    ASSERT_TRUE(vxc_has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
     // Filling the voxel beside it hides the neighbour's face.
     chunk->set_voxel({0, 2, 3}, SOLID_VOXEL);
-    EXPECT_FALSE(has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
-    EXPECT_FALSE(has_face(*chunk, CD_NEG_X, {0, 2, 3}, CD_NEG_X));
+    EXPECT_FALSE(vxc_has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
+    EXPECT_FALSE(vxc_has_face(*chunk, CD_NEG_X, {0, 2, 3}, CD_NEG_X));
     chunk->set_voxel({0, 2, 3}, EMPTY_VOXEL);
-    EXPECT_TRUE(has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
+    EXPECT_TRUE(vxc_has_face(*west, CD_POS_X, {15, 2, 3}, CD_POS_X));
 }
 
 TEST(VoxelChunk, BoundaryFacesComeAtLinkingAlsoAfterAnEdit) {
@@ -147,8 +148,8 @@ TEST(VoxelChunk, BoundaryFacesComeAtLinkingAlsoAfterAnEdit) {
     EXPECT_TRUE(chunk->get_faces(CD_POS_X, false)->empty());
     // ...and both faces come with the link.
     link_voxel_chunks(chunk, CD_POS_X, make_voxel_chunk(interpreter));
-    EXPECT_TRUE(has_face(*chunk, CD_POS_X, {15, 0, 0}, CD_POS_X));
-    EXPECT_TRUE(has_face(*chunk, CD_POS_X, {15, 3, 3}, CD_POS_X));
+    EXPECT_TRUE(vxc_has_face(*chunk, CD_POS_X, {15, 0, 0}, CD_POS_X));
+    EXPECT_TRUE(vxc_has_face(*chunk, CD_POS_X, {15, 3, 3}, CD_POS_X));
     EXPECT_EQ(chunk->get_faces(CD_POS_X, false)->size(), 2u);
 }
 

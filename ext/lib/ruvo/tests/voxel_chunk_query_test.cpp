@@ -8,7 +8,7 @@
 namespace Ivra::Ruvo::test {
 namespace {
 
-std::shared_ptr<crVoxelChunkModel> chunk_with(std::initializer_list<crVoxelIndex> solid) {
+std::shared_ptr<crVoxelChunkModel> vxq_chunk_with(std::initializer_list<crVoxelIndex> solid) {
     auto chunk = make_voxel_chunk(std::make_shared<cTestVoxelInterpreter>(), false);
     for (const auto& index : solid) chunk->set_voxel(index, SOLID_VOXEL);
     return chunk;
@@ -30,7 +30,7 @@ TEST(VoxelQuery, BodiesArePushedOutAlongTheShallowestAxis) {
         {"clear of every voxel", {5, 5, 5}, {9, 9, 9}, 0.5, {9, 9, 9}, 0},
     };
     for (const auto& row : rows) {
-        auto chunk = chunk_with({row.solid});
+        auto chunk = vxq_chunk_with({row.solid});
         chunk->position = {32, 0, 16};
         auto body = std::make_shared<crObject>(nullptr, 7);
         body->radius = static_cast<float>(row.radius);
@@ -45,7 +45,7 @@ TEST(VoxelQuery, BodiesArePushedOutAlongTheShallowestAxis) {
 
 // Corners are floored: one just below 0 is outside the chunk, not in its first layer.
 TEST(VoxelQuery, IntersectsSolidVoxelsUnderACorner) {
-    auto chunk = chunk_with({{0, 0, 0}});
+    auto chunk = vxq_chunk_with({{0, 0, 0}});
     auto body = std::make_shared<crObject>(nullptr, 7);
     body->radius = 0.25f;
     struct Row {
@@ -78,7 +78,7 @@ TEST(VoxelQuery, RaysReportTheNearestSolidFace) {
         {"no direction", cRay({0, 0, 0}, {0, 0, 0}, 5), false, {0, 0, 0}, {0, 1, 0}, 0},
     };
     // Solid: (4, 2, 2) and (6, 2, 2) on row y 2; (6, 3, 3) and (9, 3, 3) on row y 3.
-    auto chunk = chunk_with({{4, 2, 2}, {6, 2, 2}, {6, 3, 3}, {9, 3, 3}});
+    auto chunk = vxq_chunk_with({{4, 2, 2}, {6, 2, 2}, {6, 3, 3}, {9, 3, 3}});
     chunk->position = {16, 0, 0};
     for (const auto& row : rows) {
         const cRay ray(row.ray.get_origin() + chunk->position, row.ray.get_direction(), row.ray.get_length());
