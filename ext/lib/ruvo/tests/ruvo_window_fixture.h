@@ -20,6 +20,7 @@
 #include "classes/matrix.h"
 #include "classes/zone.h"
 #include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
 #include "ivracfg_module_config.h"
 #include "util/files.h"
 
