@@ -158,8 +158,9 @@ TEST_F(MeshAsset, BackgroundLoadWhileTheMeshIsDrawnEveryFrame) {
             renderer.render();
         }
         assets().update(0.016f);
-        if (frame <= 3)
+        if (frame <= 3) {
             for (const auto& model : models) EXPECT_NE(model->get_state(), HRS_ACTIVE) << frame;
+        }
         if (frame != 3) continue;
         EXPECT_TRUE(since(before, {"draw_vertex_buffer"}).empty());
         Ivra::test::test_gate().open();  // the loaders read while the frames draw

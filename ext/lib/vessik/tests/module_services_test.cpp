@@ -115,7 +115,9 @@ TEST_F(ModuleServices, GeneratedAvatars) {
             ASSERT_LT(avatar->index, unv.avatar.size());
             EXPECT_EQ(avatar->image, unv.avatarImages[avatar->index]);
             // The sample has head-shots of genders 1 and 2 only; gender 0 keeps the last draw.
-            if (gender != 0) EXPECT_EQ(unv.avatar[avatar->index]->gender, avatar->gender);
+            if (gender != 0) {
+                EXPECT_EQ(unv.avatar[avatar->index]->gender, avatar->gender);
+            }
         }
     }
 }

@@ -175,7 +175,9 @@ TEST(ShipSpriteLanguage, RasterizeScalesTheColourByTheArea) {
     EXPECT_FALSE(test::blank_bitmap(run.canvas.get_mask()));
     const cBitmap& image = run.canvas.get_image();
     for (long long i = 0; i < image.pixel_count() * 4; ++i)
-        if (i % 4 < 3) ASSERT_EQ(image.get_pixels()[i], 0) << i;
+        if (i % 4 < 3) {
+            ASSERT_EQ(image.get_pixels()[i], 0) << i;
+        }
     // The whole canvas at scale 1 in white: 8 cells onto 16 pixels, each pixel once at full weight.
     const auto whole = language_read("{ C WHITE 1 R 0.5 0.5 , 1 1 , 0 0 , 0 0 , 0 }");
     ASSERT_TRUE(whole);
