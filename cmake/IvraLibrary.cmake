@@ -37,6 +37,8 @@ function(ivra_library name)
       # of the headers it shares with its neighbours, made once per batch so. The price: the
       # file-local names of one library's test files must differ.
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # GoogleTest's headers, read once per program instead of once per batch.
+      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
       # Test support headers sit at the top of tests/, beside the grouped tests.
       target_compile_options(${name}_tests PRIVATE "-iquote${dir}/tests")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
