@@ -14,7 +14,7 @@ function(ivra_library name)
     set(lib ${name}_archive)
   endif()
   add_library(${lib} STATIC ${srcs} ${hdrs})
-  # Compiled a few files at a time, as the tests are: most of a file's compile goes to the
+  # Compiled IVRA_UNITY_BATCH files at a time, as the tests are: most of a file's compile goes to the
   # headers it shares with its neighbours. The file-local names of one library's sources must
   # differ (a clash fails the build); a file that must stay on its own (one that takes far
   # longer than its neighbours, or one whose explicit instantiations would repeat another's)
