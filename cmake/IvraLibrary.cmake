@@ -14,6 +14,14 @@ function(ivra_library name)
     set(lib ${name}_archive)
   endif()
   add_library(${lib} STATIC ${srcs} ${hdrs})
+  # Compiled IVRA_UNITY_BATCH files at a time, as the tests are: most of a file's compile goes to the
+  # headers it shares with its neighbours. The file-local names of one library's sources must
+  # differ (a clash fails the build); a file that must stay on its own (one that takes far
+  # longer than its neighbours, or one whose explicit instantiations would repeat another's)
+  # is marked SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists.txt.
+  if(IVRA_UNITY)
+    set_target_properties(${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${IVRA_UNITY_BATCH})
+  endif()
   # Quote-only search path: our "strings.h" must not shadow the system <strings.h>.
   target_compile_options(${lib} PUBLIC "-iquote${dir}/source")
   target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
@@ -29,6 +37,8 @@ function(ivra_library name)
       # of the headers it shares with its neighbours, made once per batch so. The price: the
       # file-local names of one library's test files must differ.
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # GoogleTest's headers, read once per program instead of once per batch.
+      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
       # Test support headers sit at the top of tests/, beside the grouped tests.
       target_compile_options(${name}_tests PRIVATE "-iquote${dir}/tests")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)

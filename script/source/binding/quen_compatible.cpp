@@ -22,14 +22,14 @@ const T& held(cQuenContextStated& context, const tQuenVarPtr& value) {
   return *static_cast<const cQuenVar_Basic<T>&>(*value).get_value(context);
 }
 
-[[noreturn]] void refuse(int32_t index, const char* kind, const tQuenVarPtr& value) {
+[[noreturn]] void compatible_refuse(int32_t index, const char* kind, const tQuenVarPtr& value) {
   throw exDovScriptFunctionInvalidParamTypeInternal(index, kind, value->get_type_name());
 }
 
 long long integer_compatible(cQuenContextStated& context, int32_t index, const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == quen_type_integer) return held<long long>(context, value);
-  if (type != quen_type_real) refuse(index, "Integer_compatible", value);
+  if (type != quen_type_real) compatible_refuse(index, "Integer_compatible", value);
   return quen_saturate_to_integer(held<double>(context, value));
 }
 
@@ -49,14 +49,14 @@ bool is_vector2d(const tQuenVarPtr& value) {
 double get_real_compatible(cQuenContextStated& context, int32_t index, const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == quen_type_integer) return static_cast<double>(held<long long>(context, value));
-  if (type != quen_type_real) refuse(index, "Real_compatible", value);
+  if (type != quen_type_real) compatible_refuse(index, "Real_compatible", value);
   return held<double>(context, value);
 }
 
 cVector2D<double> get_vector2d_compatible(cQuenContextStated& context, int32_t index, const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == integer_vector2d_type) return widen(held<cVector2D<long long>>(context, value));
-  if (type != vector2d_type) refuse(index, "Vector2D_compatible", value);
+  if (type != vector2d_type) compatible_refuse(index, "Vector2D_compatible", value);
   return held<cVector2D<double>>(context, value);
 }
 
@@ -71,7 +71,7 @@ cVector2D<double> get_vector2d_or_scalar_compatible(cQuenContextStated& context,
   const uint32_t type = value->get_type_id();
   if (type == integer_vector2d_type) return widen(held<cVector2D<long long>>(context, value));
   if (type == vector2d_type) return held<cVector2D<double>>(context, value);
-  if (type != quen_type_integer && type != quen_type_real) refuse(index, "Vector2D_compatible", value);
+  if (type != quen_type_integer && type != quen_type_real) compatible_refuse(index, "Vector2D_compatible", value);
   const double n = get_real_compatible(context, index, value);
   return {n, n};
 }
@@ -79,7 +79,7 @@ cVector2D<double> get_vector2d_or_scalar_compatible(cQuenContextStated& context,
 cVector3D<double> get_vector3d_compatible(cQuenContextStated& context, int32_t index, const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == integer_vector3d_type) return widen(held<cVector3D<long long>>(context, value));
-  if (type != vector3d_type) refuse(index, "Vector3D_compatible", value);
+  if (type != vector3d_type) compatible_refuse(index, "Vector3D_compatible", value);
   return held<cVector3D<double>>(context, value);
 }
 
@@ -95,7 +95,7 @@ cVector3D<double> get_vector3d_or_scalar_compatible(cQuenContextStated& context,
   const uint32_t type = value->get_type_id();
   if (type == integer_vector3d_type) return widen(held<cVector3D<long long>>(context, value));
   if (type == vector3d_type) return held<cVector3D<double>>(context, value);
-  if (type != quen_type_integer && type != quen_type_real) refuse(index, "Vector3D_compatible", value);
+  if (type != quen_type_integer && type != quen_type_real) compatible_refuse(index, "Vector3D_compatible", value);
   const double n = get_real_compatible(context, index, value);
   return {n, n, n};
 }
@@ -104,7 +104,7 @@ cVector2D<long long> get_integer_vector2d_compatible(cQuenContextStated& context
                                                      const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == integer_vector2d_type) return held<cVector2D<long long>>(context, value);
-  if (type != vector2d_type) refuse(index, "IntegerVector2D_compatible", value);
+  if (type != vector2d_type) compatible_refuse(index, "IntegerVector2D_compatible", value);
   return truncate(held<cVector2D<double>>(context, value));
 }
 
@@ -119,7 +119,7 @@ cVector2D<long long> get_integer_vector2d_or_scalar_compatible(cQuenContextState
   const uint32_t type = value->get_type_id();
   if (type == integer_vector2d_type) return held<cVector2D<long long>>(context, value);
   if (type == vector2d_type) return truncate(held<cVector2D<double>>(context, value));
-  if (type != quen_type_integer && type != quen_type_real) refuse(index, "IntegerVector2D_compatible", value);
+  if (type != quen_type_integer && type != quen_type_real) compatible_refuse(index, "IntegerVector2D_compatible", value);
   const long long n = integer_compatible(context, index, value);
   return {n, n};
 }
@@ -128,7 +128,7 @@ cVector3D<long long> get_integer_vector3d_compatible(cQuenContextStated& context
                                                      const tQuenVarPtr& value) {
   const uint32_t type = value->get_type_id();
   if (type == integer_vector3d_type) return held<cVector3D<long long>>(context, value);
-  if (type != vector3d_type) refuse(index, "IntegerVector3D_compatible", value);
+  if (type != vector3d_type) compatible_refuse(index, "IntegerVector3D_compatible", value);
   return truncate(held<cVector3D<double>>(context, value));
 }
 
@@ -145,7 +145,7 @@ cVector3D<long long> get_integer_vector3d_or_scalar_compatible(cQuenContextState
   const uint32_t type = value->get_type_id();
   if (type == integer_vector3d_type) return held<cVector3D<long long>>(context, value);
   if (type == vector3d_type) return truncate(held<cVector3D<double>>(context, value));
-  if (type != quen_type_integer && type != quen_type_real) refuse(index, "IntegerVector3D_compatible", value);
+  if (type != quen_type_integer && type != quen_type_real) compatible_refuse(index, "IntegerVector3D_compatible", value);
   const long long n = integer_compatible(context, index, value);
   return {n, n, n};
 }

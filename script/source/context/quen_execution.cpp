@@ -11,7 +11,7 @@ namespace Ivra {
 
 namespace {
 
-thread_local uint32_t nesting_depth = 0;
+thread_local uint32_t execution_nesting_depth = 0;
 // The widest nesting limit any parse ran under: a run cached then may be deeper than
 // the present limit allows.
 std::atomic<uint32_t> widest_nesting_limit{0};
@@ -47,13 +47,13 @@ void quen_enter_outermost_run(cQuenContextStated& context, void (*before_throw)(
 cQuenNestingDepthGuard::cQuenNestingDepthGuard(cQuenContextStated& context) {
   const uint32_t limit = quen_execution_settings().max_nesting;
   if (limit > widest_nesting_limit.load(std::memory_order_relaxed)) widest_nesting_limit.store(limit);
-  if (nesting_depth >= limit) quen_throw_too_deep(context);
-  ++nesting_depth;
+  if (execution_nesting_depth >= limit) quen_throw_too_deep(context);
+  ++execution_nesting_depth;
 }
 
-cQuenNestingDepthGuard::~cQuenNestingDepthGuard() { --nesting_depth; }
+cQuenNestingDepthGuard::~cQuenNestingDepthGuard() { --execution_nesting_depth; }
 
-uint32_t cQuenNestingDepthGuard::depth() { return nesting_depth; }
+uint32_t cQuenNestingDepthGuard::depth() { return execution_nesting_depth; }
 
 uint32_t cQuenNestingDepthGuard::widest_limit() { return widest_nesting_limit.load(std::memory_order_relaxed); }
 

@@ -6,18 +6,18 @@
 namespace Ivra {
 namespace {
 
-constexpr size_t first_overload = 0 * quen_transform3d_rotation_forms.size();
-constexpr size_t last_overload = 5 * quen_transform3d_rotation_forms.size();
+constexpr size_t first_overload_1 = 0 * quen_transform3d_rotation_forms.size();
+constexpr size_t last_overload_1 = 5 * quen_transform3d_rotation_forms.size();
 
 template <size_t... I>
-void register_range(cQuenContextStated& c, cQuenFunctionTable& t, std::index_sequence<I...>) {
-  (quen_transform_bind::register_3d<first_overload + I>(c, t), ...);
+void register_range_1(cQuenContextStated& c, cQuenFunctionTable& t, std::index_sequence<I...>) {
+  (quen_transform_bind::register_3d<first_overload_1 + I>(c, t), ...);
 }
 
 }  // namespace
 
 void register_transform3d_constructors_1(cQuenFunctionTable& table, cQuenContextStated& context) {
-  register_range(context, table, std::make_index_sequence<last_overload - first_overload>());
+  register_range_1(context, table, std::make_index_sequence<last_overload_1 - first_overload_1>());
 }
 
 }  // namespace Ivra

@@ -15,9 +15,9 @@ namespace {
 
 using tContext = cQuenContextStated;
 
-void* position_2d(cCamera2D& camera) { return &camera.position(); }
-void* position_3d(cCamera3D& camera) { return &camera.position(); }
-void* orientation_3d(cCamera3D& camera) { return &camera.orientation(); }
+void* camera_position_2d(cCamera2D& camera) { return &camera.position(); }
+void* camera_position_3d(cCamera3D& camera) { return &camera.position(); }
+void* camera_orientation_3d(cCamera3D& camera) { return &camera.orientation(); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ cDovValue cQuenVarCamera2D::to_dov() const { return cDovValue("[Camera2D]"); }
 std::string cQuenVarCamera2D::to_string() const { return "[Camera2D]"; }
 
 tQuenProperties cQuenVarCamera2D::register_properties(tContext&) {
-  return {{"position", quen_property_at<cCamera2D, &position_2d>(quen_type_vector2d)}};
+  return {{"position", quen_property_at<cCamera2D, &camera_position_2d>(quen_type_vector2d)}};
 }
 
 cQuenFunctionTable cQuenVarCamera2D::register_members(tContext& c) {
@@ -46,8 +46,8 @@ cDovValue cQuenVarCamera3D::to_dov() const { return cDovValue("[Camera3D]"); }
 std::string cQuenVarCamera3D::to_string() const { return "[Camera3D]"; }
 
 tQuenProperties cQuenVarCamera3D::register_properties(tContext&) {
-  return {{"position", quen_property_at<cCamera3D, &position_3d>(quen_type_vector3d)},
-          {"orientation", quen_property_at<cCamera3D, &orientation_3d>(quen_type_matrix)}};
+  return {{"position", quen_property_at<cCamera3D, &camera_position_3d>(quen_type_vector3d)},
+          {"orientation", quen_property_at<cCamera3D, &camera_orientation_3d>(quen_type_matrix)}};
 }
 
 cQuenFunctionTable cQuenVarCamera3D::register_members(tContext& c) {

@@ -16,18 +16,18 @@ cColor quen_color_from_text(const std::string& text) {
 namespace {
 
 using tContext = cQuenContextStated;
-using tThis = cQuenThis<cQuenVarColor>;
+using tColorThis = cQuenThis<cQuenVarColor>;
 
 // A reading member: the 32-bit measure widened to a Real.
 template <float (cColor::*Measure)() const>
 void bind_measure(tContext& c, cQuenFunctionTable& t, const char* name) {
-  quen_bind_member(c, t, name, [](tContext& c, tThis self) { return double((quen_host_value(c, self).*Measure)()); },
+  quen_bind_member(c, t, name, [](tContext& c, tColorThis self) { return double((quen_host_value(c, self).*Measure)()); },
                    {});
 }
 
 template <float cColor::*Channel>
 void bind_channel(tContext& c, cQuenFunctionTable& t, const char* name) {
-  quen_bind_member(c, t, name, [](tContext& c, tThis self) { return double(quen_host_value(c, self).*Channel); }, {});
+  quen_bind_member(c, t, name, [](tContext& c, tColorThis self) { return double(quen_host_value(c, self).*Channel); }, {});
 }
 
 cColor from_channels(double r, double g, double b, double a) {
@@ -66,7 +66,7 @@ cQuenFunctionTable cQuenVarColor::register_members(tContext& c) {
   bind_measure<&cColor::get_saturation_hsl>(c, t, "hsl_saturation");
   bind_measure<&cColor::get_min_value>(c, t, "min_channel_brightness");
   bind_measure<&cColor::get_value>(c, t, "max_channel_brightness");
-  quen_bind_member(c, t, "code", [](tContext& c, tThis self) { return quen_host_value(c, self).to_code(); }, {});
+  quen_bind_member(c, t, "code", [](tContext& c, tColorThis self) { return quen_host_value(c, self).to_code(); }, {});
   quen_bind_member(c, t, "set", [](tContext& c, cQuenMutableThis<cQuenVarColor> self, double r, double g, double b,
                                    double a) {
     quen_host_value(c, self) = from_channels(r, g, b, a);

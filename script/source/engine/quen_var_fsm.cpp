@@ -18,14 +18,14 @@ namespace {
 using tContext = cQuenContextStated;
 using tTokens = std::vector<cDovValue>;
 using tTokenSpan = std::span<const cDovValue>;
-using tHost = cQuenMutableThis<cQuenVarFSM>;
+using tFsmHost = cQuenMutableThis<cQuenVarFSM>;
 using tEntries = std::map<std::string, tTokens>;
 
-[[noreturn]] void refuse(tContext& context, const std::string& message) {
+[[noreturn]] void fsm_refuse(tContext& context, const std::string& message) {
   throw exQuenBadInitialization(context, message);
 }
 
-bool inside(tTokenSpan tokens, int position) {
+bool fsm_inside(tTokenSpan tokens, int position) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size();
 }
 
@@ -38,21 +38,21 @@ tTokens collect_value_tokens(tContext& context, int& position, tTokenSpan tokens
   int braces = 0;
   int parens = 0;
   tTokens collected;
-  for (; inside(tokens, position); ++position) {
+  for (; fsm_inside(tokens, position); ++position) {
     const cDovValue& token = tokens[position];
     if (braces == 0 && parens == 0 && (quen_text_is(token, ",") || quen_text_is(token, "}"))) break;
     if (quen_text_is(token, "(")) {
       ++parens;
     } else if (quen_text_is(token, ")") && --parens < 0) {
-      refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+      fsm_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
     } else if (quen_text_is(token, "{")) {
       ++braces;
     } else if (quen_text_is(token, "}") && --braces < 0) {
-      refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+      fsm_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
     }
     collected.push_back(token);
   }
-  if (collected.empty()) refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
+  if (collected.empty()) fsm_refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
   return collected;
 }
 
@@ -60,15 +60,15 @@ tTokens collect_value_tokens(tContext& context, int& position, tTokenSpan tokens
 // later equal key replaces an earlier one. Tokens that end before the "}" end
 // the entries (the parser balances braces before it gets here).
 void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tTokenSpan tokens) {
-  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (fsm_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     std::string key = quen_text_of(tokens[position]);
     ++position;
-    if (!inside(tokens, position) || !quen_text_is(tokens[position], ":")) {
-      refuse(context, "FSM arbitrary initializer expects \":\" after each key for internal state dictionaries");
+    if (!fsm_inside(tokens, position) || !quen_text_is(tokens[position], ":")) {
+      fsm_refuse(context, "FSM arbitrary initializer expects \":\" after each key for internal state dictionaries");
     }
     ++position;
     entries[std::move(key)] = collect_value_tokens(context, position, tokens);
-    if (!inside(tokens, position) || quen_text_is(tokens[position], "}")) break;
+    if (!fsm_inside(tokens, position) || quen_text_is(tokens[position], "}")) break;
     ++position;
   }
 }
@@ -76,7 +76,7 @@ void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tT
 std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, const tQuenVarPtr& machine,
                                                            const tTokens& value) {
   if (value.empty() || !quen_text_is(value.front(), "{")) {
-    refuse(context, "FSM arbitrary initializer exepected a dictionary");
+    fsm_refuse(context, "FSM arbitrary initializer exepected a dictionary");
   }
   tEntries entries;
   int position = 1;
@@ -92,7 +92,7 @@ std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, co
 
 tQuenVarPtr cQuenVarFSM::parse_literal(tContext& context, int& position, tTokenSpan tokens, bool is_mutable,
                                        bool is_ref, const tQuenConstraints&, bool) {
-  if (is_ref) refuse(context, "FSM arbitrary initializer { StateName, (StateDict) } does not support ref modifier");
+  if (is_ref) fsm_refuse(context, "FSM arbitrary initializer { StateName, (StateDict) } does not support ref modifier");
   auto machine = std::make_shared<cQuenVarFSM>(context, -1, is_mutable ? VF_MUTABLE : VF_NONE, tQuenConstraints());
   tEntries entries;
   parse_keyed_entries(context, entries, position, tokens);
@@ -124,38 +124,38 @@ std::map<std::string, cQuenContextStated::tInitializer, std::less<>> cQuenVarFSM
 
 cQuenFunctionTable cQuenVarFSM::register_members(tContext& c) {
   cQuenFunctionTable t;
-  quen_bind_member(c, t, "change", [](tContext& c, tHost self, const std::string& name) {
+  quen_bind_member(c, t, "change", [](tContext& c, tFsmHost self, const std::string& name) {
     quen_host_value(c, self).change_state(name);
     return self.get_shared();
   }, {{"StateID"}});
-  quen_bind_member(c, t, "action", [](tContext& c, tHost self, const std::string& action) {
+  quen_bind_member(c, t, "action", [](tContext& c, tFsmHost self, const std::string& action) {
     quen_host_value(c, self).action(action);
     return self.get_shared();
   }, {{"ActionID"}});
-  quen_bind_member(c, t, "clear", [](tContext& c, tHost self) {
+  quen_bind_member(c, t, "clear", [](tContext& c, tFsmHost self) {
     quen_host_value(c, self).clear();
     return self.get_shared();
   }, {});
   quen_bind_member(c, t, "size", [](tContext& c, cQuenThis<cQuenVarFSM> self) {
     return static_cast<long long>(quen_host_value(c, self).get_states().size());
   }, {});
-  quen_bind_member(c, t, "remove", [](tContext& c, tHost self, const std::string& name) {
+  quen_bind_member(c, t, "remove", [](tContext& c, tFsmHost self, const std::string& name) {
     quen_host_value(c, self).remove_state(name);
     return self.get_shared();
   }, {{"StateID"}});
-  quen_bind_member(c, t, "force_update", [](tContext& c, tHost self) {
+  quen_bind_member(c, t, "force_update", [](tContext& c, tFsmHost self) {
     quen_host_value(c, self).update(0, 0, 0.0f);
     return self.get_shared();
   }, {});
-  quen_bind_member(c, t, "force_update", [](tContext& c, tHost self, long long delta) {
+  quen_bind_member(c, t, "force_update", [](tContext& c, tFsmHost self, long long delta) {
     quen_host_value(c, self).update(0, 0, static_cast<float>(static_cast<double>(delta)));
     return self.get_shared();
   }, {{"DeltaTime"}});
-  quen_bind_member(c, t, "force_update", [](tContext& c, tHost self, double delta) {
+  quen_bind_member(c, t, "force_update", [](tContext& c, tFsmHost self, double delta) {
     quen_host_value(c, self).update(0, 0, static_cast<float>(delta));
     return self.get_shared();
   }, {{"DeltaTime"}});
-  quen_bind_member(c, t, "add", [](tContext& c, tHost self, const std::string& name, const cQuenVarDictionary& elements) {
+  quen_bind_member(c, t, "add", [](tContext& c, tFsmHost self, const std::string& name, const cQuenVarDictionary& elements) {
     cScriptableFSMState::tProperties properties;
     for (const auto& [key, value] : *elements.get_value(c)) properties[quen_text_of(key)] = value;
     auto state = std::make_shared<cScriptableFSMState>();

@@ -13,11 +13,11 @@ const std::string cQuenVarGradient::TypeName = "Gradient";
 namespace {
 
 using tContext = cQuenContextStated;
-using tThis = cQuenThis<cQuenVarGradient>;
+using tGradientThis = cQuenThis<cQuenVarGradient>;
 
 // The magnitude is narrowed to a float and nothing is clamped. A gradient
 // without a colour function (a declared, never assigned one) has no colour.
-cColor eval_at(tContext& c, const tThis& self, double magnitude) {
+cColor eval_at(tContext& c, const tGradientThis& self, double magnitude) {
   const cGradient& gradient = quen_host_value(c, self);
   if (!gradient.get_function()) {
     throw exQuenNullReference(c, "Attempt to evaluate a Gradient that holds no colour function");
@@ -44,10 +44,10 @@ cQuenFunctionTable cQuenVarGradient::register_members(tContext& c) {
     if (!preset) throw exQuenBadInitialization(c, "Could not create gradient from string " + text);
     return cGradient(*preset);
   }, {{"GradientID"}});
-  quen_bind_member(c, t, "eval", [](tContext& c, tThis self, double magnitude) {
+  quen_bind_member(c, t, "eval", [](tContext& c, tGradientThis self, double magnitude) {
     return eval_at(c, self, magnitude);
   }, {{"Magnitude"}});
-  quen_bind_member(c, t, "eval", [](tContext& c, tThis self, long long magnitude) {
+  quen_bind_member(c, t, "eval", [](tContext& c, tGradientThis self, long long magnitude) {
     return eval_at(c, self, static_cast<double>(magnitude));
   }, {{"Magnitude"}});
   return t;

@@ -9,8 +9,8 @@ namespace {
 
 using tI2 = cVector2D<long long>;
 using tI3 = cVector3D<long long>;
-using tMutable2 = cQuenMutableThis<cQuenVarIntegerVector2D>;
-using tMutable3 = cQuenMutableThis<cQuenVarIntegerVector3D>;
+using tIntegerMutable2 = cQuenMutableThis<cQuenVarIntegerVector2D>;
+using tIntegerMutable3 = cQuenMutableThis<cQuenVarIntegerVector3D>;
 using tContext = cQuenContextStated;
 
 }  // namespace
@@ -24,15 +24,15 @@ cQuenFunctionTable cQuenVarIntegerVector2D::register_members(tContext& c) {
     return quen_direction_integer_vector2d(c, id);
   }, {{"VectorID"}});
   quen_bind_member(c, t, "_Ctor", [](long long x, long long y) { return tI2(x, y); }, {{"X"}, {"Y"}});
-  quen_bind_member(c, t, "scale", [](tContext& c, tMutable2 self, const tI2& factor) {
+  quen_bind_member(c, t, "scale", [](tContext& c, tIntegerMutable2 self, const tI2& factor) {
     quen_host_value(c, self).scale(factor);
     return self.get_shared();
   }, {{"FactorVector"}});
-  quen_bind_member(c, t, "scale", [](tContext& c, tMutable2 self, long long factor) {
+  quen_bind_member(c, t, "scale", [](tContext& c, tIntegerMutable2 self, long long factor) {
     quen_host_value(c, self) *= factor;
     return self.get_shared();
   }, {{"Factor"}});
-  quen_bind_member(c, t, "set", [](tContext& c, tMutable2 self, long long x, long long y) {
+  quen_bind_member(c, t, "set", [](tContext& c, tIntegerMutable2 self, long long x, long long y) {
     quen_host_value(c, self).set(x, y);
     return self.get_shared();
   }, {{"X"}, {"Y"}});
@@ -49,15 +49,15 @@ cQuenFunctionTable cQuenVarIntegerVector3D::register_members(tContext& c) {
   }, {{"VectorID"}});
   quen_bind_member(c, t, "_Ctor", [](long long x, long long y, long long z) { return tI3(x, y, z); },
                    {{"X"}, {"Y"}, {"Z"}});
-  quen_bind_member(c, t, "scale", [](tContext& c, tMutable3 self, const tI3& factor) {
+  quen_bind_member(c, t, "scale", [](tContext& c, tIntegerMutable3 self, const tI3& factor) {
     quen_host_value(c, self).scale(factor);
     return self.get_shared();
   }, {{"FactorVector"}});
-  quen_bind_member(c, t, "scale", [](tContext& c, tMutable3 self, long long factor) {
+  quen_bind_member(c, t, "scale", [](tContext& c, tIntegerMutable3 self, long long factor) {
     quen_host_value(c, self) *= factor;
     return self.get_shared();
   }, {{"Factor"}});
-  quen_bind_member(c, t, "set", [](tContext& c, tMutable3 self, long long x, long long y, long long z) {
+  quen_bind_member(c, t, "set", [](tContext& c, tIntegerMutable3 self, long long x, long long y, long long z) {
     quen_host_value(c, self).set(x, y, z);
     return self.get_shared();
   }, {{"X"}, {"Y"}, {"Z"}});

@@ -61,7 +61,7 @@ float get_light_real_compatible(cQuenContextStated& context, size_t index, const
 namespace {
 
 using tContext = cQuenContextStated;
-using tThis = cQuenThis<cQuenVarLight>;
+using tLightThis = cQuenThis<cQuenVarLight>;
 using tVector = cVector3D<double>;
 
 const cColor& black() {
@@ -117,21 +117,21 @@ cLight build_light(tContext& c, eLightShape shape, std::span<const tQuenVarPtr* 
   }
 }
 
-void* ambient_of(cLight& light) { return const_cast<cColor*>(&light.get_ambient()); }
-void* diffuse_of(cLight& light) { return const_cast<cColor*>(&light.get_diffuse()); }
-void* specular_of(cLight& light) { return const_cast<cColor*>(&light.get_specular()); }
-void* position_of(cLight& light) { return const_cast<tVector*>(&light.get_position()); }
-void* direction_of(cLight& light) { return const_cast<tVector*>(&light.get_direction()); }
+void* light_ambient_of(cLight& light) { return const_cast<cColor*>(&light.get_ambient()); }
+void* light_diffuse_of(cLight& light) { return const_cast<cColor*>(&light.get_diffuse()); }
+void* light_specular_of(cLight& light) { return const_cast<cColor*>(&light.get_specular()); }
+void* light_position_of(cLight& light) { return const_cast<tVector*>(&light.get_position()); }
+void* light_direction_of(cLight& light) { return const_cast<tVector*>(&light.get_direction()); }
 
 template <float (cLight::*Reader)() const>
 void bind_reader(tContext& c, cQuenFunctionTable& t, const char* name) {
-  quen_bind_member(c, t, name, [](tContext& c, tThis self) { return double((quen_host_value(c, self).*Reader)()); },
+  quen_bind_member(c, t, name, [](tContext& c, tLightThis self) { return double((quen_host_value(c, self).*Reader)()); },
                    {});
 }
 
 template <bool (*Test)(const cLight&)>
 void bind_test(tContext& c, cQuenFunctionTable& t, const char* name) {
-  quen_bind_member(c, t, name, [](tContext& c, tThis self) { return Test(quen_host_value(c, self)); }, {});
+  quen_bind_member(c, t, name, [](tContext& c, tLightThis self) { return Test(quen_host_value(c, self)); }, {});
 }
 
 bool enabled_of(const cLight& light) { return light.get_enabled(); }
@@ -174,11 +174,11 @@ cDovValue cQuenVarLight::to_dov() const { return cDovValue("[Light]"); }
 std::string cQuenVarLight::to_string() const { return "[Light]"; }
 
 tQuenProperties cQuenVarLight::register_properties(tContext&) {
-  return {{"ambient", quen_property_at<cLight, &ambient_of>(quen_type_color)},
-          {"diffuse", quen_property_at<cLight, &diffuse_of>(quen_type_color)},
-          {"specular", quen_property_at<cLight, &specular_of>(quen_type_color)},
-          {"position", quen_property_at<cLight, &position_of>(quen_type_vector3d)},
-          {"direction", quen_property_at<cLight, &direction_of>(quen_type_vector3d)}};
+  return {{"ambient", quen_property_at<cLight, &light_ambient_of>(quen_type_color)},
+          {"diffuse", quen_property_at<cLight, &light_diffuse_of>(quen_type_color)},
+          {"specular", quen_property_at<cLight, &light_specular_of>(quen_type_color)},
+          {"position", quen_property_at<cLight, &light_position_of>(quen_type_vector3d)},
+          {"direction", quen_property_at<cLight, &light_direction_of>(quen_type_vector3d)}};
 }
 
 cQuenFunctionTable cQuenVarLight::register_members(tContext& c) {

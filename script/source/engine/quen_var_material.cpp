@@ -16,14 +16,14 @@ namespace {
 using tContext = cQuenContextStated;
 // Every member but the constructors needs a mutable host, the reading
 // `shininess` too.
-using tHost = cQuenMutableThis<cQuenVarMaterial>;
+using tMaterialHost = cQuenMutableThis<cQuenVarMaterial>;
 using tColorRef = cQuenVarRef<cQuenVarColor>;
 using tRealRef = cQuenVarRef<cQuenVarReal>;
 
-void* ambient_of(cMaterial& m) { return const_cast<cColor*>(&m.get_ambient()); }
-void* diffuse_of(cMaterial& m) { return const_cast<cColor*>(&m.get_diffuse()); }
-void* specular_of(cMaterial& m) { return const_cast<cColor*>(&m.get_specular()); }
-void* emission_of(cMaterial& m) { return const_cast<cColor*>(&m.get_emission()); }
+void* material_ambient_of(cMaterial& m) { return const_cast<cColor*>(&m.get_ambient()); }
+void* material_diffuse_of(cMaterial& m) { return const_cast<cColor*>(&m.get_diffuse()); }
+void* material_specular_of(cMaterial& m) { return const_cast<cColor*>(&m.get_specular()); }
+void* material_emission_of(cMaterial& m) { return const_cast<cColor*>(&m.get_emission()); }
 
 // The five values, read from the last to the first.
 cMaterial material_from(tContext& c, const tColorRef& ambient, const tColorRef& diffuse, const tColorRef& specular,
@@ -38,7 +38,7 @@ cMaterial material_from(tContext& c, const tColorRef& ambient, const tColorRef& 
 
 template <void (*Change)(cMaterial&, float)>
 void bind_change(tContext& c, cQuenFunctionTable& t, const char* name, const char* parameter) {
-  quen_bind_member(c, t, name, [](tContext& c, tHost self, double magnitude) {
+  quen_bind_member(c, t, name, [](tContext& c, tMaterialHost self, double magnitude) {
     Change(quen_host_value(c, self), static_cast<float>(magnitude));
     return self.get_shared();
   }, {{parameter}});
@@ -55,10 +55,10 @@ cDovValue cQuenVarMaterial::to_dov() const { return cDovValue("[Material]"); }
 std::string cQuenVarMaterial::to_string() const { return "[Material]"; }
 
 tQuenProperties cQuenVarMaterial::register_properties(tContext&) {
-  return {{"ambient", quen_property_at<cMaterial, &ambient_of>(quen_type_color)},
-          {"diffuse", quen_property_at<cMaterial, &diffuse_of>(quen_type_color)},
-          {"emission", quen_property_at<cMaterial, &emission_of>(quen_type_color)},
-          {"specular", quen_property_at<cMaterial, &specular_of>(quen_type_color)}};
+  return {{"ambient", quen_property_at<cMaterial, &material_ambient_of>(quen_type_color)},
+          {"diffuse", quen_property_at<cMaterial, &material_diffuse_of>(quen_type_color)},
+          {"emission", quen_property_at<cMaterial, &material_emission_of>(quen_type_color)},
+          {"specular", quen_property_at<cMaterial, &material_specular_of>(quen_type_color)}};
 }
 
 cQuenFunctionTable cQuenVarMaterial::register_members(tContext& c) {
@@ -75,18 +75,18 @@ cQuenFunctionTable cQuenVarMaterial::register_members(tContext& c) {
   quen_bind_member(c, t, "_Ctor", [](tContext& c, tColorRef a, tColorRef d, tColorRef s, tColorRef e, tRealRef n) {
     return material_from(c, a, d, s, e, n);
   }, five);
-  quen_bind_member(c, t, "shininess", [](tContext& c, tHost self) {
+  quen_bind_member(c, t, "shininess", [](tContext& c, tMaterialHost self) {
     return double(quen_host_value(c, self).get_shininess());
   }, {});
   bind_change<&set_shininess>(c, t, "set_shininess", "Magnitude");
   bind_change<&set_alphas>(c, t, "set_alphas", "Magnitude");
   bind_change<&multiply_alphas>(c, t, "multiply_alphas", "Factor");
   bind_change<&multiply_rgb>(c, t, "multiply_rgb", "Factor");
-  quen_bind_member(c, t, "opaquify", [](tContext& c, tHost self) {
+  quen_bind_member(c, t, "opaquify", [](tContext& c, tMaterialHost self) {
     quen_host_value(c, self).premultiply_alpha();
     return self.get_shared();
   }, {});
-  quen_bind_member(c, t, "set", [](tContext& c, tHost self, tColorRef a, tColorRef d, tColorRef s, tColorRef e,
+  quen_bind_member(c, t, "set", [](tContext& c, tMaterialHost self, tColorRef a, tColorRef d, tColorRef s, tColorRef e,
                                    tRealRef n) {
     const cMaterial value = material_from(c, a, d, s, e, n);
     quen_host_value(c, self) = value;

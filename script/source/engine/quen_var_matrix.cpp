@@ -20,8 +20,8 @@ namespace {
 
 using tContext = cQuenContextStated;
 using tV3 = cVector3D<double>;
-using tThis = cQuenThis<cQuenVarMatrix>;
-using tMutable = cQuenMutableThis<cQuenVarMatrix>;
+using tMatrixThis = cQuenThis<cQuenVarMatrix>;
+using tMatrixMutable = cQuenMutableThis<cQuenVarMatrix>;
 
 const char* const matrix_names[] = {"identity"};
 
@@ -31,22 +31,22 @@ const tQuenDescriptors nine_elements = {{"M00"}, {"M10"}, {"M20"}, {"M01"}, {"M1
 
 // yaw, roll and pitch turn about Y, Z and X; an Integer angle counts as a Real.
 template <class A>
-void bind_axis_rotations(tContext& c, cQuenFunctionTable& t) {
-  quen_bind_member(c, t, "yaw", [](tContext& c, tMutable self, A angle) {
+void matrix_bind_axis_rotations(tContext& c, cQuenFunctionTable& t) {
+  quen_bind_member(c, t, "yaw", [](tContext& c, tMatrixMutable self, A angle) {
     quen_host_value(c, self).rotate_y(quen_script_radians(double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
-  quen_bind_member(c, t, "roll", [](tContext& c, tMutable self, A angle) {
+  quen_bind_member(c, t, "roll", [](tContext& c, tMatrixMutable self, A angle) {
     quen_host_value(c, self).rotate_z(quen_script_radians(double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
-  quen_bind_member(c, t, "pitch", [](tContext& c, tMutable self, A angle) {
+  quen_bind_member(c, t, "pitch", [](tContext& c, tMatrixMutable self, A angle) {
     quen_host_value(c, self).rotate_x(quen_script_radians(double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
 }
 
-void bind_constructors(tContext& c, cQuenFunctionTable& t) {
+void matrix_bind_constructors(tContext& c, cQuenFunctionTable& t) {
   quen_bind_member(c, t, "_Ctor", [](tContext& c, cQuenVarRef<cQuenVarMatrix> source) {
     return quen_make_variable_copy<cQuenVarMatrix>(c, source.get_var());
   }, {{"Source"}});
@@ -79,33 +79,33 @@ void bind_constructors(tContext& c, cQuenFunctionTable& t) {
 
 cQuenFunctionTable cQuenVarMatrix::register_members(tContext& c) {
   cQuenFunctionTable t;
-  bind_constructors(c, t);
-  quen_bind_member(c, t, "determinant", [](tContext& c, tThis self) {
+  matrix_bind_constructors(c, t);
+  quen_bind_member(c, t, "determinant", [](tContext& c, tMatrixThis self) {
     return quen_host_value(c, self).determinant();
   }, {});
-  quen_bind_member(c, t, "transposed", [](tContext& c, tThis self) {
+  quen_bind_member(c, t, "transposed", [](tContext& c, tMatrixThis self) {
     return quen_host_value(c, self).transposed();
   }, {});
-  quen_bind_member(c, t, "right", [](tContext& c, tThis self) { return column0(quen_host_value(c, self)); }, {});
-  quen_bind_member(c, t, "up", [](tContext& c, tThis self) { return column1(quen_host_value(c, self)); }, {});
-  quen_bind_member(c, t, "forward", [](tContext& c, tThis self) { return column2(quen_host_value(c, self)); }, {});
-  quen_bind_member(c, t, "rotate", [](tContext& c, tMutable self, const cMatrix3D& other) {
+  quen_bind_member(c, t, "right", [](tContext& c, tMatrixThis self) { return column0(quen_host_value(c, self)); }, {});
+  quen_bind_member(c, t, "up", [](tContext& c, tMatrixThis self) { return column1(quen_host_value(c, self)); }, {});
+  quen_bind_member(c, t, "forward", [](tContext& c, tMatrixThis self) { return column2(quen_host_value(c, self)); }, {});
+  quen_bind_member(c, t, "rotate", [](tContext& c, tMatrixMutable self, const cMatrix3D& other) {
     cMatrix3D& m = quen_host_value(c, self);
     m = m.change_basis(other);
     return self.get_shared();
   }, {{"Other"}});
-  quen_bind_member(c, t, "rotate", [](tContext& c, tMutable self, const cQuaternion& other) {
+  quen_bind_member(c, t, "rotate", [](tContext& c, tMatrixMutable self, const cQuaternion& other) {
     cMatrix3D& m = quen_host_value(c, self);
     m = m.change_basis(cMatrix3D(other));
     return self.get_shared();
   }, {{"Other"}});
-  bind_axis_rotations<long long>(c, t);
-  bind_axis_rotations<double>(c, t);
-  quen_bind_member(c, t, "slerp", [](tContext& c, tMutable self, const cMatrix3D& other, double fraction) {
+  matrix_bind_axis_rotations<long long>(c, t);
+  matrix_bind_axis_rotations<double>(c, t);
+  quen_bind_member(c, t, "slerp", [](tContext& c, tMatrixMutable self, const cMatrix3D& other, double fraction) {
     quen_host_value(c, self).interpolate(other, fraction);
     return self.get_shared();
   }, {{"Other"}, {"T"}});
-  quen_bind_member(c, t, "set", [](tContext& c, tMutable self, double m00, double m10, double m20, double m01,
+  quen_bind_member(c, t, "set", [](tContext& c, tMatrixMutable self, double m00, double m10, double m20, double m01,
                                    double m11, double m21, double m02, double m12, double m22) {
     quen_host_value(c, self) = cMatrix3D(m00, m10, m20, m01, m11, m21, m02, m12, m22);
     return self.get_shared();

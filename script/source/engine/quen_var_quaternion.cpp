@@ -26,30 +26,30 @@ namespace {
 
 using tContext = cQuenContextStated;
 using tV3 = cVector3D<double>;
-using tThis = cQuenThis<cQuenVarQuaternion>;
-using tMutable = cQuenMutableThis<cQuenVarQuaternion>;
+using tQuaternionThis = cQuenThis<cQuenVarQuaternion>;
+using tQuaternionMutable = cQuenMutableThis<cQuenVarQuaternion>;
 
 const char* const quaternion_names[] = {"identity"};
 const tQuenDescriptors components = {{"X"}, {"Y"}, {"Z"}, {"W"}};
 
 // The turns about the quaternion's own axes take the angle negated.
 template <class A>
-void bind_axis_rotations(tContext& c, cQuenFunctionTable& t) {
-  quen_bind_member(c, t, "yaw", [](tContext& c, tMutable self, A angle) {
+void quaternion_bind_axis_rotations(tContext& c, cQuenFunctionTable& t) {
+  quen_bind_member(c, t, "yaw", [](tContext& c, tQuaternionMutable self, A angle) {
     quen_host_value(c, self).rotate_y(quen_script_radians(-double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
-  quen_bind_member(c, t, "roll", [](tContext& c, tMutable self, A angle) {
+  quen_bind_member(c, t, "roll", [](tContext& c, tQuaternionMutable self, A angle) {
     quen_host_value(c, self).rotate_z(quen_script_radians(-double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
-  quen_bind_member(c, t, "pitch", [](tContext& c, tMutable self, A angle) {
+  quen_bind_member(c, t, "pitch", [](tContext& c, tQuaternionMutable self, A angle) {
     quen_host_value(c, self).rotate_x(quen_script_radians(-double(angle)));
     return self.get_shared();
   }, {{"Angle"}});
 }
 
-void bind_constructors(tContext& c, cQuenFunctionTable& t) {
+void quaternion_bind_constructors(tContext& c, cQuenFunctionTable& t) {
   quen_bind_member(c, t, "_Ctor", [](tContext& c, cQuenVarRef<cQuenVarQuaternion> source) {
     return quen_make_variable_copy<cQuenVarQuaternion>(c, source.get_var());
   }, {{"Source"}});
@@ -82,27 +82,27 @@ void bind_constructors(tContext& c, cQuenFunctionTable& t) {
 
 cQuenFunctionTable cQuenVarQuaternion::register_members(tContext& c) {
   cQuenFunctionTable t;
-  bind_constructors(c, t);
-  quen_bind_member(c, t, "conjugate", [](tContext& c, tThis self) {
+  quaternion_bind_constructors(c, t);
+  quen_bind_member(c, t, "conjugate", [](tContext& c, tQuaternionThis self) {
     return quen_host_value(c, self).conjugate();
   }, {});
-  quen_bind_member(c, t, "magnitude", [](tContext& c, tThis self) {
+  quen_bind_member(c, t, "magnitude", [](tContext& c, tQuaternionThis self) {
     return quen_host_value(c, self).magnitude();
   }, {});
-  quen_bind_member(c, t, "normalized", [](tContext& c, tThis self) {
+  quen_bind_member(c, t, "normalized", [](tContext& c, tQuaternionThis self) {
     return quen_host_value(c, self).normalized();
   }, {});
-  quen_bind_member(c, t, "normalize", [](tContext& c, tMutable self) {
+  quen_bind_member(c, t, "normalize", [](tContext& c, tQuaternionMutable self) {
     quen_host_value(c, self).normalize();
     return self.get_shared();
   }, {});
-  bind_axis_rotations<long long>(c, t);
-  bind_axis_rotations<double>(c, t);
-  quen_bind_member(c, t, "slerp", [](tContext& c, tMutable self, const cQuaternion& other, double fraction) {
+  quaternion_bind_axis_rotations<long long>(c, t);
+  quaternion_bind_axis_rotations<double>(c, t);
+  quen_bind_member(c, t, "slerp", [](tContext& c, tQuaternionMutable self, const cQuaternion& other, double fraction) {
     quen_host_value(c, self).slerp(other, fraction);
     return self.get_shared();
   }, {{"Other"}, {"T"}});
-  quen_bind_member(c, t, "set", [](tContext& c, tMutable self, double x, double y, double z, double w) {
+  quen_bind_member(c, t, "set", [](tContext& c, tQuaternionMutable self, double x, double y, double z, double w) {
     quen_host_value(c, self) = cQuaternion(x, y, z, w);
     return self.get_shared();
   }, components);

@@ -32,14 +32,14 @@ namespace {
 
 using tContext = cQuenContextStated;
 using tV3 = cVector3D<double>;
-using tThis = cQuenThis<cQuenVarSpline3D>;
-using tMutable = cQuenMutableThis<cQuenVarSpline3D>;
+using tSplineThis = cQuenThis<cQuenVarSpline3D>;
+using tSplineMutable = cQuenMutableThis<cQuenVarSpline3D>;
 
 constexpr double default_delta = 0.0001;
 constexpr int search_budget = 20;
 
 // The host's spline, refused when it has no point to sample.
-const cSpline3D& sampled(tContext& c, const tThis& self) {
+const cSpline3D& sampled(tContext& c, const tSplineThis& self) {
   const cSpline3D& spline = quen_host_value(c, self);
   if (spline.get_point_count() == 0) throw exQuenOutOfBounds(c, "Attempt to sample a Spline3D with no control points");
   return spline;
@@ -54,29 +54,29 @@ double percent_of(const cSpline3D& spline, double value) {
 
 template <class X>
 void bind_samplers(tContext& c, cQuenFunctionTable& t) {
-  quen_bind_member(c, t, "hard_value", [](tContext& c, tThis self, X x) {
+  quen_bind_member(c, t, "hard_value", [](tContext& c, tSplineThis self, X x) {
     return sampled(c, self).get_linear_point(double(x));
   }, {{"X"}});
-  quen_bind_member(c, t, "smooth_value", [](tContext& c, tThis self, X x) {
+  quen_bind_member(c, t, "smooth_value", [](tContext& c, tSplineThis self, X x) {
     return sampled(c, self).get_cubic_point(double(x));
   }, {{"X"}});
 }
 
 template <class T>
 void bind_percent_samplers(tContext& c, cQuenFunctionTable& t) {
-  quen_bind_member(c, t, "hard_percent", [](tContext& c, tThis self, T u) {
+  quen_bind_member(c, t, "hard_percent", [](tContext& c, tSplineThis self, T u) {
     return sampled(c, self).get_linear_point_normalized(double(u));
   }, {{"T"}});
-  quen_bind_member(c, t, "smooth_percent", [](tContext& c, tThis self, T u) {
+  quen_bind_member(c, t, "smooth_percent", [](tContext& c, tSplineThis self, T u) {
     return sampled(c, self).get_cubic_point_normalized(double(u));
   }, {{"T"}});
 }
 
-double closest_value(tContext& c, const tThis& self, const tV3& sample, double delta) {
+double closest_value(tContext& c, const tSplineThis& self, const tV3& sample, double delta) {
   return sampled(c, self).find_closest_parameter(sample, delta, search_budget);
 }
 
-double closest_percent(tContext& c, const tThis& self, const tV3& sample, double delta) {
+double closest_percent(tContext& c, const tSplineThis& self, const tV3& sample, double delta) {
   return percent_of(quen_host_value(c, self), closest_value(c, self, sample, delta));
 }
 
@@ -88,10 +88,10 @@ cQuenFunctionTable cQuenVarSpline3D::register_members(tContext& c) {
     return quen_make_variable_copy<cQuenVarSpline3D>(c, other.get_var());
   }, {{"Other"}});
   quen_bind_member(c, t, "_Ctor", [](bool continuous) { return cSpline3D(continuous); }, {{"Continuous"}});
-  quen_bind_member(c, t, "size", [](tContext& c, tThis self) {
+  quen_bind_member(c, t, "size", [](tContext& c, tSplineThis self) {
     return static_cast<long long>(quen_host_value(c, self).get_point_count());
   }, {});
-  quen_bind_member(c, t, "point", [](tContext& c, tThis self, long long index) {
+  quen_bind_member(c, t, "point", [](tContext& c, tSplineThis self, long long index) {
     const cSpline3D& spline = quen_host_value(c, self);
     // The low 32 bits, read as a signed number.
     const auto i = static_cast<int32_t>(static_cast<uint32_t>(index));
@@ -101,11 +101,11 @@ cQuenFunctionTable cQuenVarSpline3D::register_members(tContext& c) {
     }
     return spline.get_point(i);
   }, {{"Index"}});
-  quen_bind_member(c, t, "add", [](tContext& c, tMutable self, const tV3& point) {
+  quen_bind_member(c, t, "add", [](tContext& c, tSplineMutable self, const tV3& point) {
     quen_host_value(c, self).add_point(point);
     return self.get_shared();
   }, {{"ControlPoint"}});
-  quen_bind_member(c, t, "clear", [](tContext& c, tMutable self) {
+  quen_bind_member(c, t, "clear", [](tContext& c, tSplineMutable self) {
     quen_host_value(c, self).clear();
     return self.get_shared();
   }, {});
@@ -113,16 +113,16 @@ cQuenFunctionTable cQuenVarSpline3D::register_members(tContext& c) {
   bind_samplers<long long>(c, t);
   bind_percent_samplers<double>(c, t);
   bind_percent_samplers<long long>(c, t);
-  quen_bind_member(c, t, "value_closest_to", [](tContext& c, tThis self, const tV3& sample) {
+  quen_bind_member(c, t, "value_closest_to", [](tContext& c, tSplineThis self, const tV3& sample) {
     return closest_value(c, self, sample, default_delta);
   }, {{"Sample"}});
-  quen_bind_member(c, t, "percent_closest_to", [](tContext& c, tThis self, const tV3& sample) {
+  quen_bind_member(c, t, "percent_closest_to", [](tContext& c, tSplineThis self, const tV3& sample) {
     return closest_percent(c, self, sample, default_delta);
   }, {{"Sample"}});
-  quen_bind_member(c, t, "value_closest_to", [](tContext& c, tThis self, const tV3& sample, double delta) {
+  quen_bind_member(c, t, "value_closest_to", [](tContext& c, tSplineThis self, const tV3& sample, double delta) {
     return closest_value(c, self, sample, delta);
   }, {{"Sample"}, {"AcceptableDelta"}});
-  quen_bind_member(c, t, "percent_closest_to", [](tContext& c, tThis self, const tV3& sample, double delta) {
+  quen_bind_member(c, t, "percent_closest_to", [](tContext& c, tSplineThis self, const tV3& sample, double delta) {
     return closest_percent(c, self, sample, delta);
   }, {{"Sample"}, {"AcceptableDelta"}});
   return t;

@@ -21,12 +21,12 @@ namespace {
 
 using tContext = cQuenContextStated;
 
-void* position_2d(cTransform2DScaled& t) { return &t.position; }
-void* rotation_2d(cTransform2DScaled& t) { return &t.rotation; }
-void* scale_2d(cTransform2DScaled& t) { return &t.scale; }
-void* position_3d(cTransform3DScaled& t) { return &t.position; }
-void* orientation_3d(cTransform3DScaled& t) { return &t.orientation; }
-void* scale_3d(cTransform3DScaled& t) { return &t.scale; }
+void* transform_position_2d(cTransform2DScaled& t) { return &t.position; }
+void* transform_rotation_2d(cTransform2DScaled& t) { return &t.rotation; }
+void* transform_scale_2d(cTransform2DScaled& t) { return &t.scale; }
+void* transform_position_3d(cTransform3DScaled& t) { return &t.position; }
+void* transform_orientation_3d(cTransform3DScaled& t) { return &t.orientation; }
+void* transform_scale_3d(cTransform3DScaled& t) { return &t.scale; }
 
 }  // namespace
 
@@ -50,9 +50,9 @@ void cQuenVarTransform2D::deserialize(tContext& context, std::istream& stream) {
 }
 
 tQuenProperties cQuenVarTransform2D::register_properties(tContext&) {
-  return {{"d", quen_property_at<cTransform2DScaled, &position_2d>(quen_type_vector2d)},
-          {"r", quen_property_at<cTransform2DScaled, &rotation_2d>(quen_type_real)},
-          {"s", quen_property_at<cTransform2DScaled, &scale_2d>(quen_type_vector2d)}};
+  return {{"d", quen_property_at<cTransform2DScaled, &transform_position_2d>(quen_type_vector2d)},
+          {"r", quen_property_at<cTransform2DScaled, &transform_rotation_2d>(quen_type_real)},
+          {"s", quen_property_at<cTransform2DScaled, &transform_scale_2d>(quen_type_vector2d)}};
 }
 
 cQuenFunctionTable cQuenVarTransform2D::register_members(tContext& c) {
@@ -84,9 +84,9 @@ void cQuenVarTransform3D::deserialize(tContext& context, std::istream& stream) {
 }
 
 tQuenProperties cQuenVarTransform3D::register_properties(tContext&) {
-  return {{"d", quen_property_at<cTransform3DScaled, &position_3d>(quen_type_vector3d)},
-          {"r", quen_property_at<cTransform3DScaled, &orientation_3d>(quen_type_quaternion)},
-          {"s", quen_property_at<cTransform3DScaled, &scale_3d>(quen_type_vector3d)}};
+  return {{"d", quen_property_at<cTransform3DScaled, &transform_position_3d>(quen_type_vector3d)},
+          {"r", quen_property_at<cTransform3DScaled, &transform_orientation_3d>(quen_type_quaternion)},
+          {"s", quen_property_at<cTransform3DScaled, &transform_scale_3d>(quen_type_vector3d)}};
 }
 
 cQuenFunctionTable cQuenVarTransform3D::register_members(tContext& c) {

@@ -25,7 +25,7 @@ void bind_compound(cQuenContextStated& context, DOV_BINARY_OPERATION op, const c
 
 double real_power(double a, double b) { return std::pow(a, b); }
 
-void register_integers(cQuenContextStated& context) {
+void register_integer_functions(cQuenContextStated& context) {
   const auto ab = quen_params_ab();
   const tQuenDescriptors source = {{"Source"}};
   bind_unary_operator(context, DUO_NEGATIVE, "operator.negative", quen_params_x(),
@@ -111,7 +111,7 @@ void register_real_assignments(cQuenContextStated& context) {
                           [](cQuenContextStated&, double a, B b) { return a - static_cast<double>(b); });
 }
 
-void register_reals(cQuenContextStated& context) {
+void register_real_functions(cQuenContextStated& context) {
   const tQuenDescriptors source = {{"Source"}};
   bind_unary_operator(context, DUO_NEGATIVE, "operator.negative", quen_params_x(), [](double x) { return -x; });
   bind_function(context, "to_real", [](double v) { return v; }, source);
@@ -127,8 +127,8 @@ void register_reals(cQuenContextStated& context) {
 }  // namespace
 
 void register_core_numbers(cQuenContextStated& context) {
-  register_integers(context);
-  register_reals(context);
+  register_integer_functions(context);
+  register_real_functions(context);
 }
 
 }  // namespace Ivra

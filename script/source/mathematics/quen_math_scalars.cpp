@@ -27,7 +27,7 @@ void register_equality(cQuenMathRegistrar& r) {
            [](A a, B b) { return std::fabs(real(a) - real(b)) >= quen_math_tolerance; });
 }
 
-void register_integers(cQuenMathRegistrar& r) {
+void register_integer_math(cQuenMathRegistrar& r) {
   const auto& x = quen_math_params_x();
   const auto& ab = quen_math_params_ab();
   r.pure("abs", x, [](long long v) { return absolute(v); });
@@ -80,7 +80,7 @@ void register_real_clamp(cQuenMathRegistrar& r) {
              [](X v, L low, H high) { return clamp(real(v), real(low), real(high)); });
 }
 
-void register_reals(cQuenMathRegistrar& r) {
+void register_real_math(cQuenMathRegistrar& r) {
   using I = long long;
   using R = double;
   const auto& x = quen_math_params_x();
@@ -107,11 +107,11 @@ void register_reals(cQuenMathRegistrar& r) {
 }  // namespace
 
 void register_math_scalars(cQuenMathRegistrar& r) {
-  register_integers(r);
+  register_integer_math(r);
   register_equality<double, double>(r);
   register_equality<long long, double>(r);
   register_equality<double, long long>(r);
-  register_reals(r);
+  register_real_math(r);
 }
 
 void register_math_texts(cQuenMathRegistrar& r) {

@@ -122,12 +122,12 @@ std::string quen_html_escape(const std::string& text) {
 }
 
 namespace {
-thread_local int nesting_depth = 0;
+thread_local int var_nesting_depth = 0;
 }
 
-cQuenNestingGuard::cQuenNestingGuard() { ++nesting_depth; }
-cQuenNestingGuard::~cQuenNestingGuard() { --nesting_depth; }
-bool cQuenNestingGuard::exceeded() const { return nesting_depth > quen_max_nesting_depth; }
+cQuenNestingGuard::cQuenNestingGuard() { ++var_nesting_depth; }
+cQuenNestingGuard::~cQuenNestingGuard() { --var_nesting_depth; }
+bool cQuenNestingGuard::exceeded() const { return var_nesting_depth > quen_max_nesting_depth; }
 
 void cQuenNestingGuard::require(const char* what) const {
   if (exceeded()) {

@@ -109,7 +109,7 @@ bool direct_pop(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr&
   return true;
 }
 
-bool direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
+bool array_direct_insert(cQuenContextStated&, const tQuenVarPtr& host, const tQuenVarPtr& lvalue, tQuenArgs arguments,
                    tQuenVarPtr* result) {
   cHost* array = direct_host(host);
   if (!array || arguments[1]->get_type_id() != quen_type_integer || arguments[1]->is_null()) return false;
@@ -191,7 +191,7 @@ cQuenFunctionTable cQuenVarArray::register_members(cQuenContextStated& context) 
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &array_merge);
   quen_set_direct_body(members, context, "add", {any}, &direct_add);
   quen_set_direct_body(members, context, "pop", {}, &direct_pop);
-  quen_set_direct_body(members, context, "insert", {any, any}, &direct_insert);
+  quen_set_direct_body(members, context, "insert", {any, any}, &array_direct_insert);
   quen_set_scalar_body(members, context, "add", {any}, &scalar_add);
   quen_set_scalar_body(members, context, "pop", {}, &scalar_pop);
   quen_set_scalar_body(members, context, "insert", {any, any}, &scalar_insert);

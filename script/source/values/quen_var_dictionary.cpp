@@ -191,7 +191,7 @@ tQuenVarPtr dictionary_insert(cQuenContextStated& context, tQuenArgs arguments) 
 }
 
 // insert on a host given, where the bound body would not refuse (see cQuenFunction::tDirectBody).
-bool direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
+bool dictionary_direct_insert(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr& lvalue,
                    tQuenArgs arguments, tQuenVarPtr* result) {
   if (host->get_type_id() != cQuenVarDictionary::VarTypeId || !host->is_mutable() || host->is_null()) return false;
   auto& dictionary = static_cast<cQuenVarDictionary&>(*host);
@@ -346,7 +346,7 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
   }
   quen_add_native(members, context, "insert", any, {any, any}, {{"Element"}, {"Key"}}, &dictionary_insert,
                   eQuenNativeFirst::element);
-  quen_set_direct_body(members, context, "insert", {any, any}, &direct_insert);
+  quen_set_direct_body(members, context, "insert", {any, any}, &dictionary_direct_insert);
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
   quen_add_native(members, context, "keys", quen_type_array, {}, {}, &dictionary_keys);
   quen_add_native(members, context, "values", quen_type_array, {}, {}, &dictionary_values);

@@ -17,7 +17,7 @@ constexpr int FIRST_COMPARISON = 3;
 constexpr int LAST_COMPARISON = 8;
 
 // Step 1. False when a parenthesised part does not parse, which fails the whole condition.
-bool read_elements(const std::string& text, int depth, Elements& elements) {
+bool condition_read_elements(const std::string& text, int depth, Elements& elements) {
     const auto part = [&](const std::string& inner) {
         ConditionalPtr condition = parse_condition_at(inner, depth + 1);
         if (!condition) return false;
@@ -133,7 +133,7 @@ bool combine_junctions(Elements& elements, const std::string& op, bool ok, const
 ConditionalPtr parse_condition_at(const std::string& text, int depth) {
     if (nesting_too_deep(text, depth)) return nullptr;
     Elements elements;
-    if (!read_elements(text, depth, elements)) return nullptr;
+    if (!condition_read_elements(text, depth, elements)) return nullptr;
     bool ok = combine_comparisons(elements, true, text);
     ok = combine_negations(elements, ok, text);
     ok = combine_junctions(elements, "&", ok, text);

@@ -63,7 +63,7 @@ void add_infix(Elements& elements, std::string& temp, char c, const std::string&
 }
 
 // Step 2; false when a parenthesised part does not parse, which fails the whole formula.
-bool read_elements(const std::string& text, int depth, Elements& elements) {
+bool formula_read_elements(const std::string& text, int depth, Elements& elements) {
     const auto part = [&](const std::string& inner) {
         SolverPtr solver = parse_formula_at(inner, depth + 1);
         if (!solver) return false;
@@ -119,7 +119,7 @@ SolverPtr parse_formula_at(const std::string& text, int depth) {
     if (split) return ternary;
 
     Elements elements;
-    if (!read_elements(text, depth, elements)) return nullptr;
+    if (!formula_read_elements(text, depth, elements)) return nullptr;
     bool ok = true;
     for (const char* c = PASS_ORDER; *c; ++c) ok = combine_pass(elements, *c, ok, text);
     if (!ok) return nullptr;

@@ -15,12 +15,12 @@ namespace Ivra::Vessik {
 
 namespace {
 
-const cProductRegistry::tProducts& empty_list() {
+const cProductRegistry::tProducts& no_products() {
     static const cProductRegistry::tProducts list;
     return list;
 }
 
-const std::string& first_name(const std::shared_ptr<const cProduct>& product) { return product->get_first_name(); }
+const std::string& product_first_name(const std::shared_ptr<const cProduct>& product) { return product->get_first_name(); }
 
 std::vector<std::string> listed(const std::set<std::string>& set, std::vector<cProductRegistry::tProducts>& table) {
     table.resize(set.size());
@@ -111,9 +111,9 @@ void cProductRegistry::build_caches() {
         _enter_lists(product);
     }
     std::stable_sort(_allNames.begin(), _allNames.end());
-    sort_by_text(_productsSorted, first_name);
+    sort_by_text(_productsSorted, product_first_name);
     for (auto* table : {&_byUniverse, &_byGroup, &_byTag, &_byProperty, &_byFunction})
-        for (tProducts& list : *table) sort_by_text(list, first_name);
+        for (tProducts& list : *table) sort_by_text(list, product_first_name);
     _cachesBuilt = true;
 }
 
@@ -167,7 +167,7 @@ const cProductRegistry::tProducts& cProductRegistry::_query(const std::vector<st
                                                             const std::string& name) const {
     VESSIK_ASSERT(_cachesBuilt, "Products queried before caches are built");
     const int index = name_index(names, name);
-    return index == UNUSED ? empty_list() : table[static_cast<std::size_t>(index)];
+    return index == UNUSED ? no_products() : table[static_cast<std::size_t>(index)];
 }
 
 const cProductRegistry::tProducts& cProductRegistry::get_products_by_universe(const std::string& name) const {

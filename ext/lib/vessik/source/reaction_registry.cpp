@@ -14,7 +14,7 @@ namespace Ivra::Vessik {
 
 namespace {
 
-const cReactionRegistry::tReactions& empty_list() {
+const cReactionRegistry::tReactions& no_reactions() {
     static const cReactionRegistry::tReactions list;
     return list;
 }
@@ -128,7 +128,7 @@ const cReactionRegistry::tReactions& cReactionRegistry::get_reactions() const {
 const cReactionRegistry::tReactions& cReactionRegistry::_query(const tRoleMap& map, std::uint32_t key) const {
     VESSIK_ASSERT(_cachesBuilt, "Reactions queried before caches are built");
     const auto found = map.find(key);
-    return found == map.end() ? empty_list() : found->second;
+    return found == map.end() ? no_reactions() : found->second;
 }
 
 const cReactionRegistry::tReactions& cReactionRegistry::get_reactions_by_input(std::uint32_t key) const {
@@ -147,7 +147,7 @@ const cReactionRegistry::tReactions& cReactionRegistry::get_reactions_by_substan
 const cReactionRegistry::tReactions& cReactionRegistry::get_reactions_by_group(const std::string& group) const {
     VESSIK_ASSERT(_cachesBuilt, "Reactions queried before caches are built");
     const int index = get_group_index(group);
-    return index == UNUSED ? empty_list() : _byGroup[index];
+    return index == UNUSED ? no_reactions() : _byGroup[index];
 }
 
 }  // namespace Ivra::Vessik

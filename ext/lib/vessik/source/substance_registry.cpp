@@ -14,12 +14,12 @@ namespace Ivra::Vessik {
 
 namespace {
 
-const cSubstanceRegistry::tSubstances& empty_list() {
+const cSubstanceRegistry::tSubstances& no_substances() {
     static const cSubstanceRegistry::tSubstances list;
     return list;
 }
 
-const std::string& first_name(const std::shared_ptr<const cSubstance>& substance) {
+const std::string& substance_first_name(const std::shared_ptr<const cSubstance>& substance) {
     return substance->get_first_name();
 }
 
@@ -96,7 +96,7 @@ void cSubstanceRegistry::build_caches() {
     _groupNames = listed(groups, _byGroup);
     for (const auto& substance : _loaded) _enter_names(substance);
     // _all is in load order until it is sorted.
-    _enter_lists(sort_by_text(_all, first_name));
+    _enter_lists(sort_by_text(_all, substance_first_name));
     _sort_lists();
     _cachesBuilt = true;
 }
@@ -183,7 +183,7 @@ const cSubstanceRegistry::tSubstances& cSubstanceRegistry::_query(const std::vec
                                                                   const std::string& name) const {
     VESSIK_ASSERT(_cachesBuilt, "Substances queried before caches are built");
     const int index = name_index(names, name);
-    return index == UNUSED ? empty_list() : table[index];
+    return index == UNUSED ? no_substances() : table[index];
 }
 
 const cSubstanceRegistry::tSubstances& cSubstanceRegistry::get_substances_by_universe(const std::string& name) const {

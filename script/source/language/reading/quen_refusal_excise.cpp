@@ -29,9 +29,9 @@ namespace Ivra {
 
 namespace {
 
-constexpr size_t longest_word = 32768;    // the reader refuses longer names
-constexpr size_t longest_digits = 18;     // always an Integer to the reader
-constexpr size_t longest_quoted = 32768;  // the reader refuses longer string literals
+constexpr size_t excise_longest_word = 32768;    // the reader refuses longer names
+constexpr size_t excise_longest_digits = 18;     // always an Integer to the reader
+constexpr size_t excise_longest_quoted = 32768;  // the reader refuses longer string literals
 
 enum eClass : uint8_t { rejected, blank, word, digit, plain, dot, quote, comment, separator, open, close = open + 3 };
 
@@ -59,7 +59,7 @@ const std::array<uint8_t, 256>& classes() {
   return table;
 }
 
-enum eKind : uint8_t { paren, brace, bracket };
+enum eOpener : uint8_t { opener_paren, opener_brace, opener_bracket };
 
 class cExcisionScan {
  public:
@@ -98,11 +98,11 @@ class cExcisionScan {
       }
       // A bracket or separator with '=' after it is one token of the reader's.
       if (k >= separator && p + 1 < _code.size() && _code[p + 1] == '=') return false;
-      if (k >= open && k < close && opened(static_cast<eKind>(k - open))) {
+      if (k >= open && k < close && opened(static_cast<eOpener>(k - open))) {
         from = p + 1;
         return content(from, to);
       }
-      if (k >= close && !closed(static_cast<eKind>(k - close))) return false;
+      if (k >= close && !closed(static_cast<eOpener>(k - close))) return false;
       // Names, numbers, blanks, operators and points come in runs, stepped over at once.
       p = k < quote ? next_mark(p + 1) : p + 1;
     }
@@ -158,11 +158,11 @@ class cExcisionScan {
         const size_t q = p + static_cast<size_t>(std::countr_zero(marks));
         const uint8_t k = classes()[static_cast<uint8_t>(_code[q])];
         if (k < close) {
-          if (opened(static_cast<eKind>(k - open))) {
+          if (opened(static_cast<eOpener>(k - open))) {
             p = q;
             return eStop::found;
           }
-        } else if (!closed(static_cast<eKind>(k - close))) {
+        } else if (!closed(static_cast<eOpener>(k - close))) {
           return eStop::refused;
         }
       }
@@ -185,9 +185,9 @@ class cExcisionScan {
 #endif
 
   // True when this opener starts the group to cut out.
-  bool opened(eKind kind) {
+  bool opened(eOpener kind) {
     _stack.push_back(kind);
-    if (kind == brace) {
+    if (kind == opener_brace) {
       _chains.push_back(_chain);
       _chain = 0;
       return ++_braces == _blocks_needed && _statements;
@@ -195,10 +195,10 @@ class cExcisionScan {
     return ++_chain == _chain_needed;
   }
 
-  bool closed(eKind kind) {
+  bool closed(eOpener kind) {
     if (_stack.empty() || _stack.back() != kind) return false;
     _stack.pop_back();
-    if (kind == brace) {
+    if (kind == opener_brace) {
       --_braces;
       _chain = _chains.back();
       _chains.pop_back();
@@ -211,7 +211,7 @@ class cExcisionScan {
   // The content from `from` to the closer of its own kind that ends it: each kind
   // balanced, with only what the reader reads alone and the scans count the same.
   bool content(size_t from, size_t& to) {
-    const eKind kind = _stack.back();
+    const eOpener kind = _stack.back();
     const uint8_t* const table = classes().data();
     std::array<int64_t, 3> counts{};
     bool tokens = false;
@@ -231,7 +231,7 @@ class cExcisionScan {
       const uint8_t k = table[static_cast<uint8_t>(c)];
       if (k == word || k == digit) {
         // A long run may be a number the reader cannot take or a name too long.
-        if (++run > longest_digits && (run > longest_word || (run == longest_digits + 1 && is_digit(_code[p + 1 - run])))) {
+        if (++run > excise_longest_digits && (run > excise_longest_word || (run == excise_longest_digits + 1 && is_digit(_code[p + 1 - run])))) {
           return false;
         }
         tokens = true;
@@ -251,7 +251,7 @@ class cExcisionScan {
       if (k == rejected) return false;
       if (k == quote) {
         const size_t end = quoted_end(p);
-        if (end == npos || end - p - 2 > longest_quoted) return false;
+        if (end == npos || end - p - 2 > excise_longest_quoted) return false;
         tokens = true;
         p = end;
         continue;
@@ -264,7 +264,7 @@ class cExcisionScan {
         continue;
       }
       if (k >= close) {
-        const auto closer = static_cast<eKind>(k - close);
+        const auto closer = static_cast<eOpener>(k - close);
         if (--counts[closer] < 0) {
           if (closer != kind || counts[(kind + 1) % 3] != 0 || counts[(kind + 2) % 3] != 0) return false;
           to = p;
@@ -272,7 +272,7 @@ class cExcisionScan {
         }
       } else if (k >= open) {
         ++counts[k - open];
-      } else if (kind == bracket && (c == ';' || c == ':') && counts[paren] == 0 && counts[brace] == 0) {
+      } else if (kind == opener_bracket && (c == ';' || c == ':') && counts[opener_paren] == 0 && counts[opener_brace] == 0) {
         // In brackets alone, a ';' or ':' at their own level would end a clause of the statement cut.
         return false;
       }
@@ -294,12 +294,12 @@ class cExcisionScan {
       const __m128i blanks = _mm_or_si128(equal(' '), _mm_or_si128(equal('\t'), equal('\n')));
       // Printable characters but those the loop one by one reads: quotes, comments, points,
       // '?', ':', characters the reader refuses, and ';' where the cut could see it.
-      __m128i other = _stack.back() == bracket ? equal(';') : _mm_setzero_si128();
+      __m128i other = _stack.back() == opener_bracket ? equal(';') : _mm_setzero_si128();
       for (char c : std::string_view("\"#$'.:?@\\`")) other = _mm_or_si128(other, equal(c));
       const __m128i known = _mm_or_si128(_mm_andnot_si128(other, quen_lanes_within(bytes, ' ', '}')), blanks);
       if (static_cast<uint32_t>(_mm_movemask_epi8(known)) != 0xFFFF) return p;
       const auto in_names = static_cast<uint16_t>(_mm_movemask_epi8(names));
-      if (run + static_cast<size_t>(std::countr_one(in_names)) > longest_digits) return p;
+      if (run + static_cast<size_t>(std::countr_one(in_names)) > excise_longest_digits) return p;
       const uint32_t marks[6] = {static_cast<uint32_t>(_mm_movemask_epi8(equal('('))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal('{'))),
                                  static_cast<uint32_t>(_mm_movemask_epi8(equal('['))),
@@ -366,14 +366,14 @@ class cExcisionScan {
     if (!digits) return npos;
     while (q < _code.size() && is_digit(_code[q])) ++q;
     if (q < _code.size() && (_code[q] == '.' || classes()[static_cast<uint8_t>(_code[q])] == word)) return npos;
-    return q - (number ? run : at) > longest_digits ? npos : q;
+    return q - (number ? run : at) > excise_longest_digits ? npos : q;
   }
 
   std::string_view _code;
   bool _statements;
   uint32_t _chain_needed;  // parentheses and brackets above the innermost brace
   uint32_t _blocks_needed;
-  std::vector<eKind> _stack;
+  std::vector<eOpener> _stack;
   std::vector<uint32_t> _chains;  // the chain outside each open brace
   uint32_t _chain = 0;
   uint32_t _braces = 0;

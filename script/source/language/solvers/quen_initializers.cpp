@@ -89,11 +89,11 @@ bool text_at(tTokenSpan tokens, int position, std::string_view text) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size() && quen_text_is(tokens[position], text);
 }
 
-bool inside(tTokenSpan tokens, int position) {
+bool initializer_inside(tTokenSpan tokens, int position) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size();
 }
 
-[[noreturn]] void refuse(cQuenContextStated& context, const std::string& message) {
+[[noreturn]] void initializer_refuse(cQuenContextStated& context, const std::string& message) {
   throw exQuenBadInitialization(context, message);
 }
 
@@ -102,7 +102,7 @@ tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpa
   const int first = position;
   int parens = 0;
   int braces = 0;
-  for (; inside(tokens, position); ++position) {
+  for (; initializer_inside(tokens, position); ++position) {
     // Each token is looked at once, as the one character it may be.
     const char mark = quen_char_of(tokens[position]);
     if (mark == 0) continue;
@@ -110,14 +110,14 @@ tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpa
     if (mark == '(') {
       ++parens;
     } else if (mark == ')' && --parens < 0) {
-      refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+      initializer_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
     } else if (mark == '{') {
       ++braces;
     } else if (mark == '}' && --braces < 0) {
-      refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+      initializer_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
     }
   }
-  if (position == first) refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
+  if (position == first) initializer_refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
   return tokens.subspan(first, position - first);
 }
 
@@ -168,7 +168,7 @@ tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected
 // After an element: true when the literal ends (its "}" or the end of the tokens),
 // else the position steps over the separator.
 bool element_ends(tTokenSpan tokens, int& position) {
-  if (!inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
+  if (!initializer_inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
   ++position;
   return false;
 }
@@ -212,11 +212,11 @@ class cMadeOnUse {
 
 tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                           bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
-  if (is_ref) refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  if (is_ref) initializer_refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   cMadeOnUse<cQuenVarArray> array(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
-  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     tQuenVarPtr value = parse_pre_comma_value(context, restriction, position, tokens);
     if (builds(building, scan_only, *value)) array.made().get_value(context)->push_back(std::move(value));
     if (element_ends(tokens, position)) break;
@@ -226,14 +226,14 @@ tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan
 
 tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                         bool is_ref, const tQuenConstraints& constraints, bool) {
-  if (is_ref) refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  if (is_ref) initializer_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   auto set = cQuenVarSet::create(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& elements = *set->get_value(context);
-  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     tQuenVarPtr value = parse_pre_comma_value(context, set->get_restriction(), position, tokens);
     for (const auto& element : elements) {
       if (element->equals(value)) {
-        refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } is attempting to add the same value twice");
+        initializer_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } is attempting to add the same value twice");
       }
     }
     elements.insert(std::move(value));
@@ -245,28 +245,28 @@ tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan t
 tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                                bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
-  if (is_ref) refuse(context, form + "does not support ref modifier");
+  if (is_ref) initializer_refuse(context, form + "does not support ref modifier");
   // The scan makes its keys' Dov form, too, only once it has a value to keep.
   cMadeOnUse<cQuenVarDictionary> dictionary(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
-  while (inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     const tQuenVarPtr key = parse_pre_comma_value(context, quen_type_wildcard, position, tokens);
     const uint32_t type = key->get_type_id();
     if (type != quen_type_integer && type != quen_type_real && type != quen_type_string) {
-      refuse(context, form + "expects either a Real, Integer, or String for each key");
+      initializer_refuse(context, form + "expects either a Real, Integer, or String for each key");
     }
-    if (key->is_null()) refuse(context, form + "key resolved to a null reference");
+    if (key->is_null()) initializer_refuse(context, form + "key resolved to a null reference");
     // The key as it reads now: the element's solve may change a mutable key.
     std::optional<cDovValue> data_key;
     if (!scan_only || building || key->is_mutable()) data_key = key->to_dov();
-    if (!text_at(tokens, position, ":")) refuse(context, form + "expects \":\" after each key");
+    if (!text_at(tokens, position, ":")) initializer_refuse(context, form + "expects \":\" after each key");
     ++position;
     tQuenVarPtr element = parse_pre_comma_value(context, restriction, position, tokens);
     if (builds(building, scan_only, *element)) {
       dictionary.made().get_value(context)->insert_or_assign(data_key ? std::move(*data_key) : key->to_dov(), std::move(element));
     }
-    if (!inside(tokens, position) ||
+    if (!initializer_inside(tokens, position) ||
         (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
       break;
     }
@@ -281,27 +281,27 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
                      std::vector<cQuenFunctionParameter>& parameters,
                      std::vector<cQuenFunctionParameterDescriptor>& descriptors, bool keep) {
   static const std::string form = "Function arbitrary initializer < TYPENAME > ( ParamType ParamName, ... ) { CODE } ";
-  while (inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
+  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
     bool is_mutable = false;
     uint32_t type = 0;
     for (;;) {
-      if (!inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
-        refuse(context, form + "encountered ( or , before properly defining a parameter type");
+      if (!initializer_inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
+        initializer_refuse(context, form + "encountered ( or , before properly defining a parameter type");
       }
       std::string spelled;
       const std::string_view text = quen_word_in(tokens[position], spelled);
-      if (text == "ref") refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
+      if (text == "ref") initializer_refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
       ++position;
       if (text == "mutable") {
-        if (is_mutable) refuse(context, form + "encountered duplicate mutable modifiers");
+        if (is_mutable) initializer_refuse(context, form + "encountered duplicate mutable modifiers");
         is_mutable = true;
         continue;
       }
       type = context.find_type_id(text);
-      if (type == quen_type_nil) refuse(context, form + "recieved an undefined type or \"Nil\" as one of its parameter types");
+      if (type == quen_type_nil) initializer_refuse(context, form + "recieved an undefined type or \"Nil\" as one of its parameter types");
       break;
     }
-    if (!inside(tokens, position)) refuse(context, form + "expects \",\" after each param type");
+    if (!initializer_inside(tokens, position)) initializer_refuse(context, form + "expects \",\" after each param type");
     if (keep) {
       cQuenFunctionParameterDescriptor descriptor(quen_text_of(tokens[position]), is_mutable ? QUEN_MODE_MUTABLE : QUEN_MODE_VALUE);
       parameters.emplace_back(type, descriptor);
@@ -309,7 +309,7 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
     }
     ++position;
     if (text_at(tokens, position, ")")) break;
-    if (!text_at(tokens, position, ",")) refuse(context, form + "expects \",\" after each param type");
+    if (!text_at(tokens, position, ",")) initializer_refuse(context, form + "expects \",\" after each param type");
     ++position;
   }
 }
@@ -346,11 +346,11 @@ int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
         break;
       case ')':
         if (parens == 0 && braces == 0) return position;
-        if (--parens < 0) refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        if (--parens < 0) initializer_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
         break;
       case '}':
         if (parens == 0 && braces == 0) return position;
-        if (--braces < 0) refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        if (--braces < 0) initializer_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
         break;
       case ',':
         if (parens == 0 && braces == 0) return position;
@@ -367,7 +367,7 @@ std::string function_name(tTokenSpan tokens, int opening) {
   if (text_at(tokens, at, ">")) {
     while (at > 0 && !text_at(tokens, at + 1, "<")) --at;
   }
-  if (at <= 0 || !inside(tokens, at)) return "LAMBDA";
+  if (at <= 0 || !initializer_inside(tokens, at)) return "LAMBDA";
   std::string name;
   if (tokens[at].get_type() == cDovValue::STRING) {
     // As the value prints: a word between quotes (no stream made per function).
@@ -387,7 +387,7 @@ std::string function_name(tTokenSpan tokens, int opening) {
 tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                              bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   const int opening = position - 1;
-  if (is_ref) refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
+  if (is_ref) initializer_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
   // Room for the parameters the commas tell of, made once: the function keeps the
@@ -400,7 +400,7 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   read_parameters(context, position, tokens, parameters, descriptors, !scan_only);
   ++position;
   if (!text_at(tokens, position, "{")) {
-    refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
+    initializer_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
   }
   ++position;
   const int first = position;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t step = 16;
 constexpr size_t largest = 1024;
-constexpr size_t slab_bytes = 64 * 1024;
+constexpr size_t solver_slab_bytes = 64 * 1024;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool pooled = false;  // the sanitizer sees each solver's own allocation
@@ -19,13 +19,13 @@ constexpr bool pooled = false;  // the sanitizer sees each solver's own allocati
 constexpr bool pooled = true;
 #endif
 
-struct cFreeBlock {
-  cFreeBlock* next;
+struct cSolverFreeBlock {
+  cSolverFreeBlock* next;
 };
 
 // Trivially destructible: a thread that ends leaves its slabs to the blocks in use.
 struct cThreadBlocks {
-  cFreeBlock* free[largest / step + 1];
+  cSolverFreeBlock* free[largest / step + 1];
   std::byte* slab;
   size_t left;
 };
@@ -35,8 +35,8 @@ thread_local cThreadBlocks blocks;
 size_t size_class(size_t bytes) { return (bytes + step - 1) / step; }
 
 [[gnu::noinline]] void* cut_from_new_slab(size_t bytes) {
-  blocks.slab = static_cast<std::byte*>(::operator new(slab_bytes));
-  blocks.left = slab_bytes;
+  blocks.slab = static_cast<std::byte*>(::operator new(solver_slab_bytes));
+  blocks.left = solver_slab_bytes;
   void* block = blocks.slab;
   blocks.slab += bytes;
   blocks.left -= bytes;
@@ -48,7 +48,7 @@ size_t size_class(size_t bytes) { return (bytes + step - 1) / step; }
 void* quen_solver_allocate(size_t bytes) {
   if (!pooled || bytes > largest || bytes == 0) return ::operator new(bytes);
   const size_t kind = size_class(bytes);
-  if (cFreeBlock* reused = blocks.free[kind]) {
+  if (cSolverFreeBlock* reused = blocks.free[kind]) {
     blocks.free[kind] = reused->next;
     return reused;
   }
@@ -65,7 +65,7 @@ void quen_solver_free(void* block, size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
-  auto* freed = static_cast<cFreeBlock*>(block);
+  auto* freed = static_cast<cSolverFreeBlock*>(block);
   const size_t kind = size_class(bytes);
   freed->next = blocks.free[kind];
   blocks.free[kind] = freed;

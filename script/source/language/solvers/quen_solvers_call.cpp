@@ -18,11 +18,9 @@
 
 namespace Ivra {
 
-namespace {
-
 // The values of a call's arguments and their type ids, solved once in order; a
-// few live inline.
-class cSolvedArguments {
+// few live inline. Not file-local: the hunter, a member class of a header's type, holds one.
+class cQuenSolvedArguments {
  public:
   // Solves in the current call state, or in a plain one with its host when the
   // current one carries more: nothing the arguments run changes a state it did
@@ -82,8 +80,6 @@ class cSolvedArguments {
   std::vector<uint32_t> _many_types;
 };
 
-}  // namespace
-
 // Solves the arguments of one call, once, in the call state where the callee's
 // name is resolved. Lives on the stack of the Function solve.
 class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenContextStated::FunctionHunter {
@@ -99,7 +95,7 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
   }
   // Takes arguments a member call site solved already, in the state the hunt would
   // have solved them in: the hunt then solves nothing again.
-  void adopt(cSolvedArguments&& solved) {
+  void adopt(cQuenSolvedArguments&& solved) {
     _solved = std::move(solved);
     _adopted = true;
   }
@@ -114,7 +110,7 @@ class cQuenExpressionSolverFunction::ParamBasedFunctionHunter : public cQuenCont
   const cQuenExpressionSolverArray& _arguments;
   bool _hunted = false;
   bool _adopted = false;
-  cSolvedArguments _solved;
+  cQuenSolvedArguments _solved;
   tQuenVarPtr _host;
 };
 
@@ -387,7 +383,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name_on_host(cQuenContextSta
     ParamBasedFunctionHunter hunter(*_arguments);
     return solve_hunted(context, immutables, hunter, nullptr);
   }
-  cSolvedArguments solved;
+  cQuenSolvedArguments solved;
   solved.solve(context, immutables, *_arguments);
   const auto types = solved.get_types();
   uint32_t key[4];
@@ -418,7 +414,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::solve_member(cQuenContextStated& cont
     ParamBasedFunctionHunter hunter(*_arguments);
     return solve_hunted(context, immutables, hunter, nullptr);
   }
-  cSolvedArguments solved;
+  cQuenSolvedArguments solved;
   {
     cQuenContextStatedCallStatePush state(context, object, nullptr, nullptr, false);
     solved.solve(context, immutables, *_arguments);
@@ -491,7 +487,7 @@ tQuenVarPtr cQuenExpressionSolverFunction::call_member(cQuenContextStated& conte
                                                        const tQuenVarPtr& object, tQuenArgs arguments,
                                                        std::span<const uint32_t> types) const {
   if (tQuenVarPtr result = call_cached_member(context, object, arguments, types)) return result;
-  cSolvedArguments solved;
+  cQuenSolvedArguments solved;
   solved.assign(arguments, types);
   ParamBasedFunctionHunter hunter(*_arguments);
   hunter.adopt(std::move(solved));
@@ -514,7 +510,7 @@ void cQuenExpressionSolverFunction::solve_operand(cQuenContextStated& context, u
 tQuenVarPtr cQuenExpressionSolverFunction::solve_by_name(cQuenContextStated& context, uint64_t immutables,
                                                          std::optional<exQuenSolverError>* failure) const {
   // No hunter: the caller has no host, so neither has the state the arguments solve in.
-  cSolvedArguments solved;
+  cQuenSolvedArguments solved;
   solved.solve(context, immutables, *_arguments);
   const std::shared_ptr<cQuenFunction> function = callee_by_name(context, solved.get_types(), failure);
   if (!function) return nullptr;  // the miss is in `failure`

@@ -13,7 +13,7 @@ namespace {
 using tVec2 = cVector2D<double>;
 using tPoint = cVector2D<long long>;
 
-tVec2 perp(const tVec2& v) { return {v.y, -v.x}; }
+tVec2 chain_perp(const tVec2& v) { return {v.y, -v.x}; }
 tPoint to_point(const tVec2& v) { return {fx_truncate(v.x), fx_truncate(v.y)}; }
 
 }  // namespace
@@ -65,8 +65,8 @@ void cFXOrthoChain::draw(cApiGraphics& graphics) {
     const int last = _point_count - 2;
     for (int k = 0; k <= last; ++k) {
         const tVec2 start = _point(k), end = _point(k + 1);
-        const tVec2 n_start = perp(_joint(k > 0 ? k - 1 : 0));
-        const tVec2 n_end = perp(_joint(k));
+        const tVec2 n_start = chain_perp(_joint(k > 0 ? k - 1 : 0));
+        const tVec2 n_end = chain_perp(_joint(k));
         const tVec2 band[4] = {start + n_start * w, start - n_start * w, end - n_end * w, end + n_end * w};
         draw_segment(graphics, band, SEGMENT_BAND, _band, k);
         if (_cap.texture == -1) continue;

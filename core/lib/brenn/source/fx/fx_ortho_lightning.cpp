@@ -13,7 +13,7 @@ namespace {
 
 using tVec2 = cVector2D<double>;
 
-tVec2 perp(const tVec2& v) { return {v.y, -v.x}; }
+tVec2 lightning_perp(const tVec2& v) { return {v.y, -v.x}; }
 double chance() { return random_real(0, 1); }
 // 1 ± the length jitter.
 double jittered() { return 1 + cFXOrthoLightning::s_length_jitter * (2 * chance() - 1); }
@@ -42,7 +42,7 @@ void cFXOrthoLightning::init_bolt(const std::vector<tVec2>& path, const std::vec
         const tVec2 a = path[q], b = path[q + 1];
         const double length = (b - a).magnitude();
         const tVec2 forward = (b - a).normalized();
-        const tVec2 normal = perp(forward);
+        const tVec2 normal = lightning_perp(forward);
         const double step = length / steps;
         for (int j = 0; j < steps; ++j) {
             const bool final_point = q + 2 == path.size() && j == steps - 1;
@@ -62,7 +62,7 @@ void cFXOrthoLightning::init_bolt(const std::vector<tVec2>& path, const std::vec
 
 void cFXOrthoLightning::fork(const tVec2& start, const tVec2& direction, float branch_chance, std::int16_t depth) {
     const tVec2 r = direction.normalized();
-    const tVec2 o = perp(r);
+    const tVec2 o = lightning_perp(r);
     const double l = direction.magnitude() * s_length_ratio * jittered();
     const tVec2 g1 = r * l + o * (l * s_spread);
     const tVec2 g2 = r * l - o * (l * s_spread);

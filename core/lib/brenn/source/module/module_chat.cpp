@@ -25,8 +25,8 @@ namespace {
 // Digital input ids.
 constexpr std::int32_t key_escape = 1;
 constexpr std::int32_t key_enter = 4;
-constexpr long long glyph_size = 16;
-constexpr long long glyph_advance = 12;
+constexpr long long chat_glyph_size = 16;
+constexpr long long chat_glyph_advance = 12;
 
 }  // namespace
 
@@ -152,8 +152,8 @@ void cModuleChat::draw(const cVector2D<long long>& origin) {
     long long i = 0;
     for (const _Entry& entry : _entries) {
         const float alpha = std::min(entry.time_left / 1.0f, 1.0f);
-        const cVector2D<long long> at(origin.x, origin.y + (i++ * glyph_size + offset) * sign);
-        graphics.draw2d->draw_text(at, glyph_size, glyph_advance, entry.text, cColor::white(alpha),
+        const cVector2D<long long> at(origin.x, origin.y + (i++ * chat_glyph_size + offset) * sign);
+        graphics.draw2d->draw_text(at, chat_glyph_size, chat_glyph_advance, entry.text, cColor::white(alpha),
                                    cTextStyle::centred(), static_cast<std::uint16_t>(-1));
     }
     if (!_typing) return;
@@ -163,8 +163,8 @@ void cModuleChat::draw(const cVector2D<long long>& origin) {
     graphics.draw2d->draw_clip_ex(origin, _box_size - cVector2D<long long>(2, 2), blank,
                                   cColor(box.r / 2, box.g / 2, box.b / 2, box.a), cDrawOptions::centred());
     static const cTextStyle plain(0, 0, 0, 0, 0, 0);
-    graphics.draw2d->draw_text(cVector2D<long long>(origin.x - _box_size.x / 2, origin.y - 8), glyph_size,
-                               glyph_advance, _input, cColor(1, 1, 1, 1), plain, static_cast<std::uint16_t>(_input.size()));
+    graphics.draw2d->draw_text(cVector2D<long long>(origin.x - _box_size.x / 2, origin.y - 8), chat_glyph_size,
+                               chat_glyph_advance, _input, cColor(1, 1, 1, 1), plain, static_cast<std::uint16_t>(_input.size()));
 }
 
 }  // namespace Ivra

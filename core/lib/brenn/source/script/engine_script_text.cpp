@@ -12,8 +12,8 @@ using tContext = cQuenContextStated;
 using tServices = cEngineScriptServices;
 using tVar = const tQuenVarPtr&;
 
-constexpr long long glyph_size = 16;
-constexpr long long glyph_advance = 12;
+constexpr long long text_glyph_size = 16;
+constexpr long long text_glyph_advance = 12;
 constexpr std::uint16_t no_count_limit = 0xFFFF;  // -1
 
 // Only the tint's colour is used: the glyphs come from the current font texture.
@@ -21,11 +21,11 @@ template <bool Centred>
 void draw_text(cApiGraphics& graphics, const cVector2D<long long>& position, const std::string& text,
                const cTextureTint& tint) {
     if constexpr (Centred) {
-        graphics.draw2d->draw_text(position, glyph_size, glyph_advance, text, tint.tint, cTextStyle::centred(),
+        graphics.draw2d->draw_text(position, text_glyph_size, text_glyph_advance, text, tint.tint, cTextStyle::centred(),
                                    no_count_limit);
     } else {
         const cTextStyle plain(0, 0, 0, 1, 0, 0);
-        graphics.draw2d->draw_text_ex(position, glyph_size, glyph_advance, text, tint.tint, plain, no_count_limit);
+        graphics.draw2d->draw_text_ex(position, text_glyph_size, text_glyph_advance, text, tint.tint, plain, no_count_limit);
     }
 }
 

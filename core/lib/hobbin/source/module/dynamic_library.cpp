@@ -34,7 +34,7 @@ F own_entry(void* handle, const char* name) {
 }
 
 // A null text from a plug-in reads as empty.
-std::string text_of(const char* text) { return text ? text : ""; }
+std::string library_text_of(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ chDynamicLibrary::~chDynamicLibrary() {
     ::dlclose(_handle);
 }
 
-std::string chDynamicLibrary::get_name() const { return text_of(_entries.get_library_name()); }
+std::string chDynamicLibrary::get_name() const { return library_text_of(_entries.get_library_name()); }
 
 bool chDynamicLibrary::implements_tag(const std::string& tag) const { return _entries.implements_tag(tag.c_str()); }
 

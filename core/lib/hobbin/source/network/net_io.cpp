@@ -11,11 +11,11 @@ namespace Ivra {
 
 namespace {
 
-using T = cNetworkTable;
+using tNet = cNetworkTable;
 
 template <int entry, class... Args>
-auto call(cApiNetwork* network, Args... args) {
-    return call_entry<T, entry>(network->get_plugin_table(), args...);
+auto net_call(cApiNetwork* network, Args... args) {
+    return call_entry<tNet, entry>(network->get_plugin_table(), args...);
 }
 
 // Repeats a partial send until all is out; a count of 0, below 0 or above what remains ends it.
@@ -32,10 +32,10 @@ bool send_all(const std::uint8_t* data, std::int32_t count, Send send) {
 
 }  // namespace
 
-bool cNetIOSocket::hosting() { return call<T::server_is_hosting>(_network); }
-bool cNetIOSocket::connected() { return call<T::client_is_connected>(_network); }
+bool cNetIOSocket::hosting() { return net_call<tNet::server_is_hosting>(_network); }
+bool cNetIOSocket::connected() { return net_call<tNet::client_is_connected>(_network); }
 
-int cNetIOSocket::host() { return call<T::server_start_hosting>(_network); }
+int cNetIOSocket::host() { return net_call<tNet::server_start_hosting>(_network); }
 
 int cNetIOSocket::connect(const std::string& address) {
     std::string host = address;
@@ -47,27 +47,27 @@ int cNetIOSocket::connect(const std::string& address) {
         port = pieces.size() > 1 ? static_cast<std::uint16_t>(to_integer(pieces[1])) : 0;
     }
     _network->set_client_address(port == 0 ? host : host + ":" + std::to_string(port));
-    return call<T::client_connect>(_network, host.c_str(), port);
+    return net_call<tNet::client_connect>(_network, host.c_str(), port);
 }
 
 void cNetIOSocket::close() {
-    if (connected()) call<T::client_disconnect>(_network);
-    if (hosting()) call<T::server_stop_hosting>(_network);
+    if (connected()) net_call<tNet::client_disconnect>(_network);
+    if (hosting()) net_call<tNet::server_stop_hosting>(_network);
 }
 
 bool cNetIOSocket::has_data(std::uint32_t socket) {
     if (_network->has_update_failed()) return false;
-    if (connected() && call<T::client_has_data>(_network)) return true;
-    return hosting() && call<T::server_has_data>(_network, socket);
+    if (connected() && net_call<tNet::client_has_data>(_network)) return true;
+    return hosting() && net_call<tNet::server_has_data>(_network, socket);
 }
 
 int cNetIOSocket::read(std::uint32_t socket, std::ostream& out) {
     if (hosting()) {
-        call<T::server_read>(_network, socket, &out);
+        net_call<tNet::server_read>(_network, socket, &out);
         return 1;
     }
     if (connected()) {
-        call<T::client_read>(_network, &out);
+        net_call<tNet::client_read>(_network, &out);
         return 1;
     }
     return 0;
@@ -78,25 +78,25 @@ bool cNetIOSocket::is_open(std::uint32_t) { return hosting() || connected(); }
 bool cNetIOSocket::send(std::uint32_t socket, const std::uint8_t* data, std::int32_t count) {
     if (hosting())
         return send_all(data, count, [&](const std::uint8_t* from, std::int32_t size) {
-            return call<T::server_send>(_network, socket, from, size);
+            return net_call<tNet::server_send>(_network, socket, from, size);
         });
     if (connected())
         return send_all(data, count,
-                        [&](const std::uint8_t* from, std::int32_t size) { return call<T::client_send>(_network, from, size); });
+                        [&](const std::uint8_t* from, std::int32_t size) { return net_call<tNet::client_send>(_network, from, size); });
     return false;
 }
 
-bool cNetIOSocket::socket_has_data(std::uint32_t socket) { return call<T::server_has_data>(_network, socket); }
+bool cNetIOSocket::socket_has_data(std::uint32_t socket) { return net_call<tNet::server_has_data>(_network, socket); }
 
 std::vector<std::uint32_t> cNetIOSocket::get_sockets() {
     std::vector<std::uint32_t> sockets;
-    call<T::server_list_sockets>(_network, &sockets);
+    net_call<tNet::server_list_sockets>(_network, &sockets);
     return sockets;
 }
 
 // The plug-in's close reports nothing.
 int cNetIOSocket::close_socket(std::uint32_t socket) {
-    call<T::server_close_socket>(_network, socket);
+    net_call<tNet::server_close_socket>(_network, socket);
     return 0;
 }
 

@@ -10,49 +10,49 @@ namespace Ivra {
 
 namespace {
 
-using T = cInputTable;
+using tInput = cInputTable;
 
 template <int N, class... A>
-auto call(void* const* table, A&&... arguments) {
-    return call_entry<T, N>(table, std::forward<A>(arguments)...);
+auto input_call(void* const* table, A&&... arguments) {
+    return call_entry<tInput, N>(table, std::forward<A>(arguments)...);
 }
 
 }  // namespace
 
-bool cApiInput::initialize(const cDovValue& settings) { return call<T::initialize>(_table.data(), &settings); }
-void cApiInput::shutdown() { call<T::shutdown>(_table.data()); }
-void cApiInput::update(float elapsed) { call<T::update>(_table.data(), elapsed); }
+bool cApiInput::initialize(const cDovValue& settings) { return input_call<tInput::initialize>(_table.data(), &settings); }
+void cApiInput::shutdown() { input_call<tInput::shutdown>(_table.data()); }
+void cApiInput::update(float elapsed) { input_call<tInput::update>(_table.data(), elapsed); }
 
-bool cApiInput::hold(std::int32_t id) const { return call<T::hold>(_table.data(), id); }
-bool cApiInput::is_pressed(std::int32_t id) const { return call<T::is_pressed>(_table.data(), id); }
-bool cApiInput::hold_press(std::int32_t id) const { return call<T::hold_press>(_table.data(), id); }
-bool cApiInput::release(std::int32_t id) const { return call<T::release>(_table.data(), id); }
-bool cApiInput::double_press(std::int32_t id) const { return call<T::double_press>(_table.data(), id); }
-double cApiInput::analog(std::int32_t id) const { return call<T::analog>(_table.data(), id); }
-double cApiInput::analog_delta(std::int32_t id) const { return call<T::analog_delta>(_table.data(), id); }
+bool cApiInput::hold(std::int32_t id) const { return input_call<tInput::hold>(_table.data(), id); }
+bool cApiInput::is_pressed(std::int32_t id) const { return input_call<tInput::is_pressed>(_table.data(), id); }
+bool cApiInput::hold_press(std::int32_t id) const { return input_call<tInput::hold_press>(_table.data(), id); }
+bool cApiInput::release(std::int32_t id) const { return input_call<tInput::release>(_table.data(), id); }
+bool cApiInput::double_press(std::int32_t id) const { return input_call<tInput::double_press>(_table.data(), id); }
+double cApiInput::analog(std::int32_t id) const { return input_call<tInput::analog>(_table.data(), id); }
+double cApiInput::analog_delta(std::int32_t id) const { return input_call<tInput::analog_delta>(_table.data(), id); }
 
 // y is asked first, then x.
 cVector2D<long long> cApiInput::cursor() const {
-    const long long y = call<T::cursor_y>(_table.data());
-    const long long x = call<T::cursor_x>(_table.data());
+    const long long y = input_call<tInput::cursor_y>(_table.data());
+    const long long x = input_call<tInput::cursor_x>(_table.data());
     return {x, y};
 }
 
-bool cApiInput::alt() const { return call<T::alt>(_table.data()); }
-bool cApiInput::is_ctrl_down() const { return call<T::is_ctrl_down>(_table.data()); }
-bool cApiInput::shift() const { return call<T::shift>(_table.data()); }
-void cApiInput::set_mouse_locked(bool locked) { call<T::set_mouse_locked>(_table.data(), locked ? 1 : 0); }
-void cApiInput::set_mouse_hidden(bool hidden) { call<T::set_mouse_hidden>(_table.data(), hidden ? 1 : 0); }
-bool cApiInput::is_mouse_locked() const { return call<T::is_mouse_locked>(_table.data()); }
-bool cApiInput::is_mouse_hidden() const { return call<T::is_mouse_hidden>(_table.data()); }
+bool cApiInput::alt() const { return input_call<tInput::alt>(_table.data()); }
+bool cApiInput::is_ctrl_down() const { return input_call<tInput::is_ctrl_down>(_table.data()); }
+bool cApiInput::shift() const { return input_call<tInput::shift>(_table.data()); }
+void cApiInput::set_mouse_locked(bool locked) { input_call<tInput::set_mouse_locked>(_table.data(), locked ? 1 : 0); }
+void cApiInput::set_mouse_hidden(bool hidden) { input_call<tInput::set_mouse_hidden>(_table.data(), hidden ? 1 : 0); }
+bool cApiInput::is_mouse_locked() const { return input_call<tInput::is_mouse_locked>(_table.data()); }
+bool cApiInput::is_mouse_hidden() const { return input_call<tInput::is_mouse_hidden>(_table.data()); }
 
 void cApiInput::edit_text(std::string& text, std::int32_t maximum, std::int32_t flag) {
-    call<T::edit_text>(_table.data(), &text, maximum, flag);
+    input_call<tInput::edit_text>(_table.data(), &text, maximum, flag);
 }
 
 std::vector<std::string> cApiInput::get_dropped_paths() const {
     std::vector<std::string> paths;
-    call<T::get_dropped_paths>(_table.data(), &paths);
+    input_call<tInput::get_dropped_paths>(_table.data(), &paths);
     return paths;
 }
 
@@ -60,7 +60,7 @@ std::vector<std::string> cApiInput::get_dropped_paths() const {
 // us read past it.
 std::string cApiInput::query_text(std::int32_t what) const {
     char buffer[64] = {};
-    call<T::query_text>(_table.data(), what, buffer);
+    input_call<tInput::query_text>(_table.data(), what, buffer);
     buffer[sizeof buffer - 1] = '\0';
     return std::string(buffer, std::strlen(buffer));
 }

@@ -14,8 +14,8 @@ namespace {
 
 // Single-precision constants widened to double, as the rotation code has always used them.
 constexpr double single_two_pi = static_cast<double>(6.2831854820251465f);
-constexpr float single_pi = 3.1415927f;
-constexpr double equality_tolerance = static_cast<double>(1e-5f);
+constexpr float matrix_single_pi = 3.1415927f;
+constexpr double matrix_tolerance = static_cast<double>(1e-5f);
 
 }  // namespace
 
@@ -203,7 +203,7 @@ cMatrix3D cMatrix3D::operator-() const {
 
 bool cMatrix3D::operator==(const cMatrix3D& b) const {
     for (int i = 0; i < 9; ++i) {
-        if (!(absolute(_m[i] - b._m[i]) < equality_tolerance)) return false;
+        if (!(absolute(_m[i] - b._m[i]) < matrix_tolerance)) return false;
     }
     return true;
 }
@@ -260,8 +260,8 @@ cVector3D<double> column2(const cMatrix3D& m) {
 
 cMatrix3D random_rotation() {
     cMatrix3D m;
-    m.rotate_y(random_float(0.0f, 2.0f * single_pi));
-    m.rotate_x(random_float(-single_pi, single_pi));
+    m.rotate_y(random_float(0.0f, 2.0f * matrix_single_pi));
+    m.rotate_x(random_float(-matrix_single_pi, matrix_single_pi));
     return m;
 }
 

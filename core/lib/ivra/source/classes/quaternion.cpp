@@ -12,7 +12,7 @@ namespace Ivra {
 
 namespace {
 
-constexpr float single_pi = 3.1415927f;
+constexpr float quaternion_single_pi = 3.1415927f;
 
 }  // namespace
 
@@ -160,8 +160,8 @@ bool cQuaternion::operator==(const cQuaternion& b) const {
 }
 
 cQuaternion random_orientation() {
-    const double b = random_float(0.0f, 2.0f * single_pi);
-    const double a = random_float(0.0f, single_pi);
+    const double b = random_float(0.0f, 2.0f * quaternion_single_pi);
+    const double a = random_float(0.0f, quaternion_single_pi);
     cQuaternion q;
     q.set_from_euler(a, b, 0);
     return q;

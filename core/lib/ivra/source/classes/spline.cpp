@@ -17,7 +17,7 @@ constexpr std::int32_t initial_capacity = 8;
 // Doubling past this would overflow the 32-bit capacity.
 constexpr std::int32_t maximum_capacity = std::int32_t(1) << 30;
 // Squared distance: the single-precision square of 1e-5, widened.
-constexpr double equality_tolerance = static_cast<double>(1e-5f * 1e-5f);
+constexpr double spline_tolerance = static_cast<double>(1e-5f * 1e-5f);
 
 // NaN becomes 0 and out-of-range values saturate, so a script's parameter never converts into UB.
 std::int32_t truncate_to_int32(double t) {
@@ -61,7 +61,7 @@ std::int64_t remaining_bytes(std::istream& in) {
 
 // Points are read in chunks of this many, so an unseekable stream cannot make a
 // large allocation with a small payload.
-constexpr std::int32_t read_chunk = 4096;
+constexpr std::int32_t spline_read_chunk = 4096;
 // A point on the wire: three doubles.
 constexpr std::uint64_t point_bytes = 3 * sizeof(double);
 
@@ -109,7 +109,7 @@ void cSpline3D::deserialize(std::istream& in) {
         return;
     }
     std::vector<point_type> points;
-    points.reserve(static_cast<std::size_t>(minimum(count, read_chunk)));
+    points.reserve(static_cast<std::size_t>(minimum(count, spline_read_chunk)));
     for (std::int32_t i = 0; i < count; ++i) {
         point_type point;
         point.deserialize(in);
@@ -235,7 +235,7 @@ double cSpline3D::find_closest_parameter(const point_type& target, double tolera
 bool cSpline3D::operator==(const cSpline3D& b) const {
     if (_closed != b._closed || _count != b._count) return false;
     for (std::int32_t i = 0; i < _count; ++i) {
-        if ((_points[i] - b._points[i]).magnitude_squared() > equality_tolerance) return false;
+        if ((_points[i] - b._points[i]).magnitude_squared() > spline_tolerance) return false;
     }
     return true;
 }

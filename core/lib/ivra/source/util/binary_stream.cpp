@@ -15,7 +15,7 @@ namespace Ivra {
 namespace {
 
 constexpr std::size_t largest_number = 16;
-constexpr std::size_t read_chunk = 16 * 1024;
+constexpr std::size_t stream_read_chunk = 16 * 1024;
 
 void to_stream_order(const void* from, char* to, std::size_t size) {
     std::memcpy(to, from, size);
@@ -68,9 +68,9 @@ bool read_length(std::istream& in, std::uint32_t& length, std::uint64_t cap) {
 std::size_t read_bytes(std::istream& in, std::string& out, std::size_t count) {
     // In chunks, so a length that promises more than the stream holds costs no more than it holds.
     std::size_t done = 0;
-    char chunk[read_chunk];
+    char chunk[stream_read_chunk];
     while (done < count && in) {
-        const std::size_t want = std::min(read_chunk, count - done);
+        const std::size_t want = std::min(stream_read_chunk, count - done);
         in.read(chunk, static_cast<std::streamsize>(want));
         const auto got = static_cast<std::size_t>(in.gcount());
         out.append(chunk, got);

@@ -10,7 +10,7 @@
 namespace Ivra {
 
 namespace {
-constexpr double single_pi = 3.1415927410125732;
+constexpr double geometry_single_pi = 3.1415927410125732;
 }
 
 void sin_cos(double x, double& cosine, double& sine) {
@@ -43,13 +43,13 @@ double random_between(double low, double high) {
 }
 
 void random_circle_direction(double& x, double& y) {
-    const double angle = random_fraction() * 2 * single_pi;
+    const double angle = random_fraction() * 2 * geometry_single_pi;
     x = fast_cos(angle);
     y = fast_sin(angle);
 }
 
 void random_disc_point(double& x, double& y) {
-    const double angle = random_fraction() * 2 * single_pi;
+    const double angle = random_fraction() * 2 * geometry_single_pi;
     const double radius = random_unit();
     x = fast_cos(angle) * radius;
     y = fast_sin(angle) * radius;

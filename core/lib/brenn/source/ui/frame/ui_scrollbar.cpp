@@ -16,7 +16,7 @@ namespace Ivra {
 
 namespace {
 
-const cUIImageParam& default_bar() {
+const cUIImageParam& scrollbar_default_bar() {
     static const cUIImageParam image = default_store_image("TEXTFIELDBACKGROUND");
     return image;
 }
@@ -50,7 +50,7 @@ const cUIScrollbar::Style& cUIScrollbar::default_style() {
 }
 
 cUIScrollbar::cUIScrollbar(const UIInternalParam& param, const Style& style, const UIFlags& flags)
-    : iUI(param, flags, SCROLLBAR), _max_value(style.max_value), _bar(style.bar.is_unset() ? default_bar() : style.bar),
+    : iUI(param, flags, SCROLLBAR), _max_value(style.max_value), _bar(style.bar.is_unset() ? scrollbar_default_bar() : style.bar),
       _nugget_style(style.nugget), _button_style(style.button), _nugget_size(style.nugget_size),
       _button_size(style.button_size), _button_step(style.button_step), _bar_step(style.bar_step),
       _vertical(style.vertical) {
@@ -59,7 +59,7 @@ cUIScrollbar::cUIScrollbar(const UIInternalParam& param, const Style& style, con
 
 cUIScrollbar::cUIScrollbar(const UIExternalParam& param)
     : iUI(param, SCROLLBAR), _max_value(read_short(param.definition, "MaxValue", 100)),
-      _bar(read_image_style(param.definition, "Bar", default_bar())),
+      _bar(read_image_style(param.definition, "Bar", scrollbar_default_bar())),
       _nugget_style(read_button_style(param.definition, "Nugget", cUIButton::default_style())),
       _button_style(read_button_style(param.definition, "Button", cUIButton::default_style())),
       _nugget_size(read_short(param.definition, "NuggetSize", 0)),

@@ -23,7 +23,7 @@ namespace {
 constexpr int analog_count = 18;
 constexpr int pad_axis_count = 4;
 
-cUIInputConfigAnalog::Style read_style(const cDovValue& definition) {
+cUIInputConfigAnalog::Style analog_read_style(const cDovValue& definition) {
     const cUIInputConfigAnalog::Style& fallback = cUIInputConfigAnalog::default_style();
     cUIInputConfigAnalog::Style style;
     style.label_percent = ui_member(definition, "LabelPercent", fallback.label_percent).to_float();
@@ -79,7 +79,7 @@ cUIInputConfigAnalog::cUIInputConfigAnalog(const UIInternalParam& param, const s
 }
 
 cUIInputConfigAnalog::cUIInputConfigAnalog(const UIExternalParam& param)
-    : iUI(param, INPUTCONFIGANALOG), _style(read_style(param.definition)) {
+    : iUI(param, INPUTCONFIGANALOG), _style(analog_read_style(param.definition)) {
     _build_children(ui_member(param.definition, "Text", "").to_string());
 }
 

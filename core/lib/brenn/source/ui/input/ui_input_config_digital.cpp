@@ -23,7 +23,7 @@ const TextLine& masker_line() {
     return line;
 }
 
-InputConfigEntry read_style(const cDovValue& definition) {
+InputConfigEntry digital_read_style(const cDovValue& definition) {
     const InputConfigEntry& fallback = cUIInputConfigDigital::default_style();
     return InputConfigEntry(ui_member(definition, "LabelPercent", fallback.label_percent).to_float(),
                             ui_member(definition, "MaskerWidth", 96).to_short(),
@@ -47,7 +47,7 @@ cUIInputConfigDigital::cUIInputConfigDigital(const UIInternalParam& param, const
 }
 
 cUIInputConfigDigital::cUIInputConfigDigital(const UIExternalParam& param)
-    : iUI(param, INPUTCONFIGDIGITAL), _style(read_style(param.definition)) {
+    : iUI(param, INPUTCONFIGDIGITAL), _style(digital_read_style(param.definition)) {
     _build_children(ui_member(param.definition, "Text", "").to_string());
 }
 

@@ -19,7 +19,7 @@ namespace {
 const cZone2D<double> bar_zone(cVector2D<double>(0.3, 0), cVector2D<double>(0.7, 1));
 const cZone2D<double> whole_zone(cVector2D<double>(0, 0), cVector2D<double>(1, 1));
 
-cUIImageParam default_bar() { return cUIImageParam("SLIDERBAR", cColor(1, 1, 1, 1), {1, 1}, {0, 0}, bar_zone); }
+cUIImageParam slider_default_bar() { return cUIImageParam("SLIDERBAR", cColor(1, 1, 1, 1), {1, 1}, {0, 0}, bar_zone); }
 cUIImageParam default_nugget() {
     return cUIImageParam("SLIDERNUGGET", cColor(1, 1, 1, 1), {1, 1}, {0, 0}, whole_zone);
 }
@@ -41,7 +41,7 @@ const cUISlider::Style& cUISlider::default_style() {
 
 cUISlider::cUISlider(const UIInternalParam& param, const Style& style, const UIFlags& flags)
     : iUI(param, flags, SLIDER),
-      _bar(style.bar.is_unset() ? default_bar() : style.bar),
+      _bar(style.bar.is_unset() ? slider_default_bar() : style.bar),
       _nugget(style.nugget.is_unset() ? default_nugget() : style.nugget),
       _nugget_width(style.nugget.is_unset() ? store_size(*_owner, cAssetsUIDefaultStore::SLIDERNUGGET).x
                                             : style.nugget_width),
@@ -52,7 +52,7 @@ cUISlider::cUISlider(const UIInternalParam& param, const Style& style, const UIF
 
 cUISlider::cUISlider(const UIExternalParam& param)
     : iUI(param, SLIDER),
-      _bar(read_image_style(param.definition, "Bar", default_bar())),
+      _bar(read_image_style(param.definition, "Bar", slider_default_bar())),
       _nugget(read_image_style(param.definition, "Nugget", default_nugget())),
       _nugget_width(ui_member(param.definition, "NuggetWidth",
                               store_size(*_owner, cAssetsUIDefaultStore::SLIDERNUGGET).x)

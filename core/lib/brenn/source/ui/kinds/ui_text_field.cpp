@@ -43,7 +43,7 @@ constexpr cCharacterKey character_keys[] = {
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-cUITextField::Style read_style(const cDovValue& definition) {
+cUITextField::Style text_field_read_style(const cDovValue& definition) {
     cUITextField::Style style;
     style.centered = ui_member(definition, "Centered", false).to_bool();
     style.obscure = ui_member(definition, "Obscure", false).to_bool();
@@ -75,7 +75,7 @@ cUITextField::cUITextField(const UIInternalParam& param, const std::string& text
     set_text(text);
 }
 
-cUITextField::cUITextField(const UIExternalParam& param) : iUI(param, TEXTFIELD), _style(read_style(param.definition)) {
+cUITextField::cUITextField(const UIExternalParam& param) : iUI(param, TEXTFIELD), _style(text_field_read_style(param.definition)) {
     set_text(ui_member(param.definition, "Text", "").to_string());
 }
 
