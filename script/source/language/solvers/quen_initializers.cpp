@@ -318,9 +318,9 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
 // ")" count them. A list that does not read gets its refusal from read_parameters: the
 // count stops at a brace or ";" too, so that an unclosed list is not scanned to the end.
 size_t declared_parameters(tTokenSpan tokens, int position) {
-  if (!inside(tokens, position) || text_at(tokens, position, ")")) return 0;
+  if (!initializer_inside(tokens, position) || text_at(tokens, position, ")")) return 0;
   size_t commas = 0;
-  for (int at = position; inside(tokens, at); ++at) {
+  for (int at = position; initializer_inside(tokens, at); ++at) {
     const char mark = quen_char_of(tokens[at]);
     if (mark == ')' || mark == '{' || mark == '}' || mark == ';') break;
     if (mark == ',') ++commas;
