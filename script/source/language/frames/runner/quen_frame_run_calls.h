@@ -33,6 +33,12 @@
     uint32_t variables = 0;
     for (uint32_t i = 0; i < node.count; ++i) {
       if (node.later_runs && runs_code(_body.nodes[node.first + i])) [[unlikely]] {
+        // An Array's element read in place runs no code: the arguments before it stand.
+        if (element_without_code(_body.nodes[node.first + i], arguments[i])) {
+          types[i] = arguments[i].type_id();
+          variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
+          continue;
+        }
         for (uint32_t j = 0; j < i; ++j) {
           if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
           arguments[j].hold();
