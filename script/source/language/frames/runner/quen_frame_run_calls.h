@@ -108,11 +108,22 @@
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
     if (!node.callee_plain) [[unlikely]] {
+      if (node.callee_kind != eNode::literal) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
     if (deferred(*node.symbol)) return false;
     cQuenFunction* function = cached_callee(node, argument_types);
     return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // A call by the name of the frame's own local or parameter holding a plain frame
+  // callee (value_call), with no host: run as a plain call by name runs it.
+  [[gnu::noinline]] bool plain_value_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                          uint32_t variables) {
+    if (node.hosted || node.object_hosted) return false;
+    cQuenFunction* function = value_callee(node, argument_types);
+    return function && function->is_plain_frame_callee() &&
+           function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
   // Among a member call's arguments: the callee found host blind (runs_unhosted) for
   // an object of the type it was found so for.
@@ -138,9 +149,17 @@
   // name finds that variable first, and a Function value there that fits the
   // arguments is what it calls. Run as a frame with nothing made real; anything else
   // (another type, a misfit, a callee that is no frame) goes the way of a call by name.
+  // A plain frame callee is run so first, from plain_call, as a plain call by name is.
   bool value_call(const cNode& node, std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> argument_types,
                   cQuenFrameOperand& out, uint32_t variables) {
-    if (_record.scope_real) return false;
+    cQuenFunction* function = value_callee(node, argument_types);
+    if (!function) return false;
+    if (function->is_plain_frame_callee()) return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function->call_frame(_context, arguments, argument_types, true, out, false, nullptr, false, variables);
+  }
+  // The Function the call's local or parameter holds where it fits the arguments, else null.
+  [[gnu::always_inline]] cQuenFunction* value_callee(const cNode& node, std::span<const uint32_t> argument_types) {
+    if (_record.scope_real) return nullptr;
     const cQuenVar* held = nullptr;
     if (node.callee_kind == eNode::local) {
       const cQuenFrameSlot& slot = _record.slot(node.callee_index);
@@ -148,11 +167,9 @@
     } else {
       held = _record.argument(node.callee_index).object;
     }
-    if (!held || held->get_type_id() != quen_type_function) return false;
+    if (!held || held->get_type_id() != quen_type_function) return nullptr;
     cQuenFunction* function = static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
-    if (!function || !function->fits(argument_types)) return false;
-    if (function->is_plain_frame_callee()) return function->call_plain_frame(_context, arguments, argument_types, out, variables);
-    return function->call_frame(_context, arguments, argument_types, true, out, false, nullptr, false, variables);
+    return function && function->fits(argument_types) ? function : nullptr;
   }
 
   // A call among a member call's arguments passes the member's object, in a call

@@ -66,7 +66,7 @@
   // An element node read as element() reads it in place, where that runs no code:
   // its object and index run none and the core "." reads that Array at that index.
   // False, with nothing changed that element() would not change, for anything else.
-  [[gnu::always_inline]] bool element_without_code(const cNode& node, cQuenFrameOperand& out) {
+  [[gnu::noinline]] bool element_without_code(const cNode& node, cQuenFrameOperand& out) {
     if (node.kind != eNode::element || !_body.reads_elements || runs_code(_body.nodes[node.first]) ||
         runs_code(_body.nodes[node.first + 1])) {
       return false;
