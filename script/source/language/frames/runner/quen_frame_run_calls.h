@@ -107,8 +107,9 @@
   [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
+    // The name's own local or parameter: what it holds now, whatever the site found before.
+    if (node.value_plain) [[unlikely]] return plain_value_call(node, arguments, argument_types, out, variables);
     if (!node.callee_plain) [[unlikely]] {
-      if (node.callee_kind != eNode::literal) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
     if (deferred(*node.symbol)) return false;
@@ -116,14 +117,20 @@
     return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
   // A call by the name of the frame's own local or parameter holding a plain frame
-  // callee (value_call), with no host: run as a plain call by name runs it.
+  // callee (value_call), at a site with no host (value_plain): run as a plain call by
+  // name runs it.
   [[gnu::noinline]] bool plain_value_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                           std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                           uint32_t variables) {
-    if (node.hosted || node.object_hosted) return false;
     cQuenFunction* function = value_callee(node, argument_types);
     return function && function->is_plain_frame_callee() &&
            function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // The same for arguments that are numbers alone (plain_numbers).
+  [[gnu::noinline]] bool plain_value_numbers(const cNode& node, std::span<const uint32_t> types,
+                                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& out) {
+    cQuenFunction* function = value_callee(node, types);
+    return function && function->is_plain_frame_callee() && function->call_plain_numbers(_context, numbers, out);
   }
   // Among a member call's arguments: the callee found host blind (runs_unhosted) for
   // an object of the type it was found so for.
