@@ -107,14 +107,15 @@
   [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
-    // The name's own local or parameter: what it holds now, whatever the site found before.
-    if (node.value_plain) [[unlikely]] return plain_value_call(node, arguments, argument_types, out, variables);
+    // A site calling its frame's own local or parameter (value_plain) runs what that
+    // holds now wherever the callee the site found by name before is not at hand.
     if (!node.callee_plain) [[unlikely]] {
+      if (node.value_plain) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
-    if (deferred(*node.symbol)) return false;
-    cQuenFunction* function = cached_callee(node, argument_types);
-    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    cQuenFunction* function = deferred(*node.symbol) ? nullptr : cached_callee(node, argument_types);
+    if (!function) [[unlikely]] return node.value_plain && plain_value_call(node, arguments, argument_types, out, variables);
+    return function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
   // A call by the name of the frame's own local or parameter holding a plain frame
   // callee (value_call), at a site with no host (value_plain): run as a plain call by
