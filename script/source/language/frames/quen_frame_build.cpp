@@ -466,6 +466,7 @@ class cBuilder {
         if (const cName* found = resolve(static_cast<const cQuenExpressionSolverIdentifier&>(callee).get_name())) {
           _body.nodes[index].callee_kind = found->local >= 0 ? eNode::local : eNode::parameter;
           _body.nodes[index].callee_index = static_cast<uint8_t>(found->local >= 0 ? found->local : found->parameter);
+          _body.nodes[index].value_plain = !_hosted && !_object_call;
         }
         // An argument is passed as the variable it names, as the general call passes it.
         const uint32_t first = _body.nodes[index].first;

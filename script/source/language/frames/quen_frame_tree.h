@@ -97,6 +97,9 @@ struct cNode {
   // Among a member call's arguments: that function runs with no host for an object
   // of host_type (runs_unhosted), which blind_call runs it for.
   mutable bool callee_blind = false;
+  // Call: its callee is the frame's own local or parameter (callee_kind), called in no
+  // host state and among no member call's arguments: plain_call runs what it holds.
+  bool value_plain = false;
   // Its parameters, one bit each, that take an argument by value, and that take
   // only a mutable variable (call_given).
   mutable uint8_t callee_by_value = 0;

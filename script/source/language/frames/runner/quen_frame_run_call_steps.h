@@ -500,6 +500,7 @@
   // would be false.
   [[gnu::always_inline]] bool plain_numbers(const cNode& node, std::span<const uint32_t> types,
                                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& out) {
+    if (node.value_plain) [[unlikely]] return plain_value_numbers(node, types, numbers, out);
     if (!node.callee_plain || deferred(*node.symbol)) return false;
     cQuenFunction* function = cached_callee(node, types);
     return function && function->call_plain_numbers(_context, numbers, out);

@@ -33,6 +33,12 @@
     uint32_t variables = 0;
     for (uint32_t i = 0; i < node.count; ++i) {
       if (node.later_runs && runs_code(_body.nodes[node.first + i])) [[unlikely]] {
+        // An Array's element read in place runs no code: the arguments before it stand.
+        if (element_without_code(_body.nodes[node.first + i], arguments[i])) {
+          types[i] = arguments[i].type_id();
+          variables |= quen_frame_is_variable(arguments[i]) ? 1u << i : 0u;
+          continue;
+        }
         for (uint32_t j = 0; j < i; ++j) {
           if (arguments[j].local_pending) arguments[j].make_local_variable(_context);
           arguments[j].hold();
@@ -101,12 +107,31 @@
   [[gnu::always_inline]] bool plain_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
+    // A site calling its frame's own local or parameter (value_plain) runs what that
+    // holds now wherever the callee the site found by name before is not at hand.
     if (!node.callee_plain) [[unlikely]] {
+      if (node.value_plain) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
-    if (deferred(*node.symbol)) return false;
-    cQuenFunction* function = cached_callee(node, argument_types);
-    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    cQuenFunction* function = deferred(*node.symbol) ? nullptr : cached_callee(node, argument_types);
+    if (!function) [[unlikely]] return node.value_plain && plain_value_call(node, arguments, argument_types, out, variables);
+    return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // A call by the name of the frame's own local or parameter holding a plain frame
+  // callee (value_call), at a site with no host (value_plain): run as a plain call by
+  // name runs it.
+  [[gnu::noinline]] bool plain_value_call(const cNode& node, std::span<cQuenFrameOperand> arguments,
+                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
+                                          uint32_t variables) {
+    cQuenFunction* function = value_callee(node, argument_types);
+    return function && function->is_plain_frame_callee() &&
+           function->call_plain_frame(_context, arguments, argument_types, out, variables);
+  }
+  // The same for arguments that are numbers alone (plain_numbers).
+  [[gnu::noinline]] bool plain_value_numbers(const cNode& node, std::span<const uint32_t> types,
+                                             const cQuenFrameNumbers& numbers, cQuenFrameOperand& out) {
+    cQuenFunction* function = value_callee(node, types);
+    return function && function->is_plain_frame_callee() && function->call_plain_numbers(_context, numbers, out);
   }
   // Among a member call's arguments: the callee found host blind (runs_unhosted) for
   // an object of the type it was found so for.
@@ -132,9 +157,17 @@
   // name finds that variable first, and a Function value there that fits the
   // arguments is what it calls. Run as a frame with nothing made real; anything else
   // (another type, a misfit, a callee that is no frame) goes the way of a call by name.
+  // A plain frame callee is run so first, from plain_call, as a plain call by name is.
   bool value_call(const cNode& node, std::span<cQuenFrameOperand> arguments, std::span<const uint32_t> argument_types,
                   cQuenFrameOperand& out, uint32_t variables) {
-    if (_record.scope_real) return false;
+    cQuenFunction* function = value_callee(node, argument_types);
+    if (!function) return false;
+    if (function->is_plain_frame_callee()) return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function->call_frame(_context, arguments, argument_types, true, out, false, nullptr, false, variables);
+  }
+  // The Function the call's local or parameter holds where it fits the arguments, else null.
+  [[gnu::always_inline]] cQuenFunction* value_callee(const cNode& node, std::span<const uint32_t> argument_types) {
+    if (_record.scope_real) return nullptr;
     const cQuenVar* held = nullptr;
     if (node.callee_kind == eNode::local) {
       const cQuenFrameSlot& slot = _record.slot(node.callee_index);
@@ -142,11 +175,9 @@
     } else {
       held = _record.argument(node.callee_index).object;
     }
-    if (!held || held->get_type_id() != quen_type_function) return false;
+    if (!held || held->get_type_id() != quen_type_function) return nullptr;
     cQuenFunction* function = static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
-    if (!function || !function->fits(argument_types)) return false;
-    if (function->is_plain_frame_callee()) return function->call_plain_frame(_context, arguments, argument_types, out, variables);
-    return function->call_frame(_context, arguments, argument_types, true, out, false, nullptr, false, variables);
+    return function && function->fits(argument_types) ? function : nullptr;
   }
 
   // A call among a member call's arguments passes the member's object, in a call

@@ -37,16 +37,7 @@
     index_of(node.first + 1, index);
     long long at = 0;
     if (type == quen_type_array && _body.reads_elements && integer_of(index, at)) {
-      cQuenElementRead read;
-      if (const tQuenVarPtr* element = quen_array_element(*object.object, at, read)) {
-        out.shared = *element ? element : &get_shared_nil();
-        out.object = out.shared->get();
-        return;
-      }
-      if (read.numbers) {
-        out.scalar = quen_element_scalar(*read.numbers, read.index);
-        return;
-      }
+      if (array_read(*object.object, at, out)) return;
       if (node.raises_checked && _trying > 0 && raises_index(node, object, at)) return;
     }
     if (type == quen_type_dictionary) {
@@ -57,6 +48,38 @@
       }
     }
     element_general(node, object, &index, out);
+  }
+
+  // The element `at` of an Array the core "." reads, in place; false where that "."
+  // would not read it so (out of range).
+  [[gnu::always_inline]] static bool array_read(const cQuenVar& array, long long at, cQuenFrameOperand& out) {
+    cQuenElementRead read;
+    if (const tQuenVarPtr* element = quen_array_element(array, at, read)) {
+      out.shared = *element ? element : &get_shared_nil();
+      out.object = out.shared->get();
+      return true;
+    }
+    if (!read.numbers) return false;
+    out.scalar = quen_element_scalar(*read.numbers, read.index);
+    return true;
+  }
+  // An element node read as element() reads it in place, where that runs no code:
+  // its object and index run none and the core "." reads that Array at that index.
+  // False, with nothing changed that element() would not change, for anything else.
+  [[gnu::noinline]] bool element_without_code(const cNode& node, cQuenFrameOperand& out) {
+    if (node.kind != eNode::element || !_body.reads_elements || runs_code(_body.nodes[node.first]) ||
+        runs_code(_body.nodes[node.first + 1])) {
+      return false;
+    }
+    cQuenFrameOperand object;
+    object_of(node.first, object);
+    if (!object.object || object.object->get_type_id() != quen_type_array || !host_plain(node, quen_type_array)) {
+      return false;
+    }
+    cQuenFrameOperand index;
+    index_of(node.first + 1, index);
+    long long at = 0;
+    return integer_of(index, at) && array_read(*object.object, at, out);
   }
 
   // A local that views the frozen value it was declared from (cQuenFrameSlot::viewed).
