@@ -105,6 +105,15 @@ struct cSdlGraphics {
     int frame_draw_calls = 0;
     std::vector<cBatchVertex> batch;
     int bound_render_buffer = -1;
+    // The targets and views the scene colour has cleared this frame, and to what: a scene sets
+    // the same colour for every camera pass, and only the first of a view may clear what the
+    // others drew; another colour is a new background and clears again.
+    struct cSceneClear {
+        int buffer;
+        cView view;
+        cColor colour;
+    };
+    std::vector<cSceneClear> scene_cleared;
 };
 
 cSdlGraphics& graphics();

@@ -178,6 +178,7 @@ void update(float, std::int32_t* state) {
     glEnable(GL_SCISSOR_TEST);
     g.modelview.assign(1, cMatrix4::identity());
     g.states.clear();
+    g.scene_cleared.clear();
     set_2d_projection();
 }
 
@@ -204,10 +205,29 @@ void get_shading_version(std::string* out) {
 
 // ---- Drawing state ----
 
+// Clears the current view to the colour once a frame per target and view, and again only for
+// another colour: the opaque pass comes after the backdrop and before the translucent one, and
+// neither may wipe it.
 void set_scene_color(const cColor* c) {
     if (!c) return;
     flush_batch();
+    cSdlGraphics& g = graphics();
     glClearColor(c->r, c->g, c->b, c->a);
+    const auto here = [&g](const cSdlGraphics::cSceneClear& e) {
+        return e.buffer == g.bound_render_buffer && e.view.left == g.view.left && e.view.top == g.view.top &&
+               e.view.width == g.view.width && e.view.height == g.view.height;
+    };
+    const auto found = std::find_if(g.scene_cleared.begin(), g.scene_cleared.end(), here);
+    const auto same_colour = [&] {
+        const cColor& e = found->colour;
+        return e.r == c->r && e.g == c->g && e.b == c->b && e.a == c->a;
+    };
+    if (found != g.scene_cleared.end()) {
+        if (same_colour()) return;
+        found->colour = *c;
+    } else {
+        g.scene_cleared.push_back({g.bound_render_buffer, g.view, *c});
+    }
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -543,6 +543,15 @@ std::vector<cRow> rows() {
          [](cApiGraphics& g) { g.set_scene_color(green); },
          {{10, 10, true, green}, {310, 230, true, green}},
          {"graphics.set_scene_color 0 1 0 1"}},
+        // Every camera pass of a scene sets its colour: the later passes keep what the first drew.
+        {"set_scene_color again in the frame keeps what was drawn",
+         [](cApiGraphics& g) {
+             g.set_scene_color(green);
+             g.primitives->draw_box(tPoint(40, 40), tPoint(100, 60), -1, red);
+             g.set_scene_color(green);
+         },
+         {{90, 40, true, red}, {10, 10, true, green}},
+         {"graphics.set_scene_color 0 1 0 1", "graphics.draw_box 40 40 100 60", "graphics.set_scene_color 0 1 0 1"}},
 
         // ---- Blending ----
         {"set_blend_mode 2 mixes by alpha, 3 adds",
