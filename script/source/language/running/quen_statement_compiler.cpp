@@ -19,7 +19,9 @@ void cQuenDeferredError::raise(cQuenContextStated& context, const tQuenTokens& t
   throw exQuenExecuteParse(context, message, index, list);
 }
 
-namespace {
+// Not a file-local namespace: cQuenStatementStream keeps a compiler, and a member of a class with
+// linkage may not have a type of an unnamed namespace.
+namespace quen_statement_cut {
 
 // Terminator sets of clauses.
 enum eTerminators : uint8_t { until_semicolon = 1, until_brace = 2, until_paren = 4, until_colon = 8 };
@@ -379,7 +381,10 @@ class cStatementCompiler {
   uint32_t _depth = 0;
 };
 
-}  // namespace
+}  // namespace quen_statement_cut
+
+using quen_statement_cut::cStatementCompiler;
+using quen_statement_cut::tRange;
 
 struct cQuenStatementStream::cState {
   cState(const tQuenTokens& tokens, uint32_t max_depth, uint16_t loop_frame_pass)
