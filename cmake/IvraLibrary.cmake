@@ -39,6 +39,10 @@ function(ivra_library name)
       set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # GoogleTest's headers, read once per program instead of once per batch.
       target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      # g++ 12 at -O3 takes "text" + std::string in the tests for a memcpy of 2^63 bytes (its
+      # known false positive in std::string's inserts); the sanitizer builds check those copies.
+      target_compile_options(${name}_tests PRIVATE
+        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-stringop-overflow -Wno-array-bounds>)
       # Test support headers sit at the top of tests/, beside the grouped tests.
       target_compile_options(${name}_tests PRIVATE "-iquote${dir}/tests")
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
