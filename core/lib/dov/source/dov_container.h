@@ -30,13 +30,6 @@ using _tDovEntries = boost::multi_index_container<
             boost::multi_index::member<cDovValue::tEntry, cDovValue, &cDovValue::tEntry::first>>>,
     std::allocator<cDovValue::tEntry>>;
 
-// Three forms behind one face. A builder (cDovAggregate) grows entry by entry and keeps a
-// node index. A list made at once (list_of) and a reader container are made whole: their
-// entries follow this header in one block, and the key index is the entries themselves
-// when the keys rise (every list and token list) or the aggregate is small (a scan),
-// else one sorted array of positions. Builders and lists made at once are counted; a
-// reader container lives in the read's arena as long as the arena, and its entries own
-// nothing (none is ever destroyed), so a document costs its entries and little more.
 // What a key search needs of its key: the hash word and, for a text, the text.
 struct tDovKeyQuery {
     int32_t hash;
@@ -44,6 +37,13 @@ struct tDovKeyQuery {
     std::string_view text;
 };
 
+// Three forms behind one face. A builder (cDovAggregate) grows entry by entry and keeps a
+// node index. A list made at once (list_of) and a reader container are made whole: their
+// entries follow this header in one block, and the key index is the entries themselves
+// when the keys rise (every list and token list) or the aggregate is small (a scan),
+// else one sorted array of positions. Builders and lists made at once are counted; a
+// reader container lives in the read's arena as long as the arena, and its entries own
+// nothing (none is ever destroyed), so a document costs its entries and little more.
 struct DovContainer {
     // An empty builder, counted once.
     DovContainer() : _form(built), _built(new _tDovEntries()) {}
