@@ -18,26 +18,17 @@ namespace Ivra::Vessik {
 
 namespace {
 
-// The dimension keys each shape reports, in the order d0, d1, d2.
-const std::vector<std::vector<std::string>>& dimension_names() {
-    static const std::vector<std::vector<std::string>> names = {
-        {"diameter"},        {"diameter"},         {"diameter", "height"}, {"diameter", "height"},
-        {"topDiameter", "bottomDiameter", "height"}, {"width", "depth", "height"}, {}};
-    return names;
-}
-
-// The same keys in key order, each with its index in d0, d1, d2.
+// The dimension keys each shape reports, in key order, each with its index in d0, d1, d2.
 const std::vector<std::vector<std::pair<std::string_view, std::size_t>>>& sorted_dimension_names() {
-    static const auto sorted = [] {
-        std::vector<std::vector<std::pair<std::string_view, std::size_t>>> lists;
-        for (const auto& names : dimension_names()) {
-            auto& list = lists.emplace_back();
-            for (std::size_t i = 0; i < names.size(); ++i) list.emplace_back(names[i], i);
-            std::sort(list.begin(), list.end());
-        }
-        return lists;
-    }();
-    return sorted;
+    static const std::vector<std::vector<std::pair<std::string_view, std::size_t>>> names = {
+        {{"diameter", 0}},
+        {{"diameter", 0}},
+        {{"diameter", 0}, {"height", 1}},
+        {{"diameter", 0}, {"height", 1}},
+        {{"bottomDiameter", 1}, {"height", 2}, {"topDiameter", 0}},
+        {{"depth", 1}, {"height", 2}, {"width", 0}},
+        {}};
+    return names;
 }
 
 cDovValue member_or_empty_list(const cDovValue& data, const char* key) {
