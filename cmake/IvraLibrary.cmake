@@ -1,3 +1,10 @@
+# The sanitizers' settings for every test. Plug-ins and audio back-ends open and close
+# libraries with thread storage; LeakSanitizer's tracking of those blocks (__tls_get_addr) can
+# leave it a stale one that faults its tracer at exit. Without that tracking the leak check stays.
+set(IVRA_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1")
+# Tests in a real window: Mesa's allocations kept for the process are no leak of ours.
+set(IVRA_WINDOW_TEST_ENV "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/core/lib/hobbin/plugins/sdl/tests/leaks.supp;UBSAN_OPTIONS=print_stacktrace=1")
+
 # ivra_library(name [WHOLE_ARCHIVE] DEPS ...): one static library from the source/ folder beside
 # this CMakeLists.txt, with its tests from tests/ as one GoogleTest program. WHOLE_ARCHIVE is for
 # libraries of self-registering globals: `name` is then an interface target that links every
@@ -49,7 +56,7 @@ function(ivra_library name)
       target_compile_definitions(${name}_tests PRIVATE IVRA_TEST_DATA_DIR="${dir}/tests/data")
       set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+        PROPERTIES ENVIRONMENT "${IVRA_TEST_ENV}")
     endif()
   endif()
 endfunction()
