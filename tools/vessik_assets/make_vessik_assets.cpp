@@ -8,12 +8,18 @@
 // 128 x 128 white shapes on transparent ground: hulls and wings (base), stripes and fins (trim),
 // windows and emblems (detail), four families a table, each in eight proportions.
 //
+// The substance icon atlases industry/iconDiffuse.png and industry/iconSpec.png (256 x 256) hold
+// the warnings in the top 64 rows (cells of an 8 x 8 cut, a white diamond numbered 0 to 7) and
+// the icons below (cells of a 4 x 4 cut, a white disc numbered by its cell, row * 4 + column);
+// the specular atlas holds only the discs' highlights. White takes the tint of the draw.
+//
 //   make_vessik_assets [REPOSITORY]
 #include "rgba_png.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +172,49 @@ cImage pattern(int table, int index) {
     return image;
 }
 
+// Digits of 3 x 5 dots, rows from the top, the high bit of each row at the left.
+constexpr std::uint8_t ATLAS_DIGITS[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// The number centred on (cx, cy), dots of `dot` pixels.
+void atlas_number(cImage& image, int number, int cx, int cy, int dot, cRgba colour) {
+    const std::string text = std::to_string(number);
+    const int width = static_cast<int>(text.size()) * 4 * dot - dot, left = cx - width / 2, top = cy - 5 * dot / 2;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (ATLAS_DIGITS[text[i] - '0'][row] & (4 >> column))
+                    for (int y = 0; y < dot; ++y)
+                        for (int x = 0; x < dot; ++x)
+                            image.set(left + (static_cast<int>(i) * 4 + column) * dot + x, top + row * dot + y, colour);
+}
+
+cImage icon_atlas(bool specular) {
+    cImage image(256, 256, {0, 0, 0, 0});
+    const cRgba white = {255, 255, 255, 255}, ink = {40, 40, 40, 255};
+    for (int cell = 0; cell < 8 && !specular; ++cell) {
+        const int cx = cell * 32 + 16, cy = 16;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (std::abs(x - 16) + std::abs(y - 16) <= 14) image.set(cell * 32 + x, y, white);
+        atlas_number(image, cell, cx, cy + 2, 2, ink);
+    }
+    for (int cell = 4; cell < 16; ++cell) {
+        const int left = (cell % 4) * 64, top = (cell / 4) * 64;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int dx = x - 32, dy = y - 32, hx = x - 22, hy = y - 22;
+                if (!specular && dx * dx + dy * dy <= 28 * 28) image.set(left + x, top + y, white);
+                if (specular && hx * hx + hy * hy <= 8 * 8) image.set(left + x, top + y, white);
+            }
+        if (!specular)
+            atlas_number(image, cell, left + 32, top + 32, 3, ink);
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,5 +248,8 @@ int main(int argc, char** argv) {
         for (int index = 0; index < 32; ++index)
             ok = pattern(table, index).write((folder / (std::to_string(index) + ".png")).string()) && ok;
     }
+    std::filesystem::create_directories(repository / "industry");
+    ok = icon_atlas(false).write((repository / "industry" / "iconDiffuse.png").string()) && ok;
+    ok = icon_atlas(true).write((repository / "industry" / "iconSpec.png").string()) && ok;
     return ok ? 0 : 1;
 }

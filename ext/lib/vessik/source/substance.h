@@ -6,10 +6,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classes/color.h"
+#include "classes/vector.h"
 #include "hash_dictionary.h"
 #include "industry_record.h"
+
+namespace Ivra {
+class cApiGraphics;
+}
 
 namespace Ivra::Vessik {
 
@@ -39,6 +45,19 @@ public:
     std::size_t get_property_count() const { return _allProperties.count(); }
     std::string get_property_name(std::size_t index) const { return _allProperties.name_at(index); }
     const cHashDictionary& get_all_properties() const { return _allProperties; }
+
+    // The icon's cell (column, row) of the atlas cut 4 x 4, from the phase and material tags.
+    cVector2D<long long> icon_cell() const;
+    // The cells of the atlas cut 8 x 8 of the substance's hazards, in drawing order.
+    std::vector<cVector2D<long long>> warning_cells() const;
+    // The icon at the position with the size: the diffuse atlas tinted with the colour, then
+    // the specular one with the luster colour.
+    void draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
+                   const cVector2D<long long>& size) const;
+    // 32-pixel warnings from the origin, grid.x to a row; with a grid of area 0 all of them,
+    // otherwise at most its area.
+    void draw_warnings(cApiGraphics& graphics, const cVector2D<long long>& origin,
+                       const cVector2D<long long>& grid) const;
 
 private:
     void _read_tags();

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/module.h"
+#include "color_palettes.h"
 #include "industry.h"
+#include "insignia/insignia_canvas.h"
 #include "simulation/area.h"
+#include "simulation/sprite.h"
 #include "universe.h"
 #include "words.h"
 
@@ -67,6 +70,32 @@ public:
     std::int32_t shipUseLevel = 1;
     std::int32_t stationUseLevel = 1;
 
+    // Pool images as textures, each loaded once on first request. An index past the records
+    // gives 0 (avatars, ships) or -1 (stations). Without the graphics service they throw.
+    std::int32_t get_avatar_texture(unsigned index);
+    std::int32_t get_ship_texture(unsigned index);
+    std::int32_t get_station_texture(unsigned index);
+
+    // Palettes; empty when the repository has none.
+    std::shared_ptr<const Vessik::cColorPalette> random_palette() const;
+    std::shared_ptr<const Vessik::cColorPalette> get_palette(unsigned index) const;
+    // Insignia and ship sprites as textures of the graphics service; an empty palette draws one
+    // at random. They throw without the graphics service, without palettes and, for ships,
+    // without designs.
+    using tPalette = std::shared_ptr<const Vessik::cColorPalette>;
+    std::shared_ptr<Vessik::cSprite> generate_insignia(const tPalette& palette) const;
+    std::shared_ptr<Vessik::cSprite> generate_insignia_from_seed(const Vessik::tInsigniaSeed& seed,
+                                                                 const tPalette& palette) const;
+    // Also writes path + "-i.png" and path + "-m.png".
+    std::shared_ptr<Vessik::cSprite> generate_insignia_files(const Vessik::tInsigniaSeed& seed,
+                                                             const tPalette& palette, const std::string& path) const;
+    std::shared_ptr<Vessik::cSprite> generate_ship_sprite(const tPalette& palette) const;
+    std::shared_ptr<Vessik::cSprite> generate_ship_sprite_from_data(const Vessik::tShipData& data,
+                                                                    const tPalette& palette) const;
+    // The same drawing on a canvas the caller keeps (its bitmaps, for saving).
+    std::shared_ptr<Vessik::cSprite> draw_ship_sprite(Vessik::cInsigniaCanvas& canvas, const Vessik::tShipData& data,
+                                                      const tPalette& palette) const;
+
     // Substances; lookups by position give an empty pointer at or past the count.
     using tSubstances = Vessik::cSubstanceRegistry::tSubstances;
     using tReactions = Vessik::cReactionRegistry::tReactions;
@@ -117,6 +146,9 @@ public:
     const tNames& get_product_properties() const;
 
 private:
+    std::shared_ptr<Vessik::cSprite> _make_insignia(const Vessik::tInsigniaSeed& seed, const tPalette& palette,
+                                                    const std::string* path) const;
+
     std::string _repository;
 };
 

@@ -1,0 +1,117 @@
+// A substance's icon and warning icons, cells of one atlas and its specular companion that
+// every substance shares.
+#include <memory>
+
+#include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
+#include "substance.h"
+
+namespace Ivra::Vessik {
+
+namespace {
+
+constexpr const char* ICON_DIFFUSE_PATH = "data/+vessik/industry/iconDiffuse.png";
+constexpr const char* ICON_SPECULAR_PATH = "data/+vessik/industry/iconSpec.png";
+constexpr long long ICON_WARNING_SIZE = 32;
+
+// The atlas ids and the service they belong to.
+struct cIconAtlases {
+    std::weak_ptr<cApiGraphics> owner;
+    std::int32_t diffuse = -1;
+    std::int32_t specular = -1;
+};
+
+// Ids of a service that has shut down, or of another one, name no texture of this one: they
+// are loaded again.
+cIconAtlases& icon_atlases(cApiGraphics& graphics, bool specular) {
+    static cIconAtlases atlases;
+    if (atlases.owner.lock().get() != &graphics) {
+        atlases = cIconAtlases();
+        atlases.owner = graphics.get_handle();
+    }
+    if (atlases.diffuse == -1)
+        atlases.diffuse = graphics.textures->load(ICON_DIFFUSE_PATH, 0, 0, 0, -1, nullptr);
+    if (specular && atlases.specular == -1)
+        atlases.specular = graphics.textures->load(ICON_SPECULAR_PATH, 0, 0, 0, -1, nullptr);
+    return atlases;
+}
+
+struct cIconTag {
+    const char* tag;
+    long long column, row;
+};
+
+// Tested in order; a later match replaces an earlier one.
+constexpr cIconTag ICON_TAGS[] = {
+    {"Solid", 0, 1}, {"Liquid", 1, 1},  {"Gas", 2, 1},   {"Powder", 0, 2},  {"Metal", 1, 2},
+    {"Crystal", 2, 2}, {"Clear", 2, 2}, {"Fiber", 3, 2}, {"Wood", 0, 3},    {"Flora", 1, 3},
+    {"Biproduct", 1, 3},
+};
+
+// A hazard is a tag, or a property above 0 when `property` is set.
+struct cIconWarning {
+    const char* name;
+    bool property;
+    long long column, row;
+};
+
+constexpr cIconWarning ICON_WARNINGS[] = {
+    {"Natural", false, 0, 0},   {"Drug", false, 1, 0},       {"health", true, 2, 0},
+    {"exposure", true, 3, 0},   {"Explosive", false, 0, 1},  {"flammable", true, 1, 1},
+    {"unstable", true, 2, 1},   {"radioactive", true, 3, 1},
+};
+
+}  // namespace
+
+cVector2D<long long> cSubstance::icon_cell() const {
+    cVector2D<long long> cell(3, 1);
+    for (const cIconTag& entry : ICON_TAGS)
+        if (has_tag(entry.tag))
+            cell.set(entry.column, entry.row);
+    return cell;
+}
+
+std::vector<cVector2D<long long>> cSubstance::warning_cells() const {
+    std::vector<cVector2D<long long>> cells;
+    for (const cIconWarning& entry : ICON_WARNINGS)
+        // A NaN property compares false: no warning.
+        if (entry.property ? get_property(entry.name) > 0 : has_tag(entry.name))
+            cells.emplace_back(entry.column, entry.row);
+    return cells;
+}
+
+void cSubstance::draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
+                           const cVector2D<long long>& size) const {
+    const cIconAtlases& atlases = icon_atlases(graphics, true);
+    const cVector2D<long long> cell = icon_cell();
+    const auto column = static_cast<std::int16_t>(cell.x), row = static_cast<std::int16_t>(cell.y);
+    const cTextureClip diffuse(cTextureHandle(atlases.diffuse, -1), column, row, 4, 4,
+                               cTextureClip::default_sub_zone(), 2);
+    graphics.draw2d->draw_clip_ex(position, size, diffuse, get_color(), cDrawOptions::centred());
+    const cTextureClip specular(cTextureHandle(atlases.specular, -1), column, row, 4, 4,
+                                cTextureClip::default_sub_zone(), 3);
+    graphics.draw2d->draw_clip_ex(position, size, specular, get_luster_color(), cDrawOptions::centred());
+}
+
+void cSubstance::draw_warnings(cApiGraphics& graphics, const cVector2D<long long>& origin,
+                               const cVector2D<long long>& grid) const {
+    const cIconAtlases& atlases = icon_atlases(graphics, false);
+    const long long limit = grid.x * grid.y;
+    long long column = 0, row = 0, drawn = 0;
+    for (const cVector2D<long long>& cell : warning_cells()) {
+        if (limit != 0 && drawn >= limit)
+            break;
+        const cTextureClip clip(cTextureHandle(atlases.diffuse, -1), static_cast<std::int16_t>(cell.x),
+                                static_cast<std::int16_t>(cell.y), 8, 8, cTextureClip::default_sub_zone(), 2);
+        const cVector2D<long long> at(origin.x + column * ICON_WARNING_SIZE, origin.y + row * ICON_WARNING_SIZE);
+        graphics.draw2d->draw_clip(at, cVector2D<long long>(ICON_WARNING_SIZE, ICON_WARNING_SIZE), clip,
+                                   cColor(1, 1, 1, 1), cDrawOptions::plain());
+        ++drawn;
+        if (++column >= grid.x) {
+            column = 0;
+            ++row;
+        }
+    }
+}
+
+}  // namespace Ivra::Vessik
