@@ -1,0 +1,193 @@
+// Entry of vessik_sample: "vessik_sample [--seed N] [--out FOLDER] [--window] [--SETTING
+// PARAMETERS ...]" starts the configuration, platform and simulation modules over the sample
+// repository, seeds the simulation's random source with N (default 1) and writes to FOLDER
+// (default the folder it was started from) a ship sprite (ship-i.png, ship-m.png), an insignia
+// in the same palette (insignia-i.png, insignia-m.png) and names.txt (avatars, ships,
+// stations, areas), printing each path. With --window it shows the pictures and the sample
+// substances' icons and warnings in a window for 120 frames. The other settings are ivraquen's
+// (--screenshot PATH, --resolution W H ...).
+#include <glog/logging.h>
+
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/module.h"
+#include "graphics/api_graphics.h"
+#include "graphics/graphics_groups.h"
+#include "ivracfg_module_config.h"
+#include "module/module_hobbin.h"
+#include "random_source.h"
+#include "services/api_input.h"
+#include "simulation/module_vessik.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Ivra;
+using tPoint = cVector2D<long long>;
+
+constexpr int SAMPLE_WINDOW_FRAMES = 120;
+constexpr std::size_t SAMPLE_SUBSTANCES = 8;
+
+struct cSampleOptions {
+    std::uint32_t seed = 1;
+    fs::path out;
+    bool window = false;
+    // For the configuration module, the program's name first.
+    std::vector<std::string> settings{"vessik_sample"};
+};
+
+// False on an argument it cannot use. Paths are made absolute before the application makes
+// the program's folder the working one.
+bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
+    options.out = fs::current_path();
+    for (int i = 1; i < count; ++i) {
+        const std::string argument = arguments[i];
+        const bool has_value = i + 1 < count;
+        if (argument == "--window") {
+            options.window = true;
+        } else if (argument == "--seed" && has_value) {
+            const std::string n = arguments[++i];
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            options.seed = static_cast<std::uint32_t>(std::stoul(n));
+        } else if (argument == "--out" && has_value) {
+            options.out = fs::absolute(arguments[++i]);
+        } else if (argument == "--screenshot" && has_value) {
+            options.settings.insert(options.settings.end(), {argument, fs::absolute(arguments[++i]).string()});
+        } else if (argument.rfind("--", 0) == 0) {
+            options.settings.push_back(argument);
+        } else if (options.settings.size() > 1) {
+            options.settings.push_back(argument);
+        } else {
+            return false;
+        }
+    }
+    if (!options.window)
+        options.settings.insert(options.settings.end(), {"--prefermodules", "headless"});
+    return true;
+}
+
+// The sixteen values of a ship or an insignia, drawn as the module draws its own.
+std::array<std::int16_t, 16> sample_values() {
+    std::array<std::int16_t, 16> values{};
+    for (auto& value : values) value = static_cast<std::int16_t>(Vessik::random_draw() % 11520);
+    return values;
+}
+
+void sample_write_names(cModuleVessik& vessik, const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int n = 0; n < 5; ++n) {
+        const auto avatar = vessik.generate_avatar(3, 0);
+        out << "avatar";
+        for (const char* name : avatar->names)
+            if (*name) out << " | " << name;
+        out << "\n";
+    }
+    for (int n = 0; n < 3; ++n) out << "ship | " << vessik.generate_ship(5, 2)->name << "\n";
+    for (int n = 0; n < 3; ++n) out << "station | " << vessik.generate_station()->name << "\n";
+    for (const auto& area : {vessik.make_compound_area(), vessik.make_fragment_area(), vessik.make_place_area()})
+        out << "area | " << area->name << " | " << area->adjective << "\n";
+    if (!out.flush())
+        throw std::runtime_error("Cannot write " + path.string());
+}
+
+// Makes the pictures and names once the simulation has started, then shows them in the
+// window for its frames; without a window the run ends at the first frame.
+class cSampleModule : public iModule {
+public:
+    IVRA_MODULE_ID("Vessik Sample")
+    cSampleModule(cApplication& application, const cSampleOptions& options)
+        : iModule(application), _options(options) {}
+
+    int get_priority() const override { return 4000; }
+    void pre_init() override {}
+    void init() override;
+    bool update() override;
+
+private:
+    void _draw(cApiGraphics& graphics) const;
+
+    cSampleOptions _options;
+    std::shared_ptr<Vessik::cSprite> _ship;
+    std::shared_ptr<Vessik::cSprite> _insignia;
+    int _frames = 0;
+};
+
+void cSampleModule::init() {
+    cModuleVessik& vessik = get_application().get_module<cModuleVessik>();
+    cApiGraphics& graphics = get_application().get_module<cModuleHobbin>().get_api<cApiGraphics>();
+    fs::create_directories(_options.out);
+    Vessik::seed_random(_options.seed);
+    const auto palette = vessik.random_palette();
+    Vessik::cInsigniaCanvas ship(128);
+    _ship = vessik.draw_ship_sprite(ship, sample_values(), palette);
+    ship.save_images(graphics, (_options.out / "ship").string());
+    _insignia = vessik.generate_insignia_files(sample_values(), palette, (_options.out / "insignia").string());
+    sample_write_names(vessik, _options.out / "names.txt");
+    for (const char* file : {"ship-i.png", "ship-m.png", "insignia-i.png", "insignia-m.png", "names.txt"})
+        std::cout << (_options.out / file).string() << "\n";
+    std::cout.flush();
+}
+
+bool cSampleModule::update() {
+    if (!_options.window || ++_frames > SAMPLE_WINDOW_FRAMES)
+        return false;
+    _draw(get_application().get_module<cModuleHobbin>().get_api<cApiGraphics>());
+    return true;
+}
+
+// Sprite, mask, insignia and its mask in a row of 128-pixel squares; below them each sample
+// substance's icon and its warnings, two to a row.
+void cSampleModule::_draw(cApiGraphics& graphics) const {
+    graphics.set_base_color(cColor(0.1f, 0.1f, 0.2f, 1));
+    graphics.set_draw_mode(2);
+    const std::int32_t pictures[] = {_ship->imageTexture, _ship->maskTexture, _insignia->imageTexture,
+                                     _insignia->maskTexture};
+    for (int i = 0; i < 4; ++i)
+        graphics.draw2d->draw_clip(tPoint(16 + 144 * i, 16), tPoint(128, 128), cTextureClip(pictures[i], -1, 0),
+                                   cColor(1, 1, 1, 1), cDrawOptions::plain());
+    const cModuleVessik& vessik = get_application().get_module<cModuleVessik>();
+    for (std::size_t i = 0; i < vessik.get_substance_count() && i < SAMPLE_SUBSTANCES; ++i) {
+        const auto substance = vessik.get_substance_at(i);
+        const long long left = 16 + 76 * static_cast<long long>(i);
+        substance->draw_icon(graphics, tPoint(left + 32, 208), tPoint(64, 64));
+        substance->draw_warnings(graphics, tPoint(left, 248), tPoint(2, 0));
+    }
+}
+
+int sample_run(int count, char** arguments) {
+    cSampleOptions options;
+    if (!sample_read_options(count, arguments, options)) {
+        std::cerr << "usage: vessik_sample [--seed N] [--out FOLDER] [--window] [--SETTING PARAMETERS ...]\n";
+        return 2;
+    }
+    cApplication application;
+    FLAGS_logtostderr = true;
+    google::InitGoogleLogging(arguments[0]);
+    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
+    hobbin.add_api<cApiGraphics>();
+    hobbin.add_api<cApiInput>();
+    application.add_module<cModuleConfig>(options.settings, std::string("data/+ivra/defaultCli.dov"));
+    application.add_module<cModuleVessik>();
+    application.add_module<cSampleModule>(options);
+    return application.run();
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    try {
+        return sample_run(count, arguments);
+    } catch (const std::exception& error) {
+        std::cerr << "vessik_sample: " << error.what() << std::endl;
+    }
+    return 1;
+}
