@@ -51,16 +51,19 @@ bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
     for (int i = 1; i < count; ++i) {
         const std::string argument = arguments[i];
         const bool has_value = i + 1 < count;
+        const bool own = argument == "--seed" || argument == "--out" || argument == "--screenshot";
+        if (own && !has_value)
+            return false;
         if (argument == "--window") {
             options.window = true;
-        } else if (argument == "--seed" && has_value) {
+        } else if (argument == "--seed") {
             const std::string n = arguments[++i];
             if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             options.seed = static_cast<std::uint32_t>(std::stoul(n));
-        } else if (argument == "--out" && has_value) {
+        } else if (argument == "--out") {
             options.out = fs::absolute(arguments[++i]);
-        } else if (argument == "--screenshot" && has_value) {
+        } else if (argument == "--screenshot") {
             options.settings.insert(options.settings.end(), {argument, fs::absolute(arguments[++i]).string()});
         } else if (argument.rfind("--", 0) == 0) {
             options.settings.push_back(argument);

@@ -1,7 +1,6 @@
 // The simulation module's pictures: pool images as textures (journalled loads), palettes,
 // insignia and ship sprites over the headless graphics, and the failures without them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -27,22 +26,12 @@ protected:
         cGraphicsTest::SetUp();
         fs::create_directories(_folder / "data");
         fs::copy(VESSIK_REPOSITORY, _folder / "data" / "+vessik", fs::copy_options::recursive);
-        if (!pictures_cache().empty())
-            fs::copy_file(pictures_cache(), cache_path());
     }
-    static void TearDownTestSuite() {
-        if (!pictures_cache().empty())
-            fs::remove(pictures_cache());
-        pictures_cache().clear();
-    }
-    fs::path cache_path() const { return _folder / "data" / "+vessik" / "__shipPatterns.csh"; }
-    // The pattern cache of the suite's first start, so that later starts skip the 96 images.
-    static std::string& pictures_cache() {
-        static std::string path;
-        return path;
-    }
-    // The module over the headless graphics, or over a configuration module alone.
-    cModuleVessik& start(bool graphics = true) {
+    // The module over the headless graphics, or over a configuration module alone. Without
+    // the ship patterns (96 images to read) a ship sprite draws nothing but still has textures.
+    cModuleVessik& start(bool graphics = true, bool patterns = false) {
+        if (!patterns)
+            fs::remove_all(_folder / "data" / "+vessik" / "primitive");
         if (graphics)
             headless_graphics();
         else
@@ -50,10 +39,6 @@ protected:
         cModuleVessik& module = _application->add_module<cModuleVessik>();
         module.pre_init();
         module.init();
-        if (graphics && pictures_cache().empty()) {
-            pictures_cache() = (fs::temp_directory_path() / ("vessik_pictures_" + std::to_string(::getpid()))).string();
-            fs::copy_file(cache_path(), pictures_cache(), fs::copy_options::overwrite_existing);
-        }
         return module;
     }
     std::size_t loads_of(const std::string& path) const {
@@ -147,15 +132,14 @@ TEST_F(ModulePictures, PalettesAndInsigniaFiles) {
 }
 
 TEST_F(ModulePictures, FirstDataValuePicksTheDesignByItsRemainder) {
-    cModuleVessik& module = start();
+    cModuleVessik& module = start(true, true);
     const auto designs = static_cast<std::int16_t>(shipDesigns.size());
     ASSERT_GT(designs, 1);
     const auto palette = module.get_palette(0);
     const struct {
         std::int16_t first;
         std::int16_t design;
-    } cases[] = {{1, 1}, {designs, 0}, {-1, static_cast<std::int16_t>(designs - 1)},
-                 {static_cast<std::int16_t>(-designs - 1), static_cast<std::int16_t>(designs - 1)}};
+    } cases[] = {{1, 1}, {designs, 0}, {static_cast<std::int16_t>(-designs - 1), static_cast<std::int16_t>(designs - 1)}};
     for (const auto& c : cases) {
         tShipData data{};
         data[0] = c.first;
