@@ -21,6 +21,7 @@
 #include "app/module.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "insignia/insignia_canvas.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "random_source.h"

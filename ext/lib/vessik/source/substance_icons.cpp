@@ -1,9 +1,11 @@
 // A substance's icon and warning icons, cells of one atlas and its specular companion that
 // every substance shares.
 #include <memory>
+#include <vector>
 
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "graphics/graphics_records.h"
 #include "substance.h"
 
 namespace Ivra::Vessik {

@@ -1,10 +1,13 @@
 // cModuleVessik: the pool images as textures, the palettes, and insignia and ship sprites drawn
 // onto textures of the graphics service.
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "insignia/insignia_canvas.h"
 #include "module/module_hobbin.h"
 #include "random_source.h"
 #include "ships/ship_designs.h"
