@@ -10,14 +10,18 @@ namespace Ivra::Nira {
 
 namespace {
 
-// Checked before the manager indexes the cells: a side of the map format, cells a grid may hold.
-const cVector2D<long long>& zone_checked_size(const cVector2D<long long>& size) {
+// Checked before the manager indexes the cells: a side of the map format, and no more cells in
+// all layers than a grid may hold.
+const cnStaticTiledParams& zone_checked(const cnStaticTiledParams& params) {
     constexpr long long zone_max_side = 65536, zone_max_cells = 1LL << 24;
-    if (size.x < 1 || size.y < 1 || size.x > zone_max_side || size.y > zone_max_side ||
-        size.x * size.y > zone_max_cells)
-        throw std::runtime_error("Zone: a map of " + std::to_string(size.x) + " x " + std::to_string(size.y) +
-                                 " cells is outside the format");
-    return size;
+    const cVector2D<long long>& n = params.size;
+    const long long layers = params.layerCount;
+    if (n.x < 1 || n.y < 1 || n.x > zone_max_side || n.y > zone_max_side || layers < 1 || params.cellSize < 1 ||
+        n.x * n.y > zone_max_cells / (layers + 1))
+        throw std::runtime_error("Zone: a map of " + std::to_string(n.x) + " x " + std::to_string(n.y) + " cells in " +
+                                 std::to_string(layers) + " layers of " + std::to_string(params.cellSize) +
+                                 " pixels is outside the format");
+    return params;
 }
 
 }  // namespace
@@ -26,7 +30,7 @@ cnSimulationTiled::cnSimulationTiled(cApplication* application, cModuleHobbin* p
                                      std::shared_ptr<cnAssetDatabase> database, const cnStaticTiledParams& params,
                                      float steps_per_second)
     : cnSimulation(std::move(database), steps_per_second),
-      _spirits(std::make_unique<cnSpiritManagerCells>(application, _objectDatabase.get(), zone_checked_size(params.size))),
+      _spirits(std::make_unique<cnSpiritManagerCells>(application, _objectDatabase.get(), zone_checked(params).size)),
       _map(std::make_unique<cnStaticTiled>(platform, _spirits.get(), params)) {}
 
 // The map goes first: it draws through the manager.
