@@ -58,7 +58,7 @@ void tilewalk_make_zone(const std::string& zone, cnStaticTiled& map) {
     tilewalk_wall(map, a ? map.get_size().x - 1 : 0);
     const std::vector<std::pair<long long, long long>> rocks =
         a ? std::vector<std::pair<long long, long long>>{{20, 13}, {12, 8}, {8, 20}, {30, 6}}
-          : std::vector<std::pair<long long, long long>>{{6, 13}, {6, 20}, {14, 24}, {22, 9}};
+          : std::vector<std::pair<long long, long long>>{{4, 13}, {6, 20}, {14, 24}, {22, 9}};
     for (const auto& [x, y] : rocks)
         map.get_object_layer().at(x, y) = std::uint16_t(tilewalk_rock_type);
 }

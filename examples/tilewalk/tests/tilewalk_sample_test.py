@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """tilewalk_sample: tilewalk on the headless plug-in in a program tree of its own, with an input
-script that holds Right for 120 frames and then presses Escape. The hero starts three cells from
-zone a's right edge, crosses into zone b and walks on to the rock at (6, 13) of b. The run must
-exit 0, log zone b as entered, a camera x that grew in zone b and the hero's last cell
-(5, 13) of zone b, draw one cache per layer of both zones in every frame and, in the last frame,
+script that holds Right for 90 frames and then presses Escape. The hero starts three cells from
+zone a's right edge, crosses into zone b and walks on to the rock at (4, 13) of b. The run must
+exit 0, log zone b as entered, the camera last on the hero's last cell (3, 13) of
+zone b, draw one cache per layer of both zones in every frame and, in the last frame,
 the hero at the screen's centre between zone b's ground cache and its walls' (the journal), and
 save both zone files, which a second run reads unchanged. A cut zone file ends the run with an
 error naming the file, which keeps it. Every run is bounded."""
@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPT = 'input { script < { update 1 down < Right > } { update 121 up < Right > down < Escape > } > }\n'
+SCRIPT = 'input { script < { update 1 down < Right > } { update 91 up < Right > down < Escape > } > }\n'
 
 
 def program_tree(folder, program, sources):
@@ -70,18 +70,17 @@ def check_run(run, journal):
     zones = re.findall(r"tilewalk: entered zone (\S+)", run.stderr)
     if zones != ["a", "b"]:
         failures.append(f"the zones logged as entered: {zones}")
-    xs = [float(x) for x in re.findall(r"tilewalk: camera (\S+) \S+", run.stderr)]
-    # The first is logged in zone a, the others in b's cells.
-    if len(xs) < 3 or not xs[-1] > xs[1]:
-        failures.append(f"the logged camera x did not grow in zone b: {xs}")
+    cameras = re.findall(r"tilewalk: camera (\S+ \S+)", run.stderr)
+    if len(cameras) < 2 or cameras[0] != "36.5 13.5" or cameras[-1] != "3.5 13.5":
+        failures.append(f"the logged cameras, first on the hero in a, last in b: {cameras}")
     cells = re.findall(r"tilewalk: hero cell (-?\d+) (-?\d+) of zone (\S+)", run.stderr)
-    if cells != [("5", "13", "b")]:
+    if cells != [("3", "13", "b")]:
         failures.append(f"the hero's logged cells: {cells}")
     if not hero_drawn_at_centre(journal):
         failures.append("the last frame does not draw the hero at the centre between the two layers")
     caches = collections.Counter(line.split()[0] for line in journal if " graphics.draw_cache " in line)
     frames = {line.split()[0] for line in journal if " graphics.update" in line}
-    if len(frames) < 120 or any(caches[frame] != 4 for frame in frames):
+    if len(frames) < 90 or any(caches[frame] != 4 for frame in frames):
         failures.append(f"{len(frames)} frames; caches drawn per frame: {sorted(set(caches.values()))}")
     return failures
 

@@ -468,23 +468,23 @@ TEST_F(TilewalkWindowTest, HoldingRightCrossesIntoZoneB) {
     const bool stopped = eventually([&] {
         const std::string log = read_text(_folder / "log");
         return log.find("tilewalk: entered zone b") != std::string::npos &&
-               log.find("tilewalk: camera 5.5 13.5") != std::string::npos;
+               log.find("tilewalk: camera 3.5 13.5") != std::string::npos;
     });
     x_display("key Right up");
     EXPECT_TRUE(stopped) << read_text(_folder / "log");
     EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
-    EXPECT_NE(read_text(_folder / "log").find("tilewalk: hero cell 5 13 of zone b"), std::string::npos)
+    EXPECT_NE(read_text(_folder / "log").find("tilewalk: hero cell 3 13 of zone b"), std::string::npos)
         << read_text(_folder / "log");
     const std::optional<cPixels> last = read_png(shot());
     ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
-    // The hero in cell (5, 13) of zone b; zone a's column 39 lies on b's column 0.
+    // The hero in cell (3, 13) of zone b; zone a's column 39 lies on b's column 0.
     expect_tiles(*last, {{"the hero, at the centre", 400, 300, 220, 40, 40},
-                         {"sand, cell (3, 13)", 336, 300, 220, 190, 110},
-                         {"sand, cell (5, 16)", 400, 396, 220, 190, 110},
-                         {"b's rock, cell (6, 13)", 432, 300, 120, 80, 40},
-                         {"b's pond, cell (9, 5)", 528, 44, 50, 90, 210},
-                         {"b's wall at the gate's side, cell (0, 17)", 240, 428, 150, 150, 150},
-                         {"zone a's grass, its cell (37, 13)", 176, 300, 60, 170, 60}});
+                         {"sand, cell (1, 13)", 336, 300, 220, 190, 110},
+                         {"sand, cell (3, 16)", 400, 396, 220, 190, 110},
+                         {"b's rock, cell (4, 13)", 432, 300, 120, 80, 40},
+                         {"b's pond, cell (9, 5)", 592, 44, 50, 90, 210},
+                         {"b's wall at the gate's side, cell (0, 17)", 304, 428, 150, 150, 150},
+                         {"zone a's grass, its cell (37, 13)", 240, 300, 60, 170, 60}});
 }
 
 }  // namespace
