@@ -126,10 +126,12 @@ void cTilewalkWorld::_clamp_camera() {
         hi = any ? cVector2D<double>(std::max(hi.x, end.x), std::max(hi.y, end.y)) : end;
         any = true;
     }
-    if (!any)
+    cnSimulation* current = _world->get_current_simulation();
+    if (!any || current == nullptr || current->get_static() == nullptr)
         return;
     auto& graphics = _hobbin->get_api<cApiGraphics>();
-    const double cz = double(cell_pixels) * double(_camera.zoom());
+    // The zones share the current one's cell size.
+    const double cz = current->get_static()->get_cell_size() * double(_camera.zoom());
     const double screen[2] = {double(graphics.get_width()), double(graphics.get_height())};
     for (int axis = 0; axis < 2; ++axis) {
         const double half = screen[axis] / (2 * cz);

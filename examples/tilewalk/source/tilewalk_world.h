@@ -32,9 +32,6 @@ private:
 
 class cTilewalkWorld {
 public:
-    // Zone a's cells and their side in pixels.
-    static constexpr long long columns = 40, rows = 30;
-    static constexpr std::int16_t cell_pixels = 32;
     // Where the hero starts: three cells from zone a's right edge.
     static constexpr long long hero_x = 36, hero_y = 13;
 
