@@ -1,5 +1,6 @@
 // Zone simulations: the zone file with and without a static (exact and narrowed positions, cuts
-// at every byte, the count's limit), the frame's fixed steps, repopulating, and the bounded repeat.
+// at every byte, the count's limit), the frame's fixed steps, the draw passes, repopulating, and
+// the bounded repeat.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,8 +8,11 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "assets/asset_database.h"
+#include "classes/camera.h"
 #include "spirit/spirit_manager_cells.h"
 #include "tiled_fixture.h"
 #include "world/simulation.h"
@@ -17,7 +21,7 @@
 namespace Ivra::Nira::test {
 namespace {
 
-// A zone of spawn points alone that counts its steps.
+// A zone of spawn points alone that counts its steps and records its draw passes.
 class cBareZone : public cnSimulation {
 public:
     using cnSimulation::cnSimulation;
@@ -25,7 +29,29 @@ public:
     cnStatic* get_static() override { return nullptr; }
     std::int32_t reset() override { return 7; }
     void step(float seconds) override { steps.push_back(seconds); }
+    void draw_background(const cCamera2D&, std::int32_t pass, double scale, const cVector2D<double>&,
+                         const cVector2D<double>&) override {
+        drawn.push_back("background " + std::to_string(pass) + " " + std::to_string(scale));
+    }
+    std::int32_t draw_final(const cCamera2D&, std::int32_t pass, double, const cVector2D<double>&,
+                            const cVector2D<double>&) override {
+        drawn.push_back("final " + std::to_string(pass));
+        return 11;
+    }
     std::vector<float> steps;
+    std::vector<std::string> drawn;
+};
+
+// Records its updates and draws into its zone's list.
+class cRecordingLayer : public cnSimulationOverlayLayer {
+public:
+    cRecordingLayer(std::string name, std::vector<std::string>& log) : _name(std::move(name)), _log(log) {}
+    void update(float dt) override { _log.push_back(_name + " update " + std::to_string(dt)); }
+    void draw(const cCamera2D&, std::int32_t pass) override { _log.push_back(_name + " " + std::to_string(pass)); }
+
+private:
+    std::string _name;
+    std::vector<std::string>& _log;
 };
 
 std::string zone_bytes(cnSimulation& zone) {
@@ -81,6 +107,16 @@ TEST(ZoneSteps, FixedStepsCarryTheirOvershootAndRateZeroStepsTheFrame) {
     EXPECT_EQ(variable.steps, std::vector<float>({0.25f, 0.125f}));
     variable.update(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(variable.steps.size(), 2u) << "a time that is not finite steps nothing";
+}
+
+TEST(ZoneDraw, BackgroundWithoutAStaticThenTheLayersInOrderThenTheFinalPass) {
+    cBareZone zone;
+    for (const char* name : {"first", "second"})
+        zone.add_overlay_layer(std::make_shared<cRecordingLayer>(name, zone.drawn));
+    EXPECT_EQ(zone.draw(cCamera2D({1, 2}, 1), 3), 11) << "the final pass's result";
+    zone.update(0.5f);
+    EXPECT_EQ(zone.drawn, std::vector<std::string>({"background 3 1.000000", "first 3", "second 3", "final 3",
+                                                    "first update 0.500000", "second update 0.500000"}));
 }
 
 // A bounded repeat whose test holds once `holds_after` steps have run.
