@@ -1,6 +1,7 @@
-// Fuzzes the static streams: the first byte picks the static (modulo 5: a data grid, a hex board,
-// a block static or a line-scape, the test statics of the nira tests, or a tile map that binds no
-// tileset, in its map format and older forms), the rest is its stream.
+// Fuzzes the static streams: the first byte picks the static (modulo 6: a data grid, a hex board,
+// a block static or a line-scape, the test statics of the nira tests, a tile map that binds no
+// tileset, in its map format and older forms, or a zone file of a tiled zone: spawn points, then
+// the map), the rest is its stream.
 // Bad input must end in an exception; a stream that loads must save, load and save again to the
 // same bytes.
 #include <glog/logging.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "static/static_tiled.h"
+#include "world/simulation_tiled.h"
 #include "static_fixture.h"
 
 using namespace Ivra;
@@ -22,7 +24,7 @@ using namespace Ivra::Nira::test;
 namespace {
 
 std::unique_ptr<cnStatic> make(std::uint8_t which) {
-    switch (which % 5) {
+    switch (which % 6) {
         case 0:
             return std::make_unique<cTestGrid>(nullptr, nullptr, std::vector<std::string>{"..", "#."});
         case 1:
@@ -39,6 +41,38 @@ std::unique_ptr<cnStatic> make(std::uint8_t which) {
     }
 }
 
+std::unique_ptr<cnSimulationTiled> make_zone() {
+    auto zone = std::make_unique<cnSimulationTiled>(nullptr, nullptr, nullptr,
+                                                    cnStaticTiledParams{"", 16, 2, 0, {2, 2}, 0});
+    zone->create(0);
+    return zone;
+}
+
+std::string saved_zone(cnSimulationTiled& zone) {
+    std::ostringstream out;
+    zone.save(out);
+    return out.str();
+}
+
+// The zone file's round trip; a failed load must leave the zone as it was.
+void fuzz_zone(std::istringstream& in) {
+    const auto zone = make_zone();
+    const std::string before = saved_zone(*zone);
+    try {
+        zone->load(in, 0);
+    } catch (const std::exception&) {
+        if (saved_zone(*zone) != before)
+            __builtin_trap();
+        return;
+    }
+    const std::string first = saved_zone(*zone);
+    const auto again = make_zone();
+    std::istringstream back(first);
+    again->load(back, 0);
+    if (saved_zone(*again) != first)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,8 +83,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const auto target = make(data[0]);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    if (data[0] % 6 == 5) {
+        fuzz_zone(in);
+        return 0;
+    }
+    const auto target = make(data[0]);
     try {
         target->load(in);
     } catch (const std::exception&) {

@@ -1,5 +1,5 @@
-// make_tilewalk_tiles: draws the sample's tile sheet, tiles.png: four 32 x 32 cells in a row,
-// 0 clear (drawn over nothing), 1 grass, 2 stone, 3 water; the hero's sheet, hero_sheet.png, four
+// make_tilewalk_tiles: draws the sample's tile sheet, tiles.png: five 32 x 32 cells in a row,
+// 0 clear (drawn over nothing), 1 grass, 2 stone, 3 water, 4 sand; the hero's sheet, hero_sheet.png, four
 // red cells (one per angle); and rock.png, one brown cell. Each cell is a flat colour with a
 // darker edge two pixels wide, so that every cell's middle shows its colour exactly.
 //
@@ -40,7 +40,8 @@ int main(int count, char** arguments) {
     const std::string folder = count > 1 ? arguments[1] : ".";
     const cTileRgba hero{220, 40, 40, 255};
     const bool written =
-        write_cells(folder + "/tiles.png", {{0, 0, 0, 0}, {60, 170, 60, 255}, {150, 150, 150, 255}, {50, 90, 210, 255}}) &&
+        write_cells(folder + "/tiles.png", {{0, 0, 0, 0}, {60, 170, 60, 255}, {150, 150, 150, 255}, {50, 90, 210, 255},
+                                         {220, 190, 110, 255}}) &&
         write_cells(folder + "/hero_sheet.png", {hero, hero, hero, hero}) &&
         write_cells(folder + "/rock.png", {{120, 80, 40, 255}});
     return written ? 0 : 1;

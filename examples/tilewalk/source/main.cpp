@@ -1,8 +1,9 @@
-// Entry of tilewalk: a tile map of two layers, larger than the screen, over which a hero walks
-// by the arrow keys or W, A, S, D (the camera follows it and stays over the map); Escape ends the
-// run, and so does "--frames N" after N frames. ivraquen's settings follow as "--name
-// parameters" (--prefermodules, --headless, --screenshot, --resolution ...). The camera's
-// position is logged each second, the hero's cell when the run ends.
+// Entry of tilewalk: a world of two zones side by side, each a tile map of two layers larger than
+// the screen, over which a hero walks by the arrow keys or W, A, S, D from one zone into the
+// other (the camera follows it and stays over the zones); Escape ends the run, and so does
+// "--frames N" after N frames. ivraquen's settings follow as "--name parameters"
+// (--prefermodules, --headless, --screenshot, --resolution ...). The zone entered is logged, the
+// camera's position each second, the hero's cell and zone when the run ends.
 #include <glog/logging.h>
 
 #include <csignal>

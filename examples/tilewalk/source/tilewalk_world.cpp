@@ -1,16 +1,18 @@
-// cTilewalkWorld: the assets and objects, making or reading the map, the hero and its camera,
-// logging them, and the scene.
+// cTilewalkWorld: the assets, the two zones (made or read from their zone files), the hero and its
+// camera, logging them, and the scene.
 #include "tilewalk_world.h"
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "api/api_asset_manager.h"
 #include "app/application.h"
 #include "asset/asset_manifest.h"
-#include "assets/asset_database.h"
 #include "classes/color.h"
+#include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
 #include "scene/scene_base.h"
 #include "scene/view.h"
@@ -18,6 +20,7 @@
 #include "spirit/spirit_ai_player.h"
 #include "spirit/spirit_manager_cells.h"
 #include "util/files.h"
+#include "world/simulation_tiled.h"
 
 namespace tilewalk {
 
@@ -28,68 +31,120 @@ namespace {
 
 // Object ids of objects.dov.
 constexpr std::uint32_t tilewalk_hero_type = 0, tilewalk_rock_type = 1;
+// Tile ids of tiles.tst.
+constexpr std::uint16_t tilewalk_grass = 1, tilewalk_stone = 2, tilewalk_water = 3, tilewalk_sand = 4;
+// The rows where the wall between the zones is open.
+constexpr long long tilewalk_gate_first = 11, tilewalk_gate_last = 15;
 
-// The map the sample starts with: grass, a pond towards the lower right, a stone wall on the
-// upper layer round the edge (its other cells clear), and rocks on the object layer, one of
-// them in the hero's row.
-void tilewalk_make_map(cnStaticTiled& map) {
-    map.reset();
-    map.fill(1, 0, {0, 0});
-    for (long long y = 19; y < 25; ++y)
-        for (long long x = 25; x < 33; ++x)
-            map.get_layer(0).at(x, y) = 3;
-    map.fill(2, 1, {0, 0});
+// A stone wall on the upper layer round the edge (its other cells clear), open on one side's gate.
+void tilewalk_wall(cnStaticTiled& map, long long gate_column) {
+    map.fill(tilewalk_stone, 1, {0, 0});
     map.fill(0, 1, {1, 1});
+    for (long long y = tilewalk_gate_first; y <= tilewalk_gate_last; ++y)
+        map.get_layer(1).at(gate_column, y) = 0;
     map.get_layer(0).set_name("ground");
     map.get_layer(1).set_name("walls");
-    for (const auto& [x, y] : {std::pair{20LL, 13LL}, {12, 8}, {8, 20}, {30, 6}})
+}
+
+// Zone a: grass, a pond towards the lower right, rocks, one of them in the hero's row behind it;
+// zone b: sand with a pond at its top and rocks, one of them in the hero's row ahead of the gate.
+void tilewalk_make_zone(const std::string& zone, cnStaticTiled& map) {
+    const bool a = zone == "a";
+    map.fill(a ? tilewalk_grass : tilewalk_sand, 0, {0, 0});
+    const long long pond_top = a ? 19 : 3, pond_left = a ? 25 : 8;
+    for (long long y = pond_top; y < pond_top + 6; ++y)
+        for (long long x = pond_left; x < pond_left + 8; ++x)
+            map.get_layer(0).at(x, y) = tilewalk_water;
+    tilewalk_wall(map, a ? map.get_size().x - 1 : 0);
+    const std::vector<std::pair<long long, long long>> rocks =
+        a ? std::vector<std::pair<long long, long long>>{{20, 13}, {12, 8}, {8, 20}, {30, 6}}
+          : std::vector<std::pair<long long, long long>>{{4, 13}, {6, 20}, {14, 24}, {22, 9}};
+    for (const auto& [x, y] : rocks)
         map.get_object_layer().at(x, y) = std::uint16_t(tilewalk_rock_type);
 }
 
 }  // namespace
 
+cTilewalkMap::cTilewalkMap(cModuleHobbin* platform, const std::string& folder, cCamera2D& camera)
+    : cnWorldMapTiled(platform, folder + "/", "tilewalk", "world.dov"), _camera(camera) {}
+
+void cTilewalkMap::on_zone_changed(cnSimulation* current, cnSimulation* previous) {
+    LOG(INFO) << "tilewalk: entered zone " << get_current_zone_name();
+    // The camera keeps its place on the screen: the previous zone's cells in the new zone's.
+    for (std::size_t slot = 1; slot < 5 && previous != nullptr && current != nullptr; ++slot)
+        if (get_zone_simulation(slot).get() == previous) {
+            _camera.position() += get_zone_offset(slot);
+            break;
+        }
+}
+
 cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& folder, long long frame_limit)
-    : _frameLimit(frame_limit) {
-    auto& hobbin = application.get_module<cModuleHobbin>();
-    cAssetManifestDynamic* assets = hobbin.get_api<cApiAssetManager>().add_dynamic_manifest();
+    : _hobbin(&application.get_module<cModuleHobbin>()), _frameLimit(frame_limit) {
+    cAssetManifestDynamic* assets = _hobbin->get_api<cApiAssetManager>().add_dynamic_manifest();
     assets->set_root(folder);
     for (const char* file : {"hero.spt", "hero_sheet.png", "rock.png"})
-        assets->add_file(&hobbin, folder + "/" + file);
-    _database = std::make_unique<cnAssetDatabase>(&hobbin, folder + "/", "objects.dov");
-    _spirits = std::make_unique<cnSpiritManagerCells>(&application, _database.get(), cVector2D<long long>(columns, rows));
-    // The spirits are drawn after the ground and before the walls.
-    cnStaticTiledParams params{folder + "/tiles.tst", cell_pixels, 2, 0, {columns, rows}, cnStaticTiled::DRAW_BATCHED};
-    _map = std::make_unique<cnStaticTiled>(&hobbin, _spirits.get(), params);
-    if (!_map->get_tileset())
-        throw std::runtime_error("no tileset at " + params.tileset);
-    const std::string map_file = folder + "/map.bin";
-    if (file_exists(map_file)) {
-        _map->load_file(map_file);
-    } else {
-        tilewalk_make_map(*_map);
-        if (!_map->save_file(map_file))
-            LOG(WARNING) << "tilewalk: could not save " << map_file;
-    }
-    _map->spawn_objects(_spirits.get());
-    _hero = _spirits->spawn({double(hero_x) + 0.5, double(hero_y) + 0.5}, tilewalk_hero_type);
+        assets->add_file(_hobbin, folder + "/" + file);
+    _world = std::make_unique<cTilewalkMap>(_hobbin, folder, _camera);
+    _world->set_avatar_type("hero");
+    std::vector<std::string> made;
+    _world->set_zone_builder([&made](const std::string& zone, cnSimulationTiled& simulation) {
+        if (!simulation.get_map().get_tileset())
+            throw std::runtime_error("no tileset at " + simulation.get_map().get_tileset_name());
+        tilewalk_make_zone(zone, simulation.get_map());
+        made.push_back(zone);
+    });
+    _world->set_zone("a");
+    _world->set_zone_builder(nullptr);
+    for (const std::string& zone : made)
+        if (!_world->find_simulation(zone)->save_file(_world->get_zone_file(zone)))
+            LOG(WARNING) << "tilewalk: could not save " << _world->get_zone_file(zone);
+    cnSimulationTiled* start = _world->get_current_tiled();
+    if (start == nullptr || !start->get_map().get_tileset())
+        throw std::runtime_error("no zone a with its tileset in " + folder + "/world.dov");
+    _hero = start->get_spirits().spawn({double(hero_x) + 0.5, double(hero_y) + 0.5}, tilewalk_hero_type);
     auto* player = _hero != nullptr ? dynamic_cast<cnStdAiPlayerT4D*>(_hero->get_ai()) : nullptr;
     if (player == nullptr)
         throw std::runtime_error("no hero of kind StdAiPlayerT4D in " + folder + "/objects.dov");
     player->set_camera_position(&_camera.position());
     _camera.position() = _hero->get_position();
-    _map->clamp_camera(_camera.position(), _camera.zoom(), {0, 0});
+    _clamp_camera();
 }
 
 cTilewalkWorld::~cTilewalkWorld() = default;
 
-cnSpiritManager* cTilewalkWorld::get_spirit_manager() { return _spirits.get(); }
+void cTilewalkWorld::_clamp_camera() {
+    cVector2D<double> lo{0, 0}, hi{0, 0};
+    bool any = false;
+    for (std::size_t slot = 0; slot < 5; ++slot) {
+        cnStatic* zone = _world->get_zone_simulation(slot) ? _world->get_zone_simulation(slot)->get_static() : nullptr;
+        const auto* map = dynamic_cast<const cnStaticTiled*>(zone);
+        if (map == nullptr)
+            continue;
+        const cVector2D<double>& at = _world->get_zone_offset(slot);
+        const cVector2D<double> end{at.x + double(map->get_size().x), at.y + double(map->get_size().y)};
+        lo = any ? cVector2D<double>(std::min(lo.x, at.x), std::min(lo.y, at.y)) : at;
+        hi = any ? cVector2D<double>(std::max(hi.x, end.x), std::max(hi.y, end.y)) : end;
+        any = true;
+    }
+    cnSimulation* current = _world->get_current_simulation();
+    if (!any || current == nullptr || current->get_static() == nullptr)
+        return;
+    auto& graphics = _hobbin->get_api<cApiGraphics>();
+    // The zones share the current one's cell size.
+    const double cz = current->get_static()->get_cell_size() * double(_camera.zoom());
+    const double screen[2] = {double(graphics.get_width()), double(graphics.get_height())};
+    for (int axis = 0; axis < 2; ++axis) {
+        const double half = screen[axis] / (2 * cz);
+        double& p = _camera.position()[axis];
+        p = std::min(std::max(p, lo[axis] + half), hi[axis] - half);
+    }
+}
 
 bool cTilewalkWorld::update(float elapsed) {
     if (_frames == 0)
         log_camera();
-    _spirits->update(this, elapsed);
-    _map->clamp_camera(_camera.position(), _camera.zoom(), {0, 0});
-    _map->update(elapsed);
+    _world->update(elapsed);
+    _clamp_camera();
     _sinceLog += elapsed;
     if (_sinceLog >= 1.0) {
         _sinceLog -= 1.0;
@@ -99,7 +154,7 @@ bool cTilewalkWorld::update(float elapsed) {
     return _frameLimit <= 0 || _frames < _frameLimit;
 }
 
-void cTilewalkWorld::draw() { _map->draw(_camera, cColor(1, 1, 1, 1)); }
+void cTilewalkWorld::draw() { _world->draw(_camera, 0); }
 
 void cTilewalkWorld::log_camera() const {
     LOG(INFO) << "tilewalk: camera " << _camera.position().x << " " << _camera.position().y;
@@ -107,7 +162,8 @@ void cTilewalkWorld::log_camera() const {
 
 void cTilewalkWorld::log_hero() const {
     const cVector2D<double>& p = _hero->get_position();
-    LOG(INFO) << "tilewalk: hero cell " << static_cast<long long>(p.x) << " " << static_cast<long long>(p.y);
+    LOG(INFO) << "tilewalk: hero cell " << static_cast<long long>(p.x) << " " << static_cast<long long>(p.y)
+              << " of zone " << _world->get_current_zone_name();
 }
 
 cSceneBase* cTilewalkWorld::make_scene(cApplication& application, std::shared_ptr<cTilewalkWorld> world) {

@@ -1,14 +1,13 @@
-// cTilewalkWorld: the sample's map (made and saved when missing), its objects and the hero the
-// arrow keys (or W, A, S, D) walk over it, the camera that follows the hero, and the scene that
-// draws them each frame.
+// cTilewalkWorld: the sample's world of two zones (made and saved when missing), the hero the
+// arrow keys (or W, A, S, D) walk from one into the other, the camera that follows it, and the
+// scene that draws them each frame.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "classes/camera.h"
-#include "spirit/spirit_ai.h"
-#include "static/static_tiled.h"
+#include "world/world_map_tiled.h"
 
 namespace Ivra {
 class cApplication;
@@ -16,27 +15,32 @@ class cSceneBase;
 }  // namespace Ivra
 
 namespace Ivra::Nira {
-class cnAssetDatabase;
 class cnSpirit;
-class cnSpiritManagerCells;
 }  // namespace Ivra::Nira
 
 namespace tilewalk {
 
-class cTilewalkWorld : public Ivra::Nira::iSpiritWorldContext {
+// The world map that logs the zone entered and carries the camera over with the hero.
+class cTilewalkMap : public Ivra::Nira::cnWorldMapTiled {
 public:
-    // Cells of the map and their side in pixels.
-    static constexpr long long columns = 40, rows = 30;
-    static constexpr std::int16_t cell_pixels = 32;
-    // Where the hero starts: a cell whose centre the camera can show on any screen up to 1024 x 768.
-    static constexpr long long hero_x = 17, hero_y = 13;
+    cTilewalkMap(Ivra::cModuleHobbin* platform, const std::string& folder, Ivra::cCamera2D& camera);
+    void on_zone_changed(Ivra::Nira::cnSimulation* current, Ivra::Nira::cnSimulation* previous) override;
 
-    // The tileset, objects and map in folder; a map that cannot be read throws, naming its file.
+private:
+    Ivra::cCamera2D& _camera;
+};
+
+class cTilewalkWorld {
+public:
+    // Where the hero starts: three cells from zone a's right edge.
+    static constexpr long long hero_x = 36, hero_y = 13;
+
+    // The world of folder's world.dov; a zone file that cannot be read throws, naming it.
     cTilewalkWorld(Ivra::cApplication& application, const std::string& folder, long long frame_limit);
-    ~cTilewalkWorld() override;
+    ~cTilewalkWorld();
 
-    // One frame: the spirits move (the hero by the keys), the camera follows; false once the
-    // frame limit is reached.
+    // One frame: the zones run (the hero by the keys, crossing into the next zone at a border),
+    // the camera follows; false once the frame limit is reached.
     bool update(float elapsed);
     void draw();
     // Logged each second and when the run ends.
@@ -44,18 +48,17 @@ public:
     // Logged when the run ends.
     void log_hero() const;
 
-    Ivra::Nira::cnSpiritManager* get_spirit_manager() override;
-    Ivra::Nira::cnStatic* get_static() override { return _map.get(); }
-
     // The scene of the sample, drawing this world in its 2D pass.
     static Ivra::cSceneBase* make_scene(Ivra::cApplication& application, std::shared_ptr<cTilewalkWorld> world);
 
 private:
-    std::unique_ptr<Ivra::Nira::cnAssetDatabase> _database;
-    std::unique_ptr<Ivra::Nira::cnSpiritManagerCells> _spirits;
-    std::unique_ptr<Ivra::Nira::cnStaticTiled> _map;
-    Ivra::Nira::cnSpirit* _hero = nullptr;
+    // Over the current zone and its neighbours.
+    void _clamp_camera();
+
+    Ivra::cModuleHobbin* _hobbin;
     Ivra::cCamera2D _camera{{0, 0}, 1};
+    std::unique_ptr<cTilewalkMap> _world;
+    Ivra::Nira::cnSpirit* _hero = nullptr;
     long long _frameLimit;
     long long _frames = 0;
     double _sinceLog = 0;

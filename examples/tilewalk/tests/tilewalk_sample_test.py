@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """tilewalk_sample: tilewalk on the headless plug-in in a program tree of its own, with an input
-script that holds Right for 30 frames and then presses Escape. The run must exit 0, log a camera
-x that grew and the hero's last cell (the rock at (20, 13) stops it in (19, 13)), draw one cache
-per layer in every frame and, in the last frame, the hero at the screen's centre between the
-ground's cache and the walls' (the journal), and save its map, which a second run reads
-unchanged. A cut map ends the run with an error naming the file, which keeps
-it. Every run is bounded."""
+script that holds Right for 90 frames and then presses Escape. The hero starts three cells from
+zone a's right edge, crosses into zone b and walks on to the rock at (4, 13) of b. The run must
+exit 0, log zone b as entered, the camera last on the hero's last cell (3, 13) of
+zone b, draw one cache per layer of both zones in every frame and, in the last frame,
+the hero at the screen's centre between zone b's ground cache and its walls' (the journal), and
+save both zone files, which a second run reads unchanged. A cut zone file ends the run with an
+error naming the file, which keeps it. Every run is bounded."""
 import collections
 import os
 import re
@@ -14,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-SCRIPT = 'input { script < { update 1 down < Right > } { update 31 up < Right > down < Escape > } > }\n'
+SCRIPT = 'input { script < { update 1 down < Right > } { update 91 up < Right > down < Escape > } > }\n'
 
 
 def program_tree(folder, program, sources):
@@ -48,15 +49,15 @@ def walk(program, folder):
 
 def hero_drawn_at_centre(journal):
     """In the last frame: a 32 x 32 cell drawn at (512, 384), the centre of the 1024 x 768 screen,
-    after the ground layer's cache and before the walls'."""
+    after zone b's ground cache and before its walls' (zone a, its neighbour, is drawn first)."""
     frames = [line.split()[0] for line in journal if " graphics.update" in line]
     if not frames:
         return False
     last = [line.split(" ", 1)[1] for line in journal if line.split()[0] == frames[-1]]
     caches = [i for i, command in enumerate(last) if command.startswith("graphics.draw_cache ")]
-    if len(caches) != 2:
+    if len(caches) != 4:
         return False
-    between = last[caches[0]:caches[1]]
+    between = last[caches[2]:caches[3]]
     return any(command == "graphics.push_translation 512 384" and
                any(later.startswith("graphics.draw_clip 0 0 32 32 ") for later in between[i + 1:i + 4])
                for i, command in enumerate(between))
@@ -66,17 +67,20 @@ def check_run(run, journal):
     failures = []
     if run.returncode != 0:
         failures.append(f"exit code {run.returncode}")
-    xs = [float(x) for x in re.findall(r"tilewalk: camera (\S+) \S+", run.stderr)]
-    if len(xs) < 2 or not xs[-1] > xs[0]:
-        failures.append(f"the logged camera x did not grow: {xs}")
-    cells = re.findall(r"tilewalk: hero cell (-?\d+) (-?\d+)", run.stderr)
-    if cells != [("19", "13")]:
+    zones = re.findall(r"tilewalk: entered zone (\S+)", run.stderr)
+    if zones != ["a", "b"]:
+        failures.append(f"the zones logged as entered: {zones}")
+    cameras = re.findall(r"tilewalk: camera (\S+ \S+)", run.stderr)
+    if len(cameras) < 2 or cameras[0] != "36.5 13.5" or cameras[-1] != "3.5 13.5":
+        failures.append(f"the logged cameras, first on the hero in a, last in b: {cameras}")
+    cells = re.findall(r"tilewalk: hero cell (-?\d+) (-?\d+) of zone (\S+)", run.stderr)
+    if cells != [("3", "13", "b")]:
         failures.append(f"the hero's logged cells: {cells}")
     if not hero_drawn_at_centre(journal):
         failures.append("the last frame does not draw the hero at the centre between the two layers")
     caches = collections.Counter(line.split()[0] for line in journal if " graphics.draw_cache " in line)
     frames = {line.split()[0] for line in journal if " graphics.update" in line}
-    if len(frames) < 30 or any(caches[frame] != 2 for frame in frames):
+    if len(frames) < 90 or any(caches[frame] != 4 for frame in frames):
         failures.append(f"{len(frames)} frames; caches drawn per frame: {sorted(set(caches.values()))}")
     return failures
 
@@ -85,24 +89,25 @@ def main():
     program, sources = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="tilewalk_") as folder:
         tilewalk = program_tree(folder, program, sources)
-        map_file = os.path.join(folder, "data", "tilewalk", "map.bin")
+        zone_files = [os.path.join(folder, "data", "tilewalk", name) for name in ("a.zone", "b.zone")]
         failures = []
-        for attempt in ("the first run, which makes the map", "the second run, which reads it"):
+        for attempt in ("the first run, which makes the zones", "the second run, which reads them"):
             run, journal = walk(tilewalk, folder)
             failures += [f"{attempt}: {failure}" for failure in check_run(run, journal)]
-            if not os.path.exists(map_file):
-                failures.append(f"{attempt}: no map.bin")
+            if not all(os.path.exists(name) for name in zone_files):
+                failures.append(f"{attempt}: the zone files are missing")
                 break
             if attempt.startswith("the first"):
-                saved = open(map_file, "rb").read()
-            elif open(map_file, "rb").read() != saved:
-                failures.append("the second run changed map.bin")
-        if os.path.exists(map_file):
-            with open(map_file, "r+b") as cut:
+                saved = [open(name, "rb").read() for name in zone_files]
+            elif [open(name, "rb").read() for name in zone_files] != saved:
+                failures.append("the second run changed a zone file")
+        cut_file = zone_files[1]
+        if os.path.exists(cut_file):
+            with open(cut_file, "r+b") as cut:
                 cut.truncate(100)
             run, _ = walk(tilewalk, folder)
-            if run.returncode == 0 or "map.bin" not in run.stderr or os.path.getsize(map_file) != 100:
-                failures.append(f"a cut map: exit code {run.returncode}, size {os.path.getsize(map_file)}\n"
+            if run.returncode == 0 or "b.zone" not in run.stderr or os.path.getsize(cut_file) != 100:
+                failures.append(f"a cut zone file: exit code {run.returncode}, size {os.path.getsize(cut_file)}\n"
                                 + run.stderr[-2000:])
         for failure in failures:
             print(failure)

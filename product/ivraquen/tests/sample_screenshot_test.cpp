@@ -414,9 +414,10 @@ TEST_F(NetchatWindowTest, AClientsWindowShowsItsTextAndRoll) {
     EXPECT_TRUE(shows(*last, lines, &why)) << why;
 }
 
-// examples/tilewalk: the map in a window of the sdl plug-in for a few frames, ending by itself;
-// its last frame shows the hero at the centre, where the camera that follows it puts it, and the
-// grass, the pond and a rock in their colours around it.
+// examples/tilewalk: the world in a window of the sdl plug-in; its last frame shows the hero at
+// the centre, where the camera that follows it puts it, and the tiles and rocks around it in their
+// colours: at the start zone a's grass, pond and rocks and zone b's sand beyond the gate; after
+// Right is held until the hero crosses into b and stops at its rock, b's tiles.
 class TilewalkWindowTest : public cWindowedRun {
 protected:
     void SetUp() override {
@@ -427,6 +428,20 @@ protected:
         for (const auto& entry : fs::directory_iterator(example("tilewalk") / "data"))
             fs::copy_file(entry.path(), _folder / "data" / "tilewalk" / entry.path().filename());
     }
+    struct cTileAt {
+        const char* what;
+        int x, y;
+        unsigned char r, g, b;
+    };
+    // The hero's cell (hx, hy) at the screen's centre: cell (x, y) has its middle at
+    // (400 + (x - hx) 32, 300 + (y - hy) 32); spirits are drawn centred on their spots.
+    static void expect_tiles(const cPixels& last, const std::vector<cTileAt>& tiles) {
+        for (const cTileAt& tile : tiles) {
+            const unsigned char* p = &last.rgb[(static_cast<std::size_t>(tile.y) * last.width + tile.x) * 3];
+            EXPECT_TRUE(std::abs(p[0] - tile.r) < 16 && std::abs(p[1] - tile.g) < 16 && std::abs(p[2] - tile.b) < 16)
+                << tile.what << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    }
 };
 
 TEST_F(TilewalkWindowTest, TheLastFrameShowsTheTiles) {
@@ -435,23 +450,41 @@ TEST_F(TilewalkWindowTest, TheLastFrameShowsTheTiles) {
     const std::optional<cPixels> last = read_png(shot());
     ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
     ASSERT_EQ(last->width, screen_width);
-    // The camera on the hero at (17.5, 13.5) cells of 32 pixels: cell (x, y) starts at
-    // (400 + (x - 17.5) 32, 300 + (y - 13.5) 32); spirits are drawn centred on their spots, so
-    // the hero fills its cell (17, 13) and the rock its cell (20, 13).
-    struct cTileAt {
-        const char* what;
-        int x, y;
-        unsigned char r, g, b;
-    };
-    for (const cTileAt& tile : {cTileAt{"the hero, at the centre", 400, 300, 220, 40, 40},
-                                cTileAt{"grass, cell (10, 10)", 176, 204, 60, 170, 60},
-                                cTileAt{"the pond, cell (26, 20)", 688, 524, 50, 90, 210},
-                                cTileAt{"the rock of cell (20, 13)", 496, 300, 120, 80, 40}}) {
-        const unsigned char* p = &last->rgb[(static_cast<std::size_t>(tile.y) * last->width + tile.x) * 3];
-        EXPECT_TRUE(std::abs(p[0] - tile.r) < 16 && std::abs(p[1] - tile.g) < 16 && std::abs(p[2] - tile.b) < 16)
-            << tile.what << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
-    }
-    EXPECT_TRUE(fs::exists(_folder / "data" / "tilewalk" / "map.bin"));
+    // The hero in cell (36, 13) of zone a; zone b's column 0 lies on a's column 39.
+    expect_tiles(*last, {{"the hero, at the centre", 400, 300, 220, 40, 40},
+                         {"grass, cell (28, 10)", 144, 204, 60, 170, 60},
+                         {"the pond, cell (30, 20)", 208, 524, 50, 90, 210},
+                         {"the rock of cell (30, 6)", 208, 76, 120, 80, 40},
+                         {"zone b's sand, its cell (3, 13)", 592, 300, 220, 190, 110}});
+    for (const char* zone : {"a.zone", "b.zone"})
+        EXPECT_TRUE(fs::exists(_folder / "data" / "tilewalk" / zone)) << zone;
+}
+
+TEST_F(TilewalkWindowTest, HoldingRightCrossesIntoZoneB) {
+    start_program("tilewalk", {});
+    ASSERT_TRUE(eventually([&] { return x_display("window ivraquen").has_value(); })) << read_text(_folder / "log");
+    ASSERT_TRUE(x_display("key Right down")) << "no XTEST";
+    // The camera is logged each second: once it rests on the hero stopped by b's rock.
+    const bool stopped = eventually([&] {
+        const std::string log = read_text(_folder / "log");
+        return log.find("tilewalk: entered zone b") != std::string::npos &&
+               log.find("tilewalk: camera 3.5 13.5") != std::string::npos;
+    });
+    x_display("key Right up");
+    EXPECT_TRUE(stopped) << read_text(_folder / "log");
+    EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
+    EXPECT_NE(read_text(_folder / "log").find("tilewalk: hero cell 3 13 of zone b"), std::string::npos)
+        << read_text(_folder / "log");
+    const std::optional<cPixels> last = read_png(shot());
+    ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
+    // The hero in cell (3, 13) of zone b; zone a's column 39 lies on b's column 0.
+    expect_tiles(*last, {{"the hero, at the centre", 400, 300, 220, 40, 40},
+                         {"sand, cell (1, 13)", 336, 300, 220, 190, 110},
+                         {"sand, cell (3, 16)", 400, 396, 220, 190, 110},
+                         {"b's rock, cell (4, 13)", 432, 300, 120, 80, 40},
+                         {"b's pond, cell (9, 5)", 592, 44, 50, 90, 210},
+                         {"b's wall at the gate's side, cell (0, 17)", 304, 428, 150, 150, 150},
+                         {"zone a's grass, its cell (37, 13)", 240, 300, 60, 170, 60}});
 }
 
 }  // namespace

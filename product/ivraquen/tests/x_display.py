@@ -4,6 +4,9 @@
     x_display.py window NAME     prints "x y width height" of the mapped top window NAME
     x_display.py shot OUT.ppm    writes the whole screen as a binary PPM
     x_display.py click X Y       moves the pointer to the screen point and clicks the left button
+    x_display.py key NAME down|up   presses or releases the key of the X key name (Right, Escape)
+                                 over the screen's middle, where the window under the pointer has
+                                 the keyboard
 
 Talks to the display of DISPLAY (and XAUTHORITY) through libX11 and the XTEST extension
 (libXtst), by ctypes; exits 1 when the display, the window or the extension is missing.
@@ -119,6 +122,25 @@ def click(x11, display, x, y):
     x11.XSync(display, 0)
 
 
+def key(x11, display, name, down):
+    xtst = library("Xtst")
+    xtst.XTestFakeMotionEvent.argtypes = [c_void_p, c_int, c_int, c_int, c_ulong]
+    xtst.XTestFakeKeyEvent.argtypes = [c_void_p, ctypes.c_uint, c_int, c_ulong]
+    x11.XStringToKeysym.restype = c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [c_void_p, c_ulong]
+    x11.XDisplayWidth.argtypes = [c_void_p, c_int]
+    x11.XDisplayHeight.argtypes = [c_void_p, c_int]
+    x11.XSync.argtypes = [c_void_p, c_int]
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    if code == 0:
+        sys.exit("x_display: no key " + name)
+    xtst.XTestFakeMotionEvent(display, -1, x11.XDisplayWidth(display, 0) // 2, x11.XDisplayHeight(display, 0) // 2, 0)
+    xtst.XTestFakeKeyEvent(display, code, 1 if down else 0, 0)
+    x11.XSync(display, 0)
+
+
 def main():
     x11 = library("X11")
     display, root = open_display(x11)
@@ -132,6 +154,8 @@ def main():
         shot(x11, display, root, sys.argv[2])
     elif command == "click" and len(sys.argv) == 4:
         click(x11, display, int(sys.argv[2]), int(sys.argv[3]))
+    elif command == "key" and len(sys.argv) == 4 and sys.argv[3] in ("down", "up"):
+        key(x11, display, sys.argv[2], sys.argv[3] == "down")
     else:
         sys.exit(__doc__)
 

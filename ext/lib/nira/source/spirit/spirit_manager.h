@@ -28,6 +28,20 @@ public:
     virtual ~cnSpiritManager() = default;
     // Calls visitor for every spirit the query covers; a manager of no spirits has none.
     virtual void for_each(const cnSpiritVisitor&, const cnSpiritQuery&) {}
+    // The spirit of that tag, or null.
+    virtual _cnSpiritBase* find_spirit(std::int32_t) const { return nullptr; }
+    // Moves the spirit of that tag to the other manager; false when that cannot be done.
+    virtual bool transfer_spirit(std::int32_t, cnSpiritManager&) { return false; }
+    // Called before a zone's static makes its spirits again.
+    virtual void begin_repopulate() {}
+    // What a zone forwards; a manager that knows none of it ignores it.
+    virtual void forward_event(std::int32_t) {}
+    virtual std::int64_t forward_query(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        return 0;
+    }
+    virtual std::int64_t forward_query_2(std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        return 0;
+    }
     // Whether the query covers the spirit: both stand in the same cell.
     static bool matches_query(const _cnSpiritBase& spirit, const cnSpiritQuery& query);
 };

@@ -61,6 +61,21 @@ bool cnSpiritManagerCells::hand_over(std::int32_t spirit_tag, cnSpiritManagerCel
     return true;
 }
 
+bool cnSpiritManagerCells::transfer_spirit(std::int32_t spirit_tag, cnSpiritManager& other) {
+    auto* cells = dynamic_cast<cnSpiritManagerCells*>(&other);
+    return cells != nullptr && cells != this && hand_over(spirit_tag, *cells);
+}
+
+_cnSpiritBase* cnSpiritManagerCells::find_spirit(std::int32_t spirit_tag) const { return find(spirit_tag); }
+
+void cnSpiritManagerCells::set_extent(const cVector2D<long long>& extent) {
+    _extent = extent;
+    _heads.assign(std::size_t(extent.x > 0 && extent.y > 0 ? extent.x * extent.y : 0), -1);
+    _outside = -1;
+    for (std::size_t i = 0; i < _records.size(); ++i)
+        _link(std::int32_t(i));
+}
+
 bool cnSpiritManagerCells::_move_out(std::int32_t spirit_tag, cnSpiritManagerCells& other) {
     for (std::size_t i = 0; i < _records.size(); ++i) {
         if (_records[i].spirit->get_spirit_tag() != spirit_tag)

@@ -38,6 +38,13 @@ public:
     // Moves the spirit of that tag to the other manager; false when this one has none. Asked
     // during update (a behaviour carried to the next zone), the move waits for the update's end.
     bool hand_over(std::int32_t spirit_tag, cnSpiritManagerCells& other);
+    // The same for another manager of this kind; false for any other.
+    bool transfer_spirit(std::int32_t spirit_tag, cnSpiritManager& other) override;
+    _cnSpiritBase* find_spirit(std::int32_t spirit_tag) const override;
+    // Every spirit goes: the static makes them again.
+    void begin_repopulate() override { clear(); }
+    // Cells inside (0, 0) to extent indexed one by one from now on.
+    void set_extent(const cVector2D<long long>& extent);
     // Update, then step, of every spirit in order; a spirit that moved changes cell afterwards.
     void update(iSpiritWorldContext* context, float dt);
 
