@@ -23,12 +23,7 @@ void hmv_check_meshes(const std::shared_ptr<crHeightMapWorldModel>& world) {
 
 crHeightMapViewAlgorithm::crHeightMapViewAlgorithm(cModuleHobbin& platform, const std::vector<crRenderState>& states)
     : iInfiniteGridViewAlgorithm(platform), _graphics_ids(make_vertex_buffer_pool(_graphics)) {
-    // A state only borrows its material: these copies live as long as the algorithm.
-    for (crRenderState state : states) {
-        _materials.push_back(std::make_shared<cMaterial>(*state.material));
-        state.material = _materials.back().get();
-        _params.push_back(state);
-    }
+    for (const crRenderState& state : states) _params.push_back(keep_material_copy(state, _materials));
 }
 
 std::shared_ptr<crObjectView> crHeightMapViewAlgorithm::build_view(const cVector3D<long long>& cell,

@@ -22,12 +22,7 @@ void vxv_check_meshes(const std::shared_ptr<crVoxelWorldModel>& world) {
 
 crVoxelWorldViewAlgorithm::crVoxelWorldViewAlgorithm(cModuleHobbin& platform, const std::vector<crRenderState>& states)
     : iInfiniteGridViewAlgorithm(platform) {
-    // A state only borrows its material: these copies live as long as the algorithm.
-    for (crRenderState state : states) {
-        _materials.push_back(std::make_shared<cMaterial>(*state.material));
-        state.material = _materials.back().get();
-        _RendererParams.push_back(state);
-    }
+    for (const crRenderState& state : states) _RendererParams.push_back(keep_material_copy(state, _materials));
 }
 
 std::shared_ptr<crObjectView> crVoxelWorldViewAlgorithm::build_view(const cVector3D<long long>& cell,
