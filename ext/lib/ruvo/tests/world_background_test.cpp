@@ -51,7 +51,9 @@ TEST_F(VoxelWorldBackground, LoadsWhileTheMainThreadEditsAndSaves) {
         const long long cx = n % 5 - 2, cz = (n / 5) % 5 - 2;
         world->edit_voxel({double(cx * 16) + 0.5, 0.5, double(cz * 16) + 0.5}, crVoxel{{1, std::uint32_t(n)}});
         octree->augment_delta({cx * 16 + 3, 12, cz * 16 + 3}, crVoxel{}, crVoxel{{0, std::uint32_t(n) | 1}});
-        if (n % 10 == 0) EXPECT_EQ(octree->save_all(), 0u);
+        if (n % 10 == 0) {
+            EXPECT_EQ(octree->save_all(), 0u);
+        }
     });
     ASSERT_GT(frames, 0);
     EXPECT_EQ(generator->generated.load(), static_cast<int>(world->get_layer(0).chunks.size()));
