@@ -177,31 +177,38 @@ TEST_F(VoxelWorld, MeshlessChunksBuildNoFacesYetCollide) {
 }
 
 TEST_F(VoxelWorld, SideLimitsOfACorridorKeepOnlyTheSideMovedInto) {
-    // Walls at global x 7 and 9 (world x -1..0 and 1..2), one voxel of air between them.
+    // Two corridors one voxel wide: along z between walls at world x -1..0 and 1..2, and along x
+    // (at x -7..-3) between walls at z -1..0 and 1..2.
     auto world = make();
     world->request_chunk({0, 0, 0}, true);
     for (double y = 0; y < 3; ++y)
-        for (double z = -3; z <= 3; ++z) {
-            world->set_voxel_raw({-0.5, y, z}, SOLID_VOXEL);
-            world->set_voxel_raw({1.5, y, z}, SOLID_VOXEL);
+        for (double along = -3; along <= 3; ++along) {
+            for (const double side : {-0.5, 1.5}) {
+                world->set_voxel_raw({side, y, along}, SOLID_VOXEL);
+                world->set_voxel_raw({along - 5, y, side}, SOLID_VOXEL);
+            }
         }
+    // Off the middle: the corners reach 0.05 into the walls toward minus, 0.15 toward plus.
     struct {
-        double velocity_x;
+        cVector3D<double> at, velocity;
         double limits[4];
     } const cases[] = {
-        {1, {-1, 0.1, -1, -1}},
-        {-1, {0.1, -1, -1, -1}},
-        {0, {0.1, 0.1, -1, -1}},
+        {{0.55, 0, 0.5}, {1, 0, 0}, {-1, 0.15, -1, -1}},
+        {{0.55, 0, 0.5}, {-1, 0, 0}, {0.05, -1, -1, -1}},
+        {{0.55, 0, 0.5}, {0, 0, 0}, {0.05, 0.15, -1, -1}},
+        {{-5, 0, 0.55}, {0, 0, 1}, {-1, -1, -1, 0.15}},
+        {{-5, 0, 0.55}, {0, 0, -1}, {-1, -1, 0.05, -1}},
     };
-    auto body = character_at({0.5, 0.0, 0.5});
-    body->radius = 0.6f;
-    double floors[4], ceilings[4], limits[4];
-    const auto chunks = world->collect_chunks_in_box(body->get_collision_centre(), 2);
-    probe_character_corners(*body, chunks, floors, ceilings);
     for (const auto& c : cases) {
-        body->velocity = {c.velocity_x, 0, 0};
+        auto body = character_at(c.at);
+        body->radius = 0.6f;
+        body->velocity = c.velocity;
+        double floors[4], ceilings[4], limits[4];
+        const auto chunks = world->collect_chunks_in_box(body->get_collision_centre(), 2);
+        probe_character_corners(*body, chunks, floors, ceilings);
         world->get_character_side_limits(body, chunks, floors, ceilings, limits);
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(limits[k], c.limits[k], 1e-6) << c.velocity_x << " limit " << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(limits[k], c.limits[k], 1e-6) << c.at.x << " " << c.velocity.x << c.velocity.z << " limit " << k;
     }
 }
 
