@@ -26,6 +26,8 @@
 #include "graphics/render_cache.h"
 #include "heightmap/heightmap_model.h"
 #include "heightmap/heightmap_view.h"
+#include "heightmap/heightmap_world_model.h"
+#include "heightmap/heightmap_world_view.h"
 #include "ivracfg_module_config.h"
 #include "mesh/mesh_collection.h"
 #include "render/renderer_mesh.h"
@@ -223,6 +225,37 @@ TEST_F(MeshWindow, AHeightMapIsLitWhereTheTerrainIsAndItsSecondLayerShowsItsColo
     for (const auto& c : cases) {
         const cColor seen = shown->get_pixel(c.x, c.y);
         EXPECT_TRUE(c.shows(seen)) << c.name << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
+}
+
+// Flat terrain 1.5 below the camera.
+class cFlatWorldParams : public crHeightMapWorldParams {
+public:
+    void generate(const cVector2D<long long>& cell, crHeightMapModel* model) override {
+        (void)cell;
+        model->fill_height(-1.5f);
+    }
+};
+
+// A height-map world of 4 x 4 cell chunks in its vertex colours (white): a row across the ground
+// crosses two seams between chunks without a gap, and the sky above stays black, with fog.
+TEST_F(MeshWindow, AHeightMapWorldsChunksMeetWithoutGaps) {
+    auto params = std::make_shared<cFlatWorldParams>();
+    params->chunk_cells = 4;
+    auto world = std::make_shared<crHeightMapWorldModel>(nullptr, 1, params);
+    const auto coloured = colour_set();
+    ASSERT_NE(coloured->get_program(0), -1);
+    crHeightMapWorldView view(*hobbin, world, {crRenderState(*hobbin, nullptr, coloured, {}, nullptr, BLENDING_NONE)});
+    world->request_chunks_around({0, 0, 0}, 3, true);
+    world->update(0);
+    ASSERT_EQ(view.view_count(), 29u);
+    const auto shown = shown_after([&] { view.draw(); }, true);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(blackish(shown->get_pixel(160, 20)));
+    // Row 200 looks at the ground about 5.6 ahead, from x -3 to 3: the seams are at x -2 and 2.
+    for (int x = 0; x < 320; x += 4) {
+        const cColor seen = shown->get_pixel(x, 200);
+        EXPECT_TRUE(whitish(seen)) << x << ": " << seen.r << " " << seen.g << " " << seen.b;
     }
 }
 

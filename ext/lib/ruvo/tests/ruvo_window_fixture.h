@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "ivracfg_module_config.h"
+#include "render/shader_set.h"
 #include "util/files.h"
 
 namespace Ivra::Ruvo::test {
@@ -72,6 +74,17 @@ protected:
             if (shoot) shown = graphics->load_bitmap(shot);
         }
         return shown;
+    }
+
+    // A set that draws vertex colours as they are.
+    std::shared_ptr<cShaderSet> colour_set() {
+        const std::string vertex =
+            folder.write("colour.vert", "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }");
+        const std::string fragment = folder.write("colour.frag", "void main() { gl_FragColor = gl_Color; }");
+        return std::make_shared<cShaderSet>(*graphics, hobbin->get_api<cApiShaderGenerator>().get_templates(),
+                                            std::array<const char*, 4>{vertex.c_str(), nullptr, nullptr, nullptr},
+                                            std::array<const char*, 4>{fragment.c_str(), nullptr, nullptr, nullptr},
+                                            std::vector<std::string>{});
     }
 
     Ivra::test::cTempFolder folder;

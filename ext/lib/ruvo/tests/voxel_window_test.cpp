@@ -15,7 +15,9 @@
 #include "graphics/graphics_groups.h"
 #include "render/shader_set.h"
 #include "voxel/voxel_chunk_view.h"
+#include "voxel/voxel_world_view.h"
 #include "voxel_chunk_fixture.h"
+#include "voxel_world_fixture.h"
 
 namespace Ivra::Ruvo::test {
 namespace {
@@ -31,13 +33,7 @@ TEST_F(VoxelWindow, ASolidVoxelShowsAndAnEmptiedOneDoesNot) {
     chunk->get_voxels()[0] = SOLID_VOXEL;
     chunk->rebuild_all_meshes();
 
-    const std::string vertex =
-        folder.write("colour.vert", "void main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }");
-    const std::string fragment = folder.write("colour.frag", "void main() { gl_FragColor = gl_Color; }");
-    const auto coloured = std::make_shared<cShaderSet>(
-        *graphics, hobbin->get_api<cApiShaderGenerator>().get_templates(),
-        std::array<const char*, 4>{vertex.c_str(), nullptr, nullptr, nullptr},
-        std::array<const char*, 4>{fragment.c_str(), nullptr, nullptr, nullptr}, std::vector<std::string>{});
+    const auto coloured = colour_set();
     ASSERT_NE(coloured->get_program(0), -1);
     crVoxelChunkView view(*hobbin, chunk, crRenderState(*hobbin, nullptr, coloured, {}, nullptr, BLENDING_NONE));
 
@@ -64,6 +60,40 @@ TEST_F(VoxelWindow, ASolidVoxelShowsAndAnEmptiedOneDoesNot) {
     EXPECT_TRUE(reddish(solid->get_pixel(160, 120)));
     EXPECT_TRUE(blackish(solid->get_pixel(160, 20)));
     EXPECT_TRUE(blackish(emptied->get_pixel(160, 120)));
+}
+
+// A voxel world's red ground 4 below the camera fills the lower half of the window, the sky above
+// the horizon stays black; four voxels placed through the world in front of the camera show once
+// the world view has rebuilt their chunk's view, in a scene with fog.
+TEST_F(VoxelWindow, AVoxelWorldsGroundAndItsEditsShow) {
+    auto generator = std::make_shared<cGroundGenerator>();
+    generator->ground = 4;
+    auto settings = voxel_world_settings(generator);
+    auto interpreter = std::make_shared<cTestVoxelInterpreter>();
+    interpreter->color = cColor(1, 0, 0, 1);
+    settings.interpreter = interpreter;
+    auto world = std::make_shared<crVoxelWorldModel>(nullptr, 7, settings, nullptr);
+    const auto coloured = colour_set();
+    ASSERT_NE(coloured->get_program(0), -1);
+    crVoxelWorldView view(*hobbin, world, {crRenderState(*hobbin, nullptr, coloured, {}, nullptr, BLENDING_NONE)});
+    world->request_chunks_around({0, 0, 0}, 1, true);
+    world->update(0);
+    ASSERT_EQ(view.view_count(), 5u);
+    const auto draw = [&] { view.draw(); };
+    const auto before = shown_after(draw, true);
+    // Voxels x and y -1..1, z -6..-5: their +z faces look at the camera.
+    for (const double x : {-0.5, 0.5})
+        for (const double y : {-0.5, 0.5}) world->edit_voxel({x, y, -5.5}, SOLID_VOXEL);
+    world->update(0);
+    const auto after = shown_after(draw, true);
+    ASSERT_TRUE(before && after);
+    for (const auto& shown : {before, after}) {
+        EXPECT_TRUE(blackish(shown->get_pixel(160, 20)));
+        EXPECT_TRUE(reddish(shown->get_pixel(160, 230)));
+        EXPECT_TRUE(reddish(shown->get_pixel(40, 200)));
+    }
+    EXPECT_TRUE(blackish(before->get_pixel(160, 110)));
+    EXPECT_TRUE(reddish(after->get_pixel(160, 110)));
 }
 
 }  // namespace

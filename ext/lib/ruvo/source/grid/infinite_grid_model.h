@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,10 @@ public:
 
     // Background loads started by any grid and not yet collected.
     static int running_loads();
+
+protected:
+    // For worlds whose algorithm needs what their own constructor makes first.
+    void set_algorithm(std::shared_ptr<crInfiniteGridModelAlgorithm> algorithm) { _algorithm = std::move(algorithm); }
 
 private:
     void _on_element_changed(const cMessage& message);

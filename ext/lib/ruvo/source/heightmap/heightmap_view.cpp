@@ -33,10 +33,8 @@ void crHeightMapView::_build_renderers(const crHeightMapModel& viewed, const std
                                        const tVertexBufferPool& pool) {
     _renderer_count = static_cast<unsigned>(std::min<std::size_t>(states.size(), MAX_RENDERERS));
     for (unsigned k = 0; k < _renderer_count; ++k) {
-        crRenderState state = states[k];
+        crRenderState state = keep_material_copy(states[k], _materials);
         if (k > 0) state.blending = BLENDING_ADDITIVE;
-        _materials.push_back(std::make_shared<cMaterial>(*state.material));
-        state.material = _materials.back().get();
         auto renderer = std::make_shared<crRendererMesh>(viewed.get_mesh(static_cast<int>(k)), state, pool);
         _renderers[k] = renderer;
         add_renderer_instance(renderer, {0, 0, 0}, cQuaternion(0, 0, 0, 1), {1, 1, 1});

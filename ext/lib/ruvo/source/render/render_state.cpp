@@ -47,4 +47,10 @@ crRenderState::crRenderState(cModuleHobbin& platform_module, const crTextureHand
                              cLightList light_list, std::int32_t blending_mode)
     : crRenderState(platform_module, nullptr, nullptr, texture_handles, std::move(light_list), blending_mode) {}
 
+crRenderState keep_material_copy(crRenderState state, std::vector<std::shared_ptr<cMaterial>>& copies) {
+    copies.push_back(std::make_shared<cMaterial>(*state.material));
+    state.material = copies.back().get();
+    return state;
+}
+
 }  // namespace Ivra::Ruvo

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "classes/light.h"
 
@@ -69,5 +70,9 @@ struct crRenderState {
 
 // The material a state falls back on.
 const cMaterial& default_material();
+
+// The state over a copy of its material kept in copies: a state only borrows its material, so a
+// holder of states keeps the copies they point to alive with them.
+crRenderState keep_material_copy(crRenderState state, std::vector<std::shared_ptr<cMaterial>>& copies);
 
 }  // namespace Ivra::Ruvo

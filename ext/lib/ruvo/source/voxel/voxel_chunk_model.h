@@ -125,6 +125,9 @@ public:
     }
 
 private:
+    // Its character walls sample the chunk's solid voxels in its local frame.
+    friend class crVoxelWorldModel;
+
     struct cMeshSlot {
         boost::unordered_map<std::uint16_t, crVoxelFace> _FacesA, _FacesB;
         std::shared_ptr<crMesh> _pCacheA, _pCacheB;

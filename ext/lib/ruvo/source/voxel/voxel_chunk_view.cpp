@@ -35,11 +35,7 @@ void crVoxelChunkView::_build(const std::vector<crRenderState>& states) {
     if (!chunk || !chunk->get_generate_meshes())
         LOG(ERROR) << "ASSERT: Attempt to attach a crVoxelChunkView to a crVoxelChunkModel that is not configured "
                       "to generate mesh data";
-    for (crRenderState state : states) {
-        _materials.push_back(std::make_shared<cMaterial>(*state.material));
-        state.material = _materials.back().get();
-        _RendererParams.push_back(state);
-    }
+    for (const crRenderState& state : states) _RendererParams.push_back(keep_material_copy(state, _materials));
     if (chunk) _build_renderers();
 }
 
