@@ -1,8 +1,8 @@
 // The heap a large script takes while it loads: a script of about 5 MB of declarations,
 // functions and expressions run through load_string, as a project's script file loads; the
 // counter is the peak of live heap bytes during the load per byte of its text (the goal: at
-// most 15; about 25.4 today: the tokens about 13.6, of which 5.3 are room reserved and never
-// touched; the run, which keeps each function's compiled body, 11.8).
+// most 15; about 14 today: the tokens about 7, which every function's body shares; the run,
+// which keeps each function and variable but no compiled body of a function run once, 4.3).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

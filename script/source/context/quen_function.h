@@ -535,6 +535,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   void bind_parameters(cQuenContextStated& context, tQuenArgs arguments);
   tQuenVarPtr run_as_frame(cQuenContextStated& context, const cQuenFrameCode& frame, tQuenArgs arguments);
   void try_build_frame(cQuenContextStated& context);
+  void release_first_code(uint64_t epoch);
   std::vector<std::string> parameter_names() const;
 
   uint32_t _return_type = quen_type_wildcard;
@@ -551,6 +552,7 @@ class _cQuenFunctionInternalFunctorScript : public cQuenFunction::InternalFuncto
   // from the second run on.
   cQuenBuiltFrame _frame{16, 2};
   uint32_t _frame_level = 0;  // frames of this body running
+  bool _code_kept = false;  // the compiled form made from now on is kept (release_first_code)
   std::unique_ptr<cHostFrames> _host_frames;  // made on the first run with a host
 };
 

@@ -85,8 +85,8 @@ _cDovParser::_cDovParser(std::string_view text, const std::string& source_name, 
 }
 
 // The stack of the last read is kept for the next one: a fresh stack touches new pages.
-_cDovEntryStack::_cDovEntryStack(std::size_t capacity) {
-    std::size_t bytes = capacity * sizeof(tEntry);
+void _cDovEntryStack::_take_planned() {
+    std::size_t bytes = std::max<std::size_t>(_planned, 16) * sizeof(tEntry);
     _entries = static_cast<tEntry*>(detail::dov_spare_stacks().take(bytes));
     _capacity = bytes / sizeof(tEntry);
 }

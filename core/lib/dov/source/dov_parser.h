@@ -31,7 +31,9 @@ struct _tDovRead {
 class _cDovEntryStack {
 public:
     using tEntry = cDovValue::tEntry;
-    explicit _cDovEntryStack(std::size_t capacity);
+    // Room for `capacity` entries is taken at the first push, so a read that plans
+    // otherwise (plan) takes none it will not use.
+    explicit _cDovEntryStack(std::size_t capacity) : _planned(capacity) {}
     ~_cDovEntryStack();
     _cDovEntryStack(const _cDovEntryStack&) = delete;
     _cDovEntryStack& operator=(const _cDovEntryStack&) = delete;
@@ -46,9 +48,13 @@ public:
         cDovValue::_place_read(&entry->second, value.payload, value.meta, arena);
     }
     void pop_to(std::size_t size) { _size = size; }
+    // The room the first push takes, while none is taken yet.
+    void plan(std::size_t capacity) { _planned = capacity; }
 
 private:
     void _grow() {
+        if (!_entries)
+            return _take_planned();
         const std::size_t capacity = _capacity * 2 + 16;
         auto* grown = static_cast<tEntry*>(::operator new(capacity * sizeof(tEntry)));
         std::memcpy(static_cast<void*>(grown), _entries, _size * sizeof(tEntry));
@@ -57,9 +63,12 @@ private:
         _capacity = capacity;
     }
 
-    tEntry* _entries;
-    std::size_t _capacity;
+    void _take_planned();
+
+    tEntry* _entries = nullptr;
+    std::size_t _capacity = 0;
     std::size_t _size = 0;
+    std::size_t _planned;
 };
 
 // Hidden: no other module can replace its members, so the compiler may inline them.
@@ -70,7 +79,11 @@ public:
     cDovValue parse_document();
     // The elements of the next token list read go straight into `tokens`, borrowing the
     // read, and that list is left empty in the document.
-    void read_tokens_into(std::vector<cDovValue>* tokens) { _direct = tokens; }
+    // Their entries never pass through the stack of open entries: it is planned small.
+    void read_tokens_into(std::vector<cDovValue>* tokens) {
+        _direct = tokens;
+        _pending.plan(64);
+    }
 
 private:
     using tRead = _tDovRead;

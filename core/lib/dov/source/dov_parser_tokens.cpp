@@ -3,13 +3,84 @@
 
 #include <glog/logging.h>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ivra {
 
 namespace {
 constexpr std::size_t max_identifier_length = 32768;
+
+// How many tokens the text from `p` to `end` holds at most, for the room of a token vector
+// taken before the read: one at each printable character that is no letter, digit or '_'
+// (operators, brackets, quotes) and one at each start of a run of letters, digits and '_'.
+// Only a number run into a word ("5abc", two tokens) and a word of letters outside ASCII
+// hold more than they count, and then the vector grows. Quoted texts and comments count
+// their words too, which costs room only. Sixteen bytes at a time, as the pass adds to
+// every read of a script.
+#if defined(__SSE2__)
+// One block's marks taken off `counts` (a lane's -1 counts one); `before` holds the word
+// bytes of the block before and becomes this block's.
+inline __m128i token_room_block(__m128i v, __m128i counts, __m128i& before) {
+    // A byte from `low` on, less than `count` past it, as one signed compare: the range moved
+    // to the bottom of the signed bytes.
+    const auto in_range = [](__m128i bytes, char low, char count) {
+        return _mm_cmplt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 128))),
+                              _mm_set1_epi8(static_cast<char>(count - 128)));
+    };
+    const __m128i word = _mm_or_si128(_mm_or_si128(in_range(v, '0', 10), in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26)),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    // Printable bytes are above the space in signed bytes, those of 0x80 and above below it.
+    const __m128i mark = _mm_andnot_si128(word, _mm_cmpgt_epi8(v, _mm_set1_epi8(' ')));
+    const __m128i start = _mm_andnot_si128(_mm_or_si128(_mm_slli_si128(word, 1), _mm_srli_si128(before, 15)), word);
+    before = word;
+    return _mm_sub_epi8(counts, _mm_or_si128(mark, start)); // a byte is a mark or a start, not both
 }
+
+std::size_t token_room(const char* p, const char* end) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero; // two 64-bit totals
+    __m128i before = zero;
+    const char* blocks_end = p + ((end - p) & ~std::ptrdiff_t{15});
+    while (p < blocks_end) {
+        // A byte lane counts at most one a block: 255 blocks fill it.
+        const char* stop = blocks_end - p > 255 * 16 ? p + 255 * 16 : blocks_end;
+        __m128i counts = zero;
+        for (; p < stop; p += 16)
+            counts = token_room_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), counts, before);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    }
+    if (p < end) {
+        char tail[16] = {};
+        std::memcpy(tail, p, static_cast<std::size_t>(end - p));
+        const __m128i counts = token_room_block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)), zero, before);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(counts, zero));
+    }
+    uint64_t totals[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(totals), sums);
+    return 16 + static_cast<std::size_t>(totals[0] + totals[1]);
+}
+#else
+std::size_t token_room(const char* p, const char* end) {
+    std::size_t count = 16;
+    bool in_word = false;
+    for (; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const unsigned char lower = c | 0x20;
+        const bool word = (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z') || c == '_';
+        count += (word && !in_word) || (!word && c > ' ' && c < 0x80);
+        in_word = word;
+    }
+    return count;
+}
+#endif
+
+} // namespace
 
 // The tokens up to the list's closing parenthesis, each handed to `place` in turn.
 template <class tPlace>
@@ -44,10 +115,10 @@ _cDovParser::tRead _cDovParser::_read_token_list(const tPos& start) {
 // would copy them out of the list; the list itself is left empty.
 _cDovParser::tRead _cDovParser::_read_direct_token_list(const tPos& start) {
     std::vector<cDovValue>& tokens = *std::exchange(_direct, nullptr);
-    // Room for a token every two characters, taken once: script text holds one every two
-    // or three, and a vector grown past a guess copies every token read so far. Pages of
-    // the room no token reaches are never touched.
-    tokens.reserve(static_cast<std::size_t>(_end - _p) / 2 + 16);
+    // Room for the tokens the rest of the text can hold, taken once: a vector grown past a
+    // guess copies every token read so far, and one of a token per two characters holds
+    // twice what script text needs.
+    tokens.reserve(token_room(_p, _end));
     _read_tokens(start, [&](tRead token) {
         cDovValue::_place_read(&tokens.emplace_back(), token.payload, token.meta, _arena.get());
     });

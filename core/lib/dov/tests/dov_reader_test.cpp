@@ -541,8 +541,18 @@ TEST(DovReader, TokensReadStraightIntoAVectorAreTheListsTokens) {
                     "\", 'w, nil)\n\t# note\n";
         return code;
     }();
+    // Numbers run into words are two tokens each where the room the read takes counts one:
+    // the vector grows past it. A large list first goes through the stack of open entries.
+    std::string numbers_into_words = "x (";
+    for (int i = 0; i < 300; ++i)
+        numbers_into_words += "5ab 7_c 1.5e(";
+    numbers_into_words += std::string(300, ')') + ")";
+    std::string large_list_first = "a <";
+    for (int i = 0; i < 3000; ++i)
+        large_list_first += std::to_string(i) + " ";
+    large_list_first += "> x (p q)";
     const std::vector<std::string> texts = {
-        "x ()",
+        "x ()", numbers_into_words, large_list_first,
         "x (a+=1 1..2 f(1,2) x.5)",
         "x (NIL True _x9 \"a b\" 'tok '\"q t\" -3 (= 1.5 ) == # comment\n y)",
         "x (\n\t\ta <= (b - 0.25) ? \"\\\"esc\\n\" : 'k\n)",

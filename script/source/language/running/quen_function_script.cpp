@@ -70,6 +70,7 @@ void _cQuenFunctionInternalFunctorScript::rebuild_list() {
   _parameter_symbols.reset();
   _frame.clear();
   _host_frames.reset();
+  _code_kept = false;
 }
 
 inline void _cQuenFunctionInternalFunctorScript::bind_parameters(cQuenContextStated& context, tQuenArgs arguments) {
@@ -121,6 +122,7 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     const cQuenFrameCode* host_frame = get_host_frame(context.get_reset_epoch(), host_type);
     if (host_frame && !host_frame->stale && !host_frame->declined) return run_hosted_frame(context, *host_frame, arguments);
   }
+  const bool compiles = !_executor_cache;
   // The scope is popped on every way out; as with the scope guard, a _Dtor failing
   // while an error leaves is logged and the error goes on.
   context.push_scope();
@@ -146,8 +148,18 @@ tQuenVarPtr _cQuenFunctionInternalFunctorScript::run(cQuenContextStated& context
     const cQuenFrameCode* built = get_frame(context.get_reset_epoch());
     if (!built || built->stale) try_build_frame(context);
     if (hosted) try_build_host_frame(context, host_type);
+    if (compiles) release_first_code(context.get_reset_epoch());
   }
   return result;
+}
+
+// The compiled form of a body whose first run is over, and which no frame was built
+// from, is let go: most functions of a loading script run once, and their statements
+// and solvers take several times the bytes of their tokens. The next run compiles the
+// body again, and that form is kept.
+void _cQuenFunctionInternalFunctorScript::release_first_code(uint64_t epoch) {
+  if (!_code_kept && _frame_level == 0 && !_frame.get(epoch) && !_host_frames) _executor_cache.reset();
+  _code_kept = true;
 }
 
 // Tried after general runs, since a frame needs every expression parsed; a body
