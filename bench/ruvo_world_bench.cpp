@@ -70,19 +70,23 @@ void bench_seed_edits(crVoxelDeltaOctree& octree, int radius) {
             octree.augment_delta({x * 16 + 5, 14, z * 16 + 5}, crVoxel{}, crVoxel{{1, 0}});
 }
 
-// Frames until the sphere is placed; the seconds spent inside update are added to in_update.
+// Frames until the sphere is placed; the seconds spent inside the updates that placed chunks are
+// added to in_update (the frames between, spent waiting on the loaders, place nothing).
 double bench_load_sphere(crInfiniteGridModel& world, int radius, double& in_update, std::size_t& placed) {
     const auto started = Clock::now();
+    std::size_t before = 0;
     for (;;) {
         world.request_chunks_around({0, 0, 0}, radius, false);
         const auto update_started = Clock::now();
         world.update(0);
-        in_update += seconds_since(update_started);
+        const double spent = seconds_since(update_started);
         std::size_t chunks = 0, requested = 0;
         for (std::size_t i = 0; i < world.get_layer_count(); ++i) {
             chunks += world.get_layer(i).chunks.size();
             requested += world.get_layer(i).idle_seconds.size();
         }
+        if (chunks > before) in_update += spent;
+        before = chunks;
         if (chunks == requested && world.get_layer(0).loaders.empty()) {
             placed = chunks;
             return seconds_since(started);
