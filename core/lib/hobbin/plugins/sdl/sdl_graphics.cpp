@@ -266,10 +266,11 @@ void set_material(const cMaterial* m) {
 // the modelview stack), not by the transform a draw has pushed: renderers set their lights inside
 // each draw's transform, and through it the lights would turn with every object.
 // A light without attenuation and cone is directional: the generated directional program reads
-// its position as the direction the light travels. It goes to OpenGL as a direction (w 0),
-// turned round when no program is bound: OpenGL's own pipeline takes that vector as the way
-// towards the light, and must light the same faces as the programs. Every other light goes as
-// its position (w 1), its direction as the spot direction.
+// its position as the direction the light travels, unscaled. It goes to OpenGL as a unit
+// direction (w 0), so that its length does not scale the light, and turned round when no
+// program is bound: OpenGL's own pipeline takes that vector as the way towards the light, and
+// must light the same faces as the programs. Every other light goes as its position (w 1), its
+// direction as the spot direction.
 void set_light(std::int32_t index, const cLight* l) {
     if (!l || index < 0 || index > 7) return;
     flush_batch();
@@ -284,7 +285,7 @@ void set_light(std::int32_t index, const cLight* l) {
     if (directional) {
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        if (!program) p = -p;
+        p = program ? p.normalized() : -p.normalized();
     }
     const cVector3D<double>& d = l->get_direction();
     const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
