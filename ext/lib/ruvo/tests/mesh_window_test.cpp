@@ -172,10 +172,13 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
 bool half_lit(const cColor& c) {
     return c.r > 0.6f && c.r < 0.8f && std::abs(c.r - c.g) < 0.05f && std::abs(c.r - c.b) < 0.05f;
 }
+// The scene's ambient grey through a red ambient colour of the material.
+bool ambient_red(const cColor& c) { return c.r > 0.1f && c.r < 0.3f && c.g < 0.05f && c.b < 0.05f; }
 
 // The pair under a directional light of the basic set: how bright the lit one is may not depend
-// on the length of the light's vector.
-TEST_F(MeshWindow, TheGeneratedSetsLightByDirectionAlone) {
+// on the length of the light's vector, and the one the light misses shows the material's
+// ambient colour under the scene's ambient light, as OpenGL's own pipeline shows it.
+TEST_F(MeshWindow, TheGeneratedSetsLightByDirectionAloneAndTakeTheMaterialsAmbient) {
     const std::int32_t buffer = upload_facing_pair(*graphics);
     ASSERT_NE(buffer, -1);
     const auto travelling = [](double length, float diffuse) {
@@ -185,6 +188,7 @@ TEST_F(MeshWindow, TheGeneratedSetsLightByDirectionAlone) {
         light.set_properties(180, 0, 0, 0, 0, true);
         return light;
     };
+    const cMaterial red_ambient(cColor(1, 0, 0, 1), cColor(1, 1, 1, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), 0);
     const struct {
         const char* name;
         const cMaterial* material;
@@ -193,6 +197,7 @@ TEST_F(MeshWindow, TheGeneratedSetsLightByDirectionAlone) {
         bool (*right)(const cColor&);
     } cases[] = {
         {"a vector four long", nullptr, travelling(4, 0.5f), ambient_grey, half_lit},
+        {"a red ambient colour", &red_ambient, travelling(1, 1), ambient_red, whitish},
     };
     const auto lit = hobbin->get_api<cApiShaderGenerator>().get_basic_set();
     for (const auto& c : cases) {
