@@ -110,9 +110,8 @@ cLightList light_list(const cLight& light) {
 }
 
 // One vertex buffer of the two triangles of write_two_triangles, the left one facing away from
-// the camera (normal -z), the right one towards it, drawn by crRendererVbo with the generator's
-// default sets and the white texture.
-TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
+// the camera (normal -z), the right one towards it.
+std::int32_t upload_facing_pair(cApiGraphics& graphics) {
     cGraphicsRenderCache cache;
     cache.allocate(2, 3, false, true, false, false);
     for (int p = 0; p < 2; ++p) {
@@ -123,7 +122,12 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
             cache.write_normal(p, c, cVector3D<double>(0, 0, p == 0 ? -1 : 1));
         }
     }
-    const std::int32_t buffer = graphics->vbos->upload(cache, -1);
+    return graphics.vbos->upload(cache, -1);
+}
+
+// The pair drawn by crRendererVbo with the generator's default sets and the white texture.
+TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
+    const std::int32_t buffer = upload_facing_pair(*graphics);
     ASSERT_NE(buffer, -1);
     auto& generator = hobbin->get_api<cApiShaderGenerator>();
     // Without attenuation the lit set draws a light as travelling along its position vector.
@@ -166,6 +170,54 @@ TEST_F(MeshWindow, TheGeneratedSetsLightAVertexBufferWhereTheirLightsReach) {
     graphics->vbos->free(buffer);
 }
 
+// The lit set's light over its ambient grey: half of white added to the 0.2 grey.
+bool half_lit(const cColor& c) {
+    return c.r > 0.6f && c.r < 0.8f && std::abs(c.r - c.g) < 0.05f && std::abs(c.r - c.b) < 0.05f;
+}
+// The scene's ambient grey through a red ambient colour of the material.
+bool ambient_red(const cColor& c) { return c.r > 0.1f && c.r < 0.3f && c.g < 0.05f && c.b < 0.05f; }
+
+// The pair under a directional light of the basic set: how bright the lit one is may not depend
+// on the length of the light's vector, and the one the light misses shows the material's
+// ambient colour under the scene's ambient light, as OpenGL's own pipeline shows it.
+TEST_F(MeshWindow, TheGeneratedSetsLightByDirectionAloneAndTakeTheMaterialsAmbient) {
+    const std::int32_t buffer = upload_facing_pair(*graphics);
+    ASSERT_NE(buffer, -1);
+    const auto travelling = [](double length, float diffuse) {
+        cLight light;
+        light.set_colors(cColor(0, 0, 0, 1), cColor(diffuse, diffuse, diffuse, 1), cColor(0, 0, 0, 1), 1);
+        light.set_position(cVector3D<double>(0, 0, -length));
+        light.set_properties(180, 0, 0, 0, 0, true);
+        return light;
+    };
+    const cMaterial red_ambient(cColor(1, 0, 0, 1), cColor(1, 1, 1, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), 0);
+    const struct {
+        const char* name;
+        const cMaterial* material;
+        cLight light;
+        bool (*left)(const cColor&);
+        bool (*right)(const cColor&);
+    } cases[] = {
+        {"a vector four long", nullptr, travelling(4, 0.5f), ambient_grey, half_lit},
+        {"a red ambient colour", &red_ambient, travelling(1, 1), ambient_red, whitish},
+    };
+    const auto lit = hobbin->get_api<cApiShaderGenerator>().get_basic_set();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = shown_after([&] {
+            graphics->set_lighting(true);
+            crRendererVbo(buffer, crRenderState(*hobbin, c.material, lit, {}, light_list(c.light), BLENDING_DEFAULT))
+                .render();
+            graphics->set_lighting(false);
+        }, true);
+        ASSERT_TRUE(shown);
+        const cColor left = shown->get_pixel(73, 125), right = shown->get_pixel(247, 125);
+        EXPECT_TRUE(c.left(left)) << left.r << " " << left.g << " " << left.b;
+        EXPECT_TRUE(c.right(right)) << right.r << " " << right.g << " " << right.b;
+    }
+    graphics->vbos->free(buffer);
+}
+
 // Ground the light reaches at a slant: grey, well above the scene's ambient, well below white.
 bool lit_ground(const cColor& c) {
     return c.r > 0.45f && c.r < 0.8f && std::abs(c.r - c.g) < 0.05f && std::abs(c.r - c.b) < 0.05f;
@@ -189,9 +241,9 @@ TEST_F(MeshWindow, AHeightMapIsLitWhereTheTerrainIsAndItsSecondLayerShowsItsColo
             map->set_layer_weight(x, z, 1, crHeightMapModel::FULL_WEIGHT);
         }
     map->rebuild_meshes(false);
-    // The lit set takes a directional light's position as its direction unscaled: a unit one.
+    // The lit set takes a directional light's position as the way it travels.
     cLight light;
-    light.set_position(cVector3D<double>(0, -1, -2).normalized());
+    light.set_position(cVector3D<double>(0, -1, -2));
     light.set_properties(180, 0, 0, 0, 0, true);
     const cMaterial red(cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), 0);
     const auto lit = hobbin->get_api<cApiShaderGenerator>().get_basic_set();

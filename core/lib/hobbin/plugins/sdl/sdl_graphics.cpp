@@ -265,9 +265,12 @@ void set_material(const cMaterial* m) {
 // Positions and directions are the scene's, placed by the camera of set_view_3d (the bottom of
 // the modelview stack), not by the transform a draw has pushed: renderers set their lights inside
 // each draw's transform, and through it the lights would turn with every object.
-// A light without attenuation and cone is drawn by the generated directional program, which
-// reads its position as the direction the light travels: it goes to OpenGL as a direction
-// (w 0). Every other light goes as its position (w 1), its direction as the spot direction.
+// A light without attenuation and cone is directional: the generated directional program reads
+// its position as the direction the light travels, unscaled. It goes to OpenGL as a unit
+// direction (w 0), so that its length does not scale the light, and turned round when no
+// program is bound: OpenGL's own pipeline takes that vector as the way towards the light, and
+// must light the same faces as the programs. Every other light goes as its position (w 1), its
+// direction as the spot direction.
 void set_light(std::int32_t index, const cLight* l) {
     if (!l || index < 0 || index > 7) return;
     flush_batch();
@@ -276,12 +279,17 @@ void set_light(std::int32_t index, const cLight* l) {
     put(light, GL_AMBIENT, l->get_ambient(), true, l->get_intensity());
     put(light, GL_DIFFUSE, l->get_diffuse(), true, l->get_intensity());
     put(light, GL_SPECULAR, l->get_specular(), true, l->get_intensity());
-    const cVector3D<double>& p = l->get_position();
+    const bool directional = !l->is_spotlight() && l->get_const_attenuation() == 0 &&
+                             l->get_linear_attenuation() == 0 && l->get_quadratic_attenuation() == 0;
+    cVector3D<double> p = l->get_position();
+    if (directional) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        p = program ? p.normalized() : -p.normalized();
+    }
     const cVector3D<double>& d = l->get_direction();
-    const bool unattenuated = l->get_const_attenuation() == 0 && l->get_linear_attenuation() == 0 &&
-                              l->get_quadratic_attenuation() == 0;
     const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
-                               !l->is_spotlight() && unattenuated ? 0.0f : 1.0f};
+                               directional ? 0.0f : 1.0f};
     const float direction[3] = {static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)};
     cSdlGraphics& g = graphics();
     glMatrixMode(GL_MODELVIEW);

@@ -207,6 +207,11 @@ cLight camera_light(bool on) {
                   on);
 }
 
+// A light without attenuation: directional, travelling along `travel` (its position vector).
+cLight directional_light(const cVector3D<double>& travel) {
+    return cLight(black, white, black, 1, travel, cVector3D<double>(0, 0, 0), 180, 0, 0, 0, 0, true);
+}
+
 // A camera at (5, 0, 0) looking down -x, and a unit quad at the origin turned by the same
 // quaternion, which makes it face +x; the light is set inside the quad's transform, as the
 // 3D renderers set theirs. The quad is red where lit and shows only ambient light (near black)
@@ -517,6 +522,20 @@ std::vector<cRow> rows() {
          [](cApiGraphics& g) { quad_facing_x_lit_from(g, cVector3D<double>(0, 0, 3)); },
          {{160, 120, true, black}, {20, 20, false}},
          {"graphics.set_light 0"}},
+        {"set_light without a program: a directional light lights the faces it travels towards, at any length",
+         [](cApiGraphics& g) {
+             g.shaders->use_program(-1);
+             view_3d(g);
+             g.set_lighting(true);
+             g.set_material(cMaterial(black, red, black, black, 0));
+             g.set_light(0, directional_light(cVector3D<double>(0, 0, -3)));
+             triangle_3d(g, -1.5, -5, white);
+             g.set_light(0, directional_light(cVector3D<double>(0, 0, 0.5)));
+             triangle_3d(g, 1.5, -5, white);
+             back_to_2d(g);
+         },
+         {{73, 125, true, red}, {247, 125, true, black}},
+         {"graphics.set_light 0 1 1 1 1 0 0 -3", "graphics.set_light 0 1 1 1 1 0 0 0.5"}},
         {"set_pass_switch: with it the nearer stays in front, without it the last drawn",
          [](cApiGraphics& g) {
              view_3d(g);
