@@ -12,9 +12,20 @@ namespace Ivra {
 
 const std::string cQuenVarLight::TypeName = "Light";
 
-bool quen_light_is_spot(const cLight& light) { return light.is_spotlight(); }
-bool quen_light_is_point(const cLight& light) { return light.is_point(); }
-bool quen_light_is_directional(const cLight& light) { return light.is_directional(); }
+bool quen_light_is_spot(const cLight& light) {
+  const float cutoff = light.get_spot_cutoff();
+  return !(cutoff == 180.0f) && !(cutoff == 0.0f);
+}
+
+bool quen_light_is_point(const cLight& light) {
+  if (quen_light_is_spot(light)) return false;
+  const auto& d = light.get_direction();
+  return d.x == 0.0 && d.y == 0.0 && d.z == 0.0;
+}
+
+bool quen_light_is_directional(const cLight& light) {
+  return !quen_light_is_spot(light) && !quen_light_is_point(light);
+}
 
 cColor get_light_color_compatible(cQuenContextStated& context, size_t index, const tQuenVarPtr& argument) {
   const auto position = static_cast<int32_t>(index);

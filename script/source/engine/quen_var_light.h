@@ -31,7 +31,8 @@ struct cQuenNativeVar<cLight> {
   using type = cQuenVarLight;
 };
 
-// The kinds scripts see: those of cLight.
+// The kinds scripts see: a spot when the cutoff is neither 180 nor 0 (NaN is a
+// spot); else a point light when the direction is exactly zero; else directional.
 bool quen_light_is_spot(const cLight& light);
 bool quen_light_is_point(const cLight& light);
 bool quen_light_is_directional(const cLight& light);

@@ -38,9 +38,7 @@ void cLight::set_properties(float spot_cutoff, float spot_exponent, float const_
     _enabled = enabled;
 }
 
-// A light with no direction shines every way from its position; a value that is not a number
-// is a direction.
-bool cLight::is_point() const {
+bool cLight::is_directional() const {
     return !is_spotlight() && _direction.x == 0 && _direction.y == 0 && _direction.z == 0;
 }
 

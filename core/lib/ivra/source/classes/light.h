@@ -31,11 +31,9 @@ public:
     void set_properties(float spot_cutoff, float spot_exponent, float const_attenuation,
                         float linear_attenuation, float quadratic_attenuation, bool enabled);
 
-    // A spotlight when the cutoff is neither 180 nor 0 (one that is not a number is one); else a
-    // point light when the direction is exactly zero; else directional.
     bool is_spotlight() const { return _spot_cutoff != 180 && _spot_cutoff != 0; }
-    bool is_point() const;
-    bool is_directional() const { return !is_spotlight() && !is_point(); }
+    bool is_directional() const;
+    bool is_point() const { return !is_spotlight() && !is_directional(); }
 
     bool operator==(const cLight& other) const;
     bool operator!=(const cLight& other) const { return !(*this == other); }
