@@ -231,5 +231,89 @@ TEST_F(EditorTest, SavingKeepsTheOldFileAndTheEditsWhenItFails) {
     EXPECT_EQ(fresh.get_map().get_layer(0).at(6, 4), 3u);
 }
 
+TEST_F(EditorTest, RegionsAreCreatedDraggedAndDeleted) {
+    // 1: region mode. 2-3: a click on empty space at (6, 4). 4-6: corner 0 of (2, 2)-(5, 5)
+    // taken at its screen corner and dragged to grid point (6, 1). 7: Delete.
+    start("{ update 1 cursor < 160 56 > down < R > up < R > }"
+          "{ update 2 cursor < 160 56 > down < \"Left Mouse\" > }"
+          "{ update 3 up < \"Left Mouse\" > }"
+          "{ update 4 cursor < 96 24 > down < \"Left Mouse\" > }"
+          "{ update 5 cursor < 160 8 > }"
+          "{ update 6 up < \"Left Mouse\" > }"
+          "{ update 7 down < Delete > up < Delete > }");
+    auto& regions = map().regions();
+    for (const char* name : {"#0", "#2"})
+        regions[hash64(name)] = std::make_shared<cnRegion>(name, cVector2D<double>(0, 0), cVector2D<double>(1, 1),
+                                                           cColor(1, 1, 1, 1));
+    regions[hash64("box")] = std::make_shared<cnRegion>("box", cVector2D<double>(2, 2), cVector2D<double>(5, 5),
+                                                        cColor(1, 1, 1, 1));
+    frames(3);
+    ASSERT_EQ(editor->get_mode(), 1);
+    ASSERT_TRUE(regions.count(hash64("#1")));
+    const cnRegion& made = *regions[hash64("#1")];
+    EXPECT_EQ(made.first, cVector2D<double>(6, 4));
+    EXPECT_EQ(made.second, cVector2D<double>(7, 5));
+    frames(2);
+    EXPECT_EQ(editor->get_region_handle(), 0);
+    const cnRegion& box = *regions[hash64("box")];
+    EXPECT_EQ(box.first, cVector2D<double>(2, 1)) << "only first.y follows, first.x would cross second.x";
+    EXPECT_EQ(box.second, cVector2D<double>(5, 5));
+    frames(2);
+    EXPECT_FALSE(regions.count(hash64("box")));
+    EXPECT_EQ(editor->get_selected_region(), 0u);
+    EXPECT_FALSE(editor->is_dirty());
+}
+
+TEST_F(EditorTest, GrowingOnTheLeftShiftsSpawnPointsAndSpirits) {
+    start("{ update 1 cursor < 32 56 > down < \"+\" \"Left Mouse\" > }"
+          "{ update 2 up < \"+\" \"Left Mouse\" > }");
+    zone->add_spawn_point({{1, 1}, 4});
+    cnSpirit* rock = zone->get_spirits().spawn({3.5, 3.5}, 1);
+    ASSERT_NE(rock, nullptr);
+    frames(2);
+    EXPECT_EQ(map().get_size(), tCell(13, 8));
+    EXPECT_EQ(zone->get_spawn_point(0), tSpawnPoint({2, 1}, 4));
+    EXPECT_EQ(rock->get_position(), cVector2D<double>(4.5, 3.5));
+    EXPECT_EQ(camera, cVector2D<double>(6, 4)) << "growing on the left leaves the camera";
+}
+
+TEST_F(EditorTest, CameraLimitsAndViewScale) {
+    start("{ update 1 down < R > up < R > }");
+    struct Row {
+        int frames;
+        double x;
+    };
+    // A level 12 cells wide on a screen of 20: the upper bound wins, one cell past the object
+    // palette in tile mode, the level's edge in region mode.
+    for (const Row& r : {Row{0, 3}, Row{1, 2}}) {
+        frames(r.frames);
+        cVector2D<double> at{6, 4};
+        editor->constrain_camera(at, 1.0f);
+        EXPECT_EQ(at, cVector2D<double>(r.x, 4)) << "mode " << editor->get_mode();
+    }
+    map().get_layer(0).scale = 2;
+    EXPECT_EQ(editor->get_view_scale(), 0.5);
+}
+
+TEST_F(EditorTest, StatusLinesAndBrushLine) {
+    start("{ update 1 cursor < 160 56 > }"
+          "{ update 2 cursor < 128 56 > down < \"Right Mouse\" > }"
+          "{ update 3 cursor < 144 56 > up < \"Right Mouse\" > }");
+    map().get_layer(0).at(5, 4) = 7;
+    map().get_object_layer().at(5, 4) = 1;
+    frames(1);
+    editor->draw(cCamera2D(camera, 1.0f), 0);
+    const auto texts = [this] { return journalled("graphics.draw_text"); };
+    EXPECT_EQ(count_from(texts(), 0, "Reset (#C4688F10#C8888)#C8888, Layer - 1 (#C04881#C5558-#C04883#C8888)"), 1u);
+    EXPECT_EQ(count_from(texts(), 0, "Cursor (6,4): t5"), 1u);
+    EXPECT_EQ(count_from(texts(), 0, " - Object: "), 0u);
+    // A right drag over one row of two cells: a 2 x 1 brush; then a single cell: its tile's name.
+    frames(2);
+    std::size_t before = texts().size();
+    editor->draw(cCamera2D(camera, 1.0f), 0);
+    EXPECT_EQ(count_from(texts(), before, "Brush: Collection (2,1)"), 1u);
+    EXPECT_EQ(count_from(texts(), before, "Cursor (5,4): t7 - Object: rock"), 1u);
+}
+
 }  // namespace
 }  // namespace Ivra::Nira::test
