@@ -94,6 +94,9 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
         if (!simulation.get_map().get_tileset())
             throw std::runtime_error("no tileset at " + simulation.get_map().get_tileset_name());
         tilewalk_make_zone(zone, simulation.get_map());
+        // The hero's start, which the editor moves with Shift and 1.
+        if (zone == "a")
+            simulation.add_spawn_point({{double(hero_x), double(hero_y)}, 0});
         made.push_back(zone);
     });
     _world->set_zone("a");
@@ -104,7 +107,9 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
     cnSimulationTiled* start = _world->get_current_tiled();
     if (start == nullptr || !start->get_map().get_tileset())
         throw std::runtime_error("no zone a with its tileset in " + folder + "/world.dov");
-    _spawn_hero(*start, {double(hero_x) + 0.5, double(hero_y) + 0.5});
+    const cVector2D<double> at = start->get_spawn_point_count() > 0 ? std::get<0>(start->get_spawn_point(0))
+                                                                    : cVector2D<double>(double(hero_x), double(hero_y));
+    _spawn_hero(*start, at + cVector2D<double>(0.5, 0.5));
     _clamp_camera();
 }
 

@@ -34,7 +34,7 @@ private:
 
 class cTilewalkWorld {
 public:
-    // Where the hero starts: three cells from zone a's right edge.
+    // Where the hero starts in a zone a made anew, its spawn point: three cells from its right edge.
     static constexpr long long hero_x = 36, hero_y = 13;
 
     // The world of folder's world.dov; a zone file that cannot be read throws, naming it.

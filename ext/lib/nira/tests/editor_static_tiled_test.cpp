@@ -84,7 +84,8 @@ TEST_F(EditorTest, TilePaletteScrollsWrapsAndSelects) {
           "{ update 3 down < \"Left Shift\" \"Mouse Wheel Down\" > up < \"Mouse Wheel Down\" > }"
           "{ update 4 up < \"Left Shift\" > }"
           "{ update 5 cursor < 8 56 > down < \"Left Mouse\" > }"
-          "{ update 6 up < \"Left Mouse\" > }");
+          "{ update 6 up < \"Left Mouse\" > }"
+          "{ update 7 cursor < 160 56 > down < \"Left Mouse\" > up < \"Left Mouse\" > }");
     frames(1);
     EXPECT_EQ(editor->get_tile_scroll(), 9u) << "back from row 0 wraps to the last row";
     frames(1);
@@ -95,6 +96,8 @@ TEST_F(EditorTest, TilePaletteScrollsWrapsAndSelects) {
     EXPECT_EQ(editor->get_palette_cell(), tCell(0, 3));
     EXPECT_EQ(editor->get_palette_tile(), 9u);
     EXPECT_TRUE(editor->get_brush().empty());
+    frames(1);
+    EXPECT_EQ(tile(6, 4), 9u) << "a click within one frame paints";
 }
 
 TEST_F(EditorTest, PaletteDragIsLimitedToTheColumns) {

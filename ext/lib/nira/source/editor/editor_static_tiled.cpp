@@ -257,7 +257,9 @@ void cnEditorStaticTiled::_update_map(const cVector2D<double>& camera, float zoo
     const bool on_storage = objects.contains(_cursorCell.x, _cursorCell.y);
     // Read before the held paint, so that a click of an object brush toggles what was there.
     const std::uint16_t before = on_storage ? objects.at(_cursorCell.x, _cursorCell.y) : 0;
-    if (input.hold(keys::left_mouse) && _paletteDragStart.x == -1)
+    // A click that goes down and up within one frame paints too.
+    const bool down = input.hold(keys::left_mouse) || input.is_pressed(keys::left_mouse);
+    if (down && _paletteDragStart.x == -1)
         _paint_held();
     if (input.is_pressed(keys::left_mouse) && on_storage) {
         std::uint16_t& cell = objects.at(_cursorCell.x, _cursorCell.y);
