@@ -318,5 +318,56 @@ TEST_F(EditorTest, StatusLinesAndBrushLine) {
     EXPECT_EQ(count_from(texts(), before, "Cursor (5,4): t7 - Object: rock"), 1u);
 }
 
+TEST_F(EditorTest, PalettesHighlightsMarkersAndTheRegionMode) {
+    // Palette cell (0, 0) of three columns: tile 0, shown again in row 4 and past tile 9 in row 3.
+    start("{ update 1 cursor < 8 8 > down < \"Left Mouse\" > up < \"Left Mouse\" > }"
+          "{ update 2 cursor < 160 56 > }"
+          "{ update 3 down < R > up < R > }");
+    zone->add_spawn_point({{7, 4}, 0});
+    editor->set_columns(3);
+    frames(2);
+    editor->draw(cCamera2D(camera, 2.0f), 0);
+    for (const char* box : {"0 0 16 16 ", "0 64 16 16 ", "16 48 16 16 ", "32 48 16 16 "})
+        EXPECT_EQ(count_from(calls("draw_box"), 0, std::string("graphics.draw_box ") + box), 1u) << box;
+    EXPECT_EQ(count_from(calls("draw_box"), 0, " 16 16 "), 4u) << "only the cells of tile 0";
+    // Spawn point 1 at (7, 4) placed as at zoom 1: 'P' a quarter cell left of (176, 56), 16 wide.
+    EXPECT_EQ(count_from(calls("draw_clip"), 0, "graphics.draw_clip 172 56 16 16 "), 1u);
+    EXPECT_EQ(count_from(calls("draw_clip"), 0, "graphics.draw_clip 0 0 48 112 "), 1u) << "the left panel";
+    frames(1);
+    const std::size_t before = journal().size();
+    editor->draw(cCamera2D(camera, 1.0f), 0);
+    const auto lines = journal();
+    EXPECT_EQ(count_from(lines, before, "graphics.draw_clip 0 0 48 112 "), 0u);
+    EXPECT_EQ(count_from(lines, before, "Brush: "), 0u);
+    EXPECT_EQ(count_from(lines, before, "Cursor (6,4)"), 1u) << "the second line stays";
+}
+
+TEST_F(EditorTest, ALayerOutsideTheMapOrNoTilesLeaveThePalettesInert) {
+    const std::string clicks = "{ update 1 cursor < 8 24 > down < \"Mouse Wheel Down\" \"Left Mouse\" > }"
+                               "{ update 2 up < \"Mouse Wheel Down\" \"Left Mouse\" > }"
+                               "{ update 3 cursor < 160 56 > down < \"Left Mouse\" \"Right Mouse\" > }"
+                               "{ update 4 cursor < 192 72 > up < \"Left Mouse\" \"Right Mouse\" > }";
+    start(clicks);
+    editor = std::make_unique<cnEditorStaticTiled>(hobbin, zone.get(), folder.path() + "/z.zone", std::int16_t(7));
+    frames(4);
+    EXPECT_EQ(editor->get_tile_scroll(), 0u);
+    EXPECT_EQ(editor->get_palette_cell().x, -1);
+    EXPECT_TRUE(editor->get_brush().empty());
+    EXPECT_FALSE(editor->is_dirty());
+    EXPECT_EQ(editor->get_view_scale(), 1.0);
+    for (long long y = 0; y < 8; ++y)
+        for (long long x = 0; x < 12; ++x)
+            ASSERT_EQ(tile(x, y), 5u) << x << " " << y;
+    // A tileset without tiles: nothing to pick or paint, and drawing the palette is safe.
+    folder.write("empty.tst", "");
+    cnSimulationTiled bare(application.get(), hobbin, database, {folder.path() + "/empty.tst", 16, 1, 0, {4, 4}, 0});
+    bare.create(0);
+    cnEditorStaticTiled idle(hobbin, &bare, folder.path() + "/bare.zone", std::int16_t(0));
+    idle.update(camera, 1.0f, 0.1f);
+    idle.draw(cCamera2D(camera, 1.0f), 0);
+    EXPECT_EQ(idle.get_palette_tile(), 0u);
+    EXPECT_FALSE(idle.is_dirty());
+}
+
 }  // namespace
 }  // namespace Ivra::Nira::test
