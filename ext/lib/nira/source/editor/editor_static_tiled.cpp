@@ -180,6 +180,11 @@ void cnEditorStaticTiled::update(cVector2D<double>& camera, float zoom, float dt
 
 void cnEditorStaticTiled::_update_tile_palette() {
     cApiInput& input = _input();
+    // A carried object let go over the palette is dropped.
+    if (_objectDragActive && input.release(keys::left_mouse)) {
+        _objectDragActive = false;
+        _objectType = no_object;
+    }
     const long long rows = _rows();
     if (rows == 0 || !_can_paint())
         return;
@@ -221,10 +226,6 @@ void cnEditorStaticTiled::_update_tile_palette() {
             _paletteCell = {-1, -1};
         }
         _paletteDragStart = {-1, -1};
-    }
-    if (_objectDragActive && input.release(keys::left_mouse)) {
-        _objectDragActive = false;
-        _objectType = no_object;
     }
 }
 
