@@ -132,6 +132,7 @@ void cTilewalkWorld::_edit(float elapsed) {
     _editor->update(_camera.position(), _camera.zoom(), elapsed);
     _editor->constrain_camera(_camera.position(), _camera.zoom());
     if (reset && zone != nullptr) {
+        LOG(INFO) << "tilewalk: zone " << _world->get_current_zone_name() << " reset";
         _spawn_hero(*zone, hero);
         _camera.position() = camera;
     }

@@ -490,8 +490,8 @@ TEST_F(TilewalkWindowTest, HoldingRightCrossesIntoZoneB) {
 }
 
 // The editor in the window: E opens it over zone a, a click on the palette's third row picks stone,
-// a click on the map paints the cell under the pointer, F2 saves a.zone, Escape ends the run
-// (exit code 0). The last frame shows the
+// a click on the map paints the cell under the pointer, F2 saves a.zone, F10 resets the zone (the
+// hero stays), Escape ends the run (exit code 0). The last frame shows the
 // palette strip over its orange panel and the white title; the saved zone, read into a fresh
 // zone, holds the stone and the hero's spawn point, and saves to the same bytes again.
 TEST_F(TilewalkWindowTest, TheEditorPaintsAndSavesTheZone) {
@@ -512,8 +512,16 @@ TEST_F(TilewalkWindowTest, TheEditorPaintsAndSavesTheZone) {
     EXPECT_TRUE(eventually([&] {
         return read_text(_folder / "log").find("Saving file data/tilewalk/a.zone") != std::string::npos;
     })) << read_text(_folder / "log");
+    // F10 makes the zone's spirits again; the hero comes back where it stood.
+    x_display("key F10 down");
+    x_display("key F10 up");
+    EXPECT_TRUE(eventually([&] {
+        return read_text(_folder / "log").find("tilewalk: zone a reset") != std::string::npos;
+    })) << read_text(_folder / "log");
     x_display("key Escape down");
     EXPECT_EQ(wait_for_exit(std::chrono::seconds(30)), 0) << read_text(_folder / "log");
+    EXPECT_NE(read_text(_folder / "log").find("tilewalk: hero cell 36 13 of zone a"), std::string::npos)
+        << read_text(_folder / "log");
     const std::optional<cPixels> last = read_png(shot());
     ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
     std::size_t white = 0;
