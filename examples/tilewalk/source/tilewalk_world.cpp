@@ -12,6 +12,9 @@
 #include "app/application.h"
 #include "asset/asset_manifest.h"
 #include "classes/color.h"
+#include "editor/editor_static_tiled.h"
+#include "input/input_names.h"
+#include "services/api_input.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
 #include "scene/scene_base.h"
@@ -91,6 +94,9 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
         if (!simulation.get_map().get_tileset())
             throw std::runtime_error("no tileset at " + simulation.get_map().get_tileset_name());
         tilewalk_make_zone(zone, simulation.get_map());
+        // The hero's start, which the editor moves with Shift and 1.
+        if (zone == "a")
+            simulation.add_spawn_point({{double(hero_x), double(hero_y)}, 0});
         made.push_back(zone);
     });
     _world->set_zone("a");
@@ -101,17 +107,36 @@ cTilewalkWorld::cTilewalkWorld(cApplication& application, const std::string& fol
     cnSimulationTiled* start = _world->get_current_tiled();
     if (start == nullptr || !start->get_map().get_tileset())
         throw std::runtime_error("no zone a with its tileset in " + folder + "/world.dov");
-    _hero = start->get_spirits().spawn({double(hero_x) + 0.5, double(hero_y) + 0.5}, tilewalk_hero_type);
-    auto* player = _hero != nullptr ? dynamic_cast<cnStdAiPlayerT4D*>(_hero->get_ai()) : nullptr;
-    if (player == nullptr)
-        throw std::runtime_error("no hero of kind StdAiPlayerT4D in " + folder + "/objects.dov");
-    player->set_camera_position(&_camera.position());
-    _camera.position() = _hero->get_position();
+    const cVector2D<double> at = start->get_spawn_point_count() > 0 ? std::get<0>(start->get_spawn_point(0))
+                                                                    : cVector2D<double>(double(hero_x), double(hero_y));
+    _spawn_hero(*start, at + cVector2D<double>(0.5, 0.5));
     _clamp_camera();
 }
 
 cTilewalkWorld::~cTilewalkWorld() = default;
 
+void cTilewalkWorld::_spawn_hero(cnSimulationTiled& zone, const cVector2D<double>& position) {
+    _hero = zone.get_spirits().spawn(position, tilewalk_hero_type);
+    auto* player = _hero != nullptr ? dynamic_cast<cnStdAiPlayerT4D*>(_hero->get_ai()) : nullptr;
+    if (player == nullptr)
+        throw std::runtime_error("no hero of kind StdAiPlayerT4D in the object list");
+    player->set_camera_position(&_camera.position());
+    _camera.position() = _hero->get_position();
+}
+
+void cTilewalkWorld::_edit(float elapsed) {
+    cnSimulationTiled* zone = _world->get_current_tiled();
+    const cVector2D<double> hero = _hero->get_position();
+    const cVector2D<double> camera = _camera.position();
+    const bool reset = _hobbin->get_api<cApiInput>().is_pressed(find_digital_input_id("F10"));
+    _editor->update(_camera.position(), _camera.zoom(), elapsed);
+    _editor->constrain_camera(_camera.position(), _camera.zoom());
+    if (reset && zone != nullptr) {
+        LOG(INFO) << "tilewalk: zone " << _world->get_current_zone_name() << " reset";
+        _spawn_hero(*zone, hero);
+        _camera.position() = camera;
+    }
+}
 void cTilewalkWorld::_clamp_camera() {
     cVector2D<double> lo{0, 0}, hi{0, 0};
     bool any = false;
@@ -143,8 +168,25 @@ void cTilewalkWorld::_clamp_camera() {
 bool cTilewalkWorld::update(float elapsed) {
     if (_frames == 0)
         log_camera();
-    _world->update(elapsed);
-    _clamp_camera();
+    cnSimulationTiled* zone = _world->get_current_tiled();
+    if (zone != nullptr && _hobbin->get_api<cApiInput>().is_pressed(find_digital_input_id("E"))) {
+        if (_editor) {
+            _editor.reset();
+            zone->get_map().reset_layer_opacity();
+            LOG(INFO) << "tilewalk: editor closed";
+        } else {
+            _editor = std::make_unique<cnEditorStaticTiled>(_hobbin, zone,
+                                                            _world->get_zone_file(_world->get_current_zone_name()),
+                                                            std::int16_t(0));
+            LOG(INFO) << "tilewalk: editing zone " << _world->get_current_zone_name();
+        }
+    }
+    if (_editor) {
+        _edit(elapsed);
+    } else {
+        _world->update(elapsed);
+        _clamp_camera();
+    }
     _sinceLog += elapsed;
     if (_sinceLog >= 1.0) {
         _sinceLog -= 1.0;
@@ -154,7 +196,12 @@ bool cTilewalkWorld::update(float elapsed) {
     return _frameLimit <= 0 || _frames < _frameLimit;
 }
 
-void cTilewalkWorld::draw() { _world->draw(_camera, 0); }
+void cTilewalkWorld::draw() {
+    if (_editor)
+        _editor->draw(_camera, 0);
+    else
+        _world->draw(_camera, 0);
+}
 
 void cTilewalkWorld::log_camera() const {
     LOG(INFO) << "tilewalk: camera " << _camera.position().x << " " << _camera.position().y;

@@ -15,6 +15,8 @@ class cSceneBase;
 }  // namespace Ivra
 
 namespace Ivra::Nira {
+class cnEditorStaticTiled;
+class cnSimulationTiled;
 class cnSpirit;
 }  // namespace Ivra::Nira
 
@@ -32,14 +34,15 @@ private:
 
 class cTilewalkWorld {
 public:
-    // Where the hero starts: three cells from zone a's right edge.
+    // Where the hero starts in a zone a made anew, its spawn point: three cells from its right edge.
     static constexpr long long hero_x = 36, hero_y = 13;
 
     // The world of folder's world.dov; a zone file that cannot be read throws, naming it.
     cTilewalkWorld(Ivra::cApplication& application, const std::string& folder, long long frame_limit);
     ~cTilewalkWorld();
 
-    // One frame: the zones run (the hero by the keys, crossing into the next zone at a border),
+    // One frame: E toggles the editor on the current zone; while it edits, the zones wait.
+    // Otherwise the zones run (the hero by the keys, crossing into the next zone at a border),
     // the camera follows; false once the frame limit is reached.
     bool update(float elapsed);
     void draw();
@@ -54,11 +57,16 @@ public:
 private:
     // Over the current zone and its neighbours.
     void _clamp_camera();
+    // The hero at a position of a zone, the camera following it.
+    void _spawn_hero(Ivra::Nira::cnSimulationTiled& zone, const Ivra::cVector2D<double>& position);
+    // The editor's frame; a reset of the zone (F10) takes the hero, which comes back where it stood.
+    void _edit(float elapsed);
 
     Ivra::cModuleHobbin* _hobbin;
     Ivra::cCamera2D _camera{{0, 0}, 1};
     std::unique_ptr<cTilewalkMap> _world;
     Ivra::Nira::cnSpirit* _hero = nullptr;
+    std::unique_ptr<Ivra::Nira::cnEditorStaticTiled> _editor;
     long long _frameLimit;
     long long _frames = 0;
     double _sinceLog = 0;

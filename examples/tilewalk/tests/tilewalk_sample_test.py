@@ -6,7 +6,9 @@ exit 0, log zone b as entered, the camera last on the hero's last cell (3, 13) o
 zone b, draw one cache per layer of both zones in every frame and, in the last frame,
 the hero at the screen's centre between zone b's ground cache and its walls' (the journal), and
 save both zone files, which a second run reads unchanged. A cut zone file ends the run with an
-error naming the file, which keeps it. Every run is bounded."""
+error naming the file, which keeps it. A run with the editor (E, a palette pick, a paint stroke,
+F2, Escape) exits 0, logs "Saving file " with zone a's file, and changes that file's cells only.
+Every run is bounded."""
 import collections
 import os
 import re
@@ -34,11 +36,18 @@ def program_tree(folder, program, sources):
     return target
 
 
-def walk(program, folder):
+EDIT_SCRIPT = ('input { script < { update 3 down < E > up < E > }'
+               ' { update 5 cursor < 16 80 > down < "Left Mouse" > } { update 6 up < "Left Mouse" > }'
+               ' { update 7 cursor < 512 384 > down < "Left Mouse" > } { update 8 cursor < 544 384 > }'
+               ' { update 9 cursor < 576 384 > } { update 10 up < "Left Mouse" > }'
+               ' { update 12 down < F2 > up < F2 > } { update 14 down < Escape > } > }\n')
+
+
+def walk(program, folder, script=SCRIPT):
     journal = os.path.join(folder, "journal.txt")
     options = os.path.join(folder, "headless.dov")
     with open(options, "w") as out:
-        out.write(f'journal "{journal}"\n' + SCRIPT)
+        out.write(f'journal "{journal}"\n' + script)
     if os.path.exists(journal):
         os.remove(journal)
     run = subprocess.run([program, "--prefermodules", "headless", "--headless", options],
@@ -101,6 +110,16 @@ def main():
                 saved = [open(name, "rb").read() for name in zone_files]
             elif [open(name, "rb").read() for name in zone_files] != saved:
                 failures.append("the second run changed a zone file")
+        if os.path.exists(zone_files[0]):
+            before = open(zone_files[0], "rb").read()
+            run, _ = walk(tilewalk, folder, EDIT_SCRIPT)
+            after = open(zone_files[0], "rb").read()
+            saved_path = re.findall(r"Saving file (\S+)", run.stderr)
+            changed = sum(a != b for a, b in zip(before, after))
+            if (run.returncode != 0 or not saved_path or not saved_path[-1].endswith("a.zone")
+                    or len(after) != len(before) or changed == 0):
+                failures.append(f"the editor's run: exit code {run.returncode}, saved {saved_path}, "
+                                f"{changed} bytes changed\n" + run.stderr[-2000:])
         cut_file = zone_files[1]
         if os.path.exists(cut_file):
             with open(cut_file, "r+b") as cut:

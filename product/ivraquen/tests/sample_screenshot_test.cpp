@@ -26,6 +26,8 @@
 #include "ivraquen_test_support.h"
 #include "module/dynamic_library.h"
 #include "module/module_hobbin.h"
+#include "static/static_tiled.h"
+#include "world/simulation_tiled.h"
 
 namespace fs = std::filesystem;
 using namespace Ivra;
@@ -485,6 +487,65 @@ TEST_F(TilewalkWindowTest, HoldingRightCrossesIntoZoneB) {
                          {"b's pond, cell (9, 5)", 592, 44, 50, 90, 210},
                          {"b's wall at the gate's side, cell (0, 17)", 304, 428, 150, 150, 150},
                          {"zone a's grass, its cell (37, 13)", 240, 300, 60, 170, 60}});
+}
+
+// The editor in the window: E opens it over zone a, a click on the palette's third row picks stone,
+// a click on the map paints the cell under the pointer, F2 saves a.zone, F10 resets the zone (the
+// hero stays), Escape ends the run (exit code 0). The last frame shows the
+// palette strip over its orange panel and the white title; the saved zone, read into a fresh
+// zone, holds the stone and the hero's spawn point, and saves to the same bytes again.
+TEST_F(TilewalkWindowTest, TheEditorPaintsAndSavesTheZone) {
+    start_program("tilewalk", {});
+    ASSERT_TRUE(eventually([&] { return x_display("window ivraquen").has_value(); })) << read_text(_folder / "log");
+    ASSERT_TRUE(x_display("key E down")) << "no XTEST";
+    x_display("key E up");
+    ASSERT_TRUE(eventually([&] {
+        return read_text(_folder / "log").find("tilewalk: editing zone a") != std::string::npos;
+    })) << read_text(_folder / "log");
+    // The camera rests at (28.5, 13.5), held left of the object palette: cell (28, 13) is the
+    // screen's middle.
+    x_display("click 16 80");
+    x_display("click 400 300");
+    x_display("key F2 down");
+    x_display("key F2 up");
+    const fs::path zone_file = _folder / "data" / "tilewalk" / "a.zone";
+    EXPECT_TRUE(eventually([&] {
+        return read_text(_folder / "log").find("Saving file data/tilewalk/a.zone") != std::string::npos;
+    })) << read_text(_folder / "log");
+    // F10 makes the zone's spirits again; the hero comes back where it stood.
+    x_display("key F10 down");
+    x_display("key F10 up");
+    EXPECT_TRUE(eventually([&] {
+        return read_text(_folder / "log").find("tilewalk: zone a reset") != std::string::npos;
+    })) << read_text(_folder / "log");
+    x_display("key Escape down");
+    EXPECT_EQ(wait_for_exit(std::chrono::seconds(30)), 0) << read_text(_folder / "log");
+    EXPECT_NE(read_text(_folder / "log").find("tilewalk: hero cell 36 13 of zone a"), std::string::npos)
+        << read_text(_folder / "log");
+    const std::optional<cPixels> last = read_png(shot());
+    ASSERT_TRUE(last) << "no screenshot at " << shot() << "\n" << read_text(_folder / "log");
+    std::size_t white = 0;
+    for (int y = 4; y < 30; ++y)
+        for (int x = 200; x < 600; ++x) {
+            const unsigned char* p = &last->rgb[(static_cast<std::size_t>(y) * last->width + x) * 3];
+            white += p[0] > 230 && p[1] > 230 && p[2] > 230;
+        }
+    EXPECT_GT(white, 20u) << "the title's white text";
+    const unsigned char* strip = &last->rgb[(16u * last->width + 16) * 3];
+    EXPECT_TRUE(strip[0] >= 100 && strip[0] - strip[2] >= 70)
+        << "the clear tile over the orange panel: " << int(strip[0]) << " " << int(strip[1]) << " " << int(strip[2]);
+
+    const std::string bytes = read_text(zone_file);
+    const std::string tiles = (_folder / "data" / "tilewalk" / "tiles.tst").string();
+    Ivra::Nira::cnSimulationTiled fresh(nullptr, nullptr, nullptr, {tiles, 32, 2, 0, {40, 30}, 0});
+    fresh.load_file(zone_file.string(), 0);
+    EXPECT_EQ(fresh.get_map().get_layer(0).at(28, 13), 2u) << "the painted stone";
+    EXPECT_EQ(fresh.get_map().get_layer(0).at(27, 13), 1u) << "grass beside it";
+    ASSERT_EQ(fresh.get_spawn_point_count(), 1u);
+    EXPECT_EQ(std::get<0>(fresh.get_spawn_point(0)), Ivra::cVector2D<double>(36, 13));
+    std::ostringstream again(std::ios::binary);
+    fresh.save(again);
+    EXPECT_EQ(again.str(), bytes) << "save, load and save give the same bytes";
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     virtual ~cnSpiritManager() = default;
     // Calls visitor for every spirit the query covers; a manager of no spirits has none.
     virtual void for_each(const cnSpiritVisitor&, const cnSpiritQuery&) {}
+    // Calls visitor for every spirit the manager keeps.
+    virtual void for_each_spirit(const cnSpiritVisitor&) {}
     // The spirit of that tag, or null.
     virtual _cnSpiritBase* find_spirit(std::int32_t) const { return nullptr; }
     // Moves the spirit of that tag to the other manager; false when that cannot be done.

@@ -50,7 +50,7 @@ public:
 
     void for_each(const cnSpiritVisitor& visitor, const cnSpiritQuery& query) override;
     // Every spirit in order.
-    void for_each_spirit(const cnSpiritVisitor& visitor);
+    void for_each_spirit(const cnSpiritVisitor& visitor) override;
     // The spirits of the cells first to last, row by row.
     void draw(const cCamera2D& camera, const cColor& tint, float cell_size, const cVector2D<double>& first,
               const cVector2D<double>& last) override;
