@@ -169,6 +169,9 @@ cWalkScene::cWalkScene(cApplication& application, const cWalkOptions& options, s
     add_controller([this](const iSceneControllerBase::ControllerParams& params) {
         if (params.input->is_pressed(INPUT_KEY_ESCAPE) || (_frame_limit > 0 && _frames >= _frame_limit)) {
             _walk->save();
+            const cVector3D<double>& at = _walk->walker().position;
+            LOG(INFO) << "voxelwalk: the walker ends at " << at.x << " " << at.y << " " << at.z << " after " << _frames
+                      << " frames";
             return false;
         }
         ++_frames;
