@@ -5,6 +5,7 @@
 #include <random>
 
 #include "classes/color.h"
+#include "grid/grid_cell.h"
 
 namespace voxelwalk {
 
@@ -29,8 +30,8 @@ cHills::cHills(std::uint32_t seed) {
 double cHills::height(double x, double z) const {
     const double u = x * std::cos(_angle[0]) + z * std::sin(_angle[0]);
     const double w = x * std::cos(_angle[1]) + z * std::sin(_angle[1]);
-    const double h = 8 + 3 * std::sin(u / 9 + _phase[0]) * std::cos(w / 13 + _phase[1]) +
-                     2 * std::sin(w / 7 + _phase[2]) + std::sin((u + w) / 4 + _phase[3]);
+    const double h = 8 + 2.5 * std::sin(u / 11 + _phase[0]) * std::cos(w / 15 + _phase[1]) +
+                     1.5 * std::sin(w / 9 + _phase[2]) + 0.5 * std::sin((u + w) / 5 + _phase[3]);
     return std::fmin(14, std::fmax(2, h));
 }
 
@@ -56,7 +57,9 @@ crVoxelFaceDescription cInterpreter::describe_face(const crVoxelFaceQuery& query
     const bool across_solid = query.across && material_of(*query.across) != MATERIAL_NONE;
     if (own == MATERIAL_NONE || across_solid) return description;
     description.flags = crVoxelFaceDescription::SET_A;
-    description.tile_a = static_cast<std::uint16_t>(own - 1);
+    // A grass voxel shows dirt on its sides and below.
+    const eMaterial shown = own == MATERIAL_GRASS && query.side != CD_POS_Y ? MATERIAL_DIRT : own;
+    description.tile_a = static_cast<std::uint16_t>(shown - 1);
     return description;
 }
 
@@ -77,12 +80,12 @@ void cGenerator::generate(const cVector3D<long long>& cell, crVoxelChunkModel* c
         }
 }
 
-cBitmap make_atlas(int tile) {
+cBitmap make_atlas(int tile, int count) {
     const cColor base[3] = {cColor(0.30f, 0.62f, 0.22f, 1), cColor(0.50f, 0.34f, 0.20f, 1),
                             cColor(0.52f, 0.52f, 0.55f, 1)};
-    cBitmap atlas(3LL * tile, tile);
+    cBitmap atlas(static_cast<long long>(count) * tile, tile);
     std::mt19937 engine(7);
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < count && t < 3; ++t)
         for (int y = 0; y < tile; ++y)
             for (int x = 0; x < tile; ++x) {
                 const float shade = 0.85f + 0.3f * static_cast<float>(hills_unit(engine));

@@ -51,7 +51,8 @@ private:
     std::shared_ptr<const cHills> _hills;
 };
 
-// The three tiles side by side, each `tile` pixels square, with a little seeded noise.
-Ivra::cBitmap make_atlas(int tile);
+// The first `count` tiles (grass, dirt, stone) side by side, each `tile` pixels square, with a
+// little noise.
+Ivra::cBitmap make_atlas(int tile, int count);
 
 }  // namespace voxelwalk

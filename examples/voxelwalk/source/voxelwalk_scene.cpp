@@ -29,9 +29,9 @@ constexpr double walk_turn = 0.04;    // radians a frame
 constexpr double walk_gravity = 20;   // units a second squared
 constexpr double walk_fall = 12;      // the fastest fall, a frame's drop within the margin
 constexpr double walk_jump = 7;       // the speed a jump starts with
-constexpr double walk_pitch = -0.45;  // the view looks down at the ground ahead
+constexpr double walk_pitch = -0.25;  // the view looks down at the ground ahead
 constexpr double walk_eye = 1.5;      // above the feet
-constexpr double walk_reach = 6;      // the view ray's length
+constexpr double walk_reach = 12;     // the view ray's length
 constexpr int walk_atlas_tile = 16;
 
 // The walker: its height, and a margin above its feet that holds a frame's fall (see walk_fall).
@@ -64,7 +64,7 @@ cWalkKeys read_walk_keys(const cApiInput& input) {
 
 cWalk::cWalk(cModuleHobbin& platform, const cWalkOptions& options, cLightList lights)
     : _graphics(platform.get_api<cApiGraphics>()), _hills(std::make_shared<cHills>(options.seed)) {
-    _atlas = _graphics.textures->create_from_bitmap(make_atlas(walk_atlas_tile), 0, 0, 0, -1, nullptr);
+    _atlas = _graphics.textures->create_from_bitmap(make_atlas(walk_atlas_tile, options.terrain ? 1 : 3), 0, 0, 0, -1, nullptr);
     const crRenderState state(platform, crTextureHandles{_atlas}, std::move(lights), BLENDING_NONE);
     _world = options.terrain ? make_terrain_world(platform, _hills, state)
                              : make_voxel_world(platform, _hills, options.edits_folder, state);
