@@ -8,6 +8,7 @@ script that walks forward 60 frames, digs twice, saves with F2 and ends with Esc
   first two kept.
 - A column file that does not read is set aside as ".bad" by the next save of that column, and
   the run goes on: the script digs the first two voxels again.
+- Columns that cannot be saved are reported with their count, and the run still exits 0.
 - With --terrain the script lowers the ground, exits 0 and writes no file.
 - A malformed setting of its own is a usage error.
 Every run is bounded."""
@@ -103,6 +104,16 @@ def main():
         kept = [os.path.getsize(os.path.join(edits_folder, name + ".bad")) == 6
                 if os.path.exists(os.path.join(edits_folder, name + ".bad")) else False for name in first_files]
         check(failures, f"the cut files kept aside whole: {kept}", all(kept), third)
+
+        # Columns that cannot be saved (the edits folder is one where no file can be made) are
+        # reported with their count, and the run goes on.
+        shutil.rmtree(edits_folder)
+        os.symlink("/proc", edits_folder)
+        fourth = walk(voxelwalk, folder)
+        columns = len({(x // 32, z // 32) for x, _, z in first_dug})
+        check(failures, f"with edits not to be saved: exit code {fourth.returncode}, dug {dug(fourth)}",
+              fourth.returncode == 0 and dug(fourth) == first_dug and
+              f"voxelwalk: {columns} columns of edits could not be saved" in fourth.stderr, fourth)
 
     with tempfile.TemporaryDirectory(prefix="voxelwalk_terrain_") as folder:
         voxelwalk = program_tree(folder, program, sources)
