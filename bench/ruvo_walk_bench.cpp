@@ -1,0 +1,101 @@
+// voxelwalk's frame over the headless graphics without journal: the walk (chunk requests,
+// update, view refresh, collide_character), the view ray and the world view's draw.
+// The targets: no heap allocation a frame while walking in a circle among loaded chunks
+// (walk_allocs_per_frame), and, walking 100 chunks straight with one dig per chunk, the last 100
+// frames cost at most 1.2 times the first 100 (ratio_last_to_first_100, at most 1.2: only near
+// chunks are kept, while the octree's columns grow).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "classes/light.h"
+#include "ruvo_platform.h"
+#include "voxelwalk_scene.h"
+
+namespace {
+
+using namespace Ivra;
+using Clock = std::chrono::steady_clock;
+
+// The edits of a run go to a folder of its own, removed after it.
+struct cWalkBenchRun {
+    cWalkBenchRun() : folder(std::filesystem::temp_directory_path() / "ruvo_walk_bench") {
+        std::filesystem::remove_all(folder);
+        options.edits_folder = folder.string();
+        walk = std::make_unique<voxelwalk::cWalk>(run.hobbin, options, make_default_lights());
+    }
+    ~cWalkBenchRun() {
+        walk.reset();
+        std::filesystem::remove_all(folder);
+    }
+    // The sample's frame, and the ray it casts for Enter and Backspace.
+    void frame(const voxelwalk::cWalkKeys& keys) {
+        walk->step(keys);
+        benchmark::DoNotOptimize(walk->world().grid().raycast(walk->view_ray()));
+        walk->world().view().draw();
+    }
+    // Frames standing still until no load is pending and the count of chunks holds.
+    void settle() {
+        std::size_t before = 0;
+        for (int frame = 0; frame < 100000; ++frame) {
+            this->frame({});
+            const auto& grid = walk->world().grid();
+            std::size_t chunks = 0, loading = 0;
+            for (std::size_t layer = 0; layer < grid.get_layer_count(); ++layer) {
+                chunks += grid.get_layer(layer).chunks.size();
+                loading += grid.get_layer(layer).loaders.size();
+            }
+            if (loading == 0 && chunks == before && frame > 10) return;
+            before = chunks;
+        }
+    }
+
+    bench::cRuvoRun run;
+    std::filesystem::path folder;
+    voxelwalk::cWalkOptions options;
+    std::unique_ptr<voxelwalk::cWalk> walk;
+};
+
+void walk_allocs_per_frame(benchmark::State& state) {
+    cWalkBenchRun run;
+    run.settle();
+    // A circle about 3.3 units across, well inside the loaded chunks.
+    voxelwalk::cWalkKeys keys;
+    keys.forward = keys.right = true;
+    for (int frame = 0; frame < 300; ++frame) run.frame(keys);
+    const unsigned long long before = bench::allocations;
+    for (auto _ : state) run.frame(keys);
+    state.counters["walk_allocs_per_frame"] =
+        static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(walk_allocs_per_frame)->Unit(benchmark::kMicrosecond);
+
+void walk_hundred_chunks(benchmark::State& state) {
+    // A chunk is 16 units; the walk covers 4 units a second at 60 frames a second.
+    constexpr int frames_per_chunk = 240, chunks = 100, measured = 100;
+    for (auto _ : state) {
+        cWalkBenchRun run;
+        run.settle();
+        voxelwalk::cWalkKeys keys;
+        keys.forward = true;
+        double first = 0, last = 0;
+        for (int frame = 0; frame < frames_per_chunk * chunks; ++frame) {
+            keys.dig = frame % frames_per_chunk == frames_per_chunk / 2;
+            const auto started = Clock::now();
+            run.frame(keys);
+            const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+            if (frame < measured) first += spent;
+            if (frame >= frames_per_chunk * chunks - measured) last += spent;
+        }
+        state.counters["ratio_last_to_first_100"] = last / first;
+        state.counters["walked_chunks"] = run.walk->walker().position.z / -16;
+    }
+}
+BENCHMARK(walk_hundred_chunks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
