@@ -1,9 +1,9 @@
 // voxelwalk's frame over the headless graphics without journal: the walk (chunk requests,
 // update, view refresh, collide_character), the view ray and the world view's draw.
 // The targets: no heap allocation a frame while walking in a circle among loaded chunks
-// (walk_allocs_per_frame), and, walking 100 chunks straight with one dig per chunk, the last 100
-// frames cost at most 1.2 times the first 100 (ratio_last_to_first_100, at most 1.2: only near
-// chunks are kept, while the octree's columns grow).
+// (walk_allocs_per_frame), and, walking 100 chunks straight (jumping up the hills' steps) with
+// one dig per chunk, the last 100 frames cost at most 1.2 times the first 100
+// (ratio_last_to_first_100: only near chunks are kept, while the octree's columns grow).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,24 +74,39 @@ void walk_allocs_per_frame(benchmark::State& state) {
 BENCHMARK(walk_allocs_per_frame)->Unit(benchmark::kMicrosecond);
 
 void walk_hundred_chunks(benchmark::State& state) {
-    // A chunk is 16 units; the walk covers 4 units a second at 60 frames a second.
-    constexpr int frames_per_chunk = 240, chunks = 100, measured = 100;
+    // A chunk is 16 units; the walk covers at most 4 units a second at 60 frames a second, less
+    // where it climbs. Bounded: five times the frames of a walk on the flat.
+    constexpr long long chunks = 100;
+    constexpr int measured = 100, most_frames = 5 * 240 * chunks;
     for (auto _ : state) {
         cWalkBenchRun run;
         run.settle();
+        // Jumping whenever it stands, over the hills' one-voxel steps.
         voxelwalk::cWalkKeys keys;
-        keys.forward = true;
+        keys.forward = keys.jump = true;
+        const auto chunk_of = [&run] { return run.walk->world().grid().get_cell_at(run.walk->walker().position).z; };
+        const long long start = chunk_of();
+        long long chunk = start;
+        // Both windows open as the walker enters a chunk (the first and the hundredth), so both
+        // hold the requests and placements that follow a crossing.
         double first = 0, last = 0;
-        for (int frame = 0; frame < frames_per_chunk * chunks; ++frame) {
-            keys.dig = frame % frames_per_chunk == frames_per_chunk / 2;
+        int frame = 0, first_from = -1, last_from = -1;
+        for (; frame < most_frames && (last_from < 0 || frame < last_from + measured); ++frame) {
+            // One dig in each chunk it enters.
+            const long long now = chunk_of();
+            keys.dig = now != chunk;
+            chunk = now;
+            if (keys.dig && first_from < 0) first_from = frame;
+            if (keys.dig && last_from < 0 && start - chunk == chunks) last_from = frame;
             const auto started = Clock::now();
             run.frame(keys);
             const double spent = std::chrono::duration<double>(Clock::now() - started).count();
-            if (frame < measured) first += spent;
-            if (frame >= frames_per_chunk * chunks - measured) last += spent;
+            if (first_from >= 0 && frame < first_from + measured) first += spent;
+            if (last_from >= 0) last += spent;
         }
-        state.counters["ratio_last_to_first_100"] = last / first;
-        state.counters["walked_chunks"] = run.walk->walker().position.z / -16;
+        state.counters["ratio_last_to_first_100"] = last_from >= 0 ? last / first : 0;
+        state.counters["walked_chunks"] = static_cast<double>(start - chunk);
+        state.counters["frames"] = frame;
     }
 }
 BENCHMARK(walk_hundred_chunks)->Unit(benchmark::kMillisecond)->Iterations(1);
