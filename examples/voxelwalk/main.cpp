@@ -5,6 +5,7 @@
 // default to data/voxelwalk/defaults.dov.
 #include <glog/logging.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -28,6 +29,10 @@
 #include "voxelwalk_scene.h"
 
 namespace {
+
+volatile std::sig_atomic_t main_stop = 0;
+
+void main_on_stop(int) { main_stop = 1; }
 
 // The settings the command line gave for this run; the others come from the defaults file.
 struct cGiven {
@@ -87,6 +92,12 @@ int run(int count, char** arguments) {
         std::cerr << "usage: voxelwalk [--terrain] [--seed N] [--frames N] [--SETTING PARAMETERS ...]\n";
         return 2;
     }
+    // SIGTERM, SIGINT and SIGHUP end the run as the quit key does, so that the edits are saved.
+    // Installed before the plug-ins start, so that the window leaves them to us.
+    struct sigaction action {};
+    action.sa_handler = main_on_stop;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
     cApplication application;
     FLAGS_logtostderr = true;
     google::InitGoogleLogging(arguments[0]);
@@ -105,11 +116,13 @@ int run(int count, char** arguments) {
     std::shared_ptr<voxelwalk::cWalk> walk;
     scenes.add_scene(
         [&walk, &config, given](cApplication& app) -> cSceneBase* {
-            return new voxelwalk::cWalkScene(app, main_options(config, given), walk);
+            auto* scene = new voxelwalk::cWalkScene(app, main_options(config, given), walk);
+            scene->add_controller([](const iSceneControllerBase::ControllerParams&) { return main_stop == 0; });
+            return scene;
         },
         true);
-    // The quit key ends the run without the scene's last frame: the edits are saved here, and
-    // the world's views go while graphics still runs.
+    // The quit key and the stop signals end the run without the scene's last frame: the edits
+    // are saved here, and the world's views go while graphics still runs.
     application.add_stop_hook([&walk](cApplication&) {
         if (walk) walk->save();
         walk.reset();

@@ -9,6 +9,7 @@ script that walks forward 60 frames, digs twice, saves with F2 and ends with Esc
 - A column file that does not read is set aside as ".bad" by the next save of that column, and
   the run goes on: the script digs the first two voxels again.
 - Columns that cannot be saved are reported with their count, and the run still exits 0.
+- SIGTERM ends the run as the quit key does: the edits are saved.
 - With --terrain the script lowers the ground, exits 0 and writes no file.
 - A malformed setting of its own is a usage error.
 Every run is bounded."""
@@ -114,6 +115,31 @@ def main():
         check(failures, f"with edits not to be saved: exit code {fourth.returncode}, dug {dug(fourth)}",
               fourth.returncode == 0 and dug(fourth) == first_dug and
               f"voxelwalk: {columns} columns of edits could not be saved" in fourth.stderr, fourth)
+
+    with tempfile.TemporaryDirectory(prefix="voxelwalk_signal_") as folder:
+        # SIGTERM after the first dig (no key saves): the run ends as the quit key ends it,
+        # saving the edit.
+        voxelwalk = program_tree(folder, program, sources)
+        options = os.path.join(folder, "headless.dov")
+        with open(options, "w") as out:
+            out.write("input { script < { update 2 down < Enter > } { update 3 up < Enter > } > }\n")
+        stopped = subprocess.Popen([voxelwalk, "--prefermodules", "headless", "--headless", options],
+                                   stderr=subprocess.PIPE, text=True)
+        log = []
+        for line in stopped.stderr:
+            log.append(line)
+            if "voxelwalk: dug voxel" in line:
+                stopped.terminate()
+        try:
+            code = stopped.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            stopped.kill()
+            code = stopped.wait()
+        listed, _ = edits(vdoinfo, folder)
+        signalled = dug(subprocess.CompletedProcess([], code, "", "".join(log)))
+        check(failures, f"SIGTERM after a dig: exit code {code}, dug {signalled}, saved {listed}",
+              code == 0 and len(signalled) == 1 and listed == signalled,
+              subprocess.CompletedProcess([], code, "", "".join(log)))
 
     with tempfile.TemporaryDirectory(prefix="voxelwalk_terrain_") as folder:
         voxelwalk = program_tree(folder, program, sources)
