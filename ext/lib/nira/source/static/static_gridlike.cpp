@@ -119,14 +119,15 @@ cnRaycastResult _cnStaticGridlike::raycast_cells(const cVector2D<double>& origin
     };
     // One pass over the grid lines of one axis: first a step just past the nearest line, then whole cells.
     auto pass = [&](cVector2D<double> step, const cVector2D<double>& later, const cVector2D<double>& tested) {
-        double hit = d;
+        double hit = blocked(origin, origin, {0, 0}) ? 0 : d;
         cVector2D<double> pos = origin;
         double remaining = d;
-        auto length = float(step.magnitude());
-        if (blocked(pos, pos, {0, 0}))
-            hit = 0;
+        // A step's length is found when the step is taken: a short ray seldom takes a second.
+        float length = -1;
         bool first = true;
         while (remaining > 0 && hit == d) {
+            if (length < 0)
+                length = float(step.magnitude());
             const cVector2D<double> previous = pos;
             if (remaining > length) {
                 pos += step;
@@ -137,7 +138,7 @@ cnRaycastResult _cnStaticGridlike::raycast_cells(const cVector2D<double>& origin
             }
             if (first) {
                 step = later;
-                length = float(step.magnitude());
+                length = -1;
                 first = false;
             }
             if (blocked(previous, pos, tested))
