@@ -106,6 +106,14 @@ bool cModuleHobbin::has_api_tag(std::string_view tag) const {
     return _apis.count(tag) != 0 && is_active(tag);
 }
 
+iApi& cModuleHobbin::get_active_api(std::string_view tag) const {
+    // The common case first, in one look-up: a service made and active (wanted or not).
+    const auto found = _apis.find(tag);
+    if (found != _apis.end() && is_active(tag)) return *found->second;
+    if (!has_api_tag(tag)) throw std::runtime_error("Requesting an inactive or nonexistant api");
+    return *find_api(tag);
+}
+
 iApi* cModuleHobbin::find_api(std::string_view tag, bool quiet) const {
     const auto found = _apis.find(tag);
     if (found != _apis.end()) return found->second.get();

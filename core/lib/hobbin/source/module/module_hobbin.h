@@ -49,11 +49,13 @@ public:
     }
     template <class T>
     T& get_api() const {
-        if (!has_api<T>()) throw std::runtime_error("Requesting an inactive or nonexistant api");
-        return static_cast<T&>(*find_api(T::get_tag()));
+        return static_cast<T&>(get_active_api(T::get_tag()));
     }
     // Views, so that a tag longer than a short string costs no allocation per look-up.
     bool has_api_tag(std::string_view tag) const;
+    // What get_api answers: "Requesting an inactive or nonexistant api" unless has_api_tag, then
+    // what find_api throws.
+    iApi& get_active_api(std::string_view tag) const;
     // The service under tag; when there is none, null if quiet, else a throw.
     iApi* find_api(std::string_view tag, bool quiet = false) const;
     void activate_api(std::unique_ptr<iApi> api);
