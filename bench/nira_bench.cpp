@@ -133,6 +133,8 @@ BENCHMARK(BM_nira_path_search)->Unit(benchmark::kMillisecond);
 // The headless plug-in on a 1920 × 1080 screen; the tileset's one image in a folder of its own.
 struct cTileBenchPlatform {
     cTileBenchPlatform() {
+        // The default font is read from the runnable tree.
+        set_working_directory(IVRA_RUN_DIR);
         const std::string defaults = folder + "/defaults.dov";
         std::filesystem::create_directories(folder);
         std::ofstream(defaults) << "resolution < 1920 1080 >\nprefermodules < headless >\n";

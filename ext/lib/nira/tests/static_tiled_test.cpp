@@ -2,7 +2,9 @@
 // growing, populating, the map format with its older forms and the three draw modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "classes/bitmap.h"
 #include "classes/camera.h"
@@ -102,13 +104,60 @@ TEST_F(TiledMap, QueriesAnswerTheLastCollidableTile) {
     }
     // A non-collidable layer takes no part.
     l1.at(4, 0) = 1;
-    l1.collidable = false;
+    l1.set_collidable(false);
     EXPECT_EQ(m->get_collision_flags(tCell{4, 0}), 0x40);
     EXPECT_EQ(m->get_collision_flags(tCell{2, 0}), 31);
     // Real positions truncate and clamp into the storage.
     EXPECT_EQ(m->cell_at({1.9, 0.2}), tCell(1, 0));
     EXPECT_EQ(m->cell_at({-3, 40}), tCell(0, 1));
     EXPECT_EQ(m->get_special_flags(cVector2D<double>(1.5, 0.5)), 0x20);
+}
+
+// The answers come from a cache the queries bring current: after each kind of edit, the edited
+// cell answers anew and every cell answers as a map read fresh from the same bytes.
+TEST_F(TiledMap, QueriesFollowEveryKindOfEdit) {
+    auto m = map(query_tiles, {4, 3});
+    cnStaticTiledLayer solid;  // as wide as the map once grown
+    for (int y = 0; y < 3; ++y)
+        solid.add_row(false).ids.assign(5, 1);
+    const auto answers = [](const cnStaticTiled& map) {
+        std::vector<int> all;
+        for (long long y = 0; y < map.get_size().y; ++y)
+            for (long long x = 0; x < map.get_size().x; ++x)
+                all.push_back(map.get_collision_flags(x, y) << 8 | map.get_special_flags(x, y));
+        return all;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+        tCell cell;
+        int collision;
+    };
+    auto& l0 = m->get_layer(0);
+    const Edit edits[] = {
+        {"a cell", [&] { l0.at(1, 1) = 1; }, {1, 1}, 31},
+        {"a row", [&] { m->get_layer(1).row(2).ids[3] = 2; }, {3, 2}, 4},
+        {"collidable", [&] { l0.set_collidable(false); }, {1, 1}, 0x40},
+        {"collidable again", [&] { l0.set_collidable(true); }, {1, 1}, 31},
+        {"fill", [&] { m->fill(5, 1, {0, 0}); }, {0, 0}, 0},
+        {"grow", [&] { m->grow(_cnStaticGridlike::SIDE_LEFT); }, {0, 0}, 0x40},
+        {"a layer moved in", [&] { m->get_layer(0) = std::move(solid); }, {0, 0}, 31},
+        {"load",
+         [&] {
+             std::istringstream in(map_bytes(*map(query_tiles, {2, 2})));
+             m->load(in);
+         },
+         {1, 1}, 0x40},
+    };
+    answers(*m);
+    for (const Edit& edit : edits) {
+        edit.apply();
+        EXPECT_EQ(m->get_collision_flags(edit.cell), edit.collision) << edit.name;
+        auto fresh = map(query_tiles, {1, 1});
+        std::istringstream in(map_bytes(*m));
+        fresh->load(in);
+        EXPECT_EQ(answers(*m), answers(*fresh)) << edit.name;
+    }
 }
 
 TEST_F(TiledMap, MovesIntoPlatformsAndOutOfBoundCells) {
@@ -262,12 +311,12 @@ TEST_F(TiledMap, OlderFormsLoadAndSaveAsTheCurrentOne) {
         EXPECT_EQ(m->get_size(), tCell(2, 1));
         const auto& ground = m->get_layer(0);
         EXPECT_EQ(ground.get_name(), "ground");
-        EXPECT_FALSE(ground.collidable);
+        EXPECT_FALSE(ground.collidable());
         EXPECT_EQ(ground.scale, 2.0f);
         EXPECT_EQ(ground.default_id, 5);
         EXPECT_EQ(ground.at(1, 0), 2);
         // The layer the file lacks takes layer 0's collision and scale, and zeros.
-        EXPECT_FALSE(m->get_layer(1).collidable);
+        EXPECT_FALSE(m->get_layer(1).collidable());
         EXPECT_EQ(m->get_layer(1).scale, 2.0f);
         EXPECT_EQ(m->get_layer(1).at(1, 0), 0);
         EXPECT_EQ(m->get_object_layer().at(1, 0), 8);

@@ -3,6 +3,7 @@
 #include "module/module_hobbin.h"
 
 #include <algorithm>
+#include <string_view>
 #include <glog/logging.h>
 
 #include "app/application.h"
@@ -26,7 +27,7 @@ std::unique_ptr<iApi> make_api(cModuleHobbin& owner) {
     return std::make_unique<T>(owner);
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
+bool contains(const std::vector<std::string>& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -96,20 +97,28 @@ void cModuleHobbin::order_for_init() {
     for (const std::string& tag : _active_tags) _init_order.push_back(find_api(tag));
 }
 
-bool cModuleHobbin::is_active(const std::string& tag) const { return contains(_active_tags, tag); }
+bool cModuleHobbin::is_active(std::string_view tag) const { return contains(_active_tags, tag); }
 
-bool cModuleHobbin::is_wanted(const std::string& tag) const { return contains(_wanted_tags, tag); }
+bool cModuleHobbin::is_wanted(std::string_view tag) const { return contains(_wanted_tags, tag); }
 
-bool cModuleHobbin::has_api_tag(const std::string& tag) const {
+bool cModuleHobbin::has_api_tag(std::string_view tag) const {
     if (is_wanted(tag)) return true;
     return _apis.count(tag) != 0 && is_active(tag);
 }
 
-iApi* cModuleHobbin::find_api(const std::string& tag, bool quiet) const {
+iApi& cModuleHobbin::get_active_api(std::string_view tag) const {
+    // The common case first, in one look-up: a service made and active (wanted or not).
+    const auto found = _apis.find(tag);
+    if (found != _apis.end() && is_active(tag)) return *found->second;
+    if (!has_api_tag(tag)) throw std::runtime_error("Requesting an inactive or nonexistant api");
+    return *find_api(tag);
+}
+
+iApi* cModuleHobbin::find_api(std::string_view tag, bool quiet) const {
     const auto found = _apis.find(tag);
     if (found != _apis.end()) return found->second.get();
     if (quiet) return nullptr;
-    throw std::runtime_error("Could not find hobbin API with the tag: " + tag);
+    throw std::runtime_error("Could not find hobbin API with the tag: " + std::string(tag));
 }
 
 void cModuleHobbin::activate_api(std::unique_ptr<iApi> api) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/module.h"
@@ -48,12 +49,15 @@ public:
     }
     template <class T>
     T& get_api() const {
-        if (!has_api<T>()) throw std::runtime_error("Requesting an inactive or nonexistant api");
-        return static_cast<T&>(*find_api(T::get_tag()));
+        return static_cast<T&>(get_active_api(T::get_tag()));
     }
-    bool has_api_tag(const std::string& tag) const;
+    // Views, so that a tag longer than a short string costs no allocation per look-up.
+    bool has_api_tag(std::string_view tag) const;
+    // What get_api answers: "Requesting an inactive or nonexistant api" unless has_api_tag, then
+    // what find_api throws.
+    iApi& get_active_api(std::string_view tag) const;
     // The service under tag; when there is none, null if quiet, else a throw.
-    iApi* find_api(const std::string& tag, bool quiet = false) const;
+    iApi* find_api(std::string_view tag, bool quiet = false) const;
     void activate_api(std::unique_ptr<iApi> api);
     void activate_api_tag(const std::string& tag);
     void register_api(std::unique_ptr<iApi> api);
@@ -74,12 +78,12 @@ private:
     void connect_api(iDynamicLibrary& library, const std::string& tag, tApiFactory factory);
     void order_for_init();
     void load_default_font();
-    bool is_active(const std::string& tag) const;
-    bool is_wanted(const std::string& tag) const;
+    bool is_active(std::string_view tag) const;
+    bool is_wanted(std::string_view tag) const;
 
     std::vector<std::string> _active_tags;
     std::vector<std::string> _wanted_tags;
-    std::map<std::string, std::unique_ptr<iApi>> _apis;
+    std::map<std::string, std::unique_ptr<iApi>, std::less<>> _apis;
     std::map<std::string, std::unique_ptr<iDynamicLibrary>> _libraries;
     // The services in initialisation order, and those whose initialize has run.
     std::vector<iApi*> _init_order;

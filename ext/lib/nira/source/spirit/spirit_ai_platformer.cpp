@@ -16,6 +16,19 @@ namespace {
 // Horizontal offsets of the ceiling and ground rays, centre first.
 constexpr std::array<double, 5> ray_spread{0, -0.1, 0.1, -0.3, 0.3};
 
+// The rays' directions at each offset, up (vertical -1) or down (+1), made once.
+const std::array<cVector2D<double>, ray_spread.size()>& platformer_contact_rays(double vertical) {
+    using tRays = std::array<cVector2D<double>, ray_spread.size()>;
+    const auto make = [](double v) {
+        tRays rays;
+        for (std::size_t i = 0; i < ray_spread.size(); ++i)
+            rays[i] = cVector2D<double>(ray_spread[i], v).normalized();
+        return rays;
+    };
+    static const tRays up = make(-1), down = make(1);
+    return vertical < 0 ? up : down;
+}
+
 }  // namespace
 
 cnSpiritAiPhysicsPlatformer::cnSpiritAiPhysicsPlatformer(cModuleHobbin* platform, cnSpirit* spirit,
@@ -81,14 +94,14 @@ void cnSpiritAiPhysicsPlatformer::_find_contacts(cnStatic& geometry, float) {
     geometry.resolve_collision(*this, drop);
     const cVector2D<double> reach = _spirit->get_radius() * double(1.01f);
     const cVector2D<double>& origin = _spirit->get_position();
-    for (const double dx : ray_spread)
-        if (geometry.raycast(origin, cVector2D<double>(dx, -1).normalized(), reach.y).hit) {
+    for (const cVector2D<double>& up : platformer_contact_rays(-1))
+        if (geometry.raycast(origin, up, reach.y).hit) {
             _contactFlags |= CONTACT_CEILING;
             if (kept.y < 0)
                 kept.y = 0;
         }
-    for (const double dx : ray_spread)
-        if (geometry.raycast(origin, cVector2D<double>(dx, 1).normalized(), reach.y, drop).hit) {
+    for (const cVector2D<double>& down : platformer_contact_rays(1))
+        if (geometry.raycast(origin, down, reach.y, drop).hit) {
             _contactFlags |= CONTACT_GROUND;
             if (kept.y > 0)
                 kept.y = 0;

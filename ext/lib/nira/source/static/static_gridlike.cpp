@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
@@ -118,14 +119,15 @@ cnRaycastResult _cnStaticGridlike::raycast_cells(const cVector2D<double>& origin
     };
     // One pass over the grid lines of one axis: first a step just past the nearest line, then whole cells.
     auto pass = [&](cVector2D<double> step, const cVector2D<double>& later, const cVector2D<double>& tested) {
-        double hit = d;
+        double hit = blocked(origin, origin, {0, 0}) ? 0 : d;
         cVector2D<double> pos = origin;
         double remaining = d;
-        auto length = float(step.magnitude());
-        if (blocked(pos, pos, {0, 0}))
-            hit = 0;
+        // A step's length is found when the step is taken: a short ray seldom takes a second.
+        float length = -1;
         bool first = true;
         while (remaining > 0 && hit == d) {
+            if (length < 0)
+                length = float(step.magnitude());
             const cVector2D<double> previous = pos;
             if (remaining > length) {
                 pos += step;
@@ -136,7 +138,7 @@ cnRaycastResult _cnStaticGridlike::raycast_cells(const cVector2D<double>& origin
             }
             if (first) {
                 step = later;
-                length = float(step.magnitude());
+                length = -1;
                 first = false;
             }
             if (blocked(previous, pos, tested))
@@ -162,6 +164,26 @@ cnRaycastResult _cnStaticGridlike::raycast_cells(const cVector2D<double>& origin
             hit ? cVector2D<double>(-direction.y, direction.x) : cVector2D<double>(0, 0), distance};
 }
 
+namespace {
+
+struct tGridlikeResponseRays {
+    std::vector<cVector2D<double>> directions;
+};
+
+// Twelve directions 30 degrees apart; the constants are 2 pi and pi / 6 as 32-bit reals, summed
+// in doubles: a 32-bit sum stays below 2 pi after twelve steps and casts a thirteenth ray.
+const tGridlikeResponseRays& gridlike_response_rays() {
+    static const tGridlikeResponseRays rays = [] {
+        tGridlikeResponseRays made;
+        for (double a = 0; a < 6.2831854820251465; a += 0.5235987901687622)
+            made.directions.emplace_back(std::cos(a), std::sin(a));
+        return made;
+    }();
+    return rays;
+}
+
+}  // namespace
+
 cVector2D<double> _cnStaticGridlike::resolve_collision(cnSpiritAiPhysics& behaviour, std::uint8_t ignore) {
     cnSpirit* spirit = behaviour.get_spirit();
     if (spirit == nullptr)
@@ -173,13 +195,10 @@ cVector2D<double> _cnStaticGridlike::resolve_collision(cnSpiritAiPhysics& behavi
     const double bounce = behaviour.get_elasticity();
     int n = 0;
     cVector2D<double> reflected_sum{0, 0}, push_sum{0, 0}, correction{0, 0}, result{0, 0};
-    // Twelve directions 30 degrees apart; the constants are 2 pi and pi / 6 as 32-bit reals, summed
-    // in doubles: a 32-bit sum stays below 2 pi after twelve steps and casts a thirteenth ray.
-    for (double a = 0; a < 6.2831854820251465; a += 0.5235987901687622) {
-        const cVector2D<double> h(std::cos(a), std::sin(a));
+    for (const cVector2D<double>& h : gridlike_response_rays().directions) {
         if (h.x * heading.x < -0.25 || h.y * heading.y < -0.25)
             continue;
-        const double r = cVector2D<double>(std::cos(a) * size.x, std::sin(a) * size.y).magnitude();
+        const double r = cVector2D<double>(h.x * size.x, h.y * size.y).magnitude();
         const double p = r - raycast_cells(position, h, r, 0, ignore).distance;
         if (!(p > 0))
             continue;

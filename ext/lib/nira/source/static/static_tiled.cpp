@@ -26,7 +26,6 @@ namespace Ivra::Nira {
 
 namespace {
 
-constexpr std::uint8_t tiled_flags_ignore = 128;
 constexpr std::uint8_t tiled_flags_all = 31;
 
 // Toward zero into 32 bits; what is no number gives 0.
@@ -170,42 +169,24 @@ tCell cnStaticTiled::cell_at(const cVector2D<double>& p) const {
             std::clamp(tiled_trunc32(p.y), 0LL, std::max(size.y - 1, 0LL))};
 }
 
-cnStaticTiled::tCellTiles cnStaticTiled::_tiles_at(long long x, long long y) const {
-    tCellTiles found;
-    if (!_tileset)
-        return found;
-    const std::size_t count = _tileset->get_tile_count();
-    for (const auto& layer : _layers) {
-        if (!layer.collidable || !layer.contains(x, y))
-            continue;
-        const std::uint16_t id = layer.at(x, y);
-        if (id == 0 || id >= count)
-            continue;
-        found.any = _tileset->get_tile(id).get();
-        if (found.any->get_flags() != tiled_flags_ignore)
-            found.flagged = found.any;
-    }
-    return found;
-}
-
 std::uint8_t cnStaticTiled::get_collision_flags(long long x, long long y) const {
-    const tCellTiles tiles = _tiles_at(x, y);
-    return tiles.flagged ? std::uint8_t(tiles.flagged->get_flags() & 0x5F) : std::uint8_t(TILE_FLAG_ENDLESSPIT);
+    const std::uint8_t flags = _queries.flags_at(_layers, _tileset.get(), get_size(), x, y);
+    return flags != cnStaticTiledQueryCache::no_flags ? std::uint8_t(flags & 0x5F) : std::uint8_t(TILE_FLAG_ENDLESSPIT);
 }
 
 float cnStaticTiled::get_path_cost(long long x, long long y) const {
-    const tCellTiles tiles = _tiles_at(x, y);
-    return tiles.any ? tiles.any->get_path_cost() : 0.0f;
+    const auto tiles = _tiles_at(x, y);
+    return tiles.any ? _queries.path_cost(tiles.any) : 0.0f;
 }
 
 std::uint8_t cnStaticTiled::get_special_flags(long long x, long long y) const {
-    const tCellTiles tiles = _tiles_at(x, y);
-    return tiles.flagged ? std::uint8_t(tiles.flagged->get_flags() & 0xE0) : std::uint8_t(0);
+    const std::uint8_t flags = _queries.flags_at(_layers, _tileset.get(), get_size(), x, y);
+    return flags != cnStaticTiledQueryCache::no_flags ? std::uint8_t(flags & 0xE0) : std::uint8_t(0);
 }
 
 bool cnStaticTiled::has_tag(long long x, long long y, const std::string& name) const {
-    const tCellTiles tiles = _tiles_at(x, y);
-    return tiles.flagged != nullptr && tiles.flagged->has_tag(name);
+    const auto tiles = _tiles_at(x, y);
+    return tiles.flagged != 0 && _tileset->get_tile(tiles.flagged)->has_tag(name);
 }
 
 bool cnStaticTiled::is_move_blocked(const tCell& from, const tCell& to, const cVector2D<double>& d, std::uint8_t mask,

@@ -11,6 +11,7 @@
 
 #include "static/static_gridlike.h"
 #include "static/static_tiled_layer.h"
+#include "static/static_tiled_query_cache.h"
 
 namespace Ivra {
 class cGraphicsBatchedRenderCacheMap;
@@ -107,12 +108,9 @@ public:
     float get_animation_time() const { return _animationTime; }
 
 private:
-    // The deciding tiles of a cell: the last of any flags, the last whose flags are not exactly 128.
-    struct tCellTiles {
-        const cnTile* any = nullptr;
-        const cnTile* flagged = nullptr;
-    };
-    tCellTiles _tiles_at(long long x, long long y) const;
+    cnStaticTiledQueryCache::tDeciding _tiles_at(long long x, long long y) const {
+        return _queries.at(_layers, _tileset.get(), get_size(), x, y);
+    }
     void _bind_tileset();
     void _draw_layer(std::size_t i, const cCamera2D& camera, const cColor& tint, const tCell& first,
                      const tCell& last, cGraphicsBatchedRenderCacheMap* cache, int slice);
@@ -125,6 +123,8 @@ private:
     std::unique_ptr<cGraphicsBatchedRenderCacheMap> _cache;
     std::vector<cnStaticTiledLayer> _layers;
     cnStaticTiledLayer _objectLayer;
+    // Brought current from the layers by each query.
+    mutable cnStaticTiledQueryCache _queries;
     bool _tilesetFromAsset = false;
     float _animationTime = 0;
 };

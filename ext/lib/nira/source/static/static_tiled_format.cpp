@@ -82,13 +82,13 @@ void cnStaticTiled::load(std::istream& in) {
         in.read(name.data(), std::streamsize(name.size()));
         check_static_stream(in, "a layer name");
         layer.set_name_field(name);
-        layer.collidable = read_static_field<std::uint8_t>(in, "a layer's collidable flag") != 0;
+        layer.set_collidable(read_static_field<std::uint8_t>(in, "a layer's collidable flag") != 0);
         layer.scale = read_static_field<float>(in, "a layer scale");
         layer.default_id = read_static_field<std::uint16_t>(in, "a layer's default id");
         tiled_read_ids(in, layer, n);
     }
     for (std::size_t i = file_layers; i < layers.size(); ++i) {
-        layers[i].collidable = layers[0].collidable;
+        layers[i].set_collidable(layers[0].collidable());
         layers[i].scale = layers[0].scale;
         for (long long y = 0; y < n.y; ++y)
             layers[i].add_row(false).ids.assign(std::size_t(n.x), 0);
@@ -115,7 +115,7 @@ void cnStaticTiled::save(std::ostream& out) const {
     const tCell& e = get_window_extent();
     for (const auto& layer : _layers) {
         out.write(layer.get_name_field().data(), std::streamsize(cnStaticTiledLayer::name_bytes));
-        write_binary(out, std::uint8_t(layer.collidable ? 1 : 0));
+        write_binary(out, std::uint8_t(layer.collidable() ? 1 : 0));
         write_binary(out, layer.scale);
         write_binary(out, layer.default_id);
         tiled_write_ids(out, layer, o, e);

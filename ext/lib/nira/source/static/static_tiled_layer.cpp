@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "classes/camera.h"
 #include "classes/color.h"
@@ -15,7 +16,49 @@ namespace Ivra::Nira {
 
 cnStaticTiledLayer::cnStaticTiledLayer() { set_name("UNNAMED"); }
 
+namespace {
+
+// A row before the others moves every cell, so any edit of the rows counts as all of them.
+constexpr long long tiled_layer_everywhere = std::numeric_limits<long long>::max();
+
+}  // namespace
+
+void cnStaticTiledLayer::tEditRecord::note(long long x0, long long y0, long long x1, long long y1) {
+    if (edited != nullptr)
+        *edited = true;
+    cells = cells.empty() ? tEdits{x0, y0, x1, y1}
+                          : tEdits{std::min(cells.x0, x0), std::min(cells.y0, y0), std::max(cells.x1, x1),
+                                   std::max(cells.y1, y1)};
+}
+
+cnStaticTiledLayer::tEditRecord& cnStaticTiledLayer::tEditRecord::operator=(tEditRecord&&) noexcept {
+    note(0, 0, tiled_layer_everywhere, tiled_layer_everywhere);
+    return *this;
+}
+
+cnStaticTiledLayer::tEdits cnStaticTiledLayer::take_edits() const {
+    const tEdits taken = _record.cells;
+    _record.cells = {};
+    return taken;
+}
+
+void cnStaticTiledLayer::set_collidable(bool collidable) {
+    _note_edit(0, 0, tiled_layer_everywhere, tiled_layer_everywhere);
+    _collidable = collidable;
+}
+
+cnStaticTiledLayer::Row& cnStaticTiledLayer::row(std::size_t y) {
+    _note_edit(0, (long long)y, tiled_layer_everywhere, (long long)y);
+    return *_rows[y];
+}
+
+void cnStaticTiledLayer::clear_rows() {
+    _note_edit(0, 0, tiled_layer_everywhere, tiled_layer_everywhere);
+    _rows.clear();
+}
+
 cnStaticTiledLayer::Row& cnStaticTiledLayer::add_row(bool at_front) {
+    _note_edit(0, 0, tiled_layer_everywhere, tiled_layer_everywhere);
     auto row = std::make_unique<Row>();
     Row& added = *row;
     _rows.insert(at_front ? _rows.begin() : _rows.end(), std::move(row));

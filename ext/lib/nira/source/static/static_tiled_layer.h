@@ -31,18 +31,35 @@ public:
 
     cnStaticTiledLayer();
 
+    // The cells the mutable accessors handed out since the owner last took them: columns x0 to x1
+    // and rows y0 to y1 inclusive, empty when x0 > x1.
+    struct tEdits {
+        long long x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool empty() const { return x0 > x1; }
+    };
+
     // An empty row before the first (true) or after the last; the caller appends its ids.
     Row& add_row(bool at_front);
     std::size_t get_row_count() const { return _rows.size(); }
     // The ids of row 0; every row of a map holds as many.
     std::size_t get_column_count() const { return _rows.empty() ? 0 : _rows[0]->ids.size(); }
-    Row& row(std::size_t y) { return *_rows[y]; }
+    // The mutable forms count as edits of what they return: write through them before the next query.
+    Row& row(std::size_t y);
     const Row& row(std::size_t y) const { return *_rows[y]; }
     // Callers keep (column x, row y) inside the stored rows.
     std::uint16_t at(long long x, long long y) const { return _rows[std::size_t(y)]->ids[std::size_t(x)]; }
-    std::uint16_t& at(long long x, long long y) { return _rows[std::size_t(y)]->ids[std::size_t(x)]; }
+    std::uint16_t& at(long long x, long long y) {
+        _note_edit(x, y, x, y);
+        return _rows[std::size_t(y)]->ids[std::size_t(x)];
+    }
     bool contains(long long x, long long y) const;
-    void clear_rows() { _rows.clear(); }
+    void clear_rows();
+
+    // For the one owner that keeps its answers current from them; they are cleared.
+    tEdits take_edits() const;
+    // The owner's flag, set on each edit from now on. It stays with the layer's slot: a move does
+    // not carry it along, and a layer moved into a watched slot counts as an edit of every cell.
+    void watch(bool* edited) const { _record.edited = edited; }
 
     // Up to the first zero of the field.
     std::string get_name() const;
@@ -63,16 +80,31 @@ public:
 
     // Multiplies the tile size on screen and the layer's offset from the camera (parallax).
     float scale = 1.0f;
-    // Only collidable layers answer the tile queries.
-    bool collidable = true;
+    // Only collidable layers answer the tile queries; a change counts as an edit of every cell.
+    bool collidable() const { return _collidable; }
+    void set_collidable(bool collidable);
     // Written into the cells the map creates.
     std::uint16_t default_id = 0;
     // Multiplies the alpha of everything the layer draws.
     float opacity = 1.0f;
 
 private:
+    void _note_edit(long long x0, long long y0, long long x1, long long y1) { _record.note(x0, y0, x1, y1); }
+
     std::vector<std::unique_ptr<Row>> _rows;
     std::array<char, name_bytes> _name{};
+    struct tEditRecord {
+        tEdits cells;
+        bool* edited = nullptr;
+        tEditRecord() = default;
+        tEditRecord(tEditRecord&&) noexcept {}
+        tEditRecord& operator=(tEditRecord&&) noexcept;
+        void note(long long x0, long long y0, long long x1, long long y1);
+    };
+
+    bool _collidable = true;
+    // Taken and watched from const queries, which bring their cache current from it.
+    mutable tEditRecord _record;
 };
 
 }  // namespace Ivra::Nira
