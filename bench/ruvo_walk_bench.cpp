@@ -6,7 +6,7 @@
 // (ratio_last_to_first_100: only near chunks are kept, while the octree's columns grow).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,7 +18,12 @@
 namespace {
 
 using namespace Ivra;
-using Clock = std::chrono::steady_clock;
+
+double walk_thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // The edits of a run go to a folder of its own, removed after it.
 struct cWalkBenchRun {
@@ -98,9 +103,10 @@ void walk_hundred_chunks(benchmark::State& state) {
             chunk = now;
             if (keys.dig && first_from < 0) first_from = frame;
             if (keys.dig && last_from < 0 && start - chunk == chunks) last_from = frame;
-            const auto started = Clock::now();
+            // The main thread's own time: the loaders run beside it on other cores.
+            const double started = walk_thread_seconds();
             run.frame(keys);
-            const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+            const double spent = walk_thread_seconds() - started;
             if (first_from >= 0 && frame < first_from + measured) first += spent;
             if (last_from >= 0) last += spent;
         }
