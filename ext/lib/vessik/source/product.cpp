@@ -21,9 +21,9 @@ cProduct::Ingredient::Ingredient(std::string name, std::int32_t usage, std::stri
 
 cProduct::Ingredient::Ingredient(const std::string& name, const cDovValue& data)
     : _name(name),
-      _usage(index_of(data.get("usage", "Integral").to_string(), USAGE_NAMES().data(),
+      _usage(index_of(data.get("usage", std::string("Integral")), USAGE_NAMES().data(),
                       static_cast<unsigned>(USAGE_NAMES().size()), 0)),
-      _tagCondition(data.get("tagCondition", "TRUE").to_string()),
+      _tagCondition(data.get("tagCondition", std::string("TRUE"))),
       _condition(Formulae::parse_condition(_tagCondition)) {}
 
 bool cProduct::Ingredient::matches(const std::shared_ptr<const cSubstance>& substance) const {
@@ -41,7 +41,7 @@ cProduct::cProduct(const std::string& key, const cDovValue& definition, const st
 
 cProduct::cProduct(const std::string& key, const cDovValue& definition, const std::string& group,
                    const FunctionList& functions)
-    : cIndustryEntry(key, definition, group), _icon(definition.get("icon", "").to_string()) {
+    : cIndustryEntry(key, definition, group), _icon(definition.get("icon", std::string())) {
     read_parts(definition);
     read_export_properties(definition);
     for (const auto& function : functions) {

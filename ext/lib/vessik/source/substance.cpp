@@ -2,9 +2,12 @@
 // properties, with the checks of its text form.
 #include "substance.h"
 
+#include <algorithm>
 #include <bit>
-#include <set>
+#include <string_view>
+#include <vector>
 
+#include "dov_member.h"
 #include "dov_readers.h"
 #include "vessik_report.h"
 #include "vocabulary.h"
@@ -22,6 +25,10 @@ cColor color_at(const cDovValue& definition, int index, const cColor& fallback) 
     return *read_dov_color(colors, index, fallback);
 }
 
+// The three lists every substance may have, with their categories.
+const std::pair<std::string_view, const char*> GENERAL_PROPERTY_LISTS[] = {
+    {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
+
 template <std::size_t N>
 int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
     return index_of(tag, table.data(), static_cast<unsigned>(N), -1);
@@ -33,13 +40,13 @@ bool is_numeric_value(const cDovValue& value) { return value.is_numeric(); }
 
 cSubstance::cSubstance(const std::string& key, const cDovValue& definition, const std::string& group)
     : cIndustryEntry(key, definition, group),
-      _formula(definition.get("formula", cDovValue("")).to_string()),
+      _formula(definition.get("formula", std::string())),
       _color(color_at(definition, 0, cColor(0.5f, 0.5f, 0.5f, 1))),
       _lusterColor(color_at(definition, 1, cColor(0, 0, 0, 1))),
       _thirdColor(color_at(definition, 2, cColor(1, 1, 1, 0))) {
-    _read_tags();
+    const std::vector<std::string> tagMembers = _read_tags();
     _add_color_properties();
-    _check_members();
+    _check_members(tagMembers);
     VESSIK_ASSERT(_foundSource, "No source mask found on substance ", _label());
     VESSIK_ASSERT(_foundPhase, "No stp phase found on substance ", _label());
     VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
@@ -49,8 +56,10 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
 
 std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }
 
-void cSubstance::_read_tags() {
+std::vector<std::string> cSubstance::_read_tags() {
     const cDovValue& definition = get_definition();
+    std::vector<std::string> tagMembers;
+    tagMembers.reserve(get_tags().size());
     for (const std::string& tag : get_tags()) {
         if (const int source = tag_index(tag, SUBSTANCE_SOURCE_NAMES()); source >= 0) {
             VESSIK_ASSERT(!_foundSource, "Multiple substance source classes defined on substance ", _label());
@@ -64,13 +73,12 @@ void cSubstance::_read_tags() {
         }
         if (const int environment = tag_index(tag, SUBSTANCE_ENVIRONMENT_NAMES()); environment >= 0)
             _naturalEnvironmentMask |= 1u << environment;
-        const std::string member = to_lower(tag) + "Properties";
-        if (definition.has_key(member)) _read_property_list(definition.at(member), tag);
+        tagMembers.push_back(to_lower(tag) + "Properties");
+        if (const cDovValue* list = find_dov_member(definition, tagMembers.back())) _read_property_list(*list, tag);
     }
-    static const std::pair<const char*, const char*> general_lists[] = {
-        {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
-    for (const auto& [member, category] : general_lists)
-        if (definition.has_key(member)) _read_property_list(definition.at(member), category);
+    for (const auto& [member, category] : GENERAL_PROPERTY_LISTS)
+        if (const cDovValue* list = find_dov_member(definition, member)) _read_property_list(*list, category);
+    return tagMembers;
 }
 
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
@@ -96,15 +104,18 @@ void cSubstance::_add_color_properties() {
 }
 
 // Every object member must be a property list the substance reads: a category of one of its
-// tags or one of the three general lists.
-void cSubstance::_check_members() {
-    std::set<std::string> used = {"generalProperties", "chemicalProperties", "warningProperties"};
-    for (const std::string& tag : get_tags()) used.insert(to_lower(tag) + "Properties");
+// tags (tagMembers, the member names of the tags) or one of the three general lists.
+void cSubstance::_check_members(const std::vector<std::string>& tagMembers) {
     for (const auto& [key, value] : get_definition()) {
         if (!value.is_type(cDovValue::OBJECT)) continue;
-        const std::string member = key.to_string();
-        VESSIK_ASSERT(used.count(member) != 0, "Properties defined for unsupported tag ", member, " on substance ",
-                      _label());
+        bool used = false;
+        if (key.is_type(cDovValue::STRING)) {
+            const std::string& member = key.as_string();
+            used = std::find(tagMembers.begin(), tagMembers.end(), member) != tagMembers.end() ||
+                   std::any_of(std::begin(GENERAL_PROPERTY_LISTS), std::end(GENERAL_PROPERTY_LISTS),
+                               [&](const auto& list) { return list.first == member; });
+        }
+        VESSIK_ASSERT(used, "Properties defined for unsupported tag ", key.to_string(), " on substance ", _label());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classes/color.h"
 #include "hash_dictionary.h"
@@ -41,11 +42,12 @@ public:
     const cHashDictionary& get_all_properties() const { return _allProperties; }
 
 private:
-    void _read_tags();
+    // Reads the tags' classes and property lists; gives each tag's property list member name.
+    std::vector<std::string> _read_tags();
     void _read_property_list(const cDovValue& list, const std::string& category);
     void _add_property(const std::string& name, float value) { _allProperties.insert(name, value); }
     void _add_color_properties();
-    void _check_members();
+    void _check_members(const std::vector<std::string>& tagMembers);
     // " (KEY)" after the first name, as every message names the substance.
     std::string _label() const;
 
