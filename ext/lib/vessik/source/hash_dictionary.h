@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +11,9 @@ namespace Ivra::Vessik {
 class cHashDictionary {
 public:
     // Appends the pair (a name inserted twice is listed twice); the later value wins the index.
-    void insert(const std::string& name, float value);
-    bool dictionary_exists(std::uint64_t hash) const { return _index.count(hash) != 0; }
+    // True when the name's hash was not indexed before.
+    bool insert(const std::string& name, float value);
+    bool dictionary_exists(std::uint64_t hash) const;
     float get(std::uint64_t hash, float fallback) const;
     std::size_t count() const { return _ordered.size(); }
     const std::string& name_at(std::size_t position) const { return _ordered[position].first; }
@@ -21,7 +21,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, float>> _ordered;
-    std::map<std::uint64_t, float> _index;
+    // By hash: a few names each, so a sorted array beats a tree's node per name.
+    std::vector<std::pair<std::uint64_t, float>> _index;
 };
 
 }  // namespace Ivra::Vessik

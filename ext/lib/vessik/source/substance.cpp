@@ -87,9 +87,8 @@ void cSubstance::_read_property_list(const cDovValue& list, const std::string& c
         const std::string name = key.to_string();
         const float number = is_numeric_value(value) ? value.to_float() : NOT_A_NUMBER;
         read->properties.insert(name, number);
-        VESSIK_ASSERT(!_allProperties.dictionary_exists(hash64(name)), "Property key ", name,
-                      " is defined multiple times for substance ", _label());
-        _allProperties.insert(name, number);
+        const bool fresh = _allProperties.insert(name, number);
+        VESSIK_ASSERT(fresh, "Property key ", name, " is defined multiple times for substance ", _label());
     }
     _propertyLists[category] = std::move(read);
 }

@@ -3,8 +3,11 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
 
+#include "hash_dictionary.h"
 #include "substance.h"
+#include "util/strings.h"
 #include "vessik_test_support.h"
 
 namespace Ivra::Vessik {
@@ -100,6 +103,29 @@ TEST(Substance, ColourDefaults) {
     EXPECT_FLOAT_EQ(read.get_property("*Lightness"), 0.5f);
     EXPECT_EQ(read.get_property("*Saturation"), 0);
     EXPECT_EQ(read.get_density(), 0);
+}
+
+}  // namespace
+}  // namespace Ivra::Vessik
+
+namespace Ivra::Vessik {
+namespace {
+
+// Many names in no hash order: each is found with its value, the later of a name written twice
+// wins, both stay listed, and an absent hash gives the fallback.
+TEST(HashDictionary, EveryNameFoundInAnyInsertionOrder) {
+    cHashDictionary dictionary;
+    for (int i = 0; i < 40; ++i) EXPECT_TRUE(dictionary.insert("p" + std::to_string(i * 7 % 40), static_cast<float>(i)));
+    EXPECT_FALSE(dictionary.insert("p14", -1));
+    ASSERT_EQ(dictionary.count(), 41u);
+    EXPECT_EQ(dictionary.name_at(40), "p14");
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i * 7 % 40);
+        EXPECT_TRUE(dictionary.dictionary_exists(hash64(name))) << name;
+        EXPECT_EQ(dictionary.get(hash64(name), 99), name == "p14" ? -1.0f : static_cast<float>(i)) << name;
+    }
+    EXPECT_FALSE(dictionary.dictionary_exists(hash64("p40")));
+    EXPECT_EQ(dictionary.get(hash64("p40"), 99), 99);
 }
 
 }  // namespace
