@@ -18,9 +18,10 @@ tHashIndex::const_iterator hash_slot(const tHashIndex& index, std::uint64_t hash
 
 }  // namespace
 
-bool cHashDictionary::insert(const std::string& name, float value) {
+bool cHashDictionary::insert(const std::string& name, float value) { return insert(name, hash64(name), value); }
+
+bool cHashDictionary::insert(const std::string& name, std::uint64_t hash, float value) {
     _ordered.emplace_back(name, value);
-    const std::uint64_t hash = hash64(name);
     const auto slot = _index.begin() + (hash_slot(_index, hash) - _index.cbegin());
     if (slot != _index.end() && slot->first == hash) {
         slot->second = value;

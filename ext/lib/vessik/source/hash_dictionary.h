@@ -13,11 +13,20 @@ public:
     // Appends the pair (a name inserted twice is listed twice); the later value wins the index.
     // True when the name's hash was not indexed before.
     bool insert(const std::string& name, float value);
+    // The same with the name's hash64 already taken.
+    bool insert(const std::string& name, std::uint64_t hash, float value);
     bool dictionary_exists(std::uint64_t hash) const;
+    void reserve(std::size_t count) {
+        _ordered.reserve(count);
+        _index.reserve(count);
+    }
     float get(std::uint64_t hash, float fallback) const;
     std::size_t count() const { return _ordered.size(); }
     const std::string& name_at(std::size_t position) const { return _ordered[position].first; }
     float value_at(std::size_t position) const { return _ordered[position].second; }
+    // True when no two names share a hash (nor one is listed twice): each value_at is then
+    // the value its name's lookup gives.
+    bool distinct() const { return _index.size() == _ordered.size(); }
 
 private:
     std::vector<std::pair<std::string, float>> _ordered;

@@ -29,6 +29,9 @@ cColor color_at(const cDovValue& definition, int index, const cColor& fallback) 
 const std::pair<std::string_view, const char*> GENERAL_PROPERTY_LISTS[] = {
     {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
 
+// The derived colour properties every substance has.
+constexpr std::size_t COLOR_PROPERTY_COUNT = 6;
+
 template <std::size_t N>
 int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
     return index_of(tag, table.data(), static_cast<unsigned>(N), -1);
@@ -44,9 +47,9 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
       _color(color_at(definition, 0, cColor(0.5f, 0.5f, 0.5f, 1))),
       _lusterColor(color_at(definition, 1, cColor(0, 0, 0, 1))),
       _thirdColor(color_at(definition, 2, cColor(1, 1, 1, 0))) {
-    const std::vector<std::string> tagMembers = _read_tags();
+    const tTagLists tagLists = _read_tags();
     _add_color_properties();
-    _check_members(tagMembers);
+    _check_members(tagLists);
     VESSIK_ASSERT(_foundSource, "No source mask found on substance ", _label());
     VESSIK_ASSERT(_foundPhase, "No stp phase found on substance ", _label());
     VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
@@ -56,11 +59,27 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
 
 std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }
 
-std::vector<std::string> cSubstance::_read_tags() {
+cSubstance::tTagLists cSubstance::_read_tags() {
     const cDovValue& definition = get_definition();
-    std::vector<std::string> tagMembers;
-    tagMembers.reserve(get_tags().size());
+    // Every list is found first, so that the property index is sized once.
+    tTagLists tagLists;
+    tagLists.reserve(get_tags().size());
+    std::size_t propertyCount = COLOR_PROPERTY_COUNT;
+    const auto count = [&](const cDovValue* list) {
+        if (list && list->is_aggregate()) propertyCount += list->size();
+        return list;
+    };
     for (const std::string& tag : get_tags()) {
+        std::string member = to_lower(tag) + "Properties";
+        const cDovValue* list = count(find_dov_member(definition, member));
+        tagLists.emplace_back(std::move(member), list);
+    }
+    const cDovValue* generalLists[std::size(GENERAL_PROPERTY_LISTS)];
+    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
+        generalLists[i] = count(find_dov_member(definition, GENERAL_PROPERTY_LISTS[i].first));
+    _allProperties.reserve(propertyCount);
+    for (std::size_t i = 0; i < tagLists.size(); ++i) {
+        const std::string& tag = get_tags()[i];
         if (const int source = tag_index(tag, SUBSTANCE_SOURCE_NAMES()); source >= 0) {
             VESSIK_ASSERT(!_foundSource, "Multiple substance source classes defined on substance ", _label());
             _sourceClass = source;
@@ -73,21 +92,22 @@ std::vector<std::string> cSubstance::_read_tags() {
         }
         if (const int environment = tag_index(tag, SUBSTANCE_ENVIRONMENT_NAMES()); environment >= 0)
             _naturalEnvironmentMask |= 1u << environment;
-        tagMembers.push_back(to_lower(tag) + "Properties");
-        if (const cDovValue* list = find_dov_member(definition, tagMembers.back())) _read_property_list(*list, tag);
+        if (tagLists[i].second) _read_property_list(*tagLists[i].second, tag);
     }
-    for (const auto& [member, category] : GENERAL_PROPERTY_LISTS)
-        if (const cDovValue* list = find_dov_member(definition, member)) _read_property_list(*list, category);
-    return tagMembers;
+    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
+        if (generalLists[i]) _read_property_list(*generalLists[i], GENERAL_PROPERTY_LISTS[i].second);
+    return tagLists;
 }
 
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
     auto read = std::make_shared<PropertyList>();
+    read->properties.reserve(list.size());
     for (const auto& [key, value] : list) {
         const std::string name = key.to_string();
         const float number = is_numeric_value(value) ? value.to_float() : NOT_A_NUMBER;
-        read->properties.insert(name, number);
-        const bool fresh = _allProperties.insert(name, number);
+        const std::uint64_t hash = hash64(name);
+        read->properties.insert(name, hash, number);
+        const bool fresh = _allProperties.insert(name, hash, number);
         VESSIK_ASSERT(fresh, "Property key ", name, " is defined multiple times for substance ", _label());
     }
     _propertyLists[category] = std::move(read);
@@ -103,14 +123,14 @@ void cSubstance::_add_color_properties() {
 }
 
 // Every object member must be a property list the substance reads: a category of one of its
-// tags (tagMembers, the member names of the tags) or one of the three general lists.
-void cSubstance::_check_members(const std::vector<std::string>& tagMembers) {
+// tags or one of the three general lists.
+void cSubstance::_check_members(const tTagLists& tagLists) {
     for (const auto& [key, value] : get_definition()) {
         if (!value.is_type(cDovValue::OBJECT)) continue;
         bool used = false;
         if (key.is_type(cDovValue::STRING)) {
             const std::string& member = key.as_string();
-            used = std::find(tagMembers.begin(), tagMembers.end(), member) != tagMembers.end() ||
+            used = std::any_of(tagLists.begin(), tagLists.end(), [&](const auto& list) { return list.first == member; }) ||
                    std::any_of(std::begin(GENERAL_PROPERTY_LISTS), std::end(GENERAL_PROPERTY_LISTS),
                                [&](const auto& list) { return list.first == member; });
         }
