@@ -15,4 +15,18 @@ int sorted_name_index(const std::vector<std::string>& names, const std::string& 
     return found == names.end() || *found != name ? -1 : static_cast<int>(found - names.begin());
 }
 
+std::vector<std::string> cNameTable::sort() {
+    std::vector<std::string> names;
+    names.reserve(_positions.size());
+    for (const auto& [name, position] : _positions) names.emplace_back(name);
+    std::sort(names.begin(), names.end());
+    for (std::size_t i = 0; i < names.size(); ++i) _positions.find(names[i])->second = static_cast<int>(i);
+    return names;
+}
+
+int cNameTable::position(std::string_view name) const {
+    const auto found = _positions.find(name);
+    return found == _positions.end() ? -1 : found->second;
+}
+
 }  // namespace Ivra::Vessik

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,21 @@ namespace Ivra::Vessik {
 int name_index(const std::vector<std::string>& names, const std::string& name);
 // The same over a sorted list of distinct texts, in logarithmic time, for the cache builds.
 int sorted_name_index(const std::vector<std::string>& names, const std::string& name);
+// The distinct names a cache build meets, sorted, with each one's position: one hash lookup a
+// name, where a tree and a binary search cost a text comparison a step. It holds views: the
+// texts added must outlive it.
+class cNameTable {
+public:
+    void add(std::string_view name) { _positions.try_emplace(name, 0); }
+    // The names in ascending order; positions are given from here on.
+    std::vector<std::string> sort();
+    // The position of the name in the sorted list, or -1 for a name never added.
+    int position(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, int> _positions;
+};
+
 // Sorts the list stably by the text name_of gives each item, and gives the old position of each
 // new one. The texts are copied side by side first: compared where the items lie, scattered, a
 // large list costs a cache miss a step.
