@@ -1,4 +1,4 @@
-// find_dov_member: definitions are small, so a scan over their keys beats making a key value
+// find_dov_member and find_dov_element: definitions are small, so a scan over their keys beats making a key value
 // (a heap text) for the aggregate's own lookup; a large aggregate still gets that lookup.
 #include "dov_member.h"
 
@@ -18,6 +18,13 @@ const cDovValue* find_dov_member(const cDovValue& aggregate, std::string_view ke
     for (const auto& [name, value] : aggregate)
         if (name.is_type(cDovValue::STRING) && name.as_string() == key) return &value;
     return nullptr;
+}
+
+const cDovValue* find_dov_element(const cDovValue& aggregate, std::size_t position) {
+    if (aggregate.is_type(cDovValue::LIST))
+        return position < aggregate.size() ? &aggregate.entry(position).second : nullptr;
+    const auto found = aggregate.find(cDovValue(static_cast<long long>(position)));
+    return found == aggregate.end() ? nullptr : &found->second;
 }
 
 }  // namespace Ivra::Vessik

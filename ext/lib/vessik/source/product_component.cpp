@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "component_shape.h"
@@ -38,14 +39,25 @@ const cDovValue& member_or_empty_list(const cDovValue& data, std::string_view ke
     return found ? *found : empty;
 }
 
+// Element position of a list as a number, or the fallback when the list is shorter.
+template <class T>
+T number_at(const cDovValue& list, std::size_t position, T fallback) {
+    const cDovValue* found = find_dov_element(list, position);
+    if (!found) return fallback;
+    if constexpr (std::is_same_v<T, float>)
+        return found->to_float();
+    else
+        return found->to_int();
+}
+
 }  // namespace
 
 cProduct::Action::Action(const std::string& name, const cDovValue& data)
     : _name(name),
-      _weight(data.get(0, 0.0f)),
-      _count(data.get(1, std::int32_t{1})),
-      _blend(data.get(2, 1.0f)),
-      _aestheticFactor(data.get(3, 0.0f)) {}
+      _weight(number_at(data, 0, 0.0f)),
+      _count(number_at(data, 1, std::int32_t{1})),
+      _blend(number_at(data, 2, 1.0f)),
+      _aestheticFactor(number_at(data, 3, 0.0f)) {}
 
 cProduct::Component::Component(std::int32_t id, const std::string& name, const cDovValue& data,
                                 const IngredientList& ingredients)
@@ -54,8 +66,8 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
     const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
-    const float thinnest = thickness.get(0, 0.0f);
-    const float thickest = thickness.get(1, thinnest);
+    const float thinnest = number_at(thickness, 0, 0.0f);
+    const float thickest = number_at(thickness, 1, thinnest);
     _shellThicknessRange = cVector2D<double>(thinnest, thickest);
     // A shape outside the table has no dimension count: the component keeps a zero range.
     if (_shapeId != UNUSED) read_dimensions(data, shapeText);
@@ -89,8 +101,13 @@ void cProduct::Component::read_dimensions(const cDovValue& data, const std::stri
                   dimensions.size(), " specified for shape ", shapeText, ", expecting: ", count * 2);
     double* lows[] = {&_dimensionRange.first.x, &_dimensionRange.first.y, &_dimensionRange.first.z};
     double* highs[] = {&_dimensionRange.second.x, &_dimensionRange.second.y, &_dimensionRange.second.z};
-    for (std::int32_t i = 0; i < count; ++i) *lows[i] = dimensions.at(i).to_double();
-    for (std::int32_t i = 0; i < count; ++i) *highs[i] = dimensions.at(count + i).to_double();
+    // A missing element throws as at() does.
+    const auto dimension = [&](std::int32_t position) {
+        const cDovValue* found = find_dov_element(dimensions, static_cast<std::size_t>(position));
+        return found ? found->to_double() : dimensions.at(position).to_double();
+    };
+    for (std::int32_t i = 0; i < count; ++i) *lows[i] = dimension(i);
+    for (std::int32_t i = 0; i < count; ++i) *highs[i] = dimension(count + i);
 }
 
 std::vector<std::string> cProduct::Component::get_action_names() const {

@@ -1,5 +1,5 @@
-// find_dov_member: the member a key names, on the scan of a small definition and the lookup of
-// a large one alike.
+// find_dov_member and find_dov_element: the member a key names, on the scan of a small
+// definition and the lookup of a large one alike, and the element at a position.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,15 +40,28 @@ TEST(DovMember, FindsTheEarliestTextKeyOrNothing) {
     }
 }
 
-TEST(DovMember, ListPositionsAreNoTextKeysAndScalarsThrow) {
-    const cDovValue object = definition("list < a b > number 5");
-    EXPECT_EQ(find_dov_member(object.at("list"), "0"), nullptr);
-    EXPECT_EQ(find_dov_member(object.at("list"), "a"), nullptr);
-    try {
-        find_dov_member(object.at("number"), "a");
-        ADD_FAILURE() << "a scalar has no members";
-    } catch (const std::exception& error) {
-        EXPECT_NE(std::string(error.what()).find("aggregate expected"), std::string::npos) << error.what();
+// A list's elements by position, an object's by integer key (not by position); a scalar has
+// neither members nor elements.
+TEST(DovMember, ElementsByPositionOrIntegerKey) {
+    const cDovValue object = definition("list < a b > keyed { 1 x 0 y } number 5");
+    const cDovValue& list = object.at("list");
+    EXPECT_EQ(find_dov_member(list, "0"), nullptr);
+    EXPECT_EQ(find_dov_member(list, "a"), nullptr);
+    ASSERT_NE(find_dov_element(list, 1), nullptr);
+    EXPECT_EQ(find_dov_element(list, 1)->to_string(), "b");
+    EXPECT_EQ(find_dov_element(list, 2), nullptr);
+    ASSERT_NE(find_dov_element(object.at("keyed"), 0), nullptr);
+    EXPECT_EQ(find_dov_element(object.at("keyed"), 0)->to_string(), "y");
+    EXPECT_EQ(find_dov_element(object.at("keyed"), 2), nullptr);
+    EXPECT_EQ(find_dov_element(object, 0), nullptr);
+    for (const auto& lookup : {+[](const cDovValue& v) { find_dov_member(v, "a"); },
+                               +[](const cDovValue& v) { find_dov_element(v, 0); }}) {
+        try {
+            lookup(object.at("number"));
+            ADD_FAILURE() << "a scalar has no members";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find("aggregate expected"), std::string::npos) << error.what();
+        }
     }
 }
 
