@@ -3,12 +3,15 @@
 #include "substance.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "dov_member.h"
 #include "dov_readers.h"
+#include "util/strings.h"
 #include "vessik_report.h"
 #include "vocabulary.h"
 
@@ -31,6 +34,18 @@ const std::pair<std::string_view, const char*> GENERAL_PROPERTY_LISTS[] = {
 
 // The derived colour properties every substance has.
 constexpr std::size_t COLOR_PROPERTY_COUNT = 6;
+
+// Their names, each with its hash64, made once for every substance.
+const std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT>& color_property_names() {
+    static const auto names = [] {
+        const char* const texts[COLOR_PROPERTY_COUNT] = {"*Lightness", "*Hue",       "*Saturation",
+                                                         "*Luster",    "*LusterHue", "*LusterSaturation"};
+        std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT> made;
+        for (std::size_t i = 0; i < COLOR_PROPERTY_COUNT; ++i) made[i] = {texts[i], hash64(texts[i])};
+        return made;
+    }();
+    return names;
+}
 
 template <std::size_t N>
 int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
@@ -114,12 +129,11 @@ void cSubstance::_read_property_list(const cDovValue& list, const std::string& c
 }
 
 void cSubstance::_add_color_properties() {
-    _add_property("*Lightness", _color.get_lightness());
-    _add_property("*Hue", _color.get_hue());
-    _add_property("*Saturation", _color.get_saturation_hsl());
-    _add_property("*Luster", _lusterColor.get_value());
-    _add_property("*LusterHue", _lusterColor.get_hue());
-    _add_property("*LusterSaturation", _lusterColor.get_saturation_hsv());
+    const float values[COLOR_PROPERTY_COUNT] = {_color.get_lightness(),       _color.get_hue(),
+                                                _color.get_saturation_hsl(),  _lusterColor.get_value(),
+                                                _lusterColor.get_hue(),       _lusterColor.get_saturation_hsv()};
+    const auto& names = color_property_names();
+    for (std::size_t i = 0; i < COLOR_PROPERTY_COUNT; ++i) _allProperties.insert(names[i].first, names[i].second, values[i]);
 }
 
 // Every object member must be a property list the substance reads: a category of one of its

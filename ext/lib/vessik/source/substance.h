@@ -48,7 +48,6 @@ private:
     // Reads the tags' classes and every property list.
     tTagLists _read_tags();
     void _read_property_list(const cDovValue& list, const std::string& category);
-    void _add_property(const std::string& name, float value) { _allProperties.insert(name, value); }
     void _add_color_properties();
     void _check_members(const tTagLists& tagLists);
     // " (KEY)" after the first name, as every message names the substance.
