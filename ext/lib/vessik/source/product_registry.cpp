@@ -21,19 +21,6 @@ const cProductRegistry::tProducts& no_products() {
 
 const std::string& product_first_name(const std::shared_ptr<const cProduct>& product) { return product->get_first_name(); }
 
-std::vector<std::string> listed(cNameTable& names, std::vector<cProductRegistry::tProducts>& table) {
-    std::vector<std::string> sorted = names.sort();
-    table.resize(sorted.size());
-    return sorted;
-}
-
-void enter(std::vector<cProductRegistry::tProducts>& table, const cNameTable& names, const std::string& name,
-           const std::shared_ptr<const cProduct>& product, const char* kind) {
-    const int index = names.position(name);
-    VESSIK_ASSERT(index != UNUSED, "Product ", product->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != UNUSED) table[static_cast<std::size_t>(index)].push_back(product);
-}
-
 }  // namespace
 
 void cProductRegistry::load_functions(const cDovValue& section) {
@@ -92,21 +79,30 @@ void cProductRegistry::build_caches() {
     _functionList = listed(functions, _byFunction);
     _universeList = listed(universes, _byUniverse);
     _groupList = listed(groups, _byGroup);
+    for (const auto& product : _products) _enter_names(product);
+    // _productsSorted is in load order until it is sorted.
+    const std::vector<std::uint32_t> ranks = ranks_of(sort_by_text(_productsSorted, product_first_name));
+    tRankedLists<cProduct> byUniverse(_byUniverse.size()), byGroup(_byGroup.size()), byTag(_byTag.size()),
+        byProperty(_byProperty.size()), byFunction(_byFunction.size());
     // A name listed twice (an export property) lists the product twice.
-    for (const auto& product : _products) {
-        _enter_names(product);
-        enter(_byUniverse, universes, product->get_universe(), product, "universe");
-        enter(_byGroup, groups, product->get_group(), product, "group");
-        for (const std::string& tag : product->get_tags()) enter(_byTag, tags, tag, product, "tag");
+    for (std::size_t position = 0; position < _products.size(); ++position) {
+        const std::shared_ptr<const cProduct>& product = _products[position];
+        const std::uint32_t rank = ranks[position];
+        enter_ranked(byUniverse, universes, product->get_universe(), rank, product, "Product", "universe");
+        enter_ranked(byGroup, groups, product->get_group(), rank, product, "Product", "group");
+        for (const std::string& tag : product->get_tags())
+            enter_ranked(byTag, tags, tag, rank, product, "Product", "tag");
         for (const std::string& name : product->get_export_property_names())
-            enter(_byProperty, properties, name, product, "property");
+            enter_ranked(byProperty, properties, name, rank, product, "Product", "property");
         for (const std::string& name : product->get_function_names())
-            enter(_byFunction, functions, name, product, "function");
+            enter_ranked(byFunction, functions, name, rank, product, "Product", "function");
     }
     std::stable_sort(_allNames.begin(), _allNames.end());
-    sort_by_text(_productsSorted, product_first_name);
-    for (auto* table : {&_byUniverse, &_byGroup, &_byTag, &_byProperty, &_byFunction})
-        for (tProducts& list : *table) sort_by_text(list, product_first_name);
+    sort_by_rank(byUniverse, _byUniverse);
+    sort_by_rank(byGroup, _byGroup);
+    sort_by_rank(byTag, _byTag);
+    sort_by_rank(byProperty, _byProperty);
+    sort_by_rank(byFunction, _byFunction);
     _cachesBuilt = true;
 }
 

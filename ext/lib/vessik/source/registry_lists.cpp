@@ -29,4 +29,10 @@ int cNameTable::position(std::string_view name) const {
     return found == _positions.end() ? -1 : found->second;
 }
 
+std::vector<std::uint32_t> ranks_of(const std::vector<std::size_t>& order) {
+    std::vector<std::uint32_t> ranks(order.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = static_cast<std::uint32_t>(rank);
+    return ranks;
+}
+
 }  // namespace Ivra::Vessik

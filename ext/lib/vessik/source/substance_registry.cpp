@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "industry_section.h"
 #include "registry_lists.h"
@@ -26,25 +25,6 @@ const std::string& substance_first_name(const std::shared_ptr<const cSubstance>&
 // Ascending; a property that is no number (NaN) sorts last, so the order stays a strict one.
 bool value_less(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
-using tRanked = std::vector<std::pair<std::uint32_t, std::shared_ptr<const cSubstance>>>;
-
-// The substance, with its rank in first-name order, appended to the list of its name's position.
-void enter(std::vector<tRanked>& table, const cNameTable& names, const std::string& name, std::uint32_t rank,
-           const std::shared_ptr<const cSubstance>& substance, const char* kind) {
-    const int index = names.position(name);
-    VESSIK_ASSERT(index != UNUSED, "Substance ", substance->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != UNUSED) table[index].emplace_back(rank, substance);
-}
-
-// Each list in first-name order: by rank, ties (one substance listed twice) in either order.
-void sort_by_rank(std::vector<tRanked>& ranked, std::vector<cSubstanceRegistry::tSubstances>& table) {
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-        std::sort(ranked[i].begin(), ranked[i].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        table[i].reserve(ranked[i].size());
-        for (auto& [rank, substance] : ranked[i]) table[i].push_back(std::move(substance));
-    }
-}
-
 using tValued = std::vector<std::pair<float, std::shared_ptr<const cSubstance>>>;
 
 // Each list by value, ascending, ties in load order.
@@ -55,12 +35,6 @@ void sort_by_value(std::vector<tValued>& valued, std::vector<cSubstanceRegistry:
         table[i].reserve(valued[i].size());
         for (auto& [value, substance] : valued[i]) table[i].push_back(std::move(substance));
     }
-}
-
-std::vector<std::string> listed(cNameTable& names, std::vector<cSubstanceRegistry::tSubstances>& table) {
-    std::vector<std::string> sorted = names.sort();
-    table.resize(sorted.size());
-    return sorted;
 }
 
 }  // namespace
@@ -143,16 +117,16 @@ void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& s
 // and then put in first-name order by rank: walking them in name order instead would touch
 // each one at random. The property lists take each value on the same walk, for their sort.
 void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const tNameTables& names) {
-    std::vector<std::uint32_t> ranks(order.size());
-    for (std::size_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = static_cast<std::uint32_t>(rank);
-    std::vector<tRanked> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
+    const std::vector<std::uint32_t> ranks = ranks_of(order);
+    tRankedLists<cSubstance> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
     std::vector<tValued> valued(_propertyNames.size());
     for (std::size_t position = 0; position < _loaded.size(); ++position) {
         const std::shared_ptr<const cSubstance>& substance = _loaded[position];
         const std::uint32_t rank = ranks[position];
-        enter(universes, names.universes, substance->get_universe(), rank, substance, "universe");
-        enter(groups, names.groups, substance->get_group(), rank, substance, "group");
-        for (const std::string& tag : substance->get_tags()) enter(tags, names.tags, tag, rank, substance, "tag");
+        enter_ranked(universes, names.universes, substance->get_universe(), rank, substance, "Substance", "universe");
+        enter_ranked(groups, names.groups, substance->get_group(), rank, substance, "Substance", "group");
+        for (const std::string& tag : substance->get_tags())
+            enter_ranked(tags, names.tags, tag, rank, substance, "Substance", "tag");
         const cHashDictionary& properties = substance->get_all_properties();
         const bool distinct = properties.distinct();
         for (std::size_t i = 0; i < properties.count(); ++i) {
