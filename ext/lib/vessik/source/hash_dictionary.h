@@ -16,22 +16,29 @@ public:
     // The same with the name's hash64 already taken.
     bool insert(const std::string& name, std::uint64_t hash, float value);
     bool dictionary_exists(std::uint64_t hash) const;
-    void reserve(std::size_t count) {
-        _ordered.reserve(count);
-        _index.reserve(count);
-    }
+    void reserve(std::size_t count) { _ordered.reserve(count); }
     float get(std::uint64_t hash, float fallback) const;
     std::size_t count() const { return _ordered.size(); }
-    const std::string& name_at(std::size_t position) const { return _ordered[position].first; }
-    float value_at(std::size_t position) const { return _ordered[position].second; }
+    const std::string& name_at(std::size_t position) const { return _ordered[position].name; }
+    float value_at(std::size_t position) const { return _ordered[position].value; }
     // True when no two names share a hash (nor one is listed twice): each value_at is then
     // the value its name's lookup gives.
-    bool distinct() const { return _index.size() == _ordered.size(); }
+    bool distinct() const { return !_repeated; }
 
 private:
-    std::vector<std::pair<std::string, float>> _ordered;
-    // By hash: a few names each, so a sorted array beats a tree's node per name.
+    struct Entry {
+        std::string name;
+        float value;
+        std::uint64_t hash;
+    };
+    // The latest value of the hash, or null.
+    const float* _find(std::uint64_t hash) const;
+
+    std::vector<Entry> _ordered;
+    // A substance has a dozen names or so, found by a scan of _ordered from its end (the
+    // later value wins); a longer dictionary keeps this index by hash, sorted.
     std::vector<std::pair<std::uint64_t, float>> _index;
+    bool _repeated = false;
 };
 
 }  // namespace Ivra::Vessik
