@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dov_member.h"
@@ -47,9 +48,30 @@ const std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT>& c
     return names;
 }
 
-template <std::size_t N>
-int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
-    return index_of(tag, table.data(), static_cast<unsigned>(N), -1);
+// A tag's classes: its index in each vocabulary table, -1 where it is in none.
+struct tTagClasses {
+    int source = -1;
+    int phase = -1;
+    int environment = -1;
+};
+
+// One hash lookup a tag, where the three tables cost a text comparison an entry.
+const tTagClasses& tag_classes(const std::string& tag) {
+    static const auto table = [] {
+        std::unordered_map<std::string_view, tTagClasses> made;
+        const auto enter = [&](const auto& names, int tTagClasses::*field) {
+            // The first of equal names wins, as a search of the table finds it.
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (int& index = made[names[i]].*field; index < 0) index = static_cast<int>(i);
+        };
+        enter(SUBSTANCE_SOURCE_NAMES(), &tTagClasses::source);
+        enter(SUBSTANCE_PHASE_NAMES(), &tTagClasses::phase);
+        enter(SUBSTANCE_ENVIRONMENT_NAMES(), &tTagClasses::environment);
+        return made;
+    }();
+    static const tTagClasses none;
+    const auto found = table.find(tag);
+    return found == table.end() ? none : found->second;
 }
 
 }  // namespace
@@ -95,17 +117,18 @@ cSubstance::tTagLists cSubstance::_read_tags() {
     _allProperties.reserve(propertyCount);
     for (std::size_t i = 0; i < tagLists.size(); ++i) {
         const std::string& tag = get_tags()[i];
-        if (const int source = tag_index(tag, SUBSTANCE_SOURCE_NAMES()); source >= 0) {
+        const tTagClasses& classes = tag_classes(tag);
+        if (const int source = classes.source; source >= 0) {
             VESSIK_ASSERT(!_foundSource, "Multiple substance source classes defined on substance ", _label());
             _sourceClass = source;
             _foundSource = true;
         }
-        if (const int phase = tag_index(tag, SUBSTANCE_PHASE_NAMES()); phase >= 0) {
+        if (const int phase = classes.phase; phase >= 0) {
             VESSIK_ASSERT(!_foundPhase, "Multiple STP Phases defined on substance ", _label());
             _stpPhase = phase;
             _foundPhase = true;
         }
-        if (const int environment = tag_index(tag, SUBSTANCE_ENVIRONMENT_NAMES()); environment >= 0)
+        if (const int environment = classes.environment; environment >= 0)
             _naturalEnvironmentMask |= 1u << environment;
         if (tagLists[i].second) _read_property_list(*tagLists[i].second, tag);
     }
