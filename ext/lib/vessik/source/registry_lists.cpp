@@ -10,11 +10,6 @@ int name_index(const std::vector<std::string>& names, const std::string& name) {
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-int sorted_name_index(const std::vector<std::string>& names, const std::string& name) {
-    const auto found = std::lower_bound(names.begin(), names.end(), name);
-    return found == names.end() || *found != name ? -1 : static_cast<int>(found - names.begin());
-}
-
 std::vector<std::string> cNameTable::sort() {
     std::vector<std::string> names;
     names.reserve(_positions.size());

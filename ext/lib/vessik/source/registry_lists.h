@@ -16,8 +16,6 @@ namespace Ivra::Vessik {
 
 // The position of the first equal text (a linear search, as the queries ask), or -1.
 int name_index(const std::vector<std::string>& names, const std::string& name);
-// The same over a sorted list of distinct texts, in logarithmic time, for the cache builds.
-int sorted_name_index(const std::vector<std::string>& names, const std::string& name);
 // The distinct names a cache build meets, sorted, with each one's position: one hash lookup a
 // name, where a tree and a binary search cost a text comparison a step. It holds views: the
 // texts added must outlive it.
