@@ -25,8 +25,9 @@ const float NOT_A_NUMBER = std::bit_cast<float>(0xFFC00000u);
 
 // An absent "color" reads as nil, which gives every default.
 cColor color_at(const cDovValue& definition, int index, const cColor& fallback) {
-    const cDovValue colors = definition.get("color", cDovValue());
-    return *read_dov_color(colors, index, fallback);
+    static const cDovValue nil;
+    const cDovValue* colors = find_dov_member(definition, "color");
+    return *read_dov_color(colors ? *colors : nil, index, fallback);
 }
 
 // The three lists every substance may have, with their categories.
@@ -140,8 +141,10 @@ cSubstance::tTagLists cSubstance::_read_tags() {
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
     auto read = std::make_shared<PropertyList>();
     read->properties.reserve(list.size());
+    std::string converted;
     for (const auto& [key, value] : list) {
-        const std::string name = key.to_string();
+        // A text key is used where it lies; any other is converted once.
+        const std::string& name = key.is_type(cDovValue::STRING) ? key.as_string() : (converted = key.to_string());
         const float number = is_numeric_value(value) ? value.to_float() : NOT_A_NUMBER;
         const std::uint64_t hash = hash64(name);
         read->properties.insert(name, hash, number);
