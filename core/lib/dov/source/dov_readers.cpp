@@ -49,6 +49,13 @@ std::optional<cVector3D<double>> read_dov_vector3(const cDovValue& value, unsign
     const std::size_t size = value.size();
     const long long first = 3LL * index;
     if (size < static_cast<std::size_t>(first) + 3) return fallback;
+    // A list's keys are its positions: its elements are read in place, with no key made.
+    if (value.is_type(cDovValue::LIST)) {
+        const auto element = [&](long long position) {
+            return value.entry(static_cast<std::size_t>(position)).second.to_double();
+        };
+        return cVector3D<double>(element(first), element(first + 1), element(first + 2));
+    }
     return cVector3D<double>(value.get(first, cDovValue()).to_double(), value.get(first + 1, cDovValue()).to_double(),
                              value.get(first + 2, cDovValue()).to_double());
 }

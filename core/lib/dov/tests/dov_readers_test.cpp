@@ -29,6 +29,8 @@ TEST(DovReaders, Vector3ByTripleIndexWithDefault) {
     EXPECT_EQ(*read_dov_vector3(four, 1, fallback), fallback);
     EXPECT_FALSE(read_dov_vector3(four, 1).has_value());
     EXPECT_EQ(*read_dov_vector3(member("v < 1 2 3 4 5 6 >"), 1), cVector3D<double>(4, 5, 6));
+    // An object is read by its integer keys, not by position.
+    EXPECT_EQ(*read_dov_vector3(member("v { 2 30 0 10 1 20 }"), 0), cVector3D<double>(10, 20, 30));
     try {
         read_dov_vector3(cDovValue(), 0, fallback);
         FAIL() << "nil read as a vector";

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,16 +11,34 @@ namespace Ivra::Vessik {
 class cHashDictionary {
 public:
     // Appends the pair (a name inserted twice is listed twice); the later value wins the index.
-    void insert(const std::string& name, float value);
-    bool dictionary_exists(std::uint64_t hash) const { return _index.count(hash) != 0; }
+    // True when the name's hash was not indexed before.
+    bool insert(const std::string& name, float value);
+    // The same with the name's hash64 already taken.
+    bool insert(const std::string& name, std::uint64_t hash, float value);
+    bool dictionary_exists(std::uint64_t hash) const;
+    void reserve(std::size_t count) { _ordered.reserve(count); }
     float get(std::uint64_t hash, float fallback) const;
     std::size_t count() const { return _ordered.size(); }
-    const std::string& name_at(std::size_t position) const { return _ordered[position].first; }
-    float value_at(std::size_t position) const { return _ordered[position].second; }
+    const std::string& name_at(std::size_t position) const { return _ordered[position].name; }
+    float value_at(std::size_t position) const { return _ordered[position].value; }
+    // True when no two names share a hash (nor one is listed twice): each value_at is then
+    // the value its name's lookup gives.
+    bool distinct() const { return !_repeated; }
 
 private:
-    std::vector<std::pair<std::string, float>> _ordered;
-    std::map<std::uint64_t, float> _index;
+    struct Entry {
+        std::string name;
+        float value;
+        std::uint64_t hash;
+    };
+    // The latest value of the hash, or null.
+    const float* _find(std::uint64_t hash) const;
+
+    std::vector<Entry> _ordered;
+    // A substance has a dozen names or so, found by a scan of _ordered from its end (the
+    // later value wins); a longer dictionary keeps this index by hash, sorted.
+    std::vector<std::pair<std::uint64_t, float>> _index;
+    bool _repeated = false;
 };
 
 }  // namespace Ivra::Vessik

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dov_member.h"
 #include "dov_readers.h"
 #include "vessik_report.h"
 
@@ -11,27 +12,27 @@ namespace Ivra::Vessik {
 cIndustryRecord::cIndustryRecord(const std::string& key, const cDovValue& definition, const std::string& group)
     : _key(string_to_fourcc(key)),
       _group(group),
-      _universe(definition.get("universe", cDovValue("Reality")).to_string()),
+      _universe(definition.get("universe", std::string("Reality"))),
       _definition(definition) {}
 
 std::string cIndustryRecord::get_key_text() const { return fourcc_to_string(_key); }
 
 cIndustryEntry::cIndustryEntry(const std::string& key, const cDovValue& definition, const std::string& group)
     : cIndustryRecord(key, definition, group),
-      _scientificName(definition.get("scientificName", cDovValue("")).to_string()) {
-    if (definition.has_key("name")) _names = read_dov_string_list(definition.at("name"));
+      _scientificName(definition.get("scientificName", std::string())) {
+    if (const cDovValue* names = find_dov_member(definition, "name")) _names = read_dov_string_list(*names);
     if (_names.empty()) {
         VESSIK_ASSERT(!_scientificName.empty(), "Substance with key ", get_key_text(),
                       " has no scientific name or common names");
         // The first name is the display name: there is always one.
         _names.push_back(_scientificName);
     }
-    if (!definition.has_key("tags")) return;
-    for (const std::string& tag : read_dov_string_list(definition.at("tags"))) {
-        VESSIK_ASSERT(_tagSet.count(tag) == 0, "Substance ", get_first_name(), " (", get_key_text(),
-                      ") has duplicate tag ", tag);
-        _tagSet.insert(tag);
-        _tags.push_back(tag);
+    const cDovValue* tags = find_dov_member(definition, "tags");
+    if (!tags) return;
+    _tags = read_dov_string_list(*tags);
+    for (const std::string& tag : _tags) {
+        const bool fresh = _tagSet.insert(tag).second;
+        VESSIK_ASSERT(fresh, "Substance ", get_first_name(), " (", get_key_text(), ") has duplicate tag ", tag);
     }
 }
 

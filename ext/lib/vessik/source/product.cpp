@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "classes/bitmap.h"
+#include "dov_member.h"
 #include "product_assembly.h"
 #include "product_function.h"
 #include "vessik_report.h"
@@ -21,9 +22,9 @@ cProduct::Ingredient::Ingredient(std::string name, std::int32_t usage, std::stri
 
 cProduct::Ingredient::Ingredient(const std::string& name, const cDovValue& data)
     : _name(name),
-      _usage(index_of(data.get("usage", "Integral").to_string(), USAGE_NAMES().data(),
+      _usage(index_of(data.get("usage", std::string("Integral")), USAGE_NAMES().data(),
                       static_cast<unsigned>(USAGE_NAMES().size()), 0)),
-      _tagCondition(data.get("tagCondition", "TRUE").to_string()),
+      _tagCondition(data.get("tagCondition", std::string("TRUE"))),
       _condition(Formulae::parse_condition(_tagCondition)) {}
 
 bool cProduct::Ingredient::matches(const std::shared_ptr<const cSubstance>& substance) const {
@@ -41,7 +42,7 @@ cProduct::cProduct(const std::string& key, const cDovValue& definition, const st
 
 cProduct::cProduct(const std::string& key, const cDovValue& definition, const std::string& group,
                    const FunctionList& functions)
-    : cIndustryEntry(key, definition, group), _icon(definition.get("icon", "").to_string()) {
+    : cIndustryEntry(key, definition, group), _icon(definition.get("icon", std::string())) {
     read_parts(definition);
     read_export_properties(definition);
     for (const auto& function : functions) {
@@ -55,28 +56,35 @@ cProduct::~cProduct() = default;
 
 // Each in file order; components see every ingredient, an assembly entry the entries before it.
 void cProduct::read_parts(const cDovValue& definition) {
-    if (definition.has_key("ingredients"))
-        for (const auto& [name, data] : definition.at("ingredients"))
+    if (const cDovValue* ingredients = find_dov_member(definition, "ingredients")) {
+        _ingredients.reserve(ingredients->size());
+        for (const auto& [name, data] : *ingredients)
             _ingredients.push_back(std::make_shared<const Ingredient>(name.to_string(), data));
-    if (definition.has_key("components"))
-        for (const auto& [name, data] : definition.at("components"))
+    }
+    if (const cDovValue* components = find_dov_member(definition, "components")) {
+        _components.reserve(components->size());
+        for (const auto& [name, data] : *components)
             _components.push_back(std::make_shared<const Component>(static_cast<std::int32_t>(_components.size()),
                                                                    name.to_string(), data, _ingredients));
-    if (definition.has_key("assembly"))
-        for (const auto& [name, data] : definition.at("assembly"))
+    }
+    if (const cDovValue* assembly = find_dov_member(definition, "assembly")) {
+        _assembly.reserve(assembly->size());
+        for (const auto& [name, data] : *assembly)
             _assembly.push_back(std::make_shared<const AssemblyElement>(static_cast<std::int32_t>(_assembly.size()),
                                                                        _components, _assembly, name.to_string(), data));
+    }
 }
 
 void cProduct::read_export_properties(const cDovValue& definition) {
-    if (!definition.has_key("exportProperties")) return;
-    for (const auto& [key, value] : definition.at("exportProperties")) {
+    const cDovValue* properties = find_dov_member(definition, "exportProperties");
+    if (!properties) return;
+    for (const auto& [key, value] : *properties) {
         const std::string name = key.to_string();
-        VESSIK_ASSERT(_exportProperties.count(name) == 0, "Attempt to define duplicate export property ", name,
-                      " on product ", get_names().front());
-        _exportProperties.insert(name);
-        _exportPropertyTexts[name] = value.to_string();
-        _exportPropertyFormulas[name] = Formulae::parse_formula(_exportPropertyTexts[name]);
+        const bool fresh = _exportProperties.insert(name).second;
+        VESSIK_ASSERT(fresh, "Attempt to define duplicate export property ", name, " on product ", get_names().front());
+        std::string& text = _exportPropertyTexts[name];
+        text = value.to_string();
+        _exportPropertyFormulas[name] = Formulae::parse_formula(text);
         _exportPropertyNames.push_back(name);
     }
 }

@@ -86,9 +86,11 @@ public:
 
     std::size_t get_export_property_count() const { return _exportPropertyNames.size(); }
     std::string get_export_property_name(std::size_t index) const { return _exportPropertyNames.at(index); }
+    const std::vector<std::string>& get_export_property_names() const { return _exportPropertyNames; }
     const std::map<std::string, std::string>& get_export_property_texts() const { return _exportPropertyTexts; }
     std::size_t get_function_count() const { return _functionNames.size(); }
     std::string get_function_name(std::size_t index) const { return _functionNames.at(index); }
+    const std::vector<std::string>& get_function_names() const { return _functionNames; }
 
     // Every component's action names once, ascending.
     std::vector<std::string> get_action_names() const;

@@ -3,6 +3,7 @@
 #include "product_assembly.h"
 
 #include "component_shape.h"
+#include "dov_member.h"
 #include "dov_readers.h"
 #include "vessik_report.h"
 #include "vocabulary.h"
@@ -29,8 +30,8 @@ cProduct::AssemblyElement::AssemblyElement(std::int32_t index, const Components&
     VESSIK_ASSERT(_componentId != UNUSED, "Could not deduce component ID for name string ", componentName,
                   " on assembly entry");
     if (_componentId != UNUSED) _component = components[static_cast<std::size_t>(_componentId)];
-    if (data.has_key("host")) {
-        const cDovValue& host = data.at("host");
+    if (const cDovValue* hostList = find_dov_member(data, "host")) {
+        const cDovValue& host = *hostList;
         const std::int32_t hostId = host.at(0).to_int();
         const bool earlier = hostId >= 0 && hostId < _index && static_cast<std::size_t>(hostId) < assembly.size();
         VESSIK_ASSERT(earlier, "Assembly entry ", _index, " of component ", componentName, " names host ", hostId,
@@ -42,8 +43,12 @@ cProduct::AssemblyElement::AssemblyElement(std::int32_t index, const Components&
         }
     }
     _rotation = rotation_from_angles(*read_dov_vector3(data.at("rotate"), 0, cVector3D<double>(0, 0, 0)));
-    _anchor = *read_dov_vector3(data.get("anchor", cDovValue()), 0, CENTRE);
-    _offset = *read_dov_vector3(data.get("offset", cDovValue()), 0, cVector3D<double>(0, 0, 0));
+    // An absent anchor or offset reads as nil, which throws the aggregate error.
+    static const cDovValue nil;
+    const cDovValue* anchor = find_dov_member(data, "anchor");
+    const cDovValue* offset = find_dov_member(data, "offset");
+    _anchor = *read_dov_vector3(anchor ? *anchor : nil, 0, CENTRE);
+    _offset = *read_dov_vector3(offset ? *offset : nil, 0, cVector3D<double>(0, 0, 0));
 }
 
 cZone3D cProduct::AssemblyElement::get_bounds(const EvaluationParams& params) const {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "component_shape.h"
+#include "dov_member.h"
 #include "substance.h"
 #include "util/strings.h"
 #include "vessik_report.h"
@@ -31,18 +33,31 @@ const std::vector<std::vector<std::pair<std::string_view, std::size_t>>>& sorted
     return names;
 }
 
-cDovValue member_or_empty_list(const cDovValue& data, const char* key) {
-    return data.get(key, cDovValue(std::initializer_list<cDovValue>{}));
+const cDovValue& member_or_empty_list(const cDovValue& data, std::string_view key) {
+    static const cDovValue empty(std::initializer_list<cDovValue>{});
+    const cDovValue* found = find_dov_member(data, key);
+    return found ? *found : empty;
+}
+
+// Element position of a list as a number, or the fallback when the list is shorter.
+template <class T>
+T number_at(const cDovValue& list, std::size_t position, T fallback) {
+    const cDovValue* found = find_dov_element(list, position);
+    if (!found) return fallback;
+    if constexpr (std::is_same_v<T, float>)
+        return found->to_float();
+    else
+        return found->to_int();
 }
 
 }  // namespace
 
 cProduct::Action::Action(const std::string& name, const cDovValue& data)
     : _name(name),
-      _weight(data.get(0, cDovValue(0.0)).to_float()),
-      _count(data.get(1, cDovValue(1)).to_int()),
-      _blend(data.get(2, cDovValue(1.0)).to_float()),
-      _aestheticFactor(data.get(3, cDovValue(0.0)).to_float()) {}
+      _weight(number_at(data, 0, 0.0f)),
+      _count(number_at(data, 1, std::int32_t{1})),
+      _blend(number_at(data, 2, 1.0f)),
+      _aestheticFactor(number_at(data, 3, 0.0f)) {}
 
 cProduct::Component::Component(std::int32_t id, const std::string& name, const cDovValue& data,
                                 const IngredientList& ingredients)
@@ -50,9 +65,9 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     const std::string shapeText = data.at("shape").to_string();
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
-    const cDovValue thickness = member_or_empty_list(data, "shellThickness");
-    const float thinnest = thickness.get(0, cDovValue(0)).to_float();
-    const float thickest = thickness.get(1, cDovValue(static_cast<double>(thinnest))).to_float();
+    const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
+    const float thinnest = number_at(thickness, 0, 0.0f);
+    const float thickest = number_at(thickness, 1, thinnest);
     _shellThicknessRange = cVector2D<double>(thinnest, thickest);
     // A shape outside the table has no dimension count: the component keeps a zero range.
     if (_shapeId != UNUSED) read_dimensions(data, shapeText);
@@ -71,8 +86,11 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
             if (ingredients[i]->get_name() == ingredientName) match = static_cast<int>(i);
         if (match != UNUSED) _ingredientWeights[static_cast<std::uint64_t>(match)] = weight.to_float();
     }
-    for (const auto& [key, action] : member_or_empty_list(data, "actions"))
-        _actions[key.to_string()] = std::make_shared<const Action>(key.to_string(), action);
+    for (const auto& [key, action] : member_or_empty_list(data, "actions")) {
+        std::string actionName = key.to_string();
+        auto made = std::make_shared<const Action>(actionName, action);
+        _actions[std::move(actionName)] = std::move(made);
+    }
 }
 
 void cProduct::Component::read_dimensions(const cDovValue& data, const std::string& shapeText) {
@@ -83,8 +101,13 @@ void cProduct::Component::read_dimensions(const cDovValue& data, const std::stri
                   dimensions.size(), " specified for shape ", shapeText, ", expecting: ", count * 2);
     double* lows[] = {&_dimensionRange.first.x, &_dimensionRange.first.y, &_dimensionRange.first.z};
     double* highs[] = {&_dimensionRange.second.x, &_dimensionRange.second.y, &_dimensionRange.second.z};
-    for (std::int32_t i = 0; i < count; ++i) *lows[i] = dimensions.at(i).to_double();
-    for (std::int32_t i = 0; i < count; ++i) *highs[i] = dimensions.at(count + i).to_double();
+    // A missing element throws as at() does.
+    const auto dimension = [&](std::int32_t position) {
+        const cDovValue* found = find_dov_element(dimensions, static_cast<std::size_t>(position));
+        return found ? found->to_double() : dimensions.at(position).to_double();
+    };
+    for (std::int32_t i = 0; i < count; ++i) *lows[i] = dimension(i);
+    for (std::int32_t i = 0; i < count; ++i) *highs[i] = dimension(count + i);
 }
 
 std::vector<std::string> cProduct::Component::get_action_names() const {

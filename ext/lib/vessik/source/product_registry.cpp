@@ -2,7 +2,6 @@
 #include "product_registry.h"
 
 #include <algorithm>
-#include <set>
 
 #include "industry_section.h"
 #include "product_function.h"
@@ -21,31 +20,6 @@ const cProductRegistry::tProducts& no_products() {
 }
 
 const std::string& product_first_name(const std::shared_ptr<const cProduct>& product) { return product->get_first_name(); }
-
-std::vector<std::string> listed(const std::set<std::string>& set, std::vector<cProductRegistry::tProducts>& table) {
-    table.resize(set.size());
-    return {set.begin(), set.end()};
-}
-
-void enter(std::vector<cProductRegistry::tProducts>& table, const std::vector<std::string>& names,
-           const std::string& name, const std::shared_ptr<const cProduct>& product, const char* kind) {
-    const int index = sorted_name_index(names, name);
-    VESSIK_ASSERT(index != UNUSED, "Product ", product->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != UNUSED) table[static_cast<std::size_t>(index)].push_back(product);
-}
-
-std::vector<std::string> function_names(const cProduct& product) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < product.get_function_count(); ++i) names.push_back(product.get_function_name(i));
-    return names;
-}
-
-std::vector<std::string> property_names(const cProduct& product) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < product.get_export_property_count(); ++i)
-        names.push_back(product.get_export_property_name(i));
-    return names;
-}
 
 }  // namespace
 
@@ -92,47 +66,63 @@ void cProductRegistry::_clear_lists() {
 
 void cProductRegistry::build_caches() {
     _clear_lists();
-    std::set<std::string> tags, functions, properties, universes, groups;
+    cNameTable tags, functions, properties, universes, groups;
     for (const auto& product : _products) {
-        tags.insert(product->get_tags().begin(), product->get_tags().end());
-        for (const std::string& name : function_names(*product)) functions.insert(name);
-        for (const std::string& name : property_names(*product)) properties.insert(name);
-        groups.insert(product->get_group());
-        universes.insert(product->get_universe());
+        for (const std::string& tag : product->get_tags()) tags.add(tag);
+        for (const std::string& name : product->get_function_names()) functions.add(name);
+        for (const std::string& name : product->get_export_property_names()) properties.add(name);
+        groups.add(product->get_group());
+        universes.add(product->get_universe());
     }
-    // Sets iterate ascending, so the lists come out sorted.
     _tagList = listed(tags, _byTag);
     _propertyList = listed(properties, _byProperty);
     _functionList = listed(functions, _byFunction);
     _universeList = listed(universes, _byUniverse);
     _groupList = listed(groups, _byGroup);
-    for (const auto& product : _products) {
-        _enter_names(product);
-        _enter_lists(product);
+    for (const auto& product : _products) _enter_names(product);
+    // _productsSorted is in load order until it is sorted.
+    const std::vector<std::uint32_t> ranks = ranks_of(sort_by_text(_productsSorted, product_first_name));
+    tRankedLists<cProduct> byUniverse(_byUniverse.size()), byGroup(_byGroup.size()), byTag(_byTag.size()),
+        byProperty(_byProperty.size()), byFunction(_byFunction.size());
+    // A name listed twice (an export property) lists the product twice.
+    for (std::size_t position = 0; position < _products.size(); ++position) {
+        const std::shared_ptr<const cProduct>& product = _products[position];
+        const std::uint32_t rank = ranks[position];
+        enter_ranked(byUniverse, universes, product->get_universe(), rank, product, "Product", "universe");
+        enter_ranked(byGroup, groups, product->get_group(), rank, product, "Product", "group");
+        for (const std::string& tag : product->get_tags())
+            enter_ranked(byTag, tags, tag, rank, product, "Product", "tag");
+        for (const std::string& name : product->get_export_property_names())
+            enter_ranked(byProperty, properties, name, rank, product, "Product", "property");
+        for (const std::string& name : product->get_function_names())
+            enter_ranked(byFunction, functions, name, rank, product, "Product", "function");
     }
     std::stable_sort(_allNames.begin(), _allNames.end());
-    sort_by_text(_productsSorted, product_first_name);
-    for (auto* table : {&_byUniverse, &_byGroup, &_byTag, &_byProperty, &_byFunction})
-        for (tProducts& list : *table) sort_by_text(list, product_first_name);
+    sort_by_rank(byUniverse, _byUniverse);
+    sort_by_rank(byGroup, _byGroup);
+    sort_by_rank(byTag, _byTag);
+    sort_by_rank(byProperty, _byProperty);
+    sort_by_rank(byFunction, _byFunction);
     _cachesBuilt = true;
 }
 
-void cProductRegistry::_insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cProduct>& product) {
-    _dictionary[hash] = product;
+bool cProductRegistry::_insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cProduct>& product) {
+    const auto [entry, fresh] = _dictionary.try_emplace(hash, product);
+    if (!fresh) entry->second = product;
+    return fresh;
 }
 
 void cProductRegistry::_enter_names(const std::shared_ptr<const cProduct>& product) {
     const std::string& scientific = product->get_scientific_name();
     if (!scientific.empty()) {
-        VESSIK_ASSERT(!product_dictionary_exists(hash64(scientific)), "Product with scientific name ", scientific,
-                      " is a duplicate");
-        _insert_dictionary(hash64(scientific), product);
+        const bool fresh = _insert_dictionary(hash64(scientific), product);
+        VESSIK_ASSERT(fresh, "Product with scientific name ", scientific, " is a duplicate");
         _allNames.push_back(scientific);
     }
     for (const std::string& name : product->get_names()) {
         if (name == scientific) continue;
-        VESSIK_ASSERT(!product_dictionary_exists(hash64(name)), "Product with common name ", name, " is a duplicate");
-        _insert_dictionary(hash64(name), product);
+        const bool fresh = _insert_dictionary(hash64(name), product);
+        VESSIK_ASSERT(fresh, "Product with common name ", name, " is a duplicate");
         _allNames.push_back(name);
     }
     auto& registered = _by_key[product->get_key()];
@@ -140,15 +130,6 @@ void cProductRegistry::_enter_names(const std::shared_ptr<const cProduct>& produ
                   product->get_first_name(), ", ", registered ? registered->get_first_name() : "", " }");
     registered = product;
     _productsSorted.push_back(product);
-}
-
-// A name listed twice (an export property) lists the product twice.
-void cProductRegistry::_enter_lists(const std::shared_ptr<const cProduct>& product) {
-    enter(_byUniverse, _universeList, product->get_universe(), product, "universe");
-    enter(_byGroup, _groupList, product->get_group(), product, "group");
-    for (const std::string& tag : product->get_tags()) enter(_byTag, _tagList, tag, product, "tag");
-    for (const std::string& name : property_names(*product)) enter(_byProperty, _propertyList, name, product, "property");
-    for (const std::string& name : function_names(*product)) enter(_byFunction, _functionList, name, product, "function");
 }
 
 int cProductRegistry::get_tag_index(const std::string& name) const { return name_index(_tagList, name); }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "dov_member.h"
 #include "vessik_report.h"
 
 namespace Ivra::Vessik {
@@ -15,14 +16,14 @@ constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
 // Entries 0 and 1 of a range list, each defaulting by itself.
 void read_range(const cDovValue& definition, const char* member, float minimum, float (&range)[2]) {
-    const cDovValue list = definition.get(member, cDovValue());
-    if (list.is_nil()) {
+    const cDovValue* list = find_dov_member(definition, member);
+    if (!list || list->is_nil()) {
         range[0] = minimum;
         range[1] = INFINITE;
         return;
     }
-    range[0] = list.get(0, cDovValue(static_cast<double>(minimum))).to_float();
-    range[1] = list.get(1, cDovValue(static_cast<double>(INFINITE))).to_float();
+    range[0] = list->get(0, cDovValue(static_cast<double>(minimum))).to_float();
+    range[1] = list->get(1, cDovValue(static_cast<double>(INFINITE))).to_float();
 }
 
 float read_amount(const cDovValue& value) { return value.to_float(); }

@@ -2,7 +2,6 @@
 #include "reaction_registry.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "industry_section.h"
@@ -63,25 +62,22 @@ void cReactionRegistry::_fill_role(tRoleMap& map, std::vector<tRoleEntry>& entri
 
 void cReactionRegistry::build_caches() {
     clear_caches();
-    std::set<std::string> groups;
+    cNameTable groups;
     for (const auto& reaction : _loaded) {
         _all.push_back(reaction);
         _byKey[reaction->get_key()] = reaction;
-        groups.insert(reaction->get_group());
+        groups.add(reaction->get_group());
     }
     // _all is in load order until it is sorted.
-    const std::vector<std::size_t> order = sort_by_text(_all, name_of);
-    std::vector<std::uint32_t> ranks(order.size());
-    for (std::size_t rank = 0; rank < order.size(); ++rank) ranks[order[rank]] = static_cast<std::uint32_t>(rank);
-    // The set iterates ascending, so the group names come out sorted.
-    _groupNames.assign(groups.begin(), groups.end());
+    const std::vector<std::uint32_t> ranks = ranks_of(sort_by_text(_all, name_of));
+    _groupNames = groups.sort();
     // One role map per group, all under the key 0.
     std::vector<std::vector<tRoleEntry>> grouped(_groupNames.size());
     std::vector<tRoleEntry> inputs, outputs, catalysts, involved;
     for (std::size_t position = 0; position < _loaded.size(); ++position) {
-        const std::shared_ptr<const cReaction> reaction = _loaded[position];
+        const std::shared_ptr<const cReaction>& reaction = _loaded[position];
         const std::uint32_t rank = ranks[position];
-        const int index = sorted_name_index(_groupNames, reaction->get_group());
+        const int index = groups.position(reaction->get_group());
         VESSIK_ASSERT(index != UNUSED, "Reaction ", reaction->get_key_text(), " specifies bad group ",
                       reaction->get_group());
         if (index != UNUSED) grouped[index].push_back({0, rank, reaction});

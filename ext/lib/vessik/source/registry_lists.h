@@ -2,16 +2,35 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "vessik_report.h"
 
 namespace Ivra::Vessik {
 
 // The position of the first equal text (a linear search, as the queries ask), or -1.
 int name_index(const std::vector<std::string>& names, const std::string& name);
-// The same over a sorted list of distinct texts, in logarithmic time, for the cache builds.
-int sorted_name_index(const std::vector<std::string>& names, const std::string& name);
+// The distinct names a cache build meets, sorted, with each one's position: one hash lookup a
+// name, where a tree and a binary search cost a text comparison a step. It holds views: the
+// texts added must outlive it.
+class cNameTable {
+public:
+    void add(std::string_view name) { _positions.try_emplace(name, 0); }
+    // The names in ascending order; positions are given from here on.
+    std::vector<std::string> sort();
+    // The position of the name in the sorted list, or -1 for a name never added.
+    int position(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, int> _positions;
+};
+
 // Sorts the list stably by the text name_of gives each item, and gives the old position of each
 // new one. The texts are copied side by side first: compared where the items lie, scattered, a
 // large list costs a cache miss a step.
@@ -31,6 +50,43 @@ std::vector<std::size_t> sort_by_text(List& list, NameOf name_of) {
     }
     list = std::move(sorted);
     return order;
+}
+
+// The rank of each item in first-name order, from the old positions sort_by_text gives.
+std::vector<std::uint32_t> ranks_of(const std::vector<std::size_t>& order);
+
+// Items with their rank in first-name order, one list per name of a cache's table: lists are
+// filled in load order, where the items lie one after the other in memory, and then sorted
+// by rank, with no text compared again.
+template <class T>
+using tRankedLists = std::vector<std::vector<std::pair<std::uint32_t, std::shared_ptr<const T>>>>;
+
+// The sorted names of a table, with one list per name.
+template <class List>
+std::vector<std::string> listed(cNameTable& names, std::vector<List>& table) {
+    std::vector<std::string> sorted = names.sort();
+    table.resize(sorted.size());
+    return sorted;
+}
+
+// The item, with its rank, appended to the list of its name's position; `what` names the kind
+// of item and `kind` the name's in the report of a name the table lacks.
+template <class T>
+void enter_ranked(tRankedLists<T>& table, const cNameTable& names, const std::string& name, std::uint32_t rank,
+                  const std::shared_ptr<const T>& item, const char* what, const char* kind) {
+    const int index = names.position(name);
+    VESSIK_ASSERT(index != -1, what, " ", item->get_key_text(), " specifies bad ", kind, " ", name);
+    if (index != -1) table[static_cast<std::size_t>(index)].emplace_back(rank, item);
+}
+
+// Each list in first-name order: by rank, ties (one item listed twice) in either order.
+template <class T>
+void sort_by_rank(tRankedLists<T>& ranked, std::vector<std::vector<std::shared_ptr<const T>>>& table) {
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        std::sort(ranked[i].begin(), ranked[i].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        table[i].reserve(ranked[i].size());
+        for (auto& [rank, item] : ranked[i]) table[i].push_back(std::move(item));
+    }
 }
 
 }  // namespace Ivra::Vessik

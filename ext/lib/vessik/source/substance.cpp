@@ -2,10 +2,17 @@
 // properties, with the checks of its text form.
 #include "substance.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
-#include <set>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "dov_member.h"
 #include "dov_readers.h"
+#include "util/strings.h"
 #include "vessik_report.h"
 #include "vocabulary.h"
 
@@ -18,13 +25,54 @@ const float NOT_A_NUMBER = std::bit_cast<float>(0xFFC00000u);
 
 // An absent "color" reads as nil, which gives every default.
 cColor color_at(const cDovValue& definition, int index, const cColor& fallback) {
-    const cDovValue colors = definition.get("color", cDovValue());
-    return *read_dov_color(colors, index, fallback);
+    static const cDovValue nil;
+    const cDovValue* colors = find_dov_member(definition, "color");
+    return *read_dov_color(colors ? *colors : nil, index, fallback);
 }
 
-template <std::size_t N>
-int tag_index(const std::string& tag, const std::array<std::string, N>& table) {
-    return index_of(tag, table.data(), static_cast<unsigned>(N), -1);
+// The three lists every substance may have, with their categories.
+const std::pair<std::string_view, const char*> GENERAL_PROPERTY_LISTS[] = {
+    {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
+
+// The derived colour properties every substance has.
+constexpr std::size_t COLOR_PROPERTY_COUNT = 6;
+
+// Their names, each with its hash64, made once for every substance.
+const std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT>& color_property_names() {
+    static const auto names = [] {
+        const char* const texts[COLOR_PROPERTY_COUNT] = {"*Lightness", "*Hue",       "*Saturation",
+                                                         "*Luster",    "*LusterHue", "*LusterSaturation"};
+        std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT> made;
+        for (std::size_t i = 0; i < COLOR_PROPERTY_COUNT; ++i) made[i] = {texts[i], hash64(texts[i])};
+        return made;
+    }();
+    return names;
+}
+
+// A tag's classes: its index in each vocabulary table, -1 where it is in none.
+struct tTagClasses {
+    int source = -1;
+    int phase = -1;
+    int environment = -1;
+};
+
+// One hash lookup a tag, where the three tables cost a text comparison an entry.
+const tTagClasses& tag_classes(const std::string& tag) {
+    static const auto table = [] {
+        std::unordered_map<std::string_view, tTagClasses> made;
+        const auto enter = [&](const auto& names, int tTagClasses::*field) {
+            // The first of equal names wins, as a search of the table finds it.
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (int& index = made[names[i]].*field; index < 0) index = static_cast<int>(i);
+        };
+        enter(SUBSTANCE_SOURCE_NAMES(), &tTagClasses::source);
+        enter(SUBSTANCE_PHASE_NAMES(), &tTagClasses::phase);
+        enter(SUBSTANCE_ENVIRONMENT_NAMES(), &tTagClasses::environment);
+        return made;
+    }();
+    static const tTagClasses none;
+    const auto found = table.find(tag);
+    return found == table.end() ? none : found->second;
 }
 
 }  // namespace
@@ -33,13 +81,13 @@ bool is_numeric_value(const cDovValue& value) { return value.is_numeric(); }
 
 cSubstance::cSubstance(const std::string& key, const cDovValue& definition, const std::string& group)
     : cIndustryEntry(key, definition, group),
-      _formula(definition.get("formula", cDovValue("")).to_string()),
+      _formula(definition.get("formula", std::string())),
       _color(color_at(definition, 0, cColor(0.5f, 0.5f, 0.5f, 1))),
       _lusterColor(color_at(definition, 1, cColor(0, 0, 0, 1))),
       _thirdColor(color_at(definition, 2, cColor(1, 1, 1, 0))) {
-    _read_tags();
+    const tTagLists tagLists = _read_tags();
     _add_color_properties();
-    _check_members();
+    _check_members(tagLists);
     VESSIK_ASSERT(_foundSource, "No source mask found on substance ", _label());
     VESSIK_ASSERT(_foundPhase, "No stp phase found on substance ", _label());
     VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
@@ -49,62 +97,84 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
 
 std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }
 
-void cSubstance::_read_tags() {
+cSubstance::tTagLists cSubstance::_read_tags() {
     const cDovValue& definition = get_definition();
+    // Every list is found first, so that the property index is sized once.
+    tTagLists tagLists;
+    tagLists.reserve(get_tags().size());
+    std::size_t propertyCount = COLOR_PROPERTY_COUNT;
+    const auto count = [&](const cDovValue* list) {
+        if (list && list->is_aggregate()) propertyCount += list->size();
+        return list;
+    };
     for (const std::string& tag : get_tags()) {
-        if (const int source = tag_index(tag, SUBSTANCE_SOURCE_NAMES()); source >= 0) {
+        std::string member = to_lower(tag) + "Properties";
+        const cDovValue* list = count(find_dov_member(definition, member));
+        tagLists.emplace_back(std::move(member), list);
+    }
+    const cDovValue* generalLists[std::size(GENERAL_PROPERTY_LISTS)];
+    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
+        generalLists[i] = count(find_dov_member(definition, GENERAL_PROPERTY_LISTS[i].first));
+    _allProperties.reserve(propertyCount);
+    for (std::size_t i = 0; i < tagLists.size(); ++i) {
+        const std::string& tag = get_tags()[i];
+        const tTagClasses& classes = tag_classes(tag);
+        if (const int source = classes.source; source >= 0) {
             VESSIK_ASSERT(!_foundSource, "Multiple substance source classes defined on substance ", _label());
             _sourceClass = source;
             _foundSource = true;
         }
-        if (const int phase = tag_index(tag, SUBSTANCE_PHASE_NAMES()); phase >= 0) {
+        if (const int phase = classes.phase; phase >= 0) {
             VESSIK_ASSERT(!_foundPhase, "Multiple STP Phases defined on substance ", _label());
             _stpPhase = phase;
             _foundPhase = true;
         }
-        if (const int environment = tag_index(tag, SUBSTANCE_ENVIRONMENT_NAMES()); environment >= 0)
+        if (const int environment = classes.environment; environment >= 0)
             _naturalEnvironmentMask |= 1u << environment;
-        const std::string member = to_lower(tag) + "Properties";
-        if (definition.has_key(member)) _read_property_list(definition.at(member), tag);
+        if (tagLists[i].second) _read_property_list(*tagLists[i].second, tag);
     }
-    static const std::pair<const char*, const char*> general_lists[] = {
-        {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
-    for (const auto& [member, category] : general_lists)
-        if (definition.has_key(member)) _read_property_list(definition.at(member), category);
+    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
+        if (generalLists[i]) _read_property_list(*generalLists[i], GENERAL_PROPERTY_LISTS[i].second);
+    return tagLists;
 }
 
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
     auto read = std::make_shared<PropertyList>();
+    read->properties.reserve(list.size());
+    std::string converted;
     for (const auto& [key, value] : list) {
-        const std::string name = key.to_string();
+        // A text key is used where it lies; any other is converted once.
+        const std::string& name = key.is_type(cDovValue::STRING) ? key.as_string() : (converted = key.to_string());
         const float number = is_numeric_value(value) ? value.to_float() : NOT_A_NUMBER;
-        read->properties.insert(name, number);
-        VESSIK_ASSERT(!_allProperties.dictionary_exists(hash64(name)), "Property key ", name,
-                      " is defined multiple times for substance ", _label());
-        _allProperties.insert(name, number);
+        const std::uint64_t hash = hash64(name);
+        read->properties.insert(name, hash, number);
+        const bool fresh = _allProperties.insert(name, hash, number);
+        VESSIK_ASSERT(fresh, "Property key ", name, " is defined multiple times for substance ", _label());
     }
     _propertyLists[category] = std::move(read);
 }
 
 void cSubstance::_add_color_properties() {
-    _add_property("*Lightness", _color.get_lightness());
-    _add_property("*Hue", _color.get_hue());
-    _add_property("*Saturation", _color.get_saturation_hsl());
-    _add_property("*Luster", _lusterColor.get_value());
-    _add_property("*LusterHue", _lusterColor.get_hue());
-    _add_property("*LusterSaturation", _lusterColor.get_saturation_hsv());
+    const float values[COLOR_PROPERTY_COUNT] = {_color.get_lightness(),       _color.get_hue(),
+                                                _color.get_saturation_hsl(),  _lusterColor.get_value(),
+                                                _lusterColor.get_hue(),       _lusterColor.get_saturation_hsv()};
+    const auto& names = color_property_names();
+    for (std::size_t i = 0; i < COLOR_PROPERTY_COUNT; ++i) _allProperties.insert(names[i].first, names[i].second, values[i]);
 }
 
 // Every object member must be a property list the substance reads: a category of one of its
 // tags or one of the three general lists.
-void cSubstance::_check_members() {
-    std::set<std::string> used = {"generalProperties", "chemicalProperties", "warningProperties"};
-    for (const std::string& tag : get_tags()) used.insert(to_lower(tag) + "Properties");
+void cSubstance::_check_members(const tTagLists& tagLists) {
     for (const auto& [key, value] : get_definition()) {
         if (!value.is_type(cDovValue::OBJECT)) continue;
-        const std::string member = key.to_string();
-        VESSIK_ASSERT(used.count(member) != 0, "Properties defined for unsupported tag ", member, " on substance ",
-                      _label());
+        bool used = false;
+        if (key.is_type(cDovValue::STRING)) {
+            const std::string& member = key.as_string();
+            used = std::any_of(tagLists.begin(), tagLists.end(), [&](const auto& list) { return list.first == member; }) ||
+                   std::any_of(std::begin(GENERAL_PROPERTY_LISTS), std::end(GENERAL_PROPERTY_LISTS),
+                               [&](const auto& list) { return list.first == member; });
+        }
+        VESSIK_ASSERT(used, "Properties defined for unsupported tag ", key.to_string(), " on substance ", _label());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classes/color.h"
@@ -60,11 +61,13 @@ public:
                        const cVector2D<long long>& grid) const;
 
 private:
-    void _read_tags();
+    // Each tag's property list: its member name and the list, or null.
+    using tTagLists = std::vector<std::pair<std::string, const cDovValue*>>;
+    // Reads the tags' classes and every property list.
+    tTagLists _read_tags();
     void _read_property_list(const cDovValue& list, const std::string& category);
-    void _add_property(const std::string& name, float value) { _allProperties.insert(name, value); }
     void _add_color_properties();
-    void _check_members();
+    void _check_members(const tTagLists& tagLists);
     // " (KEY)" after the first name, as every message names the substance.
     std::string _label() const;
 

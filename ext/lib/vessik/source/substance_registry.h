@@ -12,6 +12,8 @@
 
 namespace Ivra::Vessik {
 
+class cNameTable;
+
 class cSubstanceRegistry {
 public:
     using tSubstances = std::vector<std::shared_ptr<const cSubstance>>;
@@ -51,10 +53,17 @@ public:
     const std::vector<std::string>& get_group_names() const { return _groupNames; }
 
 private:
-    void _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance);
+    // Enters the hash of a name (a later item wins); false when it was entered before.
+    bool _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance);
     void _enter_names(const std::shared_ptr<const cSubstance>& substance);
-    void _enter_lists(const std::vector<std::size_t>& order);
-    void _sort_lists();
+    // The name tables of a cache build, each sorted.
+    struct tNameTables {
+        const cNameTable& tags;
+        const cNameTable& properties;
+        const cNameTable& groups;
+        const cNameTable& universes;
+    };
+    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names);
     const tSubstances& _query(const std::vector<std::string>& names, const std::vector<tSubstances>& table,
                               const std::string& name) const;
 

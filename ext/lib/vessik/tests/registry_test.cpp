@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "reaction_registry.h"
+#include "registry_lists.h"
 #include "substance_registry.h"
 #include "vessik_test_support.h"
 
@@ -10,6 +11,19 @@ namespace {
 
 using test::count_lines;
 using test::definition;
+
+// Names met in any order and more than once come out sorted and distinct, each at its place;
+// the byte order puts capitals first, and a name never added has none.
+TEST(NameTable, SortedDistinctNamesAndTheirPositions) {
+    const std::vector<std::string> met = {"metal", "Solid", "ore", "metal", "", "Solid", "alloy", "ore"};
+    cNameTable table;
+    for (const std::string& name : met) table.add(name);
+    const std::vector<std::string> sorted = table.sort();
+    EXPECT_EQ(sorted, (std::vector<std::string>{"", "Solid", "alloy", "metal", "ore"}));
+    for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(table.position(sorted[i]), static_cast<int>(i));
+    EXPECT_EQ(table.position("Metal"), -1);
+    EXPECT_EQ(table.position("metals"), -1);
+}
 
 const char* const SUBSTANCES =
     "Substances {"

@@ -3,8 +3,11 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
 
+#include "hash_dictionary.h"
 #include "substance.h"
+#include "util/strings.h"
 #include "vessik_test_support.h"
 
 namespace Ivra::Vessik {
@@ -100,6 +103,35 @@ TEST(Substance, ColourDefaults) {
     EXPECT_FLOAT_EQ(read.get_property("*Lightness"), 0.5f);
     EXPECT_EQ(read.get_property("*Saturation"), 0);
     EXPECT_EQ(read.get_density(), 0);
+}
+
+}  // namespace
+}  // namespace Ivra::Vessik
+
+namespace Ivra::Vessik {
+namespace {
+
+// Names in no hash order, short (scanned) and long (indexed) dictionaries alike, and one that
+// outgrows the scan with its repeated name: each is found with its value, the later of a name
+// written twice wins, both stay listed, and an absent hash gives the fallback.
+TEST(HashDictionary, EveryNameFoundInAnyInsertionOrder) {
+    for (const int size : {5, 16, 17, 40}) {
+        const auto name_of = [&](int i) { return "p" + std::to_string(i * 7 % size); };
+        cHashDictionary dictionary;
+        for (int i = 0; i < size; ++i) EXPECT_TRUE(dictionary.insert(name_of(i), static_cast<float>(i))) << size;
+        EXPECT_TRUE(dictionary.distinct());
+        EXPECT_FALSE(dictionary.insert(name_of(2), -1));
+        EXPECT_FALSE(dictionary.distinct());
+        ASSERT_EQ(dictionary.count(), static_cast<std::size_t>(size + 1));
+        EXPECT_EQ(dictionary.name_at(static_cast<std::size_t>(size)), name_of(2));
+        for (int i = 0; i < size; ++i) {
+            EXPECT_TRUE(dictionary.dictionary_exists(hash64(name_of(i)))) << size << " " << name_of(i);
+            EXPECT_EQ(dictionary.get(hash64(name_of(i)), 99), i == 2 ? -1.0f : static_cast<float>(i))
+                << size << " " << name_of(i);
+        }
+        EXPECT_FALSE(dictionary.dictionary_exists(hash64("p" + std::to_string(size))));
+        EXPECT_EQ(dictionary.get(hash64("p" + std::to_string(size)), 99), 99);
+    }
 }
 
 }  // namespace
