@@ -167,6 +167,11 @@
   }
   // The Function the call's local or parameter holds where it fits the arguments, else null.
   [[gnu::always_inline]] cQuenFunction* value_callee(const cNode& node, std::span<const uint32_t> argument_types) {
+    cQuenFunction* function = held_function(node);
+    return function && function->fits(argument_types) ? function : nullptr;
+  }
+  // The Function the call's local or parameter holds, else null.
+  [[gnu::always_inline]] cQuenFunction* held_function(const cNode& node) {
     if (_record.scope_real) return nullptr;
     const cQuenVar* held = nullptr;
     if (node.callee_kind == eNode::local) {
@@ -176,8 +181,7 @@
       held = _record.argument(node.callee_index).object;
     }
     if (!held || held->get_type_id() != quen_type_function) return nullptr;
-    cQuenFunction* function = static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
-    return function && function->fits(argument_types) ? function : nullptr;
+    return static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
   }
 
   // A call among a member call's arguments passes the member's object, in a call
