@@ -108,14 +108,13 @@
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
     // A site calling its frame's own local or parameter (value_plain) runs what that
-    // holds now wherever the callee the site found by name before is not at hand.
-    if (!node.callee_plain) [[unlikely]] {
+    // holds now: the lookup by name would find that first.
+    if (!node.callee_plain || node.value_plain) [[unlikely]] {
       if (node.value_plain) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
     cQuenFunction* function = deferred(*node.symbol) ? nullptr : cached_callee(node, argument_types);
-    if (!function) [[unlikely]] return node.value_plain && plain_value_call(node, arguments, argument_types, out, variables);
-    return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
   // A call by the name of the frame's own local or parameter holding a plain frame
   // callee (value_call), at a site with no host (value_plain): run as a plain call by
