@@ -468,9 +468,10 @@
     return node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
            !(node.callee_mutable & step.locals);
   }
-  // Elements computed as numbers (number_elements) go so to a callee the call's
-  // Function value holds that takes none of them as a mutable parameter; to any
-  // other the tree gives each element itself.
+  // Elements computed as numbers (number_elements) go so from an Array that keeps
+  // its numbers as numbers, as the tree reads them, to a callee the call's Function
+  // value holds that takes none of them as a mutable parameter; else the tree gives
+  // each element itself (a variable a by-value parameter reads through until bound).
   bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
     const cQuenFunction* function = held_function(node);
     if (!function) return false;
@@ -479,6 +480,12 @@
       if (i < function->get_parameter_count() && function->get_parameter(i).descriptor.mode == QUEN_MODE_MUTABLE) {
         return false;
       }
+      // Its step read it in place: the object is the Array or Dictionary the step read.
+      const cQuenVar* array = plain_object(_body.nodes[_body.nodes[node.first + i].first]);
+      const auto* elements = array && quen_frame_is_array(*array)
+                                 ? static_cast<const cQuenVarArray&>(*array).get_value_or_null()
+                                 : nullptr;
+      if (!elements || !elements->number_type()) return false;
     }
     return true;
   }
