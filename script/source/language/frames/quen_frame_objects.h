@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "context/quen_context.h"
+#include "context/quen_execution.h"
 #include "language/solvers/quen_operators.h"
 
 namespace Ivra {
@@ -38,6 +39,11 @@ struct cQuenFrameAssignSite {
 // True when the site's "=" for two values of `type` has a direct body, which for
 // a type that is no container only copies the value (see quen_frame_declares).
 bool quen_frame_copies(cQuenContextStated& context, cQuenFrameAssignSite& site, uint32_t type);
+// The same where the site has looked for `type` already (a declaration run on every pass).
+inline bool quen_frame_copies_seen(cQuenContextStated& context, cQuenFrameAssignSite& site, uint32_t type) {
+  if (quen_caches_enabled() && site.types[0] == type && site.types[1] == type) return site.function != nullptr;
+  return quen_frame_copies(context, site, type);
+}
 
 // True when `value`, of `type` and held by `holder` alone, may become a declared
 // local's variable in place of the copy "=" would make: a plain value that is no

@@ -576,6 +576,9 @@ struct cQuenCallStep {
   // Immutable number locals computed as numbers (lower_arguments), given so only to
   // a callee that takes none of them as a mutable parameter (call_locals).
   uint8_t locals = 0;
+  // Element reads of a call through a Function value computed as numbers (in
+  // `computed` too), given so only to a callee that takes none as a mutable parameter.
+  uint8_t number_elements = 0;
   uint32_t types[quen_program_call_arguments] = {};
   uint32_t kept_local = 0;  // a member_call step of a kept body: 1 + the local it takes
   // A member_call step whose lone argument is a call: 1 + that call's entry, whose

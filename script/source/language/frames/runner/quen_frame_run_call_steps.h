@@ -279,7 +279,7 @@
       to.kept = kept;
       to.crossed = crossed;
       passed = was_passed;
-      made.computed = made.passed = made.elements = made.locals = 0;
+      made.computed = made.passed = made.elements = made.locals = made.number_elements = 0;
       registers = 0;
       return true;
     };
@@ -296,6 +296,14 @@
     for (uint32_t k = 0; k < node.count; ++k) {
       if (element_argument(arguments[k])) {
         to.crossed = std::min(to.crossed, to.builder.depth());
+        if (lower_number_element(node, node.first + k, to)) {
+          made.number_elements |= static_cast<uint8_t>(1u << k);
+          made.computed |= 1u << k;
+          made.types[k] = to.builder.top_type();
+          ++registers;
+          clean = false;
+          continue;
+        }
         if (has_calls || variable_given || !lower_element_argument(node.first + k, to)) return tree_call();
         made.elements |= static_cast<uint8_t>(1u << k);
         ++registers;
@@ -363,6 +371,18 @@
     }
     const eNode object = _body.nodes[argument.first].kind;
     return object == eNode::name || object == eNode::parameter;
+  }
+  // An element argument of a call through a Function value that reads a number now,
+  // computed by the program as an operator's operand is: its step reads it in place
+  // or misses with nothing run, so what is given before it reads the same (no
+  // register computed before it is live past a call: `crossed`). The call step
+  // checks the callee takes it as no mutable parameter (takes_number_elements).
+  bool lower_number_element(const cNode& call, uint32_t index, cLoopLowering& to) {
+    if (call.callee_kind == eNode::literal || to.crossed != 0) return false;
+    const auto mark = to.builder.mark();
+    if (lower_element(index, to.builder) && scalar_type(to.builder.top_type())) return true;
+    to.builder.rollback(mark);
+    return false;
   }
   // Its Integer index into a register, for an Array now.
   bool lower_element_argument(uint32_t index, cLoopLowering& to) {
@@ -448,6 +468,27 @@
     return node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
            !(node.callee_mutable & step.locals);
   }
+  // Elements computed as numbers (number_elements) go so from an Array that keeps
+  // its numbers as numbers, as the tree reads them, to a callee the call's Function
+  // value holds that takes none of them as a mutable parameter; else the tree gives
+  // each element itself (a variable a by-value parameter reads through until bound).
+  bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
+    const cQuenFunction* function = held_function(node);
+    if (!function) return false;
+    for (uint32_t left = step.number_elements; left; left &= left - 1) {
+      const auto i = static_cast<size_t>(__builtin_ctz(left));
+      if (i < function->get_parameter_count() && function->get_parameter(i).descriptor.mode == QUEN_MODE_MUTABLE) {
+        return false;
+      }
+      // Its step read it in place: the object is the Array or Dictionary the step read.
+      const cQuenVar* array = plain_object(_body.nodes[_body.nodes[node.first + i].first]);
+      const auto* elements = array && quen_frame_is_array(*array)
+                                 ? static_cast<const cQuenVarArray&>(*array).get_value_or_null()
+                                 : nullptr;
+      if (!elements || !elements->number_type()) return false;
+    }
+    return true;
+  }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                      cQuenFrameOperand& out) {
     _record.expose();
@@ -480,6 +521,16 @@
   // (apart, so that the step's code stays as small as with one).
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
+    if (step.number_elements) [[unlikely]] return call_numbers_elements(node, step, computed, out);
+    call_numbers_given(node, step, computed, out);
+  }
+  [[gnu::noinline]] void call_numbers_elements(const cNode& node, const cQuenCallStep& step,
+                                               const uQuenNumber* computed, cQuenFrameOperand& out) {
+    if (!takes_number_elements(node, step)) return call(node, out);
+    call_numbers_given(node, step, computed, out);
+  }
+  [[gnu::always_inline]] void call_numbers_given(const cNode& node, const cQuenCallStep& step,
+                                                 const uQuenNumber* computed, cQuenFrameOperand& out) {
     if (step.locals && !takes_locals(node, step)) [[unlikely]] return call_locals(node, step, computed, out);
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
@@ -549,6 +600,18 @@
   // Each run is apart, reached by a jump.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
+    if (step.number_elements) [[unlikely]] return call_computed_elements(node, step, computed, kept, out);
+    call_computed_given(node, step, computed, kept, out);
+  }
+  [[gnu::noinline]] void call_computed_elements(const cNode& node, const cQuenCallStep& step,
+                                                const uQuenNumber* computed, cKeptCalls* kept,
+                                                cQuenFrameOperand& out) {
+    if (!takes_number_elements(node, step)) return call(node, out);
+    call_computed_given(node, step, computed, kept, out);
+  }
+  [[gnu::always_inline]] void call_computed_given(const cNode& node, const cQuenCallStep& step,
+                                                  const uQuenNumber* computed, cKeptCalls* kept,
+                                                  cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
     if (step.elements) {
       return node.count == 2 ? call_given_of<2, true>(node, step, computed, out)

@@ -108,14 +108,13 @@
                                          std::span<const uint32_t> argument_types, cQuenFrameOperand& out,
                                          uint32_t variables) {
     // A site calling its frame's own local or parameter (value_plain) runs what that
-    // holds now wherever the callee the site found by name before is not at hand.
-    if (!node.callee_plain) [[unlikely]] {
+    // holds now: the lookup by name would find that first.
+    if (!node.callee_plain || node.value_plain) [[unlikely]] {
       if (node.value_plain) return plain_value_call(node, arguments, argument_types, out, variables);
       return node.callee_blind && blind_call(node, arguments, argument_types, out, variables);
     }
     cQuenFunction* function = deferred(*node.symbol) ? nullptr : cached_callee(node, argument_types);
-    if (!function) [[unlikely]] return node.value_plain && plain_value_call(node, arguments, argument_types, out, variables);
-    return function->call_plain_frame(_context, arguments, argument_types, out, variables);
+    return function && function->call_plain_frame(_context, arguments, argument_types, out, variables);
   }
   // A call by the name of the frame's own local or parameter holding a plain frame
   // callee (value_call), at a site with no host (value_plain): run as a plain call by
@@ -167,6 +166,11 @@
   }
   // The Function the call's local or parameter holds where it fits the arguments, else null.
   [[gnu::always_inline]] cQuenFunction* value_callee(const cNode& node, std::span<const uint32_t> argument_types) {
+    cQuenFunction* function = held_function(node);
+    return function && function->fits(argument_types) ? function : nullptr;
+  }
+  // The Function the call's local or parameter holds, else null.
+  [[gnu::always_inline]] cQuenFunction* held_function(const cNode& node) {
     if (_record.scope_real) return nullptr;
     const cQuenVar* held = nullptr;
     if (node.callee_kind == eNode::local) {
@@ -176,8 +180,7 @@
       held = _record.argument(node.callee_index).object;
     }
     if (!held || held->get_type_id() != quen_type_function) return nullptr;
-    cQuenFunction* function = static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
-    return function && function->fits(argument_types) ? function : nullptr;
+    return static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
   }
 
   // A call among a member call's arguments passes the member's object, in a call

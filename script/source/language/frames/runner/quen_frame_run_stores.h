@@ -74,7 +74,7 @@
   // and no container, into the variable it makes.
   bool copies_plainly(const cStatement& statement, const cLocal& local, const cQuenVar& value) {
     return statement.binary->get_op() == DBO_ASSIGN && value.get_type_id() == local.type && !value.is_container() &&
-           !value.is_null() && quen_frame_copies(_context, statement.object_site, local.type);
+           !value.is_null() && quen_frame_copies_seen(_context, statement.object_site, local.type);
   }
   // A declared value that nothing else holds (a text an operator or a call just
   // made) becomes the local's variable: the copy "=" would make is all it differs by.
