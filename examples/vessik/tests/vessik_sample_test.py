@@ -2,7 +2,8 @@
 """vessik_sample_test: vessik_sample in a program tree of its own. Headless, "--seed 7" run twice
 writes pictures whose decoded pixels, and names.txt, are equal and match the goldens; "--seed 8"
 differs. With "--window" (under xvfb-run) the run exits 0 and its screenshot shows the ship
-sprite's opaque pixels where the sample draws it. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
+sprite's opaque pixels where the sample draws it, and each substance's icon and first warning
+below. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
 
     vessik_sample_test.py PROGRAM GOLDEN_FOLDER headless|window"""
 import os
@@ -131,6 +132,15 @@ def window(program, work):
         near += all(abs(a - b) <= 10 for a, b in zip(wanted, seen))
     if len(opaque) < 200 or near < 0.95 * len(opaque):
         sys.exit(f"{near} of the sprite's {len(opaque)} opaque pixels are on the screen")
+    # Below them each sample substance's icon, tinted by its colour, and its first warning.
+    for i in range(8):
+        left = 16 + 76 * i
+        icon = screen[208 + 12][left + 32 + 18][:3]
+        if max(abs(a - b) for a, b in zip(icon, BACKGROUND)) <= 8:
+            sys.exit(f"substance {i}'s icon is not on the screen: {icon}")
+        warning = screen[248 + 16][left + 16][:3]
+        if min(warning) < 200:
+            sys.exit(f"substance {i}'s first warning is not on the screen: {warning}")
 
 
 def main():
