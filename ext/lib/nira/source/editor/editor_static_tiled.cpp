@@ -1,5 +1,6 @@
 // cnEditorStaticTiled: the frame's dispatch, the tile and object palettes, painting, stamping,
 // picking and carrying on the map, spawn points and saving.
+#include <utility>
 #include "editor/editor_static_tiled.h"
 
 #include <glog/logging.h>
@@ -365,7 +366,7 @@ void cnEditorStaticTiled::_right_press_on_map() {
         _objectType = o == 0 ? no_object : o;
         _paletteCell = {-1, -1};
     } else if (_can_paint() && map.get_layer(std::size_t(_layer)).contains(_cursorCell.x, _cursorCell.y)) {
-        const long long t = map.get_layer(std::size_t(_layer)).at(_cursorCell.x, _cursorCell.y);
+        const long long t = std::as_const(map).get_layer(std::size_t(_layer)).at(_cursorCell.x, _cursorCell.y);
         _paletteCell = {t % _columns, t / _columns + _rows() - _tileScroll};
         _copyStart = _cursorCell;
         _copyActive = true;

@@ -61,6 +61,7 @@ cnStaticTiled::~cnStaticTiled() {
 }
 
 void cnStaticTiled::_bind_tileset() {
+    _queries.forget();
     cModuleHobbin* hobbin = platform();
     if (hobbin != nullptr && hobbin->has_api<cApiAssetManager>()) {
         auto& assets = hobbin->get_api<cApiAssetManager>();

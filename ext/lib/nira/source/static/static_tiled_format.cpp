@@ -102,6 +102,7 @@ void cnStaticTiled::load(std::istream& in) {
     set_kind(kind_value);
     spirit_layer = spirit;
     _layers = std::move(layers);
+    _queries.forget();
     _objectLayer.clear_rows();
     for (std::size_t y = 0; y < objects.get_row_count(); ++y)
         _objectLayer.add_row(false).ids = std::move(objects.row(y).ids);

@@ -1,4 +1,5 @@
 // cnStaticTiled::draw_object_previews: the editor's look of the objects a map will spawn.
+#include <utility>
 #include <cstdint>
 
 #include "assets/asset_database.h"
@@ -23,7 +24,8 @@ void cnStaticTiled::draw_object_previews(const cnAssetDatabase& database, const 
     const cColor shade = cColor(0.5f, 0.5f, 0.5f, 1) * cColor(1, 1, 1, 0.5f);
     for (long long y = first.y; y <= last.y; ++y)
         for (long long x = first.x; x <= last.x; ++x) {
-            const std::uint16_t id = _objectLayer.at(x, y);
+            // Read through the const face: the writable one records an edit for the query cache.
+            const std::uint16_t id = std::as_const(_objectLayer).at(x, y);
             // An id the list does not hold draws nothing, without a log line every frame.
             if (id == 0 || id >= database.get_object_type_count())
                 continue;

@@ -44,6 +44,16 @@ public:
         return _cellFlags[std::size_t(y) * std::size_t(size.x) + std::size_t(x)];
     }
 
+    // The map replaced its layers or its tileset: the next query builds anew (a new vector or
+    // tileset may stand at the address of the one it replaced).
+    void forget() {
+        _watched = nullptr;
+        _watchedCount = 0;
+        _tileset = nullptr;
+        _size = {-1, -1};
+        _edited = true;
+    }
+
     // Of the tileset last passed to at; ids from a tDeciding only.
     float path_cost(std::uint16_t id) const { return _costs[id]; }
 
