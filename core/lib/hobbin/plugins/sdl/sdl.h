@@ -135,6 +135,8 @@ void bind_texture_name(GLuint name, int unit);
 // Each frees what its file made; reset_resources all of it (before the context goes).
 void reset_textures();
 void reset_shaders();
+// The program use_program bound last (0: the fixed-function pipeline), kept so that no draw asks GL.
+GLuint bound_program();
 void reset_buffers();
 void reset_resources();
 // The screenshot setting: the handler of requests, each presented frame kept, the last written.

@@ -283,9 +283,7 @@ void set_light(std::int32_t index, const cLight* l) {
                              l->get_linear_attenuation() == 0 && l->get_quadratic_attenuation() == 0;
     cVector3D<double> p = l->get_position();
     if (directional) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        p = program ? p.normalized() : -p.normalized();
+        p = bound_program() != 0 ? p.normalized() : -p.normalized();
     }
     const cVector3D<double>& d = l->get_direction();
     const float position[4] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),

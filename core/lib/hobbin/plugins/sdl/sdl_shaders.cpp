@@ -14,6 +14,8 @@ namespace Ivra::sdl {
 
 namespace {
 
+GLuint sdl_bound_program = 0;
+
 using cTable = cGraphicsTable;
 
 cIds<GLuint>& shaders() {
@@ -42,10 +44,8 @@ std::map<GLuint, std::map<GLint, GLenum>>& uniform_types() {
 
 // Every element of an array has a location of its own; each is read under its name.
 GLenum uniform_type(GLint location) {
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    if (current <= 0 || location < 0) return 0;
-    const GLuint program = static_cast<GLuint>(current);
+    const GLuint program = bound_program();
+    if (program == 0 || location < 0) return 0;
     auto [found, missing] = uniform_types().try_emplace(program);
     if (missing) {
         GLint active = 0, longest = 0;
@@ -149,7 +149,8 @@ std::int32_t get_uniform_location(std::int32_t program, const char* name) {
 void use_program(std::int32_t program) {
     flush_batch();
     const GLuint* p = programs().find(program);
-    glUseProgram(p ? *p : 0);
+    sdl_bound_program = p ? *p : 0;
+    glUseProgram(sdl_bound_program);
 }
 void delete_shader(std::int32_t shader) {
     if (const GLuint* s = shaders().find(shader)) {
@@ -238,7 +239,10 @@ void set_uniform_array_ex(std::int32_t location, std::int32_t count, const void*
 
 }  // namespace
 
+GLuint bound_program() { return sdl_bound_program; }
+
 void reset_shaders() {
+    sdl_bound_program = 0;
     glUseProgram(0);
     for (auto& [id, program] : programs().live) glDeleteProgram(program);
     uniform_types().clear();
