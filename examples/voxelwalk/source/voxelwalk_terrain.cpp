@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/grid_cell.h"
 #include "heightmap/heightmap_model.h"
 #include "heightmap/heightmap_world_model.h"
 #include "heightmap/heightmap_world_view.h"
@@ -46,8 +47,6 @@ private:
     std::shared_ptr<const cHills> _hills;
 };
 
-long long terrain_floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 class cTerrainWalkWorld : public iWalkWorld {
 public:
     cTerrainWalkWorld(cModuleHobbin& platform, std::shared_ptr<const cHills> hills, const crRenderState& state)
@@ -64,10 +63,10 @@ public:
         const long long gx = std::llround(hit.point.x), gz = std::llround(hit.point.z);
         const long long half = terrain_cells / 2;
         int lowered = 0;
-        for (long long cz = terrain_floor_div(gz - terrain_reach + half, terrain_cells);
-             cz <= terrain_floor_div(gz + terrain_reach + half, terrain_cells); ++cz)
-            for (long long cx = terrain_floor_div(gx - terrain_reach + half, terrain_cells);
-                 cx <= terrain_floor_div(gx + terrain_reach + half, terrain_cells); ++cx) {
+        for (long long cz = floor_div(gz - terrain_reach + half, terrain_cells);
+             cz <= floor_div(gz + terrain_reach + half, terrain_cells); ++cz)
+            for (long long cx = floor_div(gx - terrain_reach + half, terrain_cells);
+                 cx <= floor_div(gx + terrain_reach + half, terrain_cells); ++cx) {
                 const cVector3D<long long> cell(cx, 0, cz);
                 auto* map = dynamic_cast<crHeightMapModel*>(_world->get_chunk(cell).get());
                 if (!map) continue;

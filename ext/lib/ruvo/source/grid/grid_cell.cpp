@@ -39,6 +39,10 @@ std::uint64_t grid_chunk_key(long long x, long long z) {
 
 cVector2D<long long> grid_cell_of_key(std::int32_t low, std::int32_t high) { return {low, high}; }
 
+long long floor_div(long long value, long long divisor) {
+    return value / divisor - ((value % divisor != 0) && ((value < 0) != (divisor < 0)));
+}
+
 long long saturate_to_cell(double value) {
     if (std::isnan(value)) return 0;
     // 2^63 is the first double past the range; everything below it converts exactly.

@@ -33,6 +33,8 @@ cVector2D<long long> grid_cell_of_key(std::int32_t low, std::int32_t high);
 long long saturate_to_cell(double value);
 // The same for 32-bit counts such as radii.
 int saturate_to_int(double value);
+// value / divisor rounded towards minus infinity: the cell or chunk a coordinate falls in.
+long long floor_div(long long value, long long divisor);
 
 // The cells a ray in cell units crosses: the origin, a point on every boundary, the end.
 // y boundaries count only between y_low and y_high (cells outside them are clamped alike),

@@ -1,6 +1,8 @@
 // The delta octree: columns, their hashes, edits, reads and saving through the io.
 #include "voxel/voxel_delta_octree.h"
 
+#include "grid/grid_cell.h"
+
 #include <glog/logging.h>
 
 #include <sstream>
@@ -9,15 +11,6 @@
 #include <vector>
 
 namespace Ivra::Ruvo {
-
-namespace {
-
-long long floor_div(long long value, long long divisor) {
-    const long long q = value / divisor;
-    return (value % divisor != 0 && value < 0) ? q - 1 : q;
-}
-
-}  // namespace
 
 crVoxelDeltaOctree::crVoxelDeltaOctree(std::shared_ptr<iDeltaOctreeIO> io, unsigned char edge)
     : _Edge(edge), _io(std::move(io)) {

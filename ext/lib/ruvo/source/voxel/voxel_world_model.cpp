@@ -2,6 +2,8 @@
 // edits; the model algorithm and the chunk loader.
 #include "voxel/voxel_world_model.h"
 
+#include "grid/grid_cell.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -14,11 +16,6 @@
 namespace Ivra::Ruvo {
 
 namespace {
-
-long long vxw_floor_div(long long value, long long divisor) {
-    const long long q = value / divisor;
-    return (value % divisor != 0 && value < 0) ? q - 1 : q;
-}
 
 // The edge as the grid's chunk size, once the settings are known to be sound.
 double vxw_checked_edge(const crVoxelWorldSettings& settings) {
@@ -62,8 +59,8 @@ cVector3D<long long> crVoxelWorldModel::world_to_voxel(const cVector3D<double>& 
 crVoxelChunkModel* crVoxelWorldModel::_locate(const cVector3D<double>& world, crVoxelIndex& index) const {
     if (!std::isfinite(world.x) || !std::isfinite(world.y) || !std::isfinite(world.z)) return nullptr;
     const cVector3D<long long> global = world_to_voxel(world);
-    const cVector3D<long long> cell(vxw_floor_div(global.x, _Edge), vxw_floor_div(global.y, _Edge),
-                                    vxw_floor_div(global.z, _Edge));
+    const cVector3D<long long> cell(floor_div(global.x, _Edge), floor_div(global.y, _Edge),
+                                    floor_div(global.z, _Edge));
     // Chunk keys hold 32-bit cells: a farther cell would alias a near one.
     constexpr long long low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
     if (cell.y < 0 || cell.y >= get_layer_count() || cell.x < low || cell.x > high || cell.z < low || cell.z > high)
