@@ -109,6 +109,20 @@ TEST(ZoneSteps, FixedStepsCarryTheirOvershootAndRateZeroStepsTheFrame) {
     EXPECT_EQ(variable.steps.size(), 2u) << "a time that is not finite steps nothing";
 }
 
+TEST(ZoneSteps, ALongFrameRunsAtMostTheCapAndDropsWhatItStillOwes) {
+    cBareZone zone(nullptr, 60);
+    zone.update(10.0f);
+    EXPECT_EQ(zone.steps.size(), std::size_t(cnSimulation::max_steps_per_frame));
+    EXPECT_FLOAT_EQ(zone.get_step_accumulator(), 0) << "the rest of the long frame is not owed";
+    zone.update(1.0f / 60);
+    EXPECT_EQ(zone.steps.size(), std::size_t(cnSimulation::max_steps_per_frame) + 1)
+        << "the next ordinary frame runs its own step only";
+    cBareZone exact(nullptr, 60);
+    exact.update(float(cnSimulation::max_steps_per_frame) / 60 - 1e-4f);
+    EXPECT_EQ(exact.steps.size(), std::size_t(cnSimulation::max_steps_per_frame));
+    EXPECT_LT(exact.get_step_accumulator(), 0) << "a frame within the cap keeps its overshoot";
+}
+
 TEST(ZoneDraw, BackgroundWithoutAStaticThenTheLayersInOrderThenTheFinalPass) {
     cBareZone zone;
     for (const char* name : {"first", "second"})

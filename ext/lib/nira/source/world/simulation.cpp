@@ -40,7 +40,11 @@ void cnSimulation::update(float frame_seconds) {
     } else {
         const float length = 1.0f / _stepsPerSecond;
         _stepAccumulator += frame_seconds;
-        while (_stepAccumulator > 0) {
+        for (int taken = 0; _stepAccumulator > 0; ++taken) {
+            if (taken == max_steps_per_frame) {
+                _stepAccumulator = 0;
+                break;
+            }
             step(length);
             _stepAccumulator -= length;
         }

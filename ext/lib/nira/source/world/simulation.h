@@ -39,6 +39,9 @@ class cnSimulation : public cSimulationBase {
 public:
     // The count field is 16 bits wide.
     static constexpr std::size_t max_spawn_points = 65535;
+    // The most fixed steps one frame runs: a long frame (a stall, a breakpoint) would otherwise owe
+    // hundreds, and a slow step makes the next frame owe more still. What is owed beyond is dropped.
+    static constexpr int max_steps_per_frame = 8;
 
     explicit cnSimulation(std::shared_ptr<cnAssetDatabase> database = {}, float steps_per_second = 0);
     ~cnSimulation() override;
