@@ -1,10 +1,11 @@
-// Voxel chunks: indices, the voxel across a side, edits with and without neighbours, links, and
-// the messages edits send.
+// Voxel chunks: indices, the voxel across a side, edits with and without neighbours, links, the
+// messages edits send, and an edit beside a neighbour whose boundary a loader's thread rebuilds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "app/message.h"
@@ -163,6 +164,36 @@ TEST(VoxelChunk, MeshlessChunksOnlyStore) {
     EXPECT_EQ(*chunk->get_voxel({4, 4, 4}), SOLID_VOXEL);
     EXPECT_EQ(messages, 0);
     for (int slot = 0; slot < crVoxelChunkModel::SLOT_COUNT; ++slot) EXPECT_TRUE(chunk->get_faces(slot, false)->empty());
+}
+
+// The grid links a loaded chunk on the loader's thread while the main thread edits beside it: the
+// edit changes the neighbour's slot that the link rebuilds. Run by the ThreadSanitizer stage.
+TEST(VoxelChunkBackground, AnEditBesideANeighbourAndItsBoundaryRebuildDoNotRace) {
+    auto interpreter = std::make_shared<cTestVoxelInterpreter>();
+    auto chunk = make_voxel_chunk(interpreter);
+    auto east = make_voxel_chunk(interpreter);
+    for (std::uint8_t j = 0; j < 16; ++j)
+        for (std::uint8_t i = 0; i < 16; ++i) east->get_voxels()[crVoxelIndex{0, j, i}.linear()] = SOLID_VOXEL;
+    east->rebuild_all_meshes();
+    link_voxel_chunks(chunk, CD_POS_X, east);
+    ASSERT_EQ(east->get_faces(CD_NEG_X, false)->size(), 256u);
+
+    const auto boundary = [](int k) {
+        return crVoxelIndex{15, static_cast<std::uint8_t>(k & 15), static_cast<std::uint8_t>(k >> 4)};
+    };
+    std::thread loader([&] {
+        for (int n = 0; n < 60; ++n) east->set_neighbour(CD_NEG_X, chunk);
+    });
+    for (int k = 0; k < 256; ++k) chunk->set_voxel(boundary(k), SOLID_VOXEL);
+    for (int k = 0; k < 128; ++k) chunk->set_voxel(boundary(k), EMPTY_VOXEL);
+    loader.join();
+
+    // Whatever the interleaving, the faces are those of the voxels as they end.
+    EXPECT_EQ(east->get_faces(CD_NEG_X, false)->size(), 128u);
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(vxc_has_face(*east, CD_NEG_X, {0, boundary(k).y, boundary(k).z}, CD_NEG_X), k < 128) << k;
+    EXPECT_EQ(east->get_mesh(CD_NEG_X, false)->get_primitive_count(), 128);
+    EXPECT_TRUE(chunk->get_faces(CD_POS_X, false)->empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // crVoxelChunkModel's faces: the seven slots, face records, and the quads of their meshes.
 #include <algorithm>
+#include <mutex>
 
 #include <glog/logging.h>
 
@@ -65,6 +66,7 @@ bool crVoxelChunkModel::_check_meshes(const char* operation) const {
 }
 
 cVector2D<long long> crVoxelChunkModel::_atlas() const {
+    if (!_pVoxelInterpreter) return {1, 1};
     cVector2D<long long> atlas = _pVoxelInterpreter->get_atlas_size();
     if (atlas.x < 1 || atlas.y < 1) {
         if (!_atlas_logged)
@@ -87,6 +89,7 @@ void crVoxelChunkModel::_clear(cMeshSlot& slot) {
 
 void crVoxelChunkModel::_update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query,
                                      const cVector2D<long long>& atlas) {
+    if (!_pVoxelInterpreter) return;
     const std::uint16_t key = face_key(index, query.side);
     slot._FacesA.erase(key);
     slot._FacesB.erase(key);
@@ -101,6 +104,7 @@ void crVoxelChunkModel::_update_face(cMeshSlot& slot, const crVoxelIndex& index,
 }
 
 void crVoxelChunkModel::_rebuild(cMeshSlot& slot) {
+    if (!_pVoxelInterpreter) return;
     slot._Built = false;
     slot._HasFaces = !slot._FacesA.empty() || !slot._FacesB.empty();
     const cVector2D<long long> atlas = slot._HasFaces ? _atlas() : cVector2D<long long>(1, 1);
@@ -155,6 +159,7 @@ void crVoxelChunkModel::rebuild_all_meshes() {
 
 void crVoxelChunkModel::_rebuild_boundaries_central() {
     if (!_check_meshes("_rebuild_boundaries_central")) return;
+    std::lock_guard lock(_Mutex);
     cMeshSlot& slot = _MeshSlots[CENTRAL_SLOT];
     slot._FacesA.clear();
     slot._FacesB.clear();
@@ -178,11 +183,13 @@ void crVoxelChunkModel::_rebuild_boundaries_for_neighbor(int side) {
     }
     cMeshSlot& slot = _MeshSlots[static_cast<std::size_t>(side)];
     const auto neighbour = _neighbour_chunk(side);
+    const crVoxelChunkModel* held = neighbour.get();
+    const tChunkLocks locks = _lock_with(&held, 1);
     if (!neighbour) {
         _clear(slot);
         return;
     }
-    neighbour->copy_voxels(_pNeighborSnapshot);
+    neighbour->_copy_voxels_locked(_pNeighborSnapshot);
     slot._FacesA.clear();
     slot._FacesB.clear();
     const cVector2D<long long> atlas = _atlas();

@@ -1,6 +1,8 @@
 // crVoxelChunkModel: construction, voxel access, the voxel across a side, links and edits.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -65,7 +67,24 @@ const crVoxel* crVoxelChunkModel::get_voxel(const crVoxelIndex& index) const {
 
 void crVoxelChunkModel::copy_voxels(crVoxel* destination) const {
     std::lock_guard lock(_Mutex);
+    _copy_voxels_locked(destination);
+}
+
+void crVoxelChunkModel::_copy_voxels_locked(crVoxel* destination) const {
     std::memcpy(static_cast<void*>(destination), _pVoxels.get(), VOXEL_CHUNK_COUNT * sizeof(crVoxel));
+}
+
+crVoxelChunkModel::tChunkLocks crVoxelChunkModel::_lock_with(const crVoxelChunkModel* const* others,
+                                                             std::size_t count) const {
+    std::array<std::mutex*, std::tuple_size_v<tChunkLocks>> order{};
+    auto end = order.begin();
+    *end++ = &_Mutex;
+    for (std::size_t k = 0; k < count && end != order.end(); ++k)
+        if (others[k] && std::find(order.begin(), end, &others[k]->_Mutex) == end) *end++ = &others[k]->_Mutex;
+    std::sort(order.begin(), end, std::less<std::mutex*>());
+    tChunkLocks locks;
+    for (auto at = order.begin(); at != end; ++at) locks[static_cast<std::size_t>(at - order.begin())] = std::unique_lock(**at);
+    return locks;
 }
 
 std::shared_ptr<crVoxelChunkModel> crVoxelChunkModel::_neighbour_chunk(int side) const {
@@ -101,10 +120,9 @@ const crVoxel* crVoxelChunkModel::_get_neighbor_voxel(const crVoxelIndex& index,
 const crVoxel* crVoxelChunkModel::get_neighbor_voxel(const crVoxelIndex& index, int side) const {
     if (!voxel_index_is_valid(index)) return nullptr;
     const auto neighbour = side >= 0 && side < NUM_CARDINAL_DIRECTIONS ? _neighbour_chunk(side) : nullptr;
-    std::lock_guard lock(_Mutex);
-    if (!neighbour) return _get_neighbor_voxel(index, side, _pVoxels.get(), nullptr);
-    std::lock_guard neighbour_lock(neighbour->_Mutex);
-    return _get_neighbor_voxel(index, side, _pVoxels.get(), neighbour->_pVoxels.get());
+    const crVoxelChunkModel* held = neighbour.get();
+    const tChunkLocks locks = _lock_with(&held, 1);
+    return _get_neighbor_voxel(index, side, _pVoxels.get(), neighbour ? neighbour->_pVoxels.get() : nullptr);
 }
 
 void crVoxelChunkModel::set_neighbour(short direction, const std::shared_ptr<crObject>& neighbour) {
@@ -116,13 +134,22 @@ void crVoxelChunkModel::_send_changed(crVoxelChunkModel* sender) const {
     if (_router) _router->send(cMessage("ElementChanged", static_cast<crObject*>(sender), static_cast<const void*>(nullptr)));
 }
 
-// The snapshot takes the voxel too, so a boundary rebuild at a later link shows it. Messages go
-// out after the lock is released, so their handlers may read this chunk.
+// The snapshot takes the voxel too, so a boundary rebuild at a later link shows it. The
+// neighbours whose slots the edit changes are locked with this chunk: a boundary rebuild of
+// theirs may run on a loader's thread. Messages go out after the locks are released, so their
+// handlers may read these chunks.
 void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxel) {
     if (!voxel_index_is_valid(index)) return;
-    std::array<std::shared_ptr<crVoxelChunkModel>, NUM_CARDINAL_DIRECTIONS> changed;
+    std::array<std::shared_ptr<crVoxelChunkModel>, NUM_CARDINAL_DIRECTIONS> neighbours, changed;
+    std::array<const crVoxelChunkModel*, NUM_CARDINAL_DIRECTIONS> held{};
+    if (_GenerateMeshes)
+        for (int d = 0; d < NUM_CARDINAL_DIRECTIONS; ++d)
+            if (_on_boundary(index, d)) {
+                neighbours[static_cast<std::size_t>(d)] = _neighbour_chunk(d);
+                held[static_cast<std::size_t>(d)] = neighbours[static_cast<std::size_t>(d)].get();
+            }
     {
-        std::lock_guard lock(_Mutex);
+        const tChunkLocks locks = _lock_with(held.data(), held.size());
         crVoxel* own = _pVoxels.get();
         own[index.linear()] = voxel;
         _pSnapshot[index.linear()] = voxel;
@@ -134,7 +161,7 @@ void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxe
         const crVoxel* placed = own + index.linear();
         const cVector2D<long long> atlas = _atlas();
         for (int d = 0; d < NUM_CARDINAL_DIRECTIONS; ++d) {
-            auto neighbour = _neighbour_chunk(d);
+            auto& neighbour = neighbours[static_cast<std::size_t>(d)];
             const crVoxel* across = _get_neighbor_voxel(index, d, own, neighbour ? neighbour->_pVoxels.get() : nullptr);
             if (!across) continue;
             const int opposite = OPPOSITE_CARDINAL_DIRECTION[d];
@@ -144,12 +171,9 @@ void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxe
                 crVoxelIndex mirrored = index;
                 std::uint8_t& component = voxel_axis_component(mirrored, d);
                 component = static_cast<std::uint8_t>(_Size - 1 - component);
-                // A neighbour without an interpreter cannot describe its face.
-                if (neighbour->_pVoxelInterpreter) {
-                    auto& slot = neighbour->_MeshSlots[static_cast<std::size_t>(opposite)];
-                    neighbour->_update_face(slot, mirrored, {across, opposite, placed}, neighbour->_atlas());
-                    neighbour->_rebuild(slot);
-                }
+                auto& slot = neighbour->_MeshSlots[static_cast<std::size_t>(opposite)];
+                neighbour->_update_face(slot, mirrored, {across, opposite, placed}, neighbour->_atlas());
+                neighbour->_rebuild(slot);
                 changed[static_cast<std::size_t>(d)] = std::move(neighbour);
             } else {
                 crVoxelIndex next = index;

@@ -135,6 +135,14 @@ private:
         bool _HasFaces = false;
     };
 
+    // Held while a chunk's voxels or mesh slots change: this chunk's and each of the others'
+    // mutex (null ones skipped, each once) in address order, so that two chunks locking each
+    // other from two threads (an edit here, a boundary rebuild there) cannot deadlock.
+    using tChunkLocks = std::array<std::unique_lock<std::mutex>, NUM_CARDINAL_DIRECTIONS + 1>;
+    tChunkLocks _lock_with(const crVoxelChunkModel* const* others, std::size_t count) const;
+    // copy_voxels with the mutex already held.
+    void _copy_voxels_locked(crVoxel* destination) const;
+
     bool _on_boundary(const crVoxelIndex& index, int side) const;
     const crVoxel* _get_neighbor_voxel(const crVoxelIndex& index, int side, const crVoxel* own,
                                        const crVoxel* neighbour) const;
@@ -146,7 +154,8 @@ private:
     void _send_changed(crVoxelChunkModel* sender) const;
 
     void _clear(cMeshSlot& slot);
-    // atlas: _atlas(), asked once by the caller for all its faces.
+    // atlas: _atlas(), asked once by the caller for all its faces. Without an interpreter no face
+    // can be described: _update_face and _rebuild then leave the slot as it is.
     void _update_face(cMeshSlot& slot, const crVoxelIndex& index, const crVoxelFaceQuery& query,
                       const cVector2D<long long>& atlas);
     void _rebuild(cMeshSlot& slot);
@@ -155,7 +164,8 @@ private:
     void _rebuild_boundaries_central();
     void _rebuild_boundaries_for_neighbor(int side);
     bool _check_meshes(const char* operation) const;
-    // The atlas with each dimension at least 1 (a smaller one is logged once).
+    // The atlas with each dimension at least 1 (a smaller one is logged once); 1 x 1 without an
+    // interpreter.
     cVector2D<long long> _atlas() const;
 
     std::uint8_t _Size = EDGE;
@@ -165,6 +175,7 @@ private:
     crVoxel* _pNeighborSnapshot = nullptr;
     std::shared_ptr<iVoxelInterpreter> _pVoxelInterpreter;
     std::array<cMeshSlot, SLOT_COUNT> _MeshSlots;
+    // Guards the voxels, the snapshots and the mesh slots.
     mutable std::mutex _Mutex;
     mutable bool _atlas_logged = false;
 };
