@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "assets/asset_database.h"
-#include "editor/editor_keys.h"
+#include "input/key_ids.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
@@ -19,7 +19,7 @@
 
 namespace Ivra::Nira {
 
-namespace keys = editor_keys;
+namespace keys = key_ids;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "assets/asset_database.h"
 #include "classes/camera.h"
 #include "classes/color.h"
-#include "editor/editor_keys.h"
+#include "input/key_ids.h"
 #include "editor/editor_static_tiled.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
@@ -22,7 +22,7 @@
 
 namespace Ivra::Nira {
 
-namespace keys = editor_keys;
+namespace keys = key_ids;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "classes/color.h"
-#include "editor/editor_keys.h"
+#include "input/key_ids.h"
 #include "editor/editor_static_tiled.h"
 #include "graphics/api_graphics.h"
 #include "module/module_hobbin.h"
@@ -89,7 +89,7 @@ void cnEditorStaticTiled::_update_regions(const cVector2D<double>& camera, float
     _cursorCell = _cell_under_cursor(camera, zoom);
     const cVector2D<double> offset{(double(cursor.x) - double(w / 2)) / q, (double(cursor.y) - double(h / 2)) / q};
     const tCellXY grid_point = map.clamp_cell(cell_of(camera + cVector2D<double>(0.5, 0.5) + offset));
-    if (input.is_pressed(editor_keys::left_mouse)) {
+    if (input.is_pressed(key_ids::left_mouse)) {
         _regionHandle = -2;
         _regionAnchor = _cursorCell;
         if (hovered == 0) {
@@ -102,7 +102,7 @@ void cnEditorStaticTiled::_update_regions(const cVector2D<double>& camera, float
                     _regionHandle = i;
         }
     }
-    if (input.release(editor_keys::left_mouse))
+    if (input.release(key_ids::left_mouse))
         _regionHandle = -1;
     if (_selectedRegion == 0)
         return;
@@ -110,7 +110,7 @@ void cnEditorStaticTiled::_update_regions(const cVector2D<double>& camera, float
     if (found == map.regions().end())
         return;
     _drag_region(*found->second, grid_point);
-    if (input.is_pressed(editor_keys::del) || input.is_pressed(editor_keys::backspace)) {
+    if (input.is_pressed(key_ids::del) || input.is_pressed(key_ids::backspace)) {
         map.regions().erase(found);
         _selectedRegion = 0;
         _regionHandle = -1;

@@ -5,19 +5,12 @@
 #include <cmath>
 
 #include "dov_value.h"
+#include "input/key_ids.h"
 #include "module/module_hobbin.h"
 #include "services/api_input.h"
 #include "spirit/spirit.h"
 
 namespace Ivra::Nira {
-
-namespace {
-
-// Digital input ids of the key-name table.
-enum ePlayerKey : std::int32_t { KEY_UP = 12, KEY_DOWN = 13, KEY_LEFT = 14, KEY_RIGHT = 15, KEY_A = 16,
-                                 KEY_D = 19, KEY_S = 34, KEY_W = 38 };
-
-}  // namespace
 
 template <class B>
 cnSpiritAiModWasdControlled<B>::cnSpiritAiModWasdControlled(cModuleHobbin* platform, cnSpirit* spirit,
@@ -44,11 +37,11 @@ void cnSpiritAiModWasdControlled<B>::read_keys(iSpiritWorldContext*) {
     this->_inputFlags = 0;
     const cApiInput& input = this->_platform->template get_api<cApiInput>();
     const auto held = [&input](std::int32_t a, std::int32_t b) { return input.hold(a) || input.hold(b); };
-    const bool left = held(KEY_LEFT, KEY_A);
-    const bool right = held(KEY_RIGHT, KEY_D);
-    const bool up_held = held(KEY_UP, KEY_W);
-    const bool up_pressed = input.is_pressed(KEY_UP) || input.is_pressed(KEY_W);
-    const bool down = held(KEY_DOWN, KEY_S);
+    const bool left = held(key_ids::left, key_ids::a);
+    const bool right = held(key_ids::right, key_ids::d);
+    const bool up_held = held(key_ids::up, key_ids::w);
+    const bool up_pressed = input.is_pressed(key_ids::up) || input.is_pressed(key_ids::w);
+    const bool down = held(key_ids::down, key_ids::s);
     const bool up = _canHoldUpKey ? up_held : up_pressed;
     this->_inputFlags = std::uint16_t((left ? 1 : 0) | (right ? 2 : 0) | (up ? 4 : 0) | (down ? 8 : 0));
 }
