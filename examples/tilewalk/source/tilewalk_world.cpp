@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -128,7 +129,9 @@ void cTilewalkWorld::_edit(float elapsed) {
     cnSimulationTiled* zone = _world->get_current_tiled();
     const cVector2D<double> hero = _hero->get_position();
     const cVector2D<double> camera = _camera.position();
-    const bool reset = _hobbin->get_api<cApiInput>().is_pressed(find_digital_input_id("F10"));
+    // The key-name table is fixed: its ids are looked up once.
+    static const std::int16_t reset_key = find_digital_input_id("F10");
+    const bool reset = _hobbin->get_api<cApiInput>().is_pressed(reset_key);
     _editor->update(_camera.position(), _camera.zoom(), elapsed);
     _editor->constrain_camera(_camera.position(), _camera.zoom());
     if (reset && zone != nullptr) {
@@ -168,8 +171,9 @@ void cTilewalkWorld::_clamp_camera() {
 bool cTilewalkWorld::update(float elapsed) {
     if (_frames == 0)
         log_camera();
+    static const std::int16_t editor_key = find_digital_input_id("E");
     cnSimulationTiled* zone = _world->get_current_tiled();
-    if (zone != nullptr && _hobbin->get_api<cApiInput>().is_pressed(find_digital_input_id("E"))) {
+    if (zone != nullptr && _hobbin->get_api<cApiInput>().is_pressed(editor_key)) {
         if (_editor) {
             _editor.reset();
             zone->get_map().reset_layer_opacity();
