@@ -7,6 +7,7 @@
 #include "values/quen_exception.h"
 #include "engine/quen_fsm_state.h"
 #include "language/reading/quen_syntax.h"
+#include "language/solvers/quen_literal_elements.h"
 #include "values/quen_var_dictionary.h"
 
 namespace Ivra {
@@ -21,54 +22,25 @@ using tTokenSpan = std::span<const cDovValue>;
 using tFsmHost = cQuenMutableThis<cQuenVarFSM>;
 using tEntries = std::map<std::string, tTokens>;
 
-[[noreturn]] void fsm_refuse(tContext& context, const std::string& message) {
-  throw exQuenBadInitialization(context, message);
-}
-
-bool fsm_inside(tTokenSpan tokens, int position) {
-  return position >= 0 && static_cast<size_t>(position) < tokens.size();
-}
-
 void* current_of(cFSM& machine) { return const_cast<std::string*>(&machine.get_current()); }
 
 }  // namespace
-
-// The tokens of one value: up to a "," or "}" outside parentheses and braces.
-tTokens collect_value_tokens(tContext& context, int& position, tTokenSpan tokens) {
-  int braces = 0;
-  int parens = 0;
-  tTokens collected;
-  for (; fsm_inside(tokens, position); ++position) {
-    const cDovValue& token = tokens[position];
-    if (braces == 0 && parens == 0 && (quen_text_is(token, ",") || quen_text_is(token, "}"))) break;
-    if (quen_text_is(token, "(")) {
-      ++parens;
-    } else if (quen_text_is(token, ")") && --parens < 0) {
-      fsm_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    } else if (quen_text_is(token, "{")) {
-      ++braces;
-    } else if (quen_text_is(token, "}") && --braces < 0) {
-      fsm_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    }
-    collected.push_back(token);
-  }
-  if (collected.empty()) fsm_refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
-  return collected;
-}
 
 // Key ":" value entries up to the closing "}", which the position is left on; a
 // later equal key replaces an earlier one. Tokens that end before the "}" end
 // the entries (the parser balances braces before it gets here).
 void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tTokenSpan tokens) {
-  while (fsm_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (quen_literal_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     std::string key = quen_text_of(tokens[position]);
     ++position;
-    if (!fsm_inside(tokens, position) || !quen_text_is(tokens[position], ":")) {
-      fsm_refuse(context, "FSM arbitrary initializer expects \":\" after each key for internal state dictionaries");
+    if (!quen_literal_inside(tokens, position) || !quen_text_is(tokens[position], ":")) {
+      quen_literal_refuse(context, "FSM arbitrary initializer expects \":\" after each key for internal state dictionaries");
     }
     ++position;
-    entries[std::move(key)] = collect_value_tokens(context, position, tokens);
-    if (!fsm_inside(tokens, position) || quen_text_is(tokens[position], "}")) break;
+    // A value ends at "," or "}" only.
+    const tTokenSpan value = quen_literal_element_tokens(context, position, tokens, false);
+    entries[std::move(key)] = tTokens(value.begin(), value.end());
+    if (!quen_literal_inside(tokens, position) || quen_text_is(tokens[position], "}")) break;
     ++position;
   }
 }
@@ -76,7 +48,7 @@ void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tT
 std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, const tQuenVarPtr& machine,
                                                            const tTokens& value) {
   if (value.empty() || !quen_text_is(value.front(), "{")) {
-    fsm_refuse(context, "FSM arbitrary initializer exepected a dictionary");
+    quen_literal_refuse(context, "FSM arbitrary initializer exepected a dictionary");
   }
   tEntries entries;
   int position = 1;
@@ -92,7 +64,7 @@ std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, co
 
 tQuenVarPtr cQuenVarFSM::parse_literal(tContext& context, int& position, tTokenSpan tokens, bool is_mutable,
                                        bool is_ref, const tQuenConstraints&, bool) {
-  if (is_ref) fsm_refuse(context, "FSM arbitrary initializer { StateName, (StateDict) } does not support ref modifier");
+  if (is_ref) quen_literal_refuse(context, "FSM arbitrary initializer { StateName, (StateDict) } does not support ref modifier");
   auto machine = std::make_shared<cQuenVarFSM>(context, -1, is_mutable ? VF_MUTABLE : VF_NONE, tQuenConstraints());
   tEntries entries;
   parse_keyed_entries(context, entries, position, tokens);

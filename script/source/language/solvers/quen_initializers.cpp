@@ -80,6 +80,34 @@ void cQuenLiteralElementsScope::learn(int begin, int end, std::shared_ptr<const 
   _taken = _cursor++;
 }
 
+[[noreturn]] void quen_literal_refuse(cQuenContextStated& context, const std::string& message) {
+  throw exQuenBadInitialization(context, message);
+}
+
+std::span<const cDovValue> quen_literal_element_tokens(cQuenContextStated& context, int& position,
+                                                       std::span<const cDovValue> tokens, bool colon_ends) {
+  const int first = position;
+  int parens = 0;
+  int braces = 0;
+  for (; quen_literal_inside(tokens, position); ++position) {
+    // Each token is looked at once, as the one character it may be.
+    const char mark = quen_char_of(tokens[position]);
+    if (mark == 0) continue;
+    if (parens == 0 && braces == 0 && (mark == ',' || (colon_ends && mark == ':') || mark == '}')) break;
+    if (mark == '(') {
+      ++parens;
+    } else if (mark == ')' && --parens < 0) {
+      quen_literal_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+    } else if (mark == '{') {
+      ++braces;
+    } else if (mark == '}' && --braces < 0) {
+      quen_literal_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+    }
+  }
+  if (position == first) quen_literal_refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
+  return tokens.subspan(first, position - first);
+}
+
 namespace {
 
 using tTokens = std::vector<cDovValue>;
@@ -87,38 +115,6 @@ using tTokenSpan = std::span<const cDovValue>;
 
 bool text_at(tTokenSpan tokens, int position, std::string_view text) {
   return position >= 0 && static_cast<size_t>(position) < tokens.size() && quen_text_is(tokens[position], text);
-}
-
-bool initializer_inside(tTokenSpan tokens, int position) {
-  return position >= 0 && static_cast<size_t>(position) < tokens.size();
-}
-
-[[noreturn]] void initializer_refuse(cQuenContextStated& context, const std::string& message) {
-  throw exQuenBadInitialization(context, message);
-}
-
-// The tokens of one element from `position`, which ends on the token after them.
-tTokenSpan collect_element(cQuenContextStated& context, int& position, tTokenSpan tokens) {
-  const int first = position;
-  int parens = 0;
-  int braces = 0;
-  for (; initializer_inside(tokens, position); ++position) {
-    // Each token is looked at once, as the one character it may be.
-    const char mark = quen_char_of(tokens[position]);
-    if (mark == 0) continue;
-    if (parens == 0 && braces == 0 && (mark == ',' || mark == ':' || mark == '}')) break;
-    if (mark == '(') {
-      ++parens;
-    } else if (mark == ')' && --parens < 0) {
-      initializer_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    } else if (mark == '{') {
-      ++braces;
-    } else if (mark == '}' && --braces < 0) {
-      initializer_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
-    }
-  }
-  if (position == first) initializer_refuse(context, "pre-comma parser in arbitrary initializer could not detect a value");
-  return tokens.subspan(first, position - first);
 }
 
 // A later read of a literal takes its elements' solvers from what the first learned:
@@ -134,7 +130,7 @@ tQuenSolverPtr element_solver(cQuenContextStated& context, int& position, tToken
     run = tokens.subspan(first, position - first);
     return known->solver;
   }
-  run = collect_element(context, position, tokens);
+  run = quen_literal_element_tokens(context, position, tokens);
   tQuenSolverPtr solver = quen_parse_tokens(context, run);
   if (scope) scope->learn(first, position, solver);
   return solver;
@@ -168,7 +164,7 @@ tQuenVarPtr parse_pre_comma_value(cQuenContextStated& context, uint32_t expected
 // After an element: true when the literal ends (its "}" or the end of the tokens),
 // else the position steps over the separator.
 bool element_ends(tTokenSpan tokens, int& position) {
-  if (!initializer_inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
+  if (!quen_literal_inside(tokens, position) || quen_text_is(tokens[position], "}")) return true;
   ++position;
   return false;
 }
@@ -212,11 +208,11 @@ class cMadeOnUse {
 
 tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                           bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
-  if (is_ref) initializer_refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  if (is_ref) quen_literal_refuse(context, "Array arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   cMadeOnUse<cQuenVarArray> array(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
-  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (quen_literal_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     tQuenVarPtr value = parse_pre_comma_value(context, restriction, position, tokens);
     if (builds(building, scan_only, *value)) array.made().get_value(context)->push_back(std::move(value));
     if (element_ends(tokens, position)) break;
@@ -226,14 +222,14 @@ tQuenVarPtr array_literal(cQuenContextStated& context, int& position, tTokenSpan
 
 tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                         bool is_ref, const tQuenConstraints& constraints, bool) {
-  if (is_ref) initializer_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
+  if (is_ref) quen_literal_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } does not support ref modifier");
   auto set = cQuenVarSet::create(context, {}, -1, literal_flags(is_mutable), constraints);
   auto& elements = *set->get_value(context);
-  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (quen_literal_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     tQuenVarPtr value = parse_pre_comma_value(context, set->get_restriction(), position, tokens);
     for (const auto& element : elements) {
       if (element->equals(value)) {
-        initializer_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } is attempting to add the same value twice");
+        quen_literal_refuse(context, "Set arbitrary initializer < TYPENAME > { DATA } is attempting to add the same value twice");
       }
     }
     elements.insert(std::move(value));
@@ -245,28 +241,28 @@ tQuenVarPtr set_literal(cQuenContextStated& context, int& position, tTokenSpan t
 tQuenVarPtr dictionary_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                                bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   static const std::string form = "Dictionary arbitrary initializer < TYPENAME > { KEY : DATA, ... } ";
-  if (is_ref) initializer_refuse(context, form + "does not support ref modifier");
+  if (is_ref) quen_literal_refuse(context, form + "does not support ref modifier");
   // The scan makes its keys' Dov form, too, only once it has a value to keep.
   cMadeOnUse<cQuenVarDictionary> dictionary(context, is_mutable, constraints, scan_only);
   const uint32_t restriction = quen_element_restriction(constraints);
   bool building = false;
-  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
+  while (quen_literal_inside(tokens, position) && !quen_text_is(tokens[position], "}")) {
     const tQuenVarPtr key = parse_pre_comma_value(context, quen_type_wildcard, position, tokens);
     const uint32_t type = key->get_type_id();
     if (type != quen_type_integer && type != quen_type_real && type != quen_type_string) {
-      initializer_refuse(context, form + "expects either a Real, Integer, or String for each key");
+      quen_literal_refuse(context, form + "expects either a Real, Integer, or String for each key");
     }
-    if (key->is_null()) initializer_refuse(context, form + "key resolved to a null reference");
+    if (key->is_null()) quen_literal_refuse(context, form + "key resolved to a null reference");
     // The key as it reads now: the element's solve may change a mutable key.
     std::optional<cDovValue> data_key;
     if (!scan_only || building || key->is_mutable()) data_key = key->to_dov();
-    if (!text_at(tokens, position, ":")) initializer_refuse(context, form + "expects \":\" after each key");
+    if (!text_at(tokens, position, ":")) quen_literal_refuse(context, form + "expects \":\" after each key");
     ++position;
     tQuenVarPtr element = parse_pre_comma_value(context, restriction, position, tokens);
     if (builds(building, scan_only, *element)) {
       dictionary.made().get_value(context)->insert_or_assign(data_key ? std::move(*data_key) : key->to_dov(), std::move(element));
     }
-    if (!initializer_inside(tokens, position) ||
+    if (!quen_literal_inside(tokens, position) ||
         (tokens[position].get_type() == cDovValue::STRING && quen_text_is(tokens[position], "}"))) {
       break;
     }
@@ -281,27 +277,27 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
                      std::vector<cQuenFunctionParameter>& parameters,
                      std::vector<cQuenFunctionParameterDescriptor>& descriptors, bool keep) {
   static const std::string form = "Function arbitrary initializer < TYPENAME > ( ParamType ParamName, ... ) { CODE } ";
-  while (initializer_inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
+  while (quen_literal_inside(tokens, position) && !quen_text_is(tokens[position], ")")) {
     bool is_mutable = false;
     uint32_t type = 0;
     for (;;) {
-      if (!initializer_inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
-        initializer_refuse(context, form + "encountered ( or , before properly defining a parameter type");
+      if (!quen_literal_inside(tokens, position) || text_at(tokens, position, ")") || text_at(tokens, position, ",")) {
+        quen_literal_refuse(context, form + "encountered ( or , before properly defining a parameter type");
       }
       std::string spelled;
       const std::string_view text = quen_word_in(tokens[position], spelled);
-      if (text == "ref") initializer_refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
+      if (text == "ref") quen_literal_refuse(context, form + "encountered ref modifier - which is redundant for parameter type declarations");
       ++position;
       if (text == "mutable") {
-        if (is_mutable) initializer_refuse(context, form + "encountered duplicate mutable modifiers");
+        if (is_mutable) quen_literal_refuse(context, form + "encountered duplicate mutable modifiers");
         is_mutable = true;
         continue;
       }
       type = context.find_type_id(text);
-      if (type == quen_type_nil) initializer_refuse(context, form + "recieved an undefined type or \"Nil\" as one of its parameter types");
+      if (type == quen_type_nil) quen_literal_refuse(context, form + "recieved an undefined type or \"Nil\" as one of its parameter types");
       break;
     }
-    if (!initializer_inside(tokens, position)) initializer_refuse(context, form + "expects \",\" after each param type");
+    if (!quen_literal_inside(tokens, position)) quen_literal_refuse(context, form + "expects \",\" after each param type");
     if (keep) {
       cQuenFunctionParameterDescriptor descriptor(quen_text_of(tokens[position]), is_mutable ? QUEN_MODE_MUTABLE : QUEN_MODE_VALUE);
       parameters.emplace_back(type, descriptor);
@@ -309,7 +305,7 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
     }
     ++position;
     if (text_at(tokens, position, ")")) break;
-    if (!text_at(tokens, position, ",")) initializer_refuse(context, form + "expects \",\" after each param type");
+    if (!text_at(tokens, position, ",")) quen_literal_refuse(context, form + "expects \",\" after each param type");
     ++position;
   }
 }
@@ -318,9 +314,9 @@ void read_parameters(cQuenContextStated& context, int& position, tTokenSpan toke
 // ")" count them. A list that does not read gets its refusal from read_parameters: the
 // count stops at a brace or ";" too, so that an unclosed list is not scanned to the end.
 size_t declared_parameters(tTokenSpan tokens, int position) {
-  if (!initializer_inside(tokens, position) || text_at(tokens, position, ")")) return 0;
+  if (!quen_literal_inside(tokens, position) || text_at(tokens, position, ")")) return 0;
   size_t commas = 0;
-  for (int at = position; initializer_inside(tokens, at); ++at) {
+  for (int at = position; quen_literal_inside(tokens, at); ++at) {
     const char mark = quen_char_of(tokens[at]);
     if (mark == ')' || mark == '{' || mark == '}' || mark == ';') break;
     if (mark == ',') ++commas;
@@ -346,11 +342,11 @@ int body_end(cQuenContextStated& context, int position, tTokenSpan tokens) {
         break;
       case ')':
         if (parens == 0 && braces == 0) return position;
-        if (--parens < 0) initializer_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        if (--parens < 0) quen_literal_refuse(context, "Paren depth dropped below 0 in pre-comma parser in arbitrary initializer");
         break;
       case '}':
         if (parens == 0 && braces == 0) return position;
-        if (--braces < 0) initializer_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
+        if (--braces < 0) quen_literal_refuse(context, "Brace depth dropped below 0 in pre-comma parser in arbitrary initializer");
         break;
       case ',':
         if (parens == 0 && braces == 0) return position;
@@ -367,7 +363,7 @@ std::string function_name(tTokenSpan tokens, int opening) {
   if (text_at(tokens, at, ">")) {
     while (at > 0 && !text_at(tokens, at + 1, "<")) --at;
   }
-  if (at <= 0 || !initializer_inside(tokens, at)) return "LAMBDA";
+  if (at <= 0 || !quen_literal_inside(tokens, at)) return "LAMBDA";
   std::string name;
   if (tokens[at].get_type() == cDovValue::STRING) {
     // As the value prints: a word between quotes (no stream made per function).
@@ -387,7 +383,7 @@ std::string function_name(tTokenSpan tokens, int opening) {
 tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenSpan tokens, bool is_mutable,
                              bool is_ref, const tQuenConstraints& constraints, bool scan_only) {
   const int opening = position - 1;
-  if (is_ref) initializer_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
+  if (is_ref) quen_literal_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE } does not support ref modifier");
   std::vector<cQuenFunctionParameter> parameters;
   std::vector<cQuenFunctionParameterDescriptor> descriptors;
   // Room for the parameters the commas tell of, made once: the function keeps the
@@ -400,7 +396,7 @@ tQuenVarPtr function_literal(cQuenContextStated& context, int& position, tTokenS
   read_parameters(context, position, tokens, parameters, descriptors, !scan_only);
   ++position;
   if (!text_at(tokens, position, "{")) {
-    initializer_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
+    quen_literal_refuse(context, "Function arbitrary initializer ( ParamType ParamName, ... ) { CODE }  expected \"(\" after parameter declaration");
   }
   ++position;
   const int first = position;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Ivra {
@@ -13,6 +14,18 @@ class cDovValue;
 class cQuenContextStated;
 class cQuenExpressionSolver;
 class cQuenVar;
+
+// The token readers the typed literals share (the containers', Function's and FSM's).
+inline bool quen_literal_inside(std::span<const cDovValue> tokens, int position) {
+  return position >= 0 && static_cast<size_t>(position) < tokens.size();
+}
+// Throws exQuenBadInitialization with the message.
+[[noreturn]] void quen_literal_refuse(cQuenContextStated& context, const std::string& message);
+// The tokens of one element from `position`, which ends on the token after them: up to a ",",
+// a "}" or (when `colon_ends`) a ":" outside parentheses and braces. A ")" or "}" that closes
+// nothing, and an element of no tokens, are refused.
+std::span<const cDovValue> quen_literal_element_tokens(cQuenContextStated& context, int& position,
+                                                       std::span<const cDovValue> tokens, bool colon_ends = true);
 
 struct cQuenLiteralElement {
   int begin = 0;  // where the element's tokens start and end in the literal's saved tokens
