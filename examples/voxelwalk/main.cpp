@@ -3,28 +3,24 @@
 // same hills), digging, building and saving the edits in local/voxelwalk/. Settings as for
 // ivraquen follow (--prefermodules headless runs it without a window); the three of its own
 // default to data/voxelwalk/defaults.dov.
-#include <glog/logging.h>
 
 #include <csignal>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "api/api_asset_manager.h"
 #include "api/api_shader_generator.h"
 #include "app/application.h"
-#include "graphics/api_graphics.h"
 #include "input/input_digital.h"
 #include "input/input_names.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "sample_main.h"
 #include "render/api_primitive_registry.h"
 #include "scene/module_scene_manager.h"
-#include "services/api_input.h"
 #include "ui/module/module_ui.h"
 #include "voxelwalk_scene.h"
 
@@ -99,16 +95,10 @@ int run(int count, char** arguments) {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
     cApplication application;
-    FLAGS_logtostderr = true;
-    google::InitGoogleLogging(arguments[0]);
-    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
-    hobbin.add_api<cApiGraphics>();
-    hobbin.add_api<cApiInput>();
-    hobbin.add_api<cApiAssetManager>();
-    hobbin.add_api<cApiShaderGenerator>();
-    hobbin.add_api<Ruvo::cApiPrimitiveRegistry>();
-    cModuleConfig& config =
-        application.add_module<cModuleConfig>(settings, std::string("data/+ivra/defaultCli.dov"));
+    cModuleConfig& config = samples::add_sample_platform(application, settings, [](cModuleHobbin& hobbin) {
+        hobbin.add_api<cApiShaderGenerator>();
+        hobbin.add_api<Ruvo::cApiPrimitiveRegistry>();
+    });
     config.load_app_defaults("data/voxelwalk/defaults.dov");
     application.add_module<cModuleQuitKey>();
     application.add_module<cModuleUI>();
@@ -132,11 +122,4 @@ int run(int count, char** arguments) {
 
 }  // namespace
 
-int main(int count, char** arguments) {
-    try {
-        return run(count, arguments);
-    } catch (const std::exception& error) {
-        std::cerr << "voxelwalk: " << error.what() << std::endl;
-    }
-    return 1;
-}
+int main(int count, char** arguments) { return Ivra::samples::run_sample("voxelwalk", count, arguments, run); }

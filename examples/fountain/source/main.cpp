@@ -2,9 +2,7 @@
 // that FOLDER's fountain.ptc describes (without FOLDER, the copy in the runnable tree's
 // "examples/fountain" folder) until Escape or Alt+F4; settings as for ivraquen (--prefermodules headless
 // runs it without a window).
-#include <glog/logging.h>
 
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,12 +12,10 @@
 #include "api/api_shader_generator.h"
 #include "app/application.h"
 #include "fountain_scene.h"
-#include "graphics/api_graphics.h"
 #include "input/module_quit_key.h"
-#include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
+#include "sample_main.h"
 #include "scene/module_scene_manager.h"
-#include "services/api_input.h"
 #include "ui/module/module_ui.h"
 #include "util/files.h"
 
@@ -46,14 +42,8 @@ int run(int count, char** arguments) {
     settings.insert(settings.end(), arguments + (has_folder ? 2 : 1), arguments + count);
 
     cApplication application;
-    FLAGS_logtostderr = true;
-    google::InitGoogleLogging(arguments[0]);
-    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
-    hobbin.add_api<cApiGraphics>();
-    hobbin.add_api<cApiInput>();
-    hobbin.add_api<cApiAssetManager>();
-    hobbin.add_api<cApiShaderGenerator>();
-    application.add_module<cModuleConfig>(settings, std::string("data/+ivra/defaultCli.dov"));
+    samples::add_sample_platform(application, settings,
+                                 [](cModuleHobbin& hobbin) { hobbin.add_api<cApiShaderGenerator>(); });
     application.add_module<cModuleQuitKey>();
     application.add_module<cModuleUI>();
     cModuleSceneManager& scenes = application.add_module<cModuleSceneManager>();
@@ -72,11 +62,4 @@ int run(int count, char** arguments) {
 
 }  // namespace
 
-int main(int count, char** arguments) {
-    try {
-        return run(count, arguments);
-    } catch (const std::exception& error) {
-        std::cerr << "fountain: " << error.what() << std::endl;
-    }
-    return 1;
-}
+int main(int count, char** arguments) { return Ivra::samples::run_sample("fountain", count, arguments, run); }

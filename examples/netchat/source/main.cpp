@@ -2,10 +2,8 @@
 // URL"), "netchat join HOST:PORT NAME TEXT" joins one, says TEXT, rolls, and leaves, and "netchat
 // list URL" prints the lobby's host list. The exit code of a join is 0 once it saw its roll.
 // Settings may follow as "--name parameters" (--prefermodules sdl net opens a window).
-#include <glog/logging.h>
 
 #include <algorithm>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "app/application.h"
 #include "module/module_client.h"
 #include "module/module_hobbin.h"
+#include "sample_main.h"
 #include "module/module_host_list.h"
 #include "module/module_master_server_applicant.h"
 #include "module/module_server.h"
@@ -50,8 +49,6 @@ int run(int count, char** arguments) {
     using namespace Ivra;
     const std::string mode = count > 1 ? arguments[1] : "";
     cApplication application;
-    FLAGS_logtostderr = true;
-    google::InitGoogleLogging(arguments[0]);
     application.set_target_fps(60);
     // The settings after the positional arguments; the first "--" starts them.
     auto settings_from = [&](int first) {
@@ -100,11 +97,4 @@ int run(int count, char** arguments) {
 
 }  // namespace
 
-int main(int count, char** arguments) {
-    try {
-        return run(count, arguments);
-    } catch (const std::exception& error) {
-        std::cerr << "netchat: " << error.what() << std::endl;
-    }
-    return 1;
-}
+int main(int count, char** arguments) { return Ivra::samples::run_sample("netchat", count, arguments, run); }

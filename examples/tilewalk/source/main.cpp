@@ -4,26 +4,20 @@
 // "--frames N" after N frames. ivraquen's settings follow as "--name parameters"
 // (--prefermodules, --headless, --screenshot, --resolution ...). The zone entered is logged, the
 // camera's position each second, the hero's cell and zone when the run ends.
-#include <glog/logging.h>
 
 #include <csignal>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
-#include "api/api_asset_manager.h"
-#include "graphics/api_graphics.h"
 #include "input/input_digital.h"
 #include "input/input_names.h"
 #include "input/module_quit_key.h"
-#include "ivracfg_module_config.h"
-#include "module/module_hobbin.h"
 #include "scene/module_scene_manager.h"
 #include "scene/scene_base.h"
-#include "services/api_input.h"
+#include "sample_main.h"
 #include "tilewalk_world.h"
 
 namespace {
@@ -58,14 +52,8 @@ int run(int count, char** arguments) {
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
     cApplication application;
-    FLAGS_logtostderr = true;
-    google::InitGoogleLogging(arguments[0]);
     application.set_target_fps(60);
-    cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
-    hobbin.add_api<cApiGraphics>();
-    hobbin.add_api<cApiInput>();
-    hobbin.add_api<cApiAssetManager>();
-    application.add_module<cModuleConfig>(settings, std::string("data/+ivra/defaultCli.dov"));
+    samples::add_sample_platform(application, settings);
     application.add_module<cModuleQuitKey>().add_binding(
         cInputDigital(find_digital_input_id("Escape"), -1, cInputDigital::INPUT_DIGITAL_MASKING_OR));
     auto& scenes = application.add_module<cModuleSceneManager>();
@@ -93,11 +81,4 @@ int run(int count, char** arguments) {
 
 }  // namespace
 
-int main(int count, char** arguments) {
-    try {
-        return run(count, arguments);
-    } catch (const std::exception& error) {
-        std::cerr << "tilewalk: " << error.what() << std::endl;
-    }
-    return 1;
-}
+int main(int count, char** arguments) { return Ivra::samples::run_sample("tilewalk", count, arguments, run); }
