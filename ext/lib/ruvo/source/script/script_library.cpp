@@ -123,16 +123,15 @@ void lib_bind_mesh(tContext& c, cModuleHobbin* p) {
     bind_function(c, "graphics.mesh", [p](tContext& c, tTransformRef t, tConfigRef rc, cQuenVarRef<cQuenVarMesh> m) {
         const std::string& id = m->get_id();
         if (id.empty()) return;
-        const cQuenVarDictionary none(c, -1, VF_NONE, {});
         const crRenderState state = rc->get_value(c)->make_render_state(c);
-        draw_mesh(c, *p, *t->get_value(c), state, id, none);
+        draw_mesh(c, *p, *t->get_value(c), state, id, nullptr);
     }, lib_params_with({"MeshAsset"}));
     bind_function(c, "graphics.mesh", [p](tContext& c, tTransformRef t, tConfigRef rc, cQuenVarRef<cQuenVarMesh> m,
                                           cQuenVarRef<cQuenVarDictionary> uniforms) {
         const std::string& id = m->get_id();
         if (id.empty()) return;
         const crRenderState state = rc->get_value(c)->make_render_state(c);
-        draw_mesh(c, *p, *t->get_value(c), state, id, *uniforms);
+        draw_mesh(c, *p, *t->get_value(c), state, id, &*uniforms);
     }, lib_params_with({"MeshAsset", "ShaderUniforms"}));
 }
 

@@ -20,10 +20,10 @@ struct crRenderState;
 // Throws what a step throws (a second registration stops at RenderConfig's duplicate id).
 void register_script_library(cQuenContextStated& context, cApplication& application, cModuleHobbin& platform);
 
-// Draws the mesh asset `id` under `transform` with the dictionary's shader uniforms. An id
-// naming no mesh asset is refused at parameter 2, a bad uniform at 3; the transform is popped
-// on every exit.
+// Draws the mesh asset `id` under `transform` with the dictionary's shader uniforms (null: none).
+// An id naming no mesh asset is refused at parameter 2, a bad uniform at 3; the transform is
+// popped on every exit.
 void draw_mesh(cQuenContextStated& context, cModuleHobbin& platform, const cTransform3DScaled& transform,
-               const crRenderState& state, const std::string& id, const cQuenVarDictionary& uniforms);
+               const crRenderState& state, const std::string& id, const cQuenVarDictionary* uniforms);
 
 }  // namespace Ivra::Ruvo

@@ -67,7 +67,7 @@ void mdraw_set_uniform(cQuenContextStated& c, crAssetMeshRenderer& renderer, con
 }  // namespace
 
 void draw_mesh(cQuenContextStated& context, cModuleHobbin& platform, const cTransform3DScaled& transform,
-               const crRenderState& state, const std::string& id, const cQuenVarDictionary& uniforms) {
+               const crRenderState& state, const std::string& id, const cQuenVarDictionary* uniforms) {
     std::shared_ptr<cAsset> asset = platform.get_api<cApiAssetManager>().get_resource(id, false);
     if (!asset || asset->get_type_hash() != crAssetMesh::type_hash()) {
         throw exDovScriptFunctionInvalidParamTypeInternal(2, "Mesh(Asset)", "Mesh(Asset) pointing at non mesh asset id");
@@ -79,8 +79,9 @@ void draw_mesh(cQuenContextStated& context, cModuleHobbin& platform, const cTran
         ~cPopMesh() { graphics.transform->pop(); }
     } pop{graphics};
     crAssetMeshRenderer renderer(std::static_pointer_cast<crAssetMesh>(asset), state, 2, 1);
-    for (const auto& [key, value] : *uniforms.get_value(context))
-        mdraw_set_uniform(context, renderer, key.to_string(), *value);
+    if (uniforms)
+        for (const auto& [key, value] : *uniforms->get_value(context))
+            mdraw_set_uniform(context, renderer, key.to_string(), *value);
     renderer.render();
 }
 
