@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 
 #include "heightmap/heightmap_model.h"
 #include "heightmap/heightmap_world_model.h"
@@ -70,8 +72,12 @@ void bench_seed_edits(crVoxelDeltaOctree& octree, int radius) {
             octree.augment_delta({x * 16 + 5, 14, z * 16 + 5}, crVoxel{}, crVoxel{{1, 0}});
 }
 
+// A sphere that is not placed by then never will be: a loader failed or a count is off.
+constexpr double bench_load_limit_seconds = 120;
+
 // Frames until the sphere is placed; the seconds spent inside the updates that placed chunks are
-// added to in_update (the frames between, spent waiting on the loaders, place nothing).
+// added to in_update (the frames between, spent waiting on the loaders, place nothing, and give
+// the loaders the core).
 double bench_load_sphere(crInfiniteGridModel& world, int radius, double& in_update, std::size_t& placed) {
     const auto started = Clock::now();
     std::size_t before = 0;
@@ -85,12 +91,16 @@ double bench_load_sphere(crInfiniteGridModel& world, int radius, double& in_upda
             chunks += world.get_layer(i).chunks.size();
             requested += world.get_layer(i).idle_seconds.size();
         }
-        if (chunks > before) in_update += spent;
+        const bool placed_any = chunks > before;
+        if (placed_any) in_update += spent;
         before = chunks;
         if (chunks == requested && world.get_layer(0).loaders.empty()) {
             placed = chunks;
             return seconds_since(started);
         }
+        if (seconds_since(started) > bench_load_limit_seconds)
+            throw std::runtime_error("the sphere's chunks were not all placed within the limit");
+        if (!placed_any) std::this_thread::yield();
     }
 }
 
