@@ -83,7 +83,8 @@ crVoxelChunkModel::tChunkLocks crVoxelChunkModel::_lock_with(const crVoxelChunkM
         if (others[k] && std::find(order.begin(), end, &others[k]->_Mutex) == end) *end++ = &others[k]->_Mutex;
     std::sort(order.begin(), end, std::less<std::mutex*>());
     tChunkLocks locks;
-    for (auto at = order.begin(); at != end; ++at) locks[static_cast<std::size_t>(at - order.begin())] = std::unique_lock(**at);
+    for (auto at = order.begin(); at != end; ++at)
+        locks[static_cast<std::size_t>(at - order.begin())] = std::unique_lock(**at);
     return locks;
 }
 
