@@ -87,22 +87,16 @@ void cSubstanceRegistry::build_caches() {
     _cachesBuilt = true;
 }
 
-bool cSubstanceRegistry::_insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance) {
-    const auto [entry, fresh] = _nameDictionary.try_emplace(hash, substance);
-    if (!fresh) entry->second = substance;
-    return fresh;
-}
-
 void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& substance) {
     const std::string& scientific = substance->get_scientific_name();
     if (!scientific.empty()) {
-        const bool fresh = _insert_dictionary(hash64(scientific), substance);
+        const bool fresh = _nameDictionary.insert_or_assign(hash64(scientific), substance).second;
         VESSIK_ASSERT(fresh, "Substance with scientific name ", scientific, " is a duplicate");
         _names.push_back(scientific);
     }
     for (const std::string& name : substance->get_names()) {
         if (name == scientific) continue;
-        const bool fresh = _insert_dictionary(hash64(name), substance);
+        const bool fresh = _nameDictionary.insert_or_assign(hash64(name), substance).second;
         VESSIK_ASSERT(fresh, "Substance with common name ", name, " is a duplicate");
         _names.push_back(name);
     }

@@ -53,8 +53,6 @@ public:
     const std::vector<std::string>& get_group_names() const { return _groupNames; }
 
 private:
-    // Enters the hash of a name (a later item wins); false when it was entered before.
-    bool _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance);
     void _enter_names(const std::shared_ptr<const cSubstance>& substance);
     // The name tables of a cache build, each sorted.
     struct tNameTables {
