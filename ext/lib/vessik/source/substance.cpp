@@ -93,6 +93,7 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
     VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
                   " is specified as natural, but has no natural enviornments");
     _density = get_property("density");
+    _find_icon_cells();
 }
 
 std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }

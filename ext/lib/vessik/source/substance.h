@@ -48,9 +48,9 @@ public:
     const cHashDictionary& get_all_properties() const { return _allProperties; }
 
     // The icon's cell (column, row) of the atlas cut 4 x 4, from the phase and material tags.
-    cVector2D<long long> icon_cell() const;
+    const cVector2D<long long>& icon_cell() const { return _iconCell; }
     // The cells of the atlas cut 8 x 8 of the substance's hazards, in drawing order.
-    std::vector<cVector2D<long long>> warning_cells() const;
+    const std::vector<cVector2D<long long>>& warning_cells() const { return _warningCells; }
     // The icon at the position with the size: the diffuse atlas tinted with the colour, then
     // the specular one with the luster colour.
     void draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
@@ -68,6 +68,8 @@ private:
     void _read_property_list(const cDovValue& list, const std::string& category);
     void _add_color_properties();
     void _check_members(const tTagLists& tagLists);
+    // The icon and warning cells, from the tags and properties read (substance_icons.cpp).
+    void _find_icon_cells();
     // " (KEY)" after the first name, as every message names the substance.
     std::string _label() const;
 
@@ -83,6 +85,8 @@ private:
     cHashDictionary _allProperties;
     bool _foundSource = false;
     bool _foundPhase = false;
+    cVector2D<long long> _iconCell{3, 1};
+    std::vector<cVector2D<long long>> _warningCells;
 };
 
 // True for BOOLEAN, INTEGER and FLOAT values.

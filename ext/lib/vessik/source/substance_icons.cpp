@@ -1,12 +1,17 @@
 // A substance's icon and warning icons, cells of one atlas and its specular companion that
 // every substance shares.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "graphics/graphics_records.h"
 #include "substance.h"
+#include "util/strings.h"
 
 namespace Ivra::Vessik {
 
@@ -65,27 +70,49 @@ constexpr cIconWarning ICON_WARNINGS[] = {
 
 }  // namespace
 
-cVector2D<long long> cSubstance::icon_cell() const {
-    cVector2D<long long> cell(3, 1);
-    for (const cIconTag& entry : ICON_TAGS)
-        if (has_tag(entry.tag))
-            cell.set(entry.column, entry.row);
-    return cell;
+// Each tag's last position in a table, where a later match replaces an earlier one.
+template <std::size_t N, class Entry>
+std::unordered_map<std::string_view, std::size_t> icon_tag_positions(const Entry (&table)[N]) {
+    std::unordered_map<std::string_view, std::size_t> positions;
+    for (std::size_t i = 0; i < N; ++i)
+        if constexpr (requires { table[i].property; }) {
+            if (!table[i].property) positions[table[i].name] = i;
+        } else {
+            positions[table[i].tag] = i;
+        }
+    return positions;
 }
 
-std::vector<cVector2D<long long>> cSubstance::warning_cells() const {
-    std::vector<cVector2D<long long>> cells;
-    for (const cIconWarning& entry : ICON_WARNINGS)
+void cSubstance::_find_icon_cells() {
+    static const auto iconTags = icon_tag_positions(ICON_TAGS);
+    static const auto warningTags = icon_tag_positions(ICON_WARNINGS);
+    static const auto propertyHashes = [] {
+        std::array<std::uint64_t, std::size(ICON_WARNINGS)> hashes{};
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            if (ICON_WARNINGS[i].property) hashes[i] = hash64(ICON_WARNINGS[i].name);
+        return hashes;
+    }();
+    // One lookup a tag: the icon is the latest table entry any tag matches.
+    std::size_t icon = std::size(ICON_TAGS);
+    std::uint32_t warnings = 0;
+    for (const std::string& tag : get_tags()) {
+        if (const auto found = iconTags.find(tag); found != iconTags.end() && (icon == std::size(ICON_TAGS) || found->second > icon))
+            icon = found->second;
+        if (const auto found = warningTags.find(tag); found != warningTags.end()) warnings |= 1u << found->second;
+    }
+    if (icon != std::size(ICON_TAGS)) _iconCell.set(ICON_TAGS[icon].column, ICON_TAGS[icon].row);
+    for (std::size_t i = 0; i < std::size(ICON_WARNINGS); ++i) {
+        const cIconWarning& entry = ICON_WARNINGS[i];
         // A NaN property compares false: no warning.
-        if (entry.property ? get_property(entry.name) > 0 : has_tag(entry.name))
-            cells.emplace_back(entry.column, entry.row);
-    return cells;
+        if (entry.property ? _allProperties.get(propertyHashes[i], 0) > 0 : (warnings >> i & 1u) != 0)
+            _warningCells.emplace_back(entry.column, entry.row);
+    }
 }
 
 void cSubstance::draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
                            const cVector2D<long long>& size) const {
     const cIconAtlases& atlases = icon_atlases(graphics, true);
-    const cVector2D<long long> cell = icon_cell();
+    const cVector2D<long long>& cell = icon_cell();
     const auto column = static_cast<std::int16_t>(cell.x), row = static_cast<std::int16_t>(cell.y);
     const cTextureClip diffuse(cTextureHandle(atlases.diffuse, -1), column, row, 4, 4,
                                cTextureClip::default_sub_zone(), 2);
