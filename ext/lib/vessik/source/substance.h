@@ -61,14 +61,16 @@ public:
                        const cVector2D<long long>& grid) const;
 
 private:
-    // Each tag's property list: its member name and the list, or null.
+    // Each tag's property list: the tag in lower case (its member name without "Properties")
+    // and the list, or null.
     using tTagLists = std::vector<std::pair<std::string, const cDovValue*>>;
     // Reads the tags' classes and every property list.
     tTagLists _read_tags();
     void _read_property_list(const cDovValue& list, const std::string& category);
     void _add_color_properties();
     void _check_members(const tTagLists& tagLists);
-    // The icon and warning cells, from the tags and properties read (substance_icons.cpp).
+    // The icon and warning cells, from the tags' picks and the properties read
+    // (substance_icons.cpp).
     void _find_icon_cells();
     // " (KEY)" after the first name, as every message names the substance.
     std::string _label() const;
@@ -85,6 +87,10 @@ private:
     cHashDictionary _allProperties;
     bool _foundSource = false;
     bool _foundPhase = false;
+    // The latest SUBSTANCE_ICON_TAGS entry a tag picks (-1 for none), and a bit for each
+    // SUBSTANCE_ICON_WARNINGS entry a tag picks.
+    int _iconTag = -1;
+    std::uint32_t _warningTags = 0;
     cVector2D<long long> _iconCell{3, 1};
     std::vector<cVector2D<long long>> _warningCells;
 };

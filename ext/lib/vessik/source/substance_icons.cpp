@@ -3,14 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
 #include "graphics/graphics_records.h"
 #include "substance.h"
+#include "substance_icon_tables.h"
 #include "util/strings.h"
 
 namespace Ivra::Vessik {
@@ -43,68 +42,23 @@ cIconAtlases& icon_atlases(cApiGraphics& graphics, bool specular) {
     return atlases;
 }
 
-struct cIconTag {
-    const char* tag;
-    long long column, row;
-};
-
-// Tested in order; a later match replaces an earlier one.
-constexpr cIconTag ICON_TAGS[] = {
-    {"Solid", 0, 1}, {"Liquid", 1, 1},  {"Gas", 2, 1},   {"Powder", 0, 2},  {"Metal", 1, 2},
-    {"Crystal", 2, 2}, {"Clear", 2, 2}, {"Fiber", 3, 2}, {"Wood", 0, 3},    {"Flora", 1, 3},
-    {"Biproduct", 1, 3},
-};
-
-// A hazard is a tag, or a property above 0 when `property` is set.
-struct cIconWarning {
-    const char* name;
-    bool property;
-    long long column, row;
-};
-
-constexpr cIconWarning ICON_WARNINGS[] = {
-    {"Natural", false, 0, 0},   {"Drug", false, 1, 0},       {"health", true, 2, 0},
-    {"exposure", true, 3, 0},   {"Explosive", false, 0, 1},  {"flammable", true, 1, 1},
-    {"unstable", true, 2, 1},   {"radioactive", true, 3, 1},
-};
-
 }  // namespace
 
-// Each tag's last position in a table, where a later match replaces an earlier one.
-template <std::size_t N, class Entry>
-std::unordered_map<std::string_view, std::size_t> icon_tag_positions(const Entry (&table)[N]) {
-    std::unordered_map<std::string_view, std::size_t> positions;
-    for (std::size_t i = 0; i < N; ++i)
-        if constexpr (requires { table[i].property; }) {
-            if (!table[i].property) positions[table[i].name] = i;
-        } else {
-            positions[table[i].tag] = i;
-        }
-    return positions;
-}
-
 void cSubstance::_find_icon_cells() {
-    static const auto iconTags = icon_tag_positions(ICON_TAGS);
-    static const auto warningTags = icon_tag_positions(ICON_WARNINGS);
     static const auto propertyHashes = [] {
-        std::array<std::uint64_t, std::size(ICON_WARNINGS)> hashes{};
+        std::array<std::uint64_t, std::size(SUBSTANCE_ICON_WARNINGS)> hashes{};
         for (std::size_t i = 0; i < hashes.size(); ++i)
-            if (ICON_WARNINGS[i].property) hashes[i] = hash64(ICON_WARNINGS[i].name);
+            if (SUBSTANCE_ICON_WARNINGS[i].property) hashes[i] = hash64(SUBSTANCE_ICON_WARNINGS[i].name);
         return hashes;
     }();
-    // One lookup a tag: the icon is the latest table entry any tag matches.
-    std::size_t icon = std::size(ICON_TAGS);
-    std::uint32_t warnings = 0;
-    for (const std::string& tag : get_tags()) {
-        if (const auto found = iconTags.find(tag); found != iconTags.end() && (icon == std::size(ICON_TAGS) || found->second > icon))
-            icon = found->second;
-        if (const auto found = warningTags.find(tag); found != warningTags.end()) warnings |= 1u << found->second;
+    if (_iconTag >= 0) {
+        const cSubstanceIconTag& entry = SUBSTANCE_ICON_TAGS[static_cast<std::size_t>(_iconTag)];
+        _iconCell.set(entry.column, entry.row);
     }
-    if (icon != std::size(ICON_TAGS)) _iconCell.set(ICON_TAGS[icon].column, ICON_TAGS[icon].row);
-    for (std::size_t i = 0; i < std::size(ICON_WARNINGS); ++i) {
-        const cIconWarning& entry = ICON_WARNINGS[i];
+    for (std::size_t i = 0; i < std::size(SUBSTANCE_ICON_WARNINGS); ++i) {
+        const cSubstanceIconWarning& entry = SUBSTANCE_ICON_WARNINGS[i];
         // A NaN property compares false: no warning.
-        if (entry.property ? _allProperties.get(propertyHashes[i], 0) > 0 : (warnings >> i & 1u) != 0)
+        if (entry.property ? _allProperties.get(propertyHashes[i], 0) > 0 : (_warningTags >> i & 1u) != 0)
             _warningCells.emplace_back(entry.column, entry.row);
     }
 }
