@@ -76,7 +76,7 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     const std::string shapeText = data.at("shape").to_string();
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
-    _shape = make_shape(_shapeId);
+    _shape = shared_shape(_shapeId);
     const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
     const float thinnest = number_at(thickness, 0, 0.0f);
     const float thickest = number_at(thickness, 1, thinnest);
@@ -145,7 +145,7 @@ PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) cons
 
 void cProduct::Component::evaluate_entries(const EvaluationParams& params, Entries& entries) const {
     const std::vector<float>& d = params.Sizes[static_cast<std::size_t>(_id)]->dimensions;
-    const InternalShape* shape = _shape.get();
+    const InternalShape* shape = _shape;
     const float t = params.ShellThicknesses[static_cast<std::size_t>(_id)];
     const float surface = shape->get_surface(d, t);
     const float volume = shape->get_volume(d, t);

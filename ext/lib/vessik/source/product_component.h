@@ -67,7 +67,7 @@ public:
     const std::string& get_name() const { return _name; }
     std::int32_t get_shape_id() const { return _shapeId; }
     // Null for a shape outside the table.
-    const InternalShape* get_shape() const { return _shape.get(); }
+    const InternalShape* get_shape() const { return _shape; }
     std::uint32_t get_types() const { return _types; }
     const cZone3D& get_dimension_range() const { return _dimensionRange; }
     const cVector2D<double>& get_shell_thickness_range() const { return _shellThicknessRange; }
@@ -103,7 +103,7 @@ private:
 
     std::string _name;
     std::int32_t _shapeId = -1;
-    std::shared_ptr<const InternalShape> _shape;
+    const InternalShape* _shape = nullptr;
     std::uint32_t _types = 0;
     cZone3D _dimensionRange;
     cVector2D<double> _shellThicknessRange;
