@@ -57,11 +57,12 @@ private:
     // The name tables of a cache build, each sorted.
     struct tNameTables {
         const cNameTable& tags;
-        const cNameTable& properties;
         const cNameTable& groups;
         const cNameTable& universes;
     };
-    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names);
+    // The property slots are those of every substance's properties, in load order.
+    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names,
+                      const std::vector<const int*>& propertySlots);
     const tSubstances& _query(const std::vector<std::string>& names, const std::vector<tSubstances>& table,
                               const std::string& name) const;
 
