@@ -140,6 +140,11 @@ cSubstance::tTagLists cSubstance::_read_tags() {
     for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
         generalLists[i] = count(find_dov_member(definition, GENERAL_PROPERTY_LISTS[i].first));
     _allProperties.reserve(propertyCount);
+    // The lists share one allocation, each one's pointer an alias of it.
+    std::size_t listCount = std::count_if(tagLists.begin(), tagLists.end(), [](const auto& list) { return list.second; });
+    for (const cDovValue* list : generalLists) listCount += list ? 1 : 0;
+    _listBlock = listCount ? std::make_shared<PropertyList[]>(listCount) : nullptr;
+    _propertyLists.reserve(listCount);
     for (std::size_t i = 0; i < tagLists.size(); ++i) {
         const std::string& tag = get_tags()[i];
         const tTagClasses& classes = tag_classes(tag);
@@ -166,7 +171,7 @@ cSubstance::tTagLists cSubstance::_read_tags() {
 }
 
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
-    auto read = std::make_shared<PropertyList>();
+    std::shared_ptr<PropertyList> read(_listBlock, &_listBlock[_listsRead++]);
     read->properties.reserve(list.size());
     std::string converted;
     for (const auto& [key, value] : list) {
@@ -178,7 +183,13 @@ void cSubstance::_read_property_list(const cDovValue& list, const std::string& c
         const bool fresh = _allProperties.insert(name, hash, number);
         VESSIK_ASSERT(fresh, "Property key ", name, " is defined multiple times for substance ", _label());
     }
-    _propertyLists[category] = std::move(read);
+    // A later list of a category replaces the earlier one.
+    for (auto& [name, kept] : _propertyLists)
+        if (name == category) {
+            kept = std::move(read);
+            return;
+        }
+    _propertyLists.emplace_back(category, std::move(read));
 }
 
 void cSubstance::_add_color_properties() {
@@ -209,8 +220,9 @@ void cSubstance::_check_members(const tTagLists& tagLists) {
 float cSubstance::get_property(const std::string& name) const { return _allProperties.get(hash64(name), 0); }
 
 std::shared_ptr<cSubstance::PropertyList> cSubstance::get_property_list(const std::string& category) const {
-    const auto found = _propertyLists.find(category);
-    return found == _propertyLists.end() ? nullptr : found->second;
+    for (const auto& [name, list] : _propertyLists)
+        if (name == category) return list;
+    return nullptr;
 }
 
 }  // namespace Ivra::Vessik

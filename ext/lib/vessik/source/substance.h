@@ -83,7 +83,11 @@ private:
     std::int32_t _sourceClass = -1;
     std::uint32_t _naturalEnvironmentMask = 0;
     float _density = 0;
-    std::map<std::string, std::shared_ptr<PropertyList>> _propertyLists;
+    // One list a category, in reading order: a substance has a few.
+    std::vector<std::pair<std::string, std::shared_ptr<PropertyList>>> _propertyLists;
+    // Room for every list the definition names, and how many are read into it.
+    std::shared_ptr<PropertyList[]> _listBlock;
+    std::size_t _listsRead = 0;
     cHashDictionary _allProperties;
     bool _foundSource = false;
     bool _foundPhase = false;
