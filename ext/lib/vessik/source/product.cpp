@@ -86,6 +86,7 @@ void cProduct::read_parts(const cDovValue& definition) {
 void cProduct::read_export_properties(const cDovValue& definition) {
     const cDovValue* properties = find_dov_member(definition, "exportProperties");
     if (!properties) return;
+    _exportPropertyNames.reserve(properties->size());
     for (const auto& [key, value] : *properties) {
         const std::string name = key.to_string();
         const bool fresh = _exportProperties.insert(name).second;
