@@ -97,7 +97,7 @@ void cProductRegistry::build_caches() {
         for (const std::string& name : product->get_function_names())
             enter_ranked(byFunction, functions, name, rank, product, "Product", "function");
     }
-    std::stable_sort(_allNames.begin(), _allNames.end());
+    if (!std::is_sorted(_allNames.begin(), _allNames.end())) std::stable_sort(_allNames.begin(), _allNames.end());
     sort_by_rank(byUniverse, _byUniverse);
     sort_by_rank(byGroup, _byGroup);
     sort_by_rank(byTag, _byTag);

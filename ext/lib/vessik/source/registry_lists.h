@@ -41,7 +41,9 @@ std::vector<std::size_t> sort_by_text(List& list, NameOf name_of) {
     std::vector<std::pair<std::string, std::size_t>> texts;
     texts.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(name_of(list[i]), i);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Files often list their items in order already.
+    if (!std::is_sorted(texts.begin(), texts.end(), before)) std::stable_sort(texts.begin(), texts.end(), before);
     List sorted;
     sorted.reserve(list.size());
     std::vector<std::size_t> order;

@@ -32,9 +32,12 @@ using tValued = std::vector<std::pair<float, std::uint32_t>>;
 void sort_by_value(std::vector<tValued>& valued, const std::vector<std::uint32_t>& ranks,
                    const cSubstanceRegistry::tSubstances& sorted, std::vector<cSubstanceRegistry::tSubstances>& table) {
     for (std::size_t i = 0; i < valued.size(); ++i) {
-        std::sort(valued[i].begin(), valued[i].end(), [](const auto& a, const auto& b) {
+        const auto before = [](const auto& a, const auto& b) {
             return value_less(a.first, b.first) || (!value_less(b.first, a.first) && a.second < b.second);
-        });
+        };
+        // Many lists are in order already: a value every substance shares, or files in order.
+        if (!std::is_sorted(valued[i].begin(), valued[i].end(), before))
+            std::sort(valued[i].begin(), valued[i].end(), before);
         table[i].reserve(valued[i].size());
         for (const auto& [value, position] : valued[i]) table[i].push_back(sorted[ranks[position]]);
     }
@@ -88,7 +91,7 @@ void cSubstanceRegistry::build_caches() {
     for (const auto& substance : _loaded) _enter_names(substance);
     // _all is in load order until it is sorted.
     _enter_lists(sort_by_text(_all, substance_first_name), {tags, groups, universes}, propertySlots);
-    std::stable_sort(_names.begin(), _names.end());
+    if (!std::is_sorted(_names.begin(), _names.end())) std::stable_sort(_names.begin(), _names.end());
     _cachesBuilt = true;
 }
 
