@@ -8,7 +8,6 @@
 // (--screenshot PATH, --resolution W H ...).
 #include <glog/logging.h>
 
-#include <array>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -79,13 +78,6 @@ bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
     return true;
 }
 
-// The sixteen values of a ship or an insignia, drawn as the module draws its own.
-std::array<std::int16_t, 16> sample_values() {
-    std::array<std::int16_t, 16> values{};
-    for (auto& value : values) value = static_cast<std::int16_t>(Vessik::random_draw() % 11520);
-    return values;
-}
-
 void sample_write_names(cModuleVessik& vessik, const fs::path& path) {
     std::ofstream out(path, std::ios::binary);
     for (int n = 0; n < 5; ++n) {
@@ -132,9 +124,10 @@ void cSampleModule::init() {
     Vessik::seed_random(_options.seed);
     const auto palette = vessik.random_palette();
     Vessik::cInsigniaCanvas ship(128);
-    _ship = vessik.draw_ship_sprite(ship, sample_values(), palette);
+    _ship = vessik.draw_ship_sprite(ship, cModuleVessik::draw_picture_values(), palette);
     ship.save_images(graphics, (_options.out / "ship").string());
-    _insignia = vessik.generate_insignia_files(sample_values(), palette, (_options.out / "insignia").string());
+    _insignia = vessik.generate_insignia_files(cModuleVessik::draw_picture_values(), palette,
+                                               (_options.out / "insignia").string());
     sample_write_names(vessik, _options.out / "names.txt");
     for (const char* file : {"ship-i.png", "ship-m.png", "insignia-i.png", "insignia-m.png", "names.txt"})
         std::cout << (_options.out / file).string() << "\n";

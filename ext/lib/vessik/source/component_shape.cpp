@@ -3,6 +3,7 @@
 #include "component_shape.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "util/numeric.h"
 
@@ -168,6 +169,13 @@ std::shared_ptr<InternalShape> make_shape(std::int32_t id) {
         case 6: return std::make_shared<InternalShapeComplex>();
         default: return nullptr;
     }
+}
+
+const InternalShape* shared_shape(std::int32_t id) {
+    // Shapes hold nothing but their id: one of each serves every component.
+    static const std::shared_ptr<InternalShape> shapes[] = {make_shape(0), make_shape(1), make_shape(2), make_shape(3),
+                                                           make_shape(4), make_shape(5), make_shape(6)};
+    return id >= 0 && id < static_cast<std::int32_t>(std::size(shapes)) ? shapes[id].get() : nullptr;
 }
 
 }  // namespace Ivra::Vessik

@@ -43,5 +43,7 @@ std::size_t shape_dimensions_read(std::int32_t id);
 
 // Empty for an id outside 0 ... 6.
 std::shared_ptr<InternalShape> make_shape(std::int32_t id);
+// The one shape of the id that lives as long as the program; null outside 0 ... 6.
+const InternalShape* shared_shape(std::int32_t id);
 
 }  // namespace Ivra::Vessik

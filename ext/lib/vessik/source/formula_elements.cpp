@@ -2,6 +2,8 @@
 // placement checks, and the nesting limit.
 #include "formula_elements.h"
 
+#include <string_view>
+
 #include "formula_nodes.h"
 #include "util/strings.h"
 #include "vessik_report.h"
@@ -53,14 +55,14 @@ const std::string& operator_text(const FormulaElement& element) {
 
 bool check_placement(const Elements& elements, std::size_t j, const std::string& op, const Placement& rules,
                      const char* language, const std::string& text) {
-    const std::string subject = "Operator " + op + " found ";
     const bool first = j == 0;
     const bool last = j + 1 == elements.size();
     const FormulaElement* left = first ? nullptr : elements[j - 1].get();
     const FormulaElement* right = last ? nullptr : elements[j + 1].get();
     bool placed = true;
-    const auto check = [&](bool ok, const std::string& what) {
-        VESSIK_ASSERT(ok, subject, what, " while parsing ", language, " ", text);
+    // The report's texts are made only for a failed check.
+    const auto check = [&](bool ok, std::string_view what) {
+        VESSIK_ASSERT(ok, "Operator ", op, " found ", what, " while parsing ", language, " ", text);
         placed = placed && ok;
     };
     if (rules.head) check(!first, "at the head of the element list");

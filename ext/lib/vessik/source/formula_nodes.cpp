@@ -47,11 +47,16 @@ bool names_entry(const cIndustryEntry& entry, const std::string& text, std::uint
 
 }  // namespace
 
+const float* Values::find_in_table(const void* source, const std::string& name) {
+    const auto& table = *static_cast<const std::map<std::string, float>*>(source);
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : &found->second;
+}
+
 float SolverVariable::evaluate(const Context& context) const {
     const std::size_t n = _parts.size();
     if (n == 1) {
-        const auto found = context.values.find(_parts[0]);
-        if (found != context.values.end()) return found->second;
+        if (const float* found = context.values.find(_parts[0])) return *found;
     }
     if (context.product && (n == 2 || n == 3)) {
         if (const cSubstance* chosen = ingredient_substance(context, _parts[0])) {

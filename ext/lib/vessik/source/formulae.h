@@ -17,11 +17,28 @@ class cProduct;
 
 namespace Formulae {
 
+// The named values an expression reads: a table, or a lookup of the caller's own (a product's
+// evaluation keeps its figures in no table of texts).
+class Values {
+public:
+    using tFind = const float* (*)(const void* source, const std::string& name);
+    Values(const std::map<std::string, float>& table) : _source(&table), _find(&find_in_table) {}
+    Values(const void* source, tFind find) : _source(source), _find(find) {}
+    // The value of the name, or null.
+    const float* find(const std::string& name) const { return _find(_source, name); }
+
+private:
+    static const float* find_in_table(const void* source, const std::string& name);
+
+    const void* _source;
+    tFind _find;
+};
+
 // What an expression is evaluated against; built by the product code.
 struct Context {
     const cSubstance* substance;
     const cProduct* product;
-    const std::map<std::string, float>& values;
+    Values values;
     // The substance chosen for each of the product's ingredients, in ingredient order; an entry
     // may be empty, and missing entries count as empty.
     const std::vector<std::shared_ptr<const cSubstance>>& ingredientSubstances;

@@ -23,13 +23,14 @@ std::size_t hash_slot(const tHashIndex& index, std::uint64_t hash) {
         index.begin());
 }
 
-// Enters the hash's latest value.
-void index_hash(tHashIndex& index, std::uint64_t hash, float value) {
-    const std::size_t slot = hash_slot(index, hash);
-    if (slot < index.size() && index[slot].first == hash)
+// Enters the hash's latest value at its slot; true when the hash was not there.
+bool index_hash_at(tHashIndex& index, std::size_t slot, std::uint64_t hash, float value) {
+    if (slot < index.size() && index[slot].first == hash) {
         index[slot].second = value;
-    else
-        index.emplace(index.begin() + static_cast<std::ptrdiff_t>(slot), hash, value);
+        return false;
+    }
+    index.emplace(index.begin() + static_cast<std::ptrdiff_t>(slot), hash, value);
+    return true;
 }
 
 }  // namespace
@@ -37,15 +38,14 @@ void index_hash(tHashIndex& index, std::uint64_t hash, float value) {
 bool cHashDictionary::insert(const std::string& name, float value) { return insert(name, hash64(name), value); }
 
 bool cHashDictionary::insert(const std::string& name, std::uint64_t hash, float value) {
-    const bool fresh = _find(hash) == nullptr;
+    // An indexed dictionary finds the hash's slot once, for the test and the entry.
+    const bool fresh = _index.empty() ? _find(hash) == nullptr : index_hash_at(_index, hash_slot(_index, hash), hash, value);
     _repeated = _repeated || !fresh;
     _ordered.push_back({name, value, hash});
-    if (!_index.empty()) {
-        index_hash(_index, hash, value);
-    } else if (_ordered.size() > HASH_SCAN_LIMIT) {
+    if (_index.empty() && _ordered.size() > HASH_SCAN_LIMIT) {
         // The dictionary outgrew the scan: every hash is indexed by its latest value.
         _index.reserve(_ordered.capacity());
-        for (const Entry& entry : _ordered) index_hash(_index, entry.hash, entry.value);
+        for (const Entry& entry : _ordered) index_hash_at(_index, hash_slot(_index, entry.hash), entry.hash, entry.value);
     }
     return fresh;
 }

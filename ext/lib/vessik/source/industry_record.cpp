@@ -30,8 +30,11 @@ cIndustryEntry::cIndustryEntry(const std::string& key, const cDovValue& definiti
     const cDovValue* tags = find_dov_member(definition, "tags");
     if (!tags) return;
     _tags = read_dov_string_list(*tags);
+    _tagSet.reserve(_tags.size());
     for (const std::string& tag : _tags) {
-        const bool fresh = _tagSet.insert(tag).second;
+        const auto place = std::lower_bound(_tagSet.begin(), _tagSet.end(), tag);
+        const bool fresh = place == _tagSet.end() || *place != tag;
+        if (fresh) _tagSet.insert(place, tag);
         VESSIK_ASSERT(fresh, "Substance ", get_first_name(), " (", get_key_text(), ") has duplicate tag ", tag);
     }
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,15 @@ public:
     const std::string& get_first_name() const { return _names.front(); }
     const std::vector<std::string>& get_names() const { return _names; }
     const std::vector<std::string>& get_tags() const { return _tags; }
-    const std::set<std::string>& get_tag_set() const { return _tagSet; }
+    // The distinct tags, ascending.
+    const std::vector<std::string>& get_tag_set() const { return _tagSet; }
     bool has_tag(const std::string& tag) const;
 
 private:
     std::string _scientificName;
     std::vector<std::string> _names;
-    std::set<std::string> _tagSet;
+    // Sorted: an entry has a few tags, kept flat.
+    std::vector<std::string> _tagSet;
     std::vector<std::string> _tags;
 };
 

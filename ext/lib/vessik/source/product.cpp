@@ -67,6 +67,14 @@ void cProduct::read_parts(const cDovValue& definition) {
             _components.push_back(std::make_shared<const Component>(static_cast<std::int32_t>(_components.size()),
                                                                    name.to_string(), data, _ingredients));
     }
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        for (std::size_t j = 0; j < _components.size(); ++j) {
+            const std::string& name = _components[i]->get_name();
+            const std::string& other = _components[j]->get_name();
+            if (i != j && (name == other || (other.size() > name.size() && other.starts_with(name) &&
+                                             other[name.size()] == '_')))
+                _componentKeysMayRepeat = true;
+        }
     if (const cDovValue* assembly = find_dov_member(definition, "assembly")) {
         _assembly.reserve(assembly->size());
         for (const auto& [name, data] : *assembly)
@@ -78,6 +86,7 @@ void cProduct::read_parts(const cDovValue& definition) {
 void cProduct::read_export_properties(const cDovValue& definition) {
     const cDovValue* properties = find_dov_member(definition, "exportProperties");
     if (!properties) return;
+    _exportPropertyNames.reserve(properties->size());
     for (const auto& [key, value] : *properties) {
         const std::string name = key.to_string();
         const bool fresh = _exportProperties.insert(name).second;

@@ -118,6 +118,9 @@ private:
     std::set<std::string> _exportProperties;
     std::vector<std::string> _exportPropertyNames;
     std::vector<std::string> _functionNames;
+    // Two component names equal, or one the other's name, '_' and more: their table keys may
+    // then coincide, and the evaluation looks each one up.
+    bool _componentKeysMayRepeat = false;
 };
 
 }  // namespace Ivra::Vessik

@@ -43,6 +43,7 @@ cProduct::AssemblyElement::AssemblyElement(std::int32_t index, const Components&
         }
     }
     _rotation = rotation_from_angles(*read_dov_vector3(data.at("rotate"), 0, cVector3D<double>(0, 0, 0)));
+    _worldOrientation = _host ? _host->get_world_orientation().change_basis(_rotation) : _rotation;
     // An absent anchor or offset reads as nil, which throws the aggregate error.
     static const cDovValue nil;
     const cDovValue* anchor = find_dov_member(data, "anchor");
@@ -53,15 +54,12 @@ cProduct::AssemblyElement::AssemblyElement(std::int32_t index, const Components&
 
 cZone3D cProduct::AssemblyElement::get_bounds(const EvaluationParams& params) const {
     if (!_component) return cZone3D();
-    const auto shape = make_shape(_component->get_shape_id());
+    const InternalShape* shape = _component->get_shape();
     if (!shape) return cZone3D();
     return shape->get_bounds(params.Sizes[static_cast<std::size_t>(_component->_id)]->dimensions);
 }
 
-cMatrix3D cProduct::AssemblyElement::get_world_orientation() const {
-    if (!_host) return _rotation;
-    return _host->get_world_orientation().change_basis(_rotation);
-}
+cMatrix3D cProduct::AssemblyElement::get_world_orientation() const { return _worldOrientation; }
 
 cVector3D<double> cProduct::AssemblyElement::get_world_position(const EvaluationParams& params) const {
     if (!_host) {
@@ -83,7 +81,7 @@ cVector3D<double> cProduct::AssemblyElement::get_world_position(const Evaluation
 }
 
 cMatrix3D cProduct::AssemblyElement::get_inertia(const EvaluationParams& params) const {
-    const auto shape = _component ? make_shape(_component->get_shape_id()) : nullptr;
+    const InternalShape* shape = _component ? _component->get_shape() : nullptr;
     if (!shape) return cMatrix3D(0, 0, 0, 0, 0, 0, 0, 0, 0);
     return shape->get_inertia(params.Sizes[static_cast<std::size_t>(_component->_id)]->dimensions, this);
 }

@@ -43,6 +43,10 @@ public:
     cVector3D<double> _offset{0, 0, 0};
     std::shared_ptr<const AssemblyElement> _host;
     std::shared_ptr<const Component> _component;
+
+private:
+    // The rotation up the chain of hosts, which no choice changes.
+    cMatrix3D _worldOrientation;
 };
 
 }  // namespace Ivra::Vessik

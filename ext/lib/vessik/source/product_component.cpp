@@ -50,6 +50,17 @@ T number_at(const cDovValue& list, std::size_t position, T fallback) {
         return found->to_int();
 }
 
+// The hashes of the substance properties a component weighs, made once.
+struct pcWeighedHashes {
+    std::uint64_t bling = hash64("bling"), worth = hash64("worth"), tensile = hash64("tensileStrength"),
+                  hardness = hash64("vickerHardness"), toughness = hash64("fractureToughness");
+};
+
+const pcWeighedHashes& weighed_hashes() {
+    static const pcWeighedHashes hashes;
+    return hashes;
+}
+
 }  // namespace
 
 cProduct::Action::Action(const std::string& name, const cDovValue& data)
@@ -65,6 +76,7 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     const std::string shapeText = data.at("shape").to_string();
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
+    _shape = shared_shape(_shapeId);
     const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
     const float thinnest = number_at(thickness, 0, 0.0f);
     const float thickest = number_at(thickness, 1, thinnest);
@@ -133,7 +145,7 @@ PropertyTable cProduct::Component::evaluate(const EvaluationParams& params) cons
 
 void cProduct::Component::evaluate_entries(const EvaluationParams& params, Entries& entries) const {
     const std::vector<float>& d = params.Sizes[static_cast<std::size_t>(_id)]->dimensions;
-    const auto shape = make_shape(_shapeId);
+    const InternalShape* shape = _shape;
     const float t = params.ShellThicknesses[static_cast<std::size_t>(_id)];
     const float surface = shape->get_surface(d, t);
     const float volume = shape->get_volume(d, t);
@@ -164,17 +176,19 @@ void cProduct::Component::evaluate_entries(const EvaluationParams& params, Entri
 
 // Density, bling, worth and strength, averaged over the filled weighted ingredients.
 cProduct::Component::Materials cProduct::Component::weigh_materials(const EvaluationParams& params, float ratio) const {
+    const pcWeighedHashes& hashes = weighed_hashes();
     float density = 0, bling = 0, worth = 0, strength = 0, weightSum = 0;
     for (const auto& [position, weight] : _ingredientWeights) {
         if (position >= params.Substances.size() || !params.Substances[position]) continue;
         const cSubstance& s = *params.Substances[position];
+        const cHashDictionary& properties = s.get_all_properties();
         weightSum += weight;
         density += s.get_density() * weight;
-        bling += s.get_property("bling") * weight;
-        worth += s.get_property("worth") * weight;
-        const float tensile = s.get_property("tensileStrength");
-        const float hardness = s.get_property("vickerHardness");
-        const float toughness = s.get_property("fractureToughness");
+        bling += properties.get(hashes.bling, 0) * weight;
+        worth += properties.get(hashes.worth, 0) * weight;
+        const float tensile = properties.get(hashes.tensile, 0);
+        const float hardness = properties.get(hashes.hardness, 0);
+        const float toughness = properties.get(hashes.toughness, 0);
         strength += (tensile * ratio + hardness / ratio) * std::sqrt(toughness + 1);
     }
     if (weightSum > 0) {

@@ -15,6 +15,8 @@
 
 namespace Ivra::Vessik {
 
+struct InternalShape;
+
 // Named single-precision values; every evaluation returns a new one.
 using PropertyTable = std::map<std::string, float>;
 
@@ -64,6 +66,8 @@ public:
 
     const std::string& get_name() const { return _name; }
     std::int32_t get_shape_id() const { return _shapeId; }
+    // Null for a shape outside the table.
+    const InternalShape* get_shape() const { return _shape; }
     std::uint32_t get_types() const { return _types; }
     const cZone3D& get_dimension_range() const { return _dimensionRange; }
     const cVector2D<double>& get_shell_thickness_range() const { return _shellThicknessRange; }
@@ -76,7 +80,8 @@ public:
     // Needs an entry of Sizes and ShellThicknesses at the id and a valid shape; unfilled
     // ingredients are skipped.
     PropertyTable evaluate(const EvaluationParams& params) const;
-    // The same entries in key order, their keys naming static texts.
+    // The same entries in key order, their keys naming static texts: at most MAX_ENTRIES.
+    static constexpr std::size_t MAX_ENTRIES = 18;
     using Entries = std::vector<std::pair<std::string_view, float>>;
     void evaluate_entries(const EvaluationParams& params, Entries& entries) const;
 
@@ -98,6 +103,7 @@ private:
 
     std::string _name;
     std::int32_t _shapeId = -1;
+    const InternalShape* _shape = nullptr;
     std::uint32_t _types = 0;
     cZone3D _dimensionRange;
     cVector2D<double> _shellThicknessRange;

@@ -1,9 +1,11 @@
 // cProduct::evaluate: every buildable component, the assembly's placements combined into the
 // product-wide figures, and the export formulas over that table.
 #include <cmath>
+#include <cstddef>
 #include <limits>
-#include <iterator>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,11 +19,56 @@ namespace Ivra::Vessik {
 
 namespace {
 
-using Table = std::map<std::string, float>;
+// One entry of the evaluation's table: a component's "<name>_<property>", kept as its two
+// parts so that no key text is made, or a product-wide figure under its own name.
+struct evEntry {
+    bool component;
+    std::string_view prefix;
+    std::string_view property;
+    float value;
+};
 
-std::string component_key(const cProduct::Component& component, const std::string& property) {
-    return component.get_name() + "_" + property;
+bool ev_matches(const evEntry& entry, std::string_view key) {
+    if (!entry.component) return key == entry.property;
+    const std::size_t prefix = entry.prefix.size();
+    return key.size() == prefix + 1 + entry.property.size() && key[prefix] == '_' && key.starts_with(entry.prefix) &&
+           key.ends_with(entry.property);
 }
+
+// The table the export formulas read. Component entries and counts keep the first value under
+// a key, as a map's emplace does; a product-wide figure replaces any (its names are distinct).
+class evTable {
+public:
+    explicit evTable(std::size_t capacity) { _parts.reserve(capacity); }
+    // The position of the entry under the key: a new one, unless `search` finds one there.
+    std::size_t add_part(std::string_view prefix, std::string_view property, float value, bool search) {
+        if (search) {
+            _joined.assign(prefix).append(1, '_').append(property);
+            for (std::size_t i = 0; i < _parts.size(); ++i)
+                if (ev_matches(_parts[i], _joined)) return i;
+        }
+        _parts.push_back({true, prefix, property, value});
+        return _parts.size() - 1;
+    }
+    void set_total(std::string_view name, float value) { _totals.push_back({false, {}, name, value}); }
+    float& at(std::size_t position) { return _parts[position].value; }
+    std::size_t size() const { return _parts.size(); }
+
+    static const float* find(const void* source, const std::string& key) {
+        const evTable& table = *static_cast<const evTable*>(source);
+        for (const evEntry& entry : table._totals)
+            if (entry.property == key) return &entry.value;
+        for (const evEntry& entry : table._parts)
+            if (ev_matches(entry, key)) return &entry.value;
+        return nullptr;
+    }
+
+private:
+    std::vector<evEntry> _parts;
+    std::vector<evEntry> _totals;
+    // The key text of a search.
+    std::string _joined;
+};
 
 // What the assembly pass gathers; the products start at 1.
 struct Totals {
@@ -35,91 +82,82 @@ struct Totals {
 
 enum : std::uint32_t { FUNCTIONAL = 1, MICROSCOPIC = 2, STRUCTURAL = 4, EXPOSED = 8, DELICATE = 16 };
 
-// A buildable component's figures in the table, kept as its entries go in: map nodes stay where
-// they are.
+// A buildable component's figures: their positions in the table.
 struct Figures {
-    float *mass, *volume, *work, *density, *worth, *quality, *aesthetic, *surface, *bling, *strength, *detail;
+    std::size_t mass, volume, work, density, worth, quality, aesthetic, surface, bling, strength, detail;
 };
 
-void keep_figure(Figures& f, std::string_view property, float* value) {
-    static const std::pair<std::string_view, float* Figures::*> FIGURES[] = {
+void keep_figure(Figures& f, std::string_view property, std::size_t position) {
+    static const std::pair<std::string_view, std::size_t Figures::*> FIGURES[] = {
         {"mass", &Figures::mass},         {"volume", &Figures::volume},   {"work", &Figures::work},
         {"density", &Figures::density},   {"worth", &Figures::worth},     {"quality", &Figures::quality},
         {"aesthetic", &Figures::aesthetic}, {"surface", &Figures::surface}, {"bling", &Figures::bling},
         {"strength", &Figures::strength}, {"detail", &Figures::detail}};
     for (const auto& [name, member] : FIGURES)
-        if (name == property) f.*member = value;
+        if (name == property) f.*member = position;
 }
 
-// Copies the component's entries into the table under its prefix. A key already there (two
-// components of one name) keeps its first value, and its figures point at that.
+// Enters the component's entries under its name. When component names may repeat a key, a key
+// already there keeps its first value, and the figures point at that.
 void add_component(const cProduct::Component& c, const cProduct::EvaluationParams& params,
-                   cProduct::Component::Entries& entries, std::string& key, Table& table, Figures& f) {
+                   cProduct::Component::Entries& entries, bool keysMayRepeat, evTable& table, Figures& f) {
     c.evaluate_entries(params, entries);
-    key.assign(c.get_name()).push_back('_');
-    const std::size_t prefix = key.size();
-    // A component's keys come in order and share its prefix: each goes in after the last.
-    auto hint = table.end();
-    for (const auto& [property, value] : entries) {
-        key.resize(prefix);
-        key.append(property);
-        const auto placed = table.emplace_hint(hint, key, value);
-        keep_figure(f, property, &placed->second);
-        hint = std::next(placed);
-    }
+    for (const auto& [property, value] : entries)
+        keep_figure(f, property, table.add_part(c.get_name(), property, value, keysMayRepeat));
 }
 
-void place(const cProduct::AssemblyElement& e, const cProduct::EvaluationParams& params, float& count,
-           const Figures& f, Totals& sum) {
+void place(const cProduct::AssemblyElement& e, const cProduct::EvaluationParams& params, std::size_t count,
+           const Figures& f, evTable& table, Totals& sum) {
     const cProduct::Component& c = *e._component;
     sum.zone.expand_to_contain(e.get_bounds(params));
-    count = static_cast<float>(static_cast<std::int64_t>(count) + 1);
-    const float m = *f.mass, w = *f.work, d = *f.density;
+    table.at(count) = static_cast<float>(static_cast<std::int64_t>(table.at(count)) + 1);
+    const auto figure = [&](std::size_t Figures::*member) { return table.at(f.*member); };
+    const float m = figure(&Figures::mass), w = figure(&Figures::work), d = figure(&Figures::density);
     sum.mass += m;
-    sum.volume += *f.volume;
+    sum.volume += figure(&Figures::volume);
     sum.work += w;
-    sum.worth += *f.worth;
+    sum.worth += figure(&Figures::worth);
     sum.centreSum += e.get_world_position(params) * static_cast<double>(m);
     sum.moment += e.get_inertia(params) * static_cast<double>(m);
-    const float q = *f.quality, a = *f.aesthetic;
+    const float q = figure(&Figures::quality), a = figure(&Figures::aesthetic);
     const std::uint32_t types = c.get_types();
     if (types & EXPOSED) {
-        sum.surface += *f.surface;
-        sum.bling += a * *f.bling * sum.surface;
+        sum.surface += figure(&Figures::surface);
+        sum.bling += a * figure(&Figures::bling) * sum.surface;
         sum.elegance = a * q * sum.elegance;
         sum.shape = sum.shape == UNUSED ? c.get_shape_id() : 6;
     }
     if (types & FUNCTIONAL) sum.function = q * w * sum.function;
-    if (types & STRUCTURAL) sum.durabilityNumerator = (q * d) * *f.strength * sum.durabilityNumerator;
-    if (types & DELICATE) sum.durabilityDenominator = (*f.detail * 10000) / (q * d * w) * sum.durabilityDenominator;
-    if (types & MICROSCOPIC) sum.complexity = *f.detail * d / 1000 * sum.complexity;
+    if (types & STRUCTURAL) sum.durabilityNumerator = (q * d) * figure(&Figures::strength) * sum.durabilityNumerator;
+    if (types & DELICATE) sum.durabilityDenominator = (figure(&Figures::detail) * 10000) / (q * d * w) * sum.durabilityDenominator;
+    if (types & MICROSCOPIC) sum.complexity = figure(&Figures::detail) * d / 1000 * sum.complexity;
 }
 
-void add_totals(const Totals& sum, Table& table) {
+void add_totals(const Totals& sum, evTable& table) {
     const cVector3D<double> size = sum.zone.size();
-    table["size_x"] = static_cast<float>(size.x);
-    table["size_y"] = static_cast<float>(size.y);
-    table["size_z"] = static_cast<float>(size.z);
-    table["mass"] = sum.mass;
-    table["volume"] = sum.volume;
-    table["density"] = sum.mass / sum.volume;
-    table["surface"] = sum.surface;
-    table["work"] = sum.work;
-    table["worth"] = sum.worth;
+    table.set_total("size_x", static_cast<float>(size.x));
+    table.set_total("size_y", static_cast<float>(size.y));
+    table.set_total("size_z", static_cast<float>(size.z));
+    table.set_total("mass", sum.mass);
+    table.set_total("volume", sum.volume);
+    table.set_total("density", sum.mass / sum.volume);
+    table.set_total("surface", sum.surface);
+    table.set_total("work", sum.work);
+    table.set_total("worth", sum.worth);
     const cVector3D<double> centre = sum.centreSum / static_cast<double>(sum.mass);
-    table["com_x"] = static_cast<float>(centre.x);
-    table["com_y"] = static_cast<float>(centre.y);
-    table["com_z"] = static_cast<float>(centre.z);
-    table["imbalance"] = static_cast<float>(centre.magnitude());
+    table.set_total("com_x", static_cast<float>(centre.x));
+    table.set_total("com_y", static_cast<float>(centre.y));
+    table.set_total("com_z", static_cast<float>(centre.z));
+    table.set_total("imbalance", static_cast<float>(centre.magnitude()));
     static const char* const MOMENT_KEYS[] = {"moi_11", "moi_12", "moi_13", "moi_21", "moi_22",
                                                "moi_23", "moi_31", "moi_32", "moi_33"};
-    for (int i = 0; i < 9; ++i) table[MOMENT_KEYS[i]] = static_cast<float>(sum.moment.get_element(i));
-    table["bling"] = sum.bling;
-    table["elegance"] = sum.elegance;
-    table["durability"] = sum.durabilityNumerator / sum.durabilityDenominator;
-    table["function"] = sum.function;
-    table["complexity"] = sum.complexity;
-    if (sum.shape != UNUSED) table["shape"] = static_cast<float>(sum.shape);
+    for (int i = 0; i < 9; ++i) table.set_total(MOMENT_KEYS[i], static_cast<float>(sum.moment.get_element(i)));
+    table.set_total("bling", sum.bling);
+    table.set_total("elegance", sum.elegance);
+    table.set_total("durability", sum.durabilityNumerator / sum.durabilityDenominator);
+    table.set_total("function", sum.function);
+    table.set_total("complexity", sum.complexity);
+    if (sum.shape != UNUSED) table.set_total("shape", static_cast<float>(sum.shape));
 }
 
 }  // namespace
@@ -140,27 +178,28 @@ void cProduct::check_params(const EvaluationParams& params) const {
 
 std::map<std::string, float> cProduct::evaluate(const EvaluationParams& params) const {
     check_params(params);
-    Table table;
+    evTable table(_components.size() * (cProduct::Component::MAX_ENTRIES + 1));
     std::vector<bool> buildable;
     std::vector<Figures> figures(_components.size());
     cProduct::Component::Entries entries;
-    std::string key;
     for (const auto& component : _components) {
         buildable.push_back(component->can_build(params));
         if (buildable.back())
-            add_component(*component, params, entries, key, table, figures[static_cast<std::size_t>(component->_id)]);
+            add_component(*component, params, entries, _componentKeysMayRepeat, table,
+                          figures[static_cast<std::size_t>(component->_id)]);
     }
-    std::vector<float*> counts(_components.size(), nullptr);
+    constexpr std::size_t NO_COUNT = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> counts(_components.size(), NO_COUNT);
     Totals sum;
     for (const auto& element : _assembly) {
         if (!element->_component) continue;
         const auto id = static_cast<std::size_t>(element->_component->_id);
-        if (!counts[id]) counts[id] = &table.try_emplace(component_key(*element->_component, "count"), 0.0f).first->second;
+        if (counts[id] == NO_COUNT) counts[id] = table.add_part(element->_component->get_name(), "count", 0, _componentKeysMayRepeat);
         if (!buildable[id]) continue;
-        place(*element, params, *counts[id], figures[id], sum);
+        place(*element, params, counts[id], figures[id], table, sum);
     }
     add_totals(sum, table);
-    const Formulae::Context context{nullptr, this, table, params.Substances};
+    const Formulae::Context context{nullptr, this, Formulae::Values(&table, &evTable::find), params.Substances};
     std::map<std::string, float> result;
     for (const std::string& name : _exportProperties) {
         const auto& formula = _exportPropertyFormulas.at(name);

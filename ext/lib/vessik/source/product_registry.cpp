@@ -97,7 +97,7 @@ void cProductRegistry::build_caches() {
         for (const std::string& name : product->get_function_names())
             enter_ranked(byFunction, functions, name, rank, product, "Product", "function");
     }
-    std::stable_sort(_allNames.begin(), _allNames.end());
+    if (!std::is_sorted(_allNames.begin(), _allNames.end())) std::stable_sort(_allNames.begin(), _allNames.end());
     sort_by_rank(byUniverse, _byUniverse);
     sort_by_rank(byGroup, _byGroup);
     sort_by_rank(byTag, _byTag);
@@ -106,22 +106,16 @@ void cProductRegistry::build_caches() {
     _cachesBuilt = true;
 }
 
-bool cProductRegistry::_insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cProduct>& product) {
-    const auto [entry, fresh] = _dictionary.try_emplace(hash, product);
-    if (!fresh) entry->second = product;
-    return fresh;
-}
-
 void cProductRegistry::_enter_names(const std::shared_ptr<const cProduct>& product) {
     const std::string& scientific = product->get_scientific_name();
     if (!scientific.empty()) {
-        const bool fresh = _insert_dictionary(hash64(scientific), product);
+        const bool fresh = _dictionary.insert_or_assign(hash64(scientific), product).second;
         VESSIK_ASSERT(fresh, "Product with scientific name ", scientific, " is a duplicate");
         _allNames.push_back(scientific);
     }
     for (const std::string& name : product->get_names()) {
         if (name == scientific) continue;
-        const bool fresh = _insert_dictionary(hash64(name), product);
+        const bool fresh = _dictionary.insert_or_assign(hash64(name), product).second;
         VESSIK_ASSERT(fresh, "Product with common name ", name, " is a duplicate");
         _allNames.push_back(name);
     }

@@ -55,8 +55,6 @@ public:
     const std::vector<std::string>& get_group_list() const { return _groupList; }
 
 private:
-    // Enters the hash of a name (a later item wins); false when it was entered before.
-    bool _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cProduct>& product);
     void _enter_names(const std::shared_ptr<const cProduct>& product);
     void _clear_lists();
     const tProducts& _query(const std::vector<std::string>& names, const std::vector<tProducts>& table,

@@ -32,6 +32,7 @@ float read_amount(const cDovValue& value) { return value.to_float(); }
 cReaction::tReactants read_reactants(const cDovValue& list, float (*amount_of)(const cDovValue&)) {
     cReaction::tReactants reactants;
     if (list.is_nil()) return reactants;
+    reactants.reserve(list.size());
     for (const auto& [key, amount] : list)
         reactants.push_back(std::make_shared<cReaction::Reactant>(
             cReaction::Reactant{string_to_fourcc(key.to_string()), amount_of(amount)}));

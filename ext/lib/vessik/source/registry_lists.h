@@ -21,7 +21,9 @@ int name_index(const std::vector<std::string>& names, const std::string& name);
 // texts added must outlive it.
 class cNameTable {
 public:
-    void add(std::string_view name) { _positions.try_emplace(name, 0); }
+    // The name's position slot, which holds its position once the table is sorted and stays
+    // where it is while the table lives.
+    const int* add(std::string_view name) { return &_positions.try_emplace(name, 0).first->second; }
     // The names in ascending order; positions are given from here on.
     std::vector<std::string> sort();
     // The position of the name in the sorted list, or -1 for a name never added.
@@ -39,7 +41,9 @@ std::vector<std::size_t> sort_by_text(List& list, NameOf name_of) {
     std::vector<std::pair<std::string, std::size_t>> texts;
     texts.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(name_of(list[i]), i);
-    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Files often list their items in order already.
+    if (!std::is_sorted(texts.begin(), texts.end(), before)) std::stable_sort(texts.begin(), texts.end(), before);
     List sorted;
     sorted.reserve(list.size());
     std::vector<std::size_t> order;
@@ -57,9 +61,11 @@ std::vector<std::uint32_t> ranks_of(const std::vector<std::size_t>& order);
 
 // Items with their rank in first-name order, one list per name of a cache's table: lists are
 // filled in load order, where the items lie one after the other in memory, and then sorted
-// by rank, with no text compared again.
+// by rank, with no text compared again. An item is its place in the registry's list, which
+// stays put during the build: the sort moves two words, and the shared pointer is copied
+// once, into the cache.
 template <class T>
-using tRankedLists = std::vector<std::vector<std::pair<std::uint32_t, std::shared_ptr<const T>>>>;
+using tRankedLists = std::vector<std::vector<std::pair<std::uint32_t, const std::shared_ptr<const T>*>>>;
 
 // The sorted names of a table, with one list per name.
 template <class List>
@@ -76,7 +82,7 @@ void enter_ranked(tRankedLists<T>& table, const cNameTable& names, const std::st
                   const std::shared_ptr<const T>& item, const char* what, const char* kind) {
     const int index = names.position(name);
     VESSIK_ASSERT(index != -1, what, " ", item->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != -1) table[static_cast<std::size_t>(index)].emplace_back(rank, item);
+    if (index != -1) table[static_cast<std::size_t>(index)].emplace_back(rank, &item);
 }
 
 // Each list in first-name order: by rank, ties (one item listed twice) in either order.
@@ -85,7 +91,7 @@ void sort_by_rank(tRankedLists<T>& ranked, std::vector<std::vector<std::shared_p
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         std::sort(ranked[i].begin(), ranked[i].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         table[i].reserve(ranked[i].size());
-        for (auto& [rank, item] : ranked[i]) table[i].push_back(std::move(item));
+        for (const auto& [rank, item] : ranked[i]) table[i].push_back(*item);
     }
 }
 

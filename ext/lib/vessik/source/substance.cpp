@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dov_member.h"
+#include "substance_icon_tables.h"
 #include "dov_readers.h"
 #include "util/strings.h"
 #include "vessik_report.h"
@@ -49,11 +50,14 @@ const std::array<std::pair<std::string, std::uint64_t>, COLOR_PROPERTY_COUNT>& c
     return names;
 }
 
-// A tag's classes: its index in each vocabulary table, -1 where it is in none.
+// A tag's classes: its index in each vocabulary table, -1 where it is in none, and its icon
+// picks: its latest position in the icon table (-1 for none) and its warning bits.
 struct tTagClasses {
     int source = -1;
     int phase = -1;
     int environment = -1;
+    int icon = -1;
+    std::uint32_t warnings = 0;
 };
 
 // One hash lookup a tag, where the three tables cost a text comparison an entry.
@@ -68,11 +72,30 @@ const tTagClasses& tag_classes(const std::string& tag) {
         enter(SUBSTANCE_SOURCE_NAMES(), &tTagClasses::source);
         enter(SUBSTANCE_PHASE_NAMES(), &tTagClasses::phase);
         enter(SUBSTANCE_ENVIRONMENT_NAMES(), &tTagClasses::environment);
+        for (std::size_t i = 0; i < std::size(SUBSTANCE_ICON_TAGS); ++i)
+            made[SUBSTANCE_ICON_TAGS[i].tag].icon = static_cast<int>(i);
+        for (std::size_t i = 0; i < std::size(SUBSTANCE_ICON_WARNINGS); ++i)
+            if (!SUBSTANCE_ICON_WARNINGS[i].property) made[SUBSTANCE_ICON_WARNINGS[i].name].warnings |= 1u << i;
         return made;
     }();
     static const tTagClasses none;
     const auto found = table.find(tag);
     return found == table.end() ? none : found->second;
+}
+
+// A tag's own property list is the member "<tag in lower case>Properties".
+constexpr std::string_view TAG_LIST_SUFFIX = "Properties";
+
+bool is_tag_list_name(std::string_view member, std::string_view lowerTag) {
+    return member.size() == lowerTag.size() + TAG_LIST_SUFFIX.size() && member.starts_with(lowerTag) &&
+           member.ends_with(TAG_LIST_SUFFIX);
+}
+
+// The earliest member named for the tag, or null; no member name is made.
+const cDovValue* find_tag_list(const cDovValue& definition, std::string_view lowerTag) {
+    for (const auto& [name, value] : definition)
+        if (name.is_type(cDovValue::STRING) && is_tag_list_name(name.as_string(), lowerTag)) return &value;
+    return nullptr;
 }
 
 }  // namespace
@@ -93,6 +116,7 @@ cSubstance::cSubstance(const std::string& key, const cDovValue& definition, cons
     VESSIK_ASSERT(!(_sourceClass == 0 && _naturalEnvironmentMask == 0), _label(),
                   " is specified as natural, but has no natural enviornments");
     _density = get_property("density");
+    _find_icon_cells();
 }
 
 std::string cSubstance::_label() const { return build_string(get_first_name(), " (", get_key_text(), ")"); }
@@ -108,14 +132,19 @@ cSubstance::tTagLists cSubstance::_read_tags() {
         return list;
     };
     for (const std::string& tag : get_tags()) {
-        std::string member = to_lower(tag) + "Properties";
-        const cDovValue* list = count(find_dov_member(definition, member));
-        tagLists.emplace_back(std::move(member), list);
+        std::string lowerTag = to_lower(tag);
+        const cDovValue* list = count(find_tag_list(definition, lowerTag));
+        tagLists.emplace_back(std::move(lowerTag), list);
     }
     const cDovValue* generalLists[std::size(GENERAL_PROPERTY_LISTS)];
     for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
         generalLists[i] = count(find_dov_member(definition, GENERAL_PROPERTY_LISTS[i].first));
     _allProperties.reserve(propertyCount);
+    // The lists share one allocation, each one's pointer an alias of it.
+    std::size_t listCount = std::count_if(tagLists.begin(), tagLists.end(), [](const auto& list) { return list.second; });
+    for (const cDovValue* list : generalLists) listCount += list ? 1 : 0;
+    _listBlock = listCount ? std::make_shared<PropertyList[]>(listCount) : nullptr;
+    _propertyLists.reserve(listCount);
     for (std::size_t i = 0; i < tagLists.size(); ++i) {
         const std::string& tag = get_tags()[i];
         const tTagClasses& classes = tag_classes(tag);
@@ -131,6 +160,9 @@ cSubstance::tTagLists cSubstance::_read_tags() {
         }
         if (const int environment = classes.environment; environment >= 0)
             _naturalEnvironmentMask |= 1u << environment;
+        // A later entry of the icon table wins, whatever the tags' order.
+        _iconTag = std::max(_iconTag, classes.icon);
+        _warningTags |= classes.warnings;
         if (tagLists[i].second) _read_property_list(*tagLists[i].second, tag);
     }
     for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
@@ -139,7 +171,7 @@ cSubstance::tTagLists cSubstance::_read_tags() {
 }
 
 void cSubstance::_read_property_list(const cDovValue& list, const std::string& category) {
-    auto read = std::make_shared<PropertyList>();
+    std::shared_ptr<PropertyList> read(_listBlock, &_listBlock[_listsRead++]);
     read->properties.reserve(list.size());
     std::string converted;
     for (const auto& [key, value] : list) {
@@ -151,7 +183,13 @@ void cSubstance::_read_property_list(const cDovValue& list, const std::string& c
         const bool fresh = _allProperties.insert(name, hash, number);
         VESSIK_ASSERT(fresh, "Property key ", name, " is defined multiple times for substance ", _label());
     }
-    _propertyLists[category] = std::move(read);
+    // A later list of a category replaces the earlier one.
+    for (auto& [name, kept] : _propertyLists)
+        if (name == category) {
+            kept = std::move(read);
+            return;
+        }
+    _propertyLists.emplace_back(category, std::move(read));
 }
 
 void cSubstance::_add_color_properties() {
@@ -170,7 +208,8 @@ void cSubstance::_check_members(const tTagLists& tagLists) {
         bool used = false;
         if (key.is_type(cDovValue::STRING)) {
             const std::string& member = key.as_string();
-            used = std::any_of(tagLists.begin(), tagLists.end(), [&](const auto& list) { return list.first == member; }) ||
+            used = std::any_of(tagLists.begin(), tagLists.end(),
+                               [&](const auto& list) { return is_tag_list_name(member, list.first); }) ||
                    std::any_of(std::begin(GENERAL_PROPERTY_LISTS), std::end(GENERAL_PROPERTY_LISTS),
                                [&](const auto& list) { return list.first == member; });
         }
@@ -181,8 +220,9 @@ void cSubstance::_check_members(const tTagLists& tagLists) {
 float cSubstance::get_property(const std::string& name) const { return _allProperties.get(hash64(name), 0); }
 
 std::shared_ptr<cSubstance::PropertyList> cSubstance::get_property_list(const std::string& category) const {
-    const auto found = _propertyLists.find(category);
-    return found == _propertyLists.end() ? nullptr : found->second;
+    for (const auto& [name, list] : _propertyLists)
+        if (name == category) return list;
+    return nullptr;
 }
 
 }  // namespace Ivra::Vessik

@@ -48,9 +48,9 @@ public:
     const cHashDictionary& get_all_properties() const { return _allProperties; }
 
     // The icon's cell (column, row) of the atlas cut 4 x 4, from the phase and material tags.
-    cVector2D<long long> icon_cell() const;
+    const cVector2D<long long>& icon_cell() const { return _iconCell; }
     // The cells of the atlas cut 8 x 8 of the substance's hazards, in drawing order.
-    std::vector<cVector2D<long long>> warning_cells() const;
+    const std::vector<cVector2D<long long>>& warning_cells() const { return _warningCells; }
     // The icon at the position with the size: the diffuse atlas tinted with the colour, then
     // the specular one with the luster colour.
     void draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
@@ -61,13 +61,17 @@ public:
                        const cVector2D<long long>& grid) const;
 
 private:
-    // Each tag's property list: its member name and the list, or null.
+    // Each tag's property list: the tag in lower case (its member name without "Properties")
+    // and the list, or null.
     using tTagLists = std::vector<std::pair<std::string, const cDovValue*>>;
     // Reads the tags' classes and every property list.
     tTagLists _read_tags();
     void _read_property_list(const cDovValue& list, const std::string& category);
     void _add_color_properties();
     void _check_members(const tTagLists& tagLists);
+    // The icon and warning cells, from the tags' picks and the properties read
+    // (substance_icons.cpp).
+    void _find_icon_cells();
     // " (KEY)" after the first name, as every message names the substance.
     std::string _label() const;
 
@@ -79,10 +83,20 @@ private:
     std::int32_t _sourceClass = -1;
     std::uint32_t _naturalEnvironmentMask = 0;
     float _density = 0;
-    std::map<std::string, std::shared_ptr<PropertyList>> _propertyLists;
+    // One list a category, in reading order: a substance has a few.
+    std::vector<std::pair<std::string, std::shared_ptr<PropertyList>>> _propertyLists;
+    // Room for every list the definition names, and how many are read into it.
+    std::shared_ptr<PropertyList[]> _listBlock;
+    std::size_t _listsRead = 0;
     cHashDictionary _allProperties;
     bool _foundSource = false;
     bool _foundPhase = false;
+    // The latest SUBSTANCE_ICON_TAGS entry a tag picks (-1 for none), and a bit for each
+    // SUBSTANCE_ICON_WARNINGS entry a tag picks.
+    int _iconTag = -1;
+    std::uint32_t _warningTags = 0;
+    cVector2D<long long> _iconCell{3, 1};
+    std::vector<cVector2D<long long>> _warningCells;
 };
 
 // True for BOOLEAN, INTEGER and FLOAT values.

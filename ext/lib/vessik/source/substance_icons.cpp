@@ -1,5 +1,7 @@
 // A substance's icon and warning icons, cells of one atlas and its specular companion that
 // every substance shares.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "graphics/graphics_groups.h"
 #include "graphics/graphics_records.h"
 #include "substance.h"
+#include "substance_icon_tables.h"
+#include "util/strings.h"
 
 namespace Ivra::Vessik {
 
@@ -38,54 +42,31 @@ cIconAtlases& icon_atlases(cApiGraphics& graphics, bool specular) {
     return atlases;
 }
 
-struct cIconTag {
-    const char* tag;
-    long long column, row;
-};
-
-// Tested in order; a later match replaces an earlier one.
-constexpr cIconTag ICON_TAGS[] = {
-    {"Solid", 0, 1}, {"Liquid", 1, 1},  {"Gas", 2, 1},   {"Powder", 0, 2},  {"Metal", 1, 2},
-    {"Crystal", 2, 2}, {"Clear", 2, 2}, {"Fiber", 3, 2}, {"Wood", 0, 3},    {"Flora", 1, 3},
-    {"Biproduct", 1, 3},
-};
-
-// A hazard is a tag, or a property above 0 when `property` is set.
-struct cIconWarning {
-    const char* name;
-    bool property;
-    long long column, row;
-};
-
-constexpr cIconWarning ICON_WARNINGS[] = {
-    {"Natural", false, 0, 0},   {"Drug", false, 1, 0},       {"health", true, 2, 0},
-    {"exposure", true, 3, 0},   {"Explosive", false, 0, 1},  {"flammable", true, 1, 1},
-    {"unstable", true, 2, 1},   {"radioactive", true, 3, 1},
-};
-
 }  // namespace
 
-cVector2D<long long> cSubstance::icon_cell() const {
-    cVector2D<long long> cell(3, 1);
-    for (const cIconTag& entry : ICON_TAGS)
-        if (has_tag(entry.tag))
-            cell.set(entry.column, entry.row);
-    return cell;
-}
-
-std::vector<cVector2D<long long>> cSubstance::warning_cells() const {
-    std::vector<cVector2D<long long>> cells;
-    for (const cIconWarning& entry : ICON_WARNINGS)
+void cSubstance::_find_icon_cells() {
+    static const auto propertyHashes = [] {
+        std::array<std::uint64_t, std::size(SUBSTANCE_ICON_WARNINGS)> hashes{};
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            if (SUBSTANCE_ICON_WARNINGS[i].property) hashes[i] = hash64(SUBSTANCE_ICON_WARNINGS[i].name);
+        return hashes;
+    }();
+    if (_iconTag >= 0) {
+        const cSubstanceIconTag& entry = SUBSTANCE_ICON_TAGS[static_cast<std::size_t>(_iconTag)];
+        _iconCell.set(entry.column, entry.row);
+    }
+    for (std::size_t i = 0; i < std::size(SUBSTANCE_ICON_WARNINGS); ++i) {
+        const cSubstanceIconWarning& entry = SUBSTANCE_ICON_WARNINGS[i];
         // A NaN property compares false: no warning.
-        if (entry.property ? get_property(entry.name) > 0 : has_tag(entry.name))
-            cells.emplace_back(entry.column, entry.row);
-    return cells;
+        if (entry.property ? _allProperties.get(propertyHashes[i], 0) > 0 : (_warningTags >> i & 1u) != 0)
+            _warningCells.emplace_back(entry.column, entry.row);
+    }
 }
 
 void cSubstance::draw_icon(cApiGraphics& graphics, const cVector2D<long long>& position,
                            const cVector2D<long long>& size) const {
     const cIconAtlases& atlases = icon_atlases(graphics, true);
-    const cVector2D<long long> cell = icon_cell();
+    const cVector2D<long long>& cell = icon_cell();
     const auto column = static_cast<std::int16_t>(cell.x), row = static_cast<std::int16_t>(cell.y);
     const cTextureClip diffuse(cTextureHandle(atlases.diffuse, -1), column, row, 4, 4,
                                cTextureClip::default_sub_zone(), 2);

@@ -25,15 +25,21 @@ const std::string& substance_first_name(const std::shared_ptr<const cSubstance>&
 // Ascending; a property that is no number (NaN) sorts last, so the order stays a strict one.
 bool value_less(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
-using tValued = std::vector<std::pair<float, std::shared_ptr<const cSubstance>>>;
+// A property's value and the substance's load position, which breaks ties.
+using tValued = std::vector<std::pair<float, std::uint32_t>>;
 
-// Each list by value, ascending, ties in load order.
-void sort_by_value(std::vector<tValued>& valued, std::vector<cSubstanceRegistry::tSubstances>& table) {
+// Each list by value, ascending, ties in load order; `sorted` holds the substances by rank.
+void sort_by_value(std::vector<tValued>& valued, const std::vector<std::uint32_t>& ranks,
+                   const cSubstanceRegistry::tSubstances& sorted, std::vector<cSubstanceRegistry::tSubstances>& table) {
     for (std::size_t i = 0; i < valued.size(); ++i) {
-        std::stable_sort(valued[i].begin(), valued[i].end(),
-                         [](const auto& a, const auto& b) { return value_less(a.first, b.first); });
+        const auto before = [](const auto& a, const auto& b) {
+            return value_less(a.first, b.first) || (!value_less(b.first, a.first) && a.second < b.second);
+        };
+        // Many lists are in order already: a value every substance shares, or files in order.
+        if (!std::is_sorted(valued[i].begin(), valued[i].end(), before))
+            std::sort(valued[i].begin(), valued[i].end(), before);
         table[i].reserve(valued[i].size());
-        for (auto& [value, substance] : valued[i]) table[i].push_back(std::move(substance));
+        for (const auto& [value, position] : valued[i]) table[i].push_back(sorted[ranks[position]]);
     }
 }
 
@@ -69,10 +75,12 @@ void cSubstanceRegistry::clear_caches() {
 void cSubstanceRegistry::build_caches() {
     clear_caches();
     cNameTable tags, properties, groups, universes;
+    // Each substance's property names in turn, as slots: the lists find their positions there.
+    std::vector<const int*> propertySlots;
     for (const auto& substance : _loaded) {
         for (const std::string& tag : substance->get_tags()) tags.add(tag);
         for (std::size_t i = 0; i < substance->get_property_count(); ++i)
-            properties.add(substance->get_all_properties().name_at(i));
+            propertySlots.push_back(properties.add(substance->get_all_properties().name_at(i)));
         groups.add(substance->get_group());
         universes.add(substance->get_universe());
     }
@@ -82,27 +90,21 @@ void cSubstanceRegistry::build_caches() {
     _groupNames = listed(groups, _byGroup);
     for (const auto& substance : _loaded) _enter_names(substance);
     // _all is in load order until it is sorted.
-    _enter_lists(sort_by_text(_all, substance_first_name), {tags, properties, groups, universes});
-    std::stable_sort(_names.begin(), _names.end());
+    _enter_lists(sort_by_text(_all, substance_first_name), {tags, groups, universes}, propertySlots);
+    if (!std::is_sorted(_names.begin(), _names.end())) std::stable_sort(_names.begin(), _names.end());
     _cachesBuilt = true;
-}
-
-bool cSubstanceRegistry::_insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance) {
-    const auto [entry, fresh] = _nameDictionary.try_emplace(hash, substance);
-    if (!fresh) entry->second = substance;
-    return fresh;
 }
 
 void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& substance) {
     const std::string& scientific = substance->get_scientific_name();
     if (!scientific.empty()) {
-        const bool fresh = _insert_dictionary(hash64(scientific), substance);
+        const bool fresh = _nameDictionary.insert_or_assign(hash64(scientific), substance).second;
         VESSIK_ASSERT(fresh, "Substance with scientific name ", scientific, " is a duplicate");
         _names.push_back(scientific);
     }
     for (const std::string& name : substance->get_names()) {
         if (name == scientific) continue;
-        const bool fresh = _insert_dictionary(hash64(name), substance);
+        const bool fresh = _nameDictionary.insert_or_assign(hash64(name), substance).second;
         VESSIK_ASSERT(fresh, "Substance with common name ", name, " is a duplicate");
         _names.push_back(name);
     }
@@ -116,13 +118,16 @@ void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& s
 // The lists are filled in load order, where the substances lie one after the other in memory,
 // and then put in first-name order by rank: walking them in name order instead would touch
 // each one at random. The property lists take each value on the same walk, for their sort.
-void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const tNameTables& names) {
+void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const tNameTables& names,
+                                      const std::vector<const int*>& propertySlots) {
     const std::vector<std::uint32_t> ranks = ranks_of(order);
     tRankedLists<cSubstance> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
     std::vector<tValued> valued(_propertyNames.size());
+    auto slot = propertySlots.begin();
     for (std::size_t position = 0; position < _loaded.size(); ++position) {
-        const std::shared_ptr<const cSubstance>& substance = _loaded[position];
         const std::uint32_t rank = ranks[position];
+        // The sorted list's own pointer: the lists keep its place.
+        const std::shared_ptr<const cSubstance>& substance = _all[rank];
         enter_ranked(universes, names.universes, substance->get_universe(), rank, substance, "Substance", "universe");
         enter_ranked(groups, names.groups, substance->get_group(), rank, substance, "Substance", "group");
         for (const std::string& tag : substance->get_tags())
@@ -130,18 +135,16 @@ void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, con
         const cHashDictionary& properties = substance->get_all_properties();
         const bool distinct = properties.distinct();
         for (std::size_t i = 0; i < properties.count(); ++i) {
-            const std::string& name = properties.name_at(i);
-            const int index = names.properties.position(name);
-            VESSIK_ASSERT(index != UNUSED, "Substance ", substance->get_key_text(), " specifies bad property ", name);
+            const int index = **slot++;
             // A name listed twice sorts both entries by the value its lookup gives, the later one.
-            const float value = distinct ? properties.value_at(i) : properties.get(hash64(name), 0);
-            if (index != UNUSED) valued[index].emplace_back(value, substance);
+            const float value = distinct ? properties.value_at(i) : properties.get(hash64(properties.name_at(i)), 0);
+            valued[static_cast<std::size_t>(index)].emplace_back(value, static_cast<std::uint32_t>(position));
         }
     }
     sort_by_rank(universes, _byUniverse);
     sort_by_rank(groups, _byGroup);
     sort_by_rank(tags, _byTag);
-    sort_by_value(valued, _byProperty);
+    sort_by_value(valued, ranks, _all, _byProperty);
 }
 
 int cSubstanceRegistry::get_tag_index(const std::string& name) const { return name_index(_tagNames, name); }

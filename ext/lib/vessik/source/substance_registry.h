@@ -53,17 +53,16 @@ public:
     const std::vector<std::string>& get_group_names() const { return _groupNames; }
 
 private:
-    // Enters the hash of a name (a later item wins); false when it was entered before.
-    bool _insert_dictionary(std::uint64_t hash, const std::shared_ptr<const cSubstance>& substance);
     void _enter_names(const std::shared_ptr<const cSubstance>& substance);
     // The name tables of a cache build, each sorted.
     struct tNameTables {
         const cNameTable& tags;
-        const cNameTable& properties;
         const cNameTable& groups;
         const cNameTable& universes;
     };
-    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names);
+    // The property slots are those of every substance's properties, in load order.
+    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names,
+                      const std::vector<const int*>& propertySlots);
     const tSubstances& _query(const std::vector<std::string>& names, const std::vector<tSubstances>& table,
                               const std::string& name) const;
 

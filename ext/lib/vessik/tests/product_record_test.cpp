@@ -163,6 +163,28 @@ TEST(ProductEvaluation, PlacementsCountWeighAndShape) {
     EXPECT_EQ(result.at("u"), 0);
 }
 
+// Two components of one name share their table keys: the first one's values stand, the
+// placements (both of the later one, which the name finds) count under the one count and
+// weigh with those values.
+TEST(ProductEvaluation, ComponentsOfOneNameShareTheirKeys) {
+    const char* const pipe = "pipe { shape Cylinder dimensions < 1 1 1 1 > ingredientWeights { frame 1 } }";
+    const std::string exports = " exportProperties { n pipe_count pm pipe_mass pd pipe_diameter m mass }";
+    const cProduct single = record_product(std::string("ingredients { frame { } } components { ") + pipe +
+                                           " } assembly { pipe { rotate < > anchor < > offset < > } }" + exports);
+    const cProduct shared = record_product(
+        std::string("ingredients { frame { } } components { ") + pipe +
+        " pipe { shape Sphere dimensions < 3 3 > ingredientWeights { frame 1 } } }"
+        " assembly { pipe { rotate < > anchor < > offset < > } pipe { rotate < > anchor < > offset < > } }" + exports);
+    RecordChoice choice({{1, 1}, {3}});
+    choice.substances = {std::make_shared<cSubstance>("IRON", definition("name Iron generalProperties { density 2 }"), "g")};
+    const auto alone = single.evaluate(choice.params());
+    const auto result = shared.evaluate(choice.params());
+    EXPECT_EQ(result.at("n"), 2);
+    EXPECT_EQ(result.at("pd"), 1);
+    EXPECT_EQ(result.at("pm"), alone.at("pm"));
+    EXPECT_EQ(result.at("m"), alone.at("m") * 2);
+}
+
 TEST(ProductEvaluation, ParamsCheckedBeforeAnyWork) {
     const cProduct product = record_product(RECORD_PARTS);
     const std::vector<std::vector<std::vector<float>>> bad = {{{2, 2, 1}}, {{2, 2, 1}, {}}, {{2, 2}, {1}}};

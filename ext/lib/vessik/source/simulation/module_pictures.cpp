@@ -53,15 +53,14 @@ std::shared_ptr<cSprite> picture_sprite(const cInsigniaCanvas& canvas) {
     return sprite;
 }
 
-template <typename Values>
-Values picture_draw_values() {
-    Values values{};
+}  // namespace
+
+Vessik::tInsigniaSeed cModuleVessik::draw_picture_values() {
+    Vessik::tInsigniaSeed values{};
     for (auto& value : values)
         value = static_cast<std::int16_t>(random_draw() % PICTURE_SEED_RANGE);
     return values;
 }
-
-}  // namespace
 
 std::int32_t cModuleVessik::get_avatar_texture(unsigned index) {
     cApiGraphics& graphics = picture_graphics(get_application(), PICTURE_NO_TEXTURES);
@@ -93,7 +92,7 @@ std::shared_ptr<const cColorPalette> cModuleVessik::get_palette(unsigned index) 
 }
 
 std::shared_ptr<cSprite> cModuleVessik::generate_insignia(const tPalette& palette) const {
-    return generate_insignia_from_seed(picture_draw_values<tInsigniaSeed>(), palette);
+    return generate_insignia_from_seed(draw_picture_values(), palette);
 }
 
 std::shared_ptr<cSprite> cModuleVessik::generate_insignia_from_seed(const tInsigniaSeed& seed,
@@ -121,7 +120,7 @@ std::shared_ptr<cSprite> cModuleVessik::_make_insignia(const tInsigniaSeed& seed
 }
 
 std::shared_ptr<cSprite> cModuleVessik::generate_ship_sprite(const tPalette& palette) const {
-    return generate_ship_sprite_from_data(picture_draw_values<tShipData>(), palette);
+    return generate_ship_sprite_from_data(draw_picture_values(), palette);
 }
 
 std::shared_ptr<cSprite> cModuleVessik::generate_ship_sprite_from_data(const tShipData& data,

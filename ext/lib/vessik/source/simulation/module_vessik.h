@@ -83,6 +83,9 @@ public:
     // at random. They throw without the graphics service, without palettes and, for ships,
     // without designs.
     using tPalette = std::shared_ptr<const Vessik::cColorPalette>;
+    // The sixteen values of an insignia or ship drawn at random, each in 0..11519 from the
+    // shared random source.
+    static Vessik::tInsigniaSeed draw_picture_values();
     std::shared_ptr<Vessik::cSprite> generate_insignia(const tPalette& palette) const;
     std::shared_ptr<Vessik::cSprite> generate_insignia_from_seed(const Vessik::tInsigniaSeed& seed,
                                                                  const tPalette& palette) const;
