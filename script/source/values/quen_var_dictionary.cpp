@@ -317,18 +317,35 @@ tQuenVarPtr dictionary_merge(cQuenContextStated& context, tQuenArgs arguments) {
   return host_value;
 }
 
-tQuenVarPtr dictionary_keys(cQuenContextStated& context, tQuenArgs) {
+// The keys, or the values, of `entries` as a new Array.
+tQuenVarPtr keys_of(cQuenContextStated& context, const tQuenDictionaryMap& entries) {
   tQuenVarList keys;
-  for (const auto& entry : *host(context).get_value(context)) {
-    keys.push_back(cQuenVar::create_from_dov(context, entry.first, -1));
-  }
+  for (const auto& entry : entries) keys.push_back(cQuenVar::create_from_dov(context, entry.first, -1));
   return cQuenVarArray::init_from_value(context, keys);
 }
-
-tQuenVarPtr dictionary_values(cQuenContextStated& context, tQuenArgs) {
+tQuenVarPtr values_of(cQuenContextStated& context, const tQuenDictionaryMap& entries) {
   tQuenVarList values;
-  for (const auto& entry : *host(context).get_value(context)) values.push_back(entry.second);
+  for (const auto& entry : entries) values.push_back(entry.second);
   return cQuenVarArray::init_from_value(context, values);
+}
+
+tQuenVarPtr dictionary_keys(cQuenContextStated& context, tQuenArgs) {
+  return keys_of(context, *host(context).get_value(context));
+}
+tQuenVarPtr dictionary_values(cQuenContextStated& context, tQuenArgs) {
+  return values_of(context, *host(context).get_value(context));
+}
+
+// The same on a host given (see cQuenFunction::tDirectBody): they run no script, so
+// a caller need not push a state for them; a null Dictionary is the general call's
+// to raise.
+template <tQuenVarPtr (*tList)(cQuenContextStated&, const tQuenDictionaryMap&)>
+bool direct_list(cQuenContextStated& context, const tQuenVarPtr& host, const tQuenVarPtr&, tQuenArgs,
+                 tQuenVarPtr* result) {
+  const auto* entries = quen_host_value<cQuenVarDictionary>(*host);
+  if (!entries) return false;
+  if (result) *result = tList(context, *entries);
+  return true;
 }
 
 }  // namespace
@@ -350,6 +367,8 @@ cQuenFunctionTable cQuenVarDictionary::register_members(cQuenContextStated& cont
   quen_add_native(members, context, "merge", VarTypeId, {VarTypeId}, {{"Other"}}, &dictionary_merge);
   quen_add_native(members, context, "keys", quen_type_array, {}, {}, &dictionary_keys);
   quen_add_native(members, context, "values", quen_type_array, {}, {}, &dictionary_values);
+  quen_set_direct_body(members, context, "keys", {}, &direct_list<&keys_of>);
+  quen_set_direct_body(members, context, "values", {}, &direct_list<&values_of>);
   return members;
 }
 

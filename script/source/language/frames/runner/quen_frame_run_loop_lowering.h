@@ -548,10 +548,12 @@
   const cNode& statement_value(const cStatement& statement) const {
     return _body.nodes[static_cast<size_t>(statement.node)];
   }
-  // "=" of a variable's number, which a reference target could take the storage of.
+  // "=" of a variable's number, which a reference target could take the storage of:
+  // a name's, a parameter's or an element's (`a[i] = a[j]`).
   bool assigns_variable(const cStatement& statement) const {
     const eNode kind = statement_value(statement).kind;
-    return statement.binary->get_op() == DBO_ASSIGN && (kind == eNode::name || kind == eNode::parameter);
+    return statement.binary->get_op() == DBO_ASSIGN &&
+           (kind == eNode::name || kind == eNode::parameter || kind == eNode::element);
   }
 
   // A value without calls into an element read or a field, where "=" takes only a

@@ -300,7 +300,23 @@
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       cQuenVar* element = store_element(statement, at, entry);
       if (!element) return stores_kept(statement, type, value, at, entry);
+      if (compounds_in_place(statement, *element, type, value)) return true;
       return assign_element(statement, *element, type, value);
+    }
+    // A compound operator the site has met for the element's own type, into a mutable
+    // Integer or Real element that is no reference, computed in place as a field
+    // store's (cRunner::stores_in_place); false, with nothing stored, for any other.
+    [[gnu::always_inline]] bool compounds_in_place(const cStatement& statement, cQuenVar& element, uint32_t type,
+                                                   const uQuenNumber& value) {
+      if ((type != quen_type_integer && type != quen_type_real) || statement.kernel_types[0] != type ||
+          statement.kernel_types[1] != type || (element.get_flags() & (VF_MUTABLE | VF_REFERENCE)) != VF_MUTABLE ||
+          statement.element_seen.of(element) != type) {
+        return false;
+      }
+      void* held = number_storage(element, type);
+      if (!held || !cRunner::compounds(statement.binary->get_op(), type)) return false;
+      forget_numbers();
+      return cRunner::assigned_in_place(statement.binary->get_op(), type, held, value);
     }
     // "=" into an Array that keeps mutable variables' numbers (quen_frame_store_kept).
     bool stores_kept(const cStatement& statement, uint32_t type, const uQuenNumber& value, const uQuenNumber& at,

@@ -397,7 +397,8 @@
   }
   // The site's built-in operator (met before for these types) into a mutable Integer
   // or Real element that is no reference, for the operators computed here as
-  // quen_frame_assign computes them; false, with nothing stored, for any other.
+  // quen_frame_assign computes them, and "=" of a Boolean into a Boolean one; false,
+  // with nothing stored, for any other.
   [[gnu::always_inline]] static bool stores_in_place(const cStatement& statement, const cNode& field, cQuenVar& target,
                                                      const cQuenScalar& right) {
     const uint32_t type = field.element_seen.type;
@@ -411,6 +412,12 @@
       by.real = right.type == quen_type_real ? right.real : static_cast<double>(right.integer);
       return held && assigned_in_place(statement.binary->get_op(), type, held, by);
     }
+    if (type == quen_type_boolean && right.type == quen_type_boolean) {  // a flag's "="
+      bool* held = static_cast<cQuenVarBoolean&>(target).get_value_or_null();
+      if (!held || statement.binary->get_op() != DBO_ASSIGN) return false;
+      *held = right.boolean;
+      return true;
+    }
     if (type != quen_type_integer || right.type != quen_type_integer) return false;
     long long* held = static_cast<cQuenVarInteger&>(target).get_value_or_null();
     by.integer = right.integer;
@@ -419,6 +426,11 @@
   // The operators stores_in_place computes, as quen_frame_assign does, on the number
   // an Integer or Real element holds at `held` (`by` of its type); false, with
   // nothing stored, for any other.
+  // True for the operators assigned_in_place computes on a number of `type`.
+  [[gnu::always_inline]] static bool compounds(DOV_BINARY_OPERATION op, uint32_t type) {
+    return op == DBO_ASSIGN || op == DBO_ADD_ASSIGN || op == DBO_SUBTRACT_ASSIGN ||
+           (type == quen_type_real && (op == DBO_MULTIPLY_ASSIGN || op == DBO_DIVIDE_ASSIGN));
+  }
   [[gnu::always_inline]] static bool assigned_in_place(DOV_BINARY_OPERATION op, uint32_t type, void* held,
                                                        const uQuenNumber& by) {
     if (type == quen_type_real) {
