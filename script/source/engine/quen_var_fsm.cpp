@@ -17,10 +17,9 @@ const std::string cQuenVarFSM::TypeName = "FSM";
 namespace {
 
 using tContext = cQuenContextStated;
-using tTokens = std::vector<cDovValue>;
 using tTokenSpan = std::span<const cDovValue>;
 using tFsmHost = cQuenMutableThis<cQuenVarFSM>;
-using tEntries = std::map<std::string, tTokens>;
+using tEntries = std::map<std::string, tTokenSpan>;  // views into the literal's tokens
 
 void* current_of(cFSM& machine) { return const_cast<std::string*>(&machine.get_current()); }
 
@@ -39,14 +38,14 @@ void parse_keyed_entries(tContext& context, tEntries& entries, int& position, tT
     ++position;
     // A value ends at "," or "}" only.
     const tTokenSpan value = quen_literal_element_tokens(context, position, tokens, false);
-    entries[std::move(key)] = tTokens(value.begin(), value.end());
+    entries[std::move(key)] = value;
     if (!quen_literal_inside(tokens, position) || quen_text_is(tokens[position], "}")) break;
     ++position;
   }
 }
 
 std::shared_ptr<cScriptableFSMState> make_scriptable_state(tContext& context, const tQuenVarPtr& machine,
-                                                           const tTokens& value) {
+                                                           tTokenSpan value) {
   if (value.empty() || !quen_text_is(value.front(), "{")) {
     quen_literal_refuse(context, "FSM arbitrary initializer exepected a dictionary");
   }

@@ -320,11 +320,13 @@ tQuenVarPtr dictionary_merge(cQuenContextStated& context, tQuenArgs arguments) {
 // The keys, or the values, of `entries` as a new Array.
 tQuenVarPtr keys_of(cQuenContextStated& context, const tQuenDictionaryMap& entries) {
   tQuenVarList keys;
+  keys.reserve(entries.size());
   for (const auto& entry : entries) keys.push_back(cQuenVar::create_from_dov(context, entry.first, -1));
   return cQuenVarArray::init_from_value(context, keys);
 }
 tQuenVarPtr values_of(cQuenContextStated& context, const tQuenDictionaryMap& entries) {
   tQuenVarList values;
+  values.reserve(entries.size());
   for (const auto& entry : entries) values.push_back(entry.second);
   return cQuenVarArray::init_from_value(context, values);
 }

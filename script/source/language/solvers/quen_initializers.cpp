@@ -114,7 +114,7 @@ using tTokens = std::vector<cDovValue>;
 using tTokenSpan = std::span<const cDovValue>;
 
 bool text_at(tTokenSpan tokens, int position, std::string_view text) {
-  return position >= 0 && static_cast<size_t>(position) < tokens.size() && quen_text_is(tokens[position], text);
+  return quen_literal_inside(tokens, position) && quen_text_is(tokens[position], text);
 }
 
 // A later read of a literal takes its elements' solvers from what the first learned:

@@ -566,7 +566,8 @@
   }
 
   // As assigns_element_computed takes it, into an Array that keeps its elements boxed now;
-  // "=" of a name's or a parameter's number too (element_assign leaves a reference to the tree).
+  // "=" of a name's, a parameter's or an element's number too (element_assign leaves a
+  // reference to the tree).
   bool lower_element_store(const cStatement& statement, cLoopLowering& to) {
     if (statement_value(statement).has_call) return lower_called_element_store(statement, to);
     if (!computes_element_store(statement) && !(assigns_variable(statement) && !statement_value(statement).has_call)) {

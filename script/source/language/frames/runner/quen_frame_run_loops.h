@@ -314,7 +314,7 @@
         return false;
       }
       void* held = number_storage(element, type);
-      if (!held || !cRunner::compounds(statement.binary->get_op(), type)) return false;
+      if (!held) return false;
       forget_numbers();
       return cRunner::assigned_in_place(statement.binary->get_op(), type, held, value);
     }

@@ -455,8 +455,8 @@
   // the site's built-in scalar operator stores into in place. "=" takes only a
   // value no reference could take the storage of (as assigns_computed). False,
   // with nothing run, for anything else: the assignment then runs in full.
-  // "=" of a name's number too into a list of kept variables' numbers, none of
-  // which is a reference.
+  // "=" of a name's or an element's number too into a list of kept variables'
+  // numbers, none of which is a reference.
   [[gnu::noinline]] bool assigns_element_computed(const cStatement& statement) {
     const bool computed = computes_element_store(statement);
     if (!computed && !(assigns_variable(statement) && !statement_value(statement).has_call)) return false;

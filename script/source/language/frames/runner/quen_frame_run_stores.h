@@ -426,11 +426,6 @@
   // The operators stores_in_place computes, as quen_frame_assign does, on the number
   // an Integer or Real element holds at `held` (`by` of its type); false, with
   // nothing stored, for any other.
-  // True for the operators assigned_in_place computes on a number of `type`.
-  [[gnu::always_inline]] static bool compounds(DOV_BINARY_OPERATION op, uint32_t type) {
-    return op == DBO_ASSIGN || op == DBO_ADD_ASSIGN || op == DBO_SUBTRACT_ASSIGN ||
-           (type == quen_type_real && (op == DBO_MULTIPLY_ASSIGN || op == DBO_DIVIDE_ASSIGN));
-  }
   [[gnu::always_inline]] static bool assigned_in_place(DOV_BINARY_OPERATION op, uint32_t type, void* held,
                                                        const uQuenNumber& by) {
     if (type == quen_type_real) {
