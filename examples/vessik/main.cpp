@@ -6,9 +6,7 @@
 // stations, areas), printing each path. With --window it shows the pictures and the sample
 // substances' icons and warnings in a window for 120 frames. The other settings are ivraquen's
 // (--screenshot PATH, --resolution W H ...).
-#include <glog/logging.h>
 
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +22,7 @@
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
 #include "random_source.h"
+#include "sample_main.h"
 #include "services/api_input.h"
 #include "simulation/module_vessik.h"
 
@@ -167,8 +166,6 @@ int sample_run(int count, char** arguments) {
         return 2;
     }
     cApplication application;
-    FLAGS_logtostderr = true;
-    google::InitGoogleLogging(arguments[0]);
     cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
     hobbin.add_api<cApiGraphics>();
     hobbin.add_api<cApiInput>();
@@ -181,10 +178,5 @@ int sample_run(int count, char** arguments) {
 }  // namespace
 
 int main(int count, char** arguments) {
-    try {
-        return sample_run(count, arguments);
-    } catch (const std::exception& error) {
-        std::cerr << "vessik_sample: " << error.what() << std::endl;
-    }
-    return 1;
+    return Ivra::samples::run_sample("vessik_sample", count, arguments, sample_run);
 }

@@ -1,7 +1,6 @@
 // The render configuration: its default, equality, binary form and resolution.
 #include "script/render_config.h"
 
-#include <array>
 #include <istream>
 #include <ostream>
 
@@ -20,25 +19,15 @@ namespace Ivra::Ruvo {
 
 namespace {
 
-// The built-in keys, lower-cased, in the order they are compared.
-constexpr const char* rcfg_built_in_keys[] = {"_lit", "_progressbar", "_unlit", "_spriterecolorblue"};
-
-// The index of the built-in key a shader id names, or -1 for an asset id; an empty id is the lit set.
-int rcfg_built_in_index(const std::string& shader_id) {
-    if (shader_id.empty()) return 0;
-    const std::string key = to_lower(shader_id);
-    for (int k = 0; k < 4; ++k)
-        if (key == rcfg_built_in_keys[k]) return k;
-    return -1;
-}
-
-std::shared_ptr<cShaderSet> rcfg_built_in_set(const cApiShaderGenerator& generator, int index) {
-    switch (index) {
-        case 1: return generator.get_masked_fade_set();
-        case 2: return generator.get_unlit_set();
-        case 3: return generator.get_recolor_set();
-        default: return generator.get_basic_set();
-    }
+// The built-in set a shader id names, ignoring case (no lowered copy made a draw); null for an
+// asset id. An empty id is the lit set.
+std::shared_ptr<cShaderSet> rcfg_built_in_set(const cApiShaderGenerator& generator, const std::string& shader_id) {
+    static const std::string keys[] = {"_lit", "_progressbar", "_unlit", "_spriterecolorblue"};
+    if (shader_id.empty() || equals_ignore_case(shader_id, keys[0])) return generator.get_basic_set();
+    if (equals_ignore_case(shader_id, keys[1])) return generator.get_masked_fade_set();
+    if (equals_ignore_case(shader_id, keys[2])) return generator.get_unlit_set();
+    if (equals_ignore_case(shader_id, keys[3])) return generator.get_recolor_set();
+    return nullptr;
 }
 
 }  // namespace
@@ -89,13 +78,8 @@ crRenderState crQuenSerializeableRenderConfig::make_render_state(cQuenContextSta
         handles.push_back(assets.get_texture_handle(id, 2));
     if (texture_ids.empty()) handles.push_back(0);
 
-    if (!_shaderKeyed || _keyedShaderId != shader_id) {
-        _builtInShader = rcfg_built_in_index(shader_id);
-        _keyedShaderId = shader_id;
-        _shaderKeyed = true;
-    }
-    std::shared_ptr<cShaderSet> shaders = _builtInShader >= 0 ? rcfg_built_in_set(generator, _builtInShader) : nullptr;
-    if (!shaders && !shader_id.empty()) shaders = assets.get_shader_set(shader_id, 2);
+    std::shared_ptr<cShaderSet> shaders = rcfg_built_in_set(generator, shader_id);
+    if (!shaders) shaders = assets.get_shader_set(shader_id, 2);
     cSceneBase* top = scenes.get_top_scene();
     cLightList lights = top ? top->get_lights() : cLightList();
     return crRenderState(platform, &material, std::move(shaders), handles, std::move(lights), blending);

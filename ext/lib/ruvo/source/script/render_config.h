@@ -37,13 +37,6 @@ struct crQuenSerializeableRenderConfig {
     // "SceneManager". The state points at this material: keep the configuration alive while
     // drawing with it.
     crRenderState make_render_state(cQuenContextStated& context) const;
-
-private:
-    // Which built-in set the shader id names (-1: an asset id), found once per id: the lowering
-    // and the comparisons are not made again on every draw.
-    mutable std::string _keyedShaderId;
-    mutable int _builtInShader = 0;
-    mutable bool _shaderKeyed = false;
 };
 
 }  // namespace Ivra::Ruvo

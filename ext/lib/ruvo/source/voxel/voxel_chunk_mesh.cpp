@@ -183,8 +183,7 @@ void crVoxelChunkModel::_rebuild_boundaries_for_neighbor(int side) {
     }
     cMeshSlot& slot = _MeshSlots[static_cast<std::size_t>(side)];
     const auto neighbour = _neighbour_chunk(side);
-    const crVoxelChunkModel* held = neighbour.get();
-    const tChunkLocks locks = _lock_with(&held, 1);
+    const tChunkLocks locks = _lock_with({neighbour.get()});
     if (!neighbour) {
         _clear(slot);
         return;

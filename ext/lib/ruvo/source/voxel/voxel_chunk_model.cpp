@@ -74,13 +74,12 @@ void crVoxelChunkModel::_copy_voxels_locked(crVoxel* destination) const {
     std::memcpy(static_cast<void*>(destination), _pVoxels.get(), VOXEL_CHUNK_COUNT * sizeof(crVoxel));
 }
 
-crVoxelChunkModel::tChunkLocks crVoxelChunkModel::_lock_with(const crVoxelChunkModel* const* others,
-                                                             std::size_t count) const {
+crVoxelChunkModel::tChunkLocks crVoxelChunkModel::_lock_with(const tNeighbourChunks& others) const {
     std::array<std::mutex*, std::tuple_size_v<tChunkLocks>> order{};
     auto end = order.begin();
     *end++ = &_Mutex;
-    for (std::size_t k = 0; k < count && end != order.end(); ++k)
-        if (others[k] && std::find(order.begin(), end, &others[k]->_Mutex) == end) *end++ = &others[k]->_Mutex;
+    for (const crVoxelChunkModel* other : others)
+        if (other && std::find(order.begin(), end, &other->_Mutex) == end) *end++ = &other->_Mutex;
     std::sort(order.begin(), end, std::less<std::mutex*>());
     tChunkLocks locks;
     for (auto at = order.begin(); at != end; ++at)
@@ -121,8 +120,7 @@ const crVoxel* crVoxelChunkModel::_get_neighbor_voxel(const crVoxelIndex& index,
 const crVoxel* crVoxelChunkModel::get_neighbor_voxel(const crVoxelIndex& index, int side) const {
     if (!voxel_index_is_valid(index)) return nullptr;
     const auto neighbour = side >= 0 && side < NUM_CARDINAL_DIRECTIONS ? _neighbour_chunk(side) : nullptr;
-    const crVoxelChunkModel* held = neighbour.get();
-    const tChunkLocks locks = _lock_with(&held, 1);
+    const tChunkLocks locks = _lock_with({neighbour.get()});
     return _get_neighbor_voxel(index, side, _pVoxels.get(), neighbour ? neighbour->_pVoxels.get() : nullptr);
 }
 
@@ -142,7 +140,7 @@ void crVoxelChunkModel::_send_changed(crVoxelChunkModel* sender) const {
 void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxel) {
     if (!voxel_index_is_valid(index)) return;
     std::array<std::shared_ptr<crVoxelChunkModel>, NUM_CARDINAL_DIRECTIONS> neighbours, changed;
-    std::array<const crVoxelChunkModel*, NUM_CARDINAL_DIRECTIONS> held{};
+    tNeighbourChunks held{};
     if (_GenerateMeshes)
         for (int d = 0; d < NUM_CARDINAL_DIRECTIONS; ++d)
             if (_on_boundary(index, d)) {
@@ -150,7 +148,7 @@ void crVoxelChunkModel::set_voxel(const crVoxelIndex& index, const crVoxel& voxe
                 held[static_cast<std::size_t>(d)] = neighbours[static_cast<std::size_t>(d)].get();
             }
     {
-        const tChunkLocks locks = _lock_with(held.data(), held.size());
+        const tChunkLocks locks = _lock_with(held);
         crVoxel* own = _pVoxels.get();
         own[index.linear()] = voxel;
         _pSnapshot[index.linear()] = voxel;

@@ -139,7 +139,8 @@ private:
     // mutex (null ones skipped, each once) in address order, so that two chunks locking each
     // other from two threads (an edit here, a boundary rebuild there) cannot deadlock.
     using tChunkLocks = std::array<std::unique_lock<std::mutex>, NUM_CARDINAL_DIRECTIONS + 1>;
-    tChunkLocks _lock_with(const crVoxelChunkModel* const* others, std::size_t count) const;
+    using tNeighbourChunks = std::array<const crVoxelChunkModel*, NUM_CARDINAL_DIRECTIONS>;
+    tChunkLocks _lock_with(const tNeighbourChunks& others) const;
     // copy_voxels with the mutex already held.
     void _copy_voxels_locked(crVoxel* destination) const;
 
