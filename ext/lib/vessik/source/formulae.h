@@ -23,6 +23,7 @@ class Values {
 public:
     using tFind = const float* (*)(const void* source, const std::string& name);
     Values(const std::map<std::string, float>& table) : _source(&table), _find(&find_in_table) {}
+    Values(const std::map<std::string, float>&&) = delete;  // it would hold a gone table
     Values(const void* source, tFind find) : _source(source), _find(find) {}
     // The value of the name, or null.
     const float* find(const std::string& name) const { return _find(_source, name); }

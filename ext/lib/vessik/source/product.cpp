@@ -67,13 +67,15 @@ void cProduct::read_parts(const cDovValue& definition) {
             _components.push_back(std::make_shared<const Component>(static_cast<std::int32_t>(_components.size()),
                                                                    name.to_string(), data, _ingredients));
     }
-    for (std::size_t i = 0; i < _components.size(); ++i)
-        for (std::size_t j = 0; j < _components.size(); ++j) {
+    // Keys repeat when two names are equal or one is another's plus "_".
+    const auto extends = [](const std::string& longer, const std::string& name) {
+        return longer.size() > name.size() && longer.starts_with(name) && longer[name.size()] == '_';
+    };
+    for (std::size_t i = 0; i < _components.size() && !_componentKeysMayRepeat; ++i)
+        for (std::size_t j = i + 1; j < _components.size() && !_componentKeysMayRepeat; ++j) {
             const std::string& name = _components[i]->get_name();
             const std::string& other = _components[j]->get_name();
-            if (i != j && (name == other || (other.size() > name.size() && other.starts_with(name) &&
-                                             other[name.size()] == '_')))
-                _componentKeysMayRepeat = true;
+            _componentKeysMayRepeat = name == other || extends(other, name) || extends(name, other);
         }
     if (const cDovValue* assembly = find_dov_member(definition, "assembly")) {
         _assembly.reserve(assembly->size());

@@ -59,8 +59,6 @@ cZone3D cProduct::AssemblyElement::get_bounds(const EvaluationParams& params) co
     return shape->get_bounds(params.Sizes[static_cast<std::size_t>(_component->_id)]->dimensions);
 }
 
-cMatrix3D cProduct::AssemblyElement::get_world_orientation() const { return _worldOrientation; }
-
 cVector3D<double> cProduct::AssemblyElement::get_world_position(const EvaluationParams& params) const {
     if (!_host) {
         cVector3D<double> position = _offset;
@@ -68,14 +66,14 @@ cVector3D<double> cProduct::AssemblyElement::get_world_position(const Evaluation
         return position;
     }
     const cVector3D<double> hostPosition = _host->get_world_position(params);
-    const cMatrix3D hostOrientation = _host->get_world_orientation();
+    const cMatrix3D& hostOrientation = _host->get_world_orientation();
     cVector3D<double> a = _hostAnchor - CENTRE;
     a.transform(hostOrientation);
     const cVector3D<double> hostSize = _host->get_bounds(params).size();
     const cVector3D<double> attach(hostPosition.x + a.x * hostSize.x, hostPosition.y + a.y * hostSize.y,
                                    hostPosition.z + a.z * hostSize.z);
     cVector3D<double> b = _anchor - CENTRE;
-    b.transform(hostOrientation.change_basis(_rotation));
+    b.transform(_worldOrientation);
     const cVector3D<double> size = get_bounds(params).size();
     return {attach.x - b.x * size.x, attach.y - b.y * size.y, attach.z - b.z * size.z};
 }

@@ -28,7 +28,7 @@ public:
 
     // Centred on the origin, neither rotated nor moved; zero without a component.
     cZone3D get_bounds(const EvaluationParams& params) const;
-    cMatrix3D get_world_orientation() const;
+    const cMatrix3D& get_world_orientation() const { return _worldOrientation; }
     cVector3D<double> get_world_position(const EvaluationParams& params) const;
     cMatrix3D get_inertia(const EvaluationParams& params) const;
 

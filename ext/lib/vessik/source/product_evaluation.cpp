@@ -35,11 +35,17 @@ bool ev_matches(const evEntry& entry, std::string_view key) {
            key.ends_with(entry.property);
 }
 
+// The product-wide figures add_totals sets, "shape" included.
+constexpr std::size_t ev_total_count = 28;
+
 // The table the export formulas read. Component entries and counts keep the first value under
 // a key, as a map's emplace does; a product-wide figure replaces any (its names are distinct).
 class evTable {
 public:
-    explicit evTable(std::size_t capacity) { _parts.reserve(capacity); }
+    explicit evTable(std::size_t capacity) {
+        _parts.reserve(capacity);
+        _totals.reserve(ev_total_count);
+    }
     // The position of the entry under the key: a new one, unless `search` finds one there.
     std::size_t add_part(std::string_view prefix, std::string_view property, float value, bool search) {
         if (search) {
@@ -201,10 +207,10 @@ std::map<std::string, float> cProduct::evaluate(const EvaluationParams& params) 
     add_totals(sum, table);
     const Formulae::Context context{nullptr, this, Formulae::Values(&table, &evTable::find), params.Substances};
     std::map<std::string, float> result;
-    for (const std::string& name : _exportProperties) {
-        const auto& formula = _exportPropertyFormulas.at(name);
-        result[name] = formula ? formula->evaluate(context) : std::numeric_limits<float>::quiet_NaN();
-    }
+    // The formulas' map holds the export names in the result's order.
+    for (const auto& [name, formula] : _exportPropertyFormulas)
+        result.emplace_hint(result.end(), name,
+                            formula ? formula->evaluate(context) : std::numeric_limits<float>::quiet_NaN());
     return result;
 }
 
