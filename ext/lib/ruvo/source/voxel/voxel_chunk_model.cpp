@@ -75,15 +75,16 @@ void crVoxelChunkModel::_copy_voxels_locked(crVoxel* destination) const {
 }
 
 crVoxelChunkModel::tChunkLocks crVoxelChunkModel::_lock_with(const tNeighbourChunks& others) const {
+    // The whole array is sorted (empty places are null and come first), each mutex once.
     std::array<std::mutex*, std::tuple_size_v<tChunkLocks>> order{};
     auto end = order.begin();
     *end++ = &_Mutex;
     for (const crVoxelChunkModel* other : others)
         if (other && std::find(order.begin(), end, &other->_Mutex) == end) *end++ = &other->_Mutex;
-    std::sort(order.begin(), end, std::less<std::mutex*>());
+    std::sort(order.begin(), order.end(), std::less<std::mutex*>());
     tChunkLocks locks;
-    for (auto at = order.begin(); at != end; ++at)
-        locks[static_cast<std::size_t>(at - order.begin())] = std::unique_lock(**at);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (order[k]) locks[k] = std::unique_lock(*order[k]);
     return locks;
 }
 
