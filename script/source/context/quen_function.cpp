@@ -60,6 +60,12 @@ void cQuenFunction::read_functor_traits() {
   _has_mutable_parameter = std::any_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
     return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
   });
+  _by_value_parameters = _mutable_parameters = 0;
+  for (size_t i = 0; i < std::min<size_t>(_parameters.size(), 32); ++i) {
+    const int32_t mode = _parameters[i].descriptor.mode;
+    _by_value_parameters |= mode == QUEN_MODE_VALUE ? 1u << i : 0u;
+    _mutable_parameters |= mode == QUEN_MODE_MUTABLE ? 1u << i : 0u;
+  }
   _plain_frame = _frame_modes && (_return_type == _script->get_return_type() || _return_type == quen_type_wildcard);
 }
 
