@@ -101,15 +101,6 @@ bool cQuenFunction::same_signature(const cQuenFunction& other) const {
   return true;
 }
 
-bool cQuenFunction::fits(std::span<const uint32_t> argument_types) const {
-  if (argument_types.size() != _parameters.size()) return false;
-  for (size_t i = 0; i < argument_types.size(); ++i) {
-    const uint32_t type = _parameters[i].type_id;
-    if (type != argument_types[i] && type != quen_type_wildcard) return false;
-  }
-  return true;
-}
-
 void cQuenFunction::refuse_argument(cQuenContextStated& context, size_t i, const std::string& received) const {
   const cQuenFunctionParameter& parameter = _parameters[i];
   throw exQuenFunctionInvalidParamType(context, *this, static_cast<int>(i),

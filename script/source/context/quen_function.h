@@ -279,7 +279,15 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool has_signature(std::string_view name, std::span<const uint32_t> type_ids) const;
   bool same_signature(const cQuenFunction& other) const;
   // Parameter count and types accept these argument types (Wildcard accepts any).
-  bool fits(std::span<const uint32_t> argument_types) const;
+  // Inline: a frame asks it on every call through a Function value.
+  bool fits(std::span<const uint32_t> argument_types) const {
+    if (argument_types.size() != _parameters.size()) return false;
+    for (size_t i = 0; i < argument_types.size(); ++i) {
+      const uint32_t type = _parameters[i].type_id;
+      if (type != argument_types[i] && type != quen_type_wildcard) return false;
+    }
+    return true;
+  }
 
  private:
   std::string _name;

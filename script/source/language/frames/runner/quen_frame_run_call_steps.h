@@ -673,11 +673,13 @@
   // The plain frame callee that call_with would run first (plain_call): what the
   // site's local or parameter holds now (value_plain), else the one it found by name.
   [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types) {
-    if (node.value_plain) [[unlikely]] {
-      cQuenFunction* function = value_callee(node, types);
-      return function && function->is_plain_frame_callee() ? function : nullptr;
-    }
+    if (node.value_plain) [[unlikely]] return given_value_callee(node, types);
     return node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
+  }
+  // Apart: a call by name's way keeps its registers.
+  [[gnu::noinline]] cQuenFunction* given_value_callee(const cNode& node, std::span<const uint32_t> types) {
+    cQuenFunction* function = value_callee(node, types);
+    return function && function->is_plain_frame_callee() ? function : nullptr;
   }
   // All or none, as take_mutable_arguments takes them where it makes and clones
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so
