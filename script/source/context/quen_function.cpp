@@ -60,6 +60,12 @@ void cQuenFunction::read_functor_traits() {
   _has_mutable_parameter = std::any_of(_parameters.begin(), _parameters.end(), [](const auto& parameter) {
     return parameter.descriptor.mode == QUEN_MODE_MUTABLE;
   });
+  _by_value_parameters = _mutable_parameters = 0;
+  for (size_t i = 0; i < std::min<size_t>(_parameters.size(), 32); ++i) {
+    const int32_t mode = _parameters[i].descriptor.mode;
+    _by_value_parameters |= mode == QUEN_MODE_VALUE ? 1u << i : 0u;
+    _mutable_parameters |= mode == QUEN_MODE_MUTABLE ? 1u << i : 0u;
+  }
   _plain_frame = _frame_modes && (_return_type == _script->get_return_type() || _return_type == quen_type_wildcard);
 }
 
@@ -91,15 +97,6 @@ bool cQuenFunction::same_signature(const cQuenFunction& other) const {
   if (other._name != _name || other._parameters.size() != _parameters.size()) return false;
   for (size_t i = 0; i < _parameters.size(); ++i) {
     if (other._parameters[i].type_id != _parameters[i].type_id) return false;
-  }
-  return true;
-}
-
-bool cQuenFunction::fits(std::span<const uint32_t> argument_types) const {
-  if (argument_types.size() != _parameters.size()) return false;
-  for (size_t i = 0; i < argument_types.size(); ++i) {
-    const uint32_t type = _parameters[i].type_id;
-    if (type != argument_types[i] && type != quen_type_wildcard) return false;
   }
   return true;
 }

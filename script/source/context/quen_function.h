@@ -242,6 +242,9 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   tPureNumbers get_pure_numbers() const { return _pure_numbers; }
   // Bit i set: parameter i is read as a copy of its value (see InternalFunctor).
   uint64_t get_copied_parameters() const { return _copied_parameters; }
+  // Bit i set: parameter i (of the first 32) is by value, or mutable.
+  uint32_t get_by_value_parameters() const { return _by_value_parameters; }
+  uint32_t get_mutable_parameters() const { return _mutable_parameters; }
 
   // The refusal of an argument a native body reports, as this function's error.
   [[noreturn]] void throw_param_type(cQuenContextStated& context,
@@ -276,7 +279,15 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool has_signature(std::string_view name, std::span<const uint32_t> type_ids) const;
   bool same_signature(const cQuenFunction& other) const;
   // Parameter count and types accept these argument types (Wildcard accepts any).
-  bool fits(std::span<const uint32_t> argument_types) const;
+  // Inline: a frame asks it on every call through a Function value.
+  bool fits(std::span<const uint32_t> argument_types) const {
+    if (argument_types.size() != _parameters.size()) return false;
+    for (size_t i = 0; i < argument_types.size(); ++i) {
+      const uint32_t type = _parameters[i].type_id;
+      if (type != argument_types[i] && type != quen_type_wildcard) return false;
+    }
+    return true;
+  }
 
  private:
   std::string _name;
@@ -294,6 +305,8 @@ class cQuenFunction : public cQuenVar::FunctionParent {
   bool _element_first = false;       // the functor's takes_element_first, read once
   bool _frame_modes = false;  // a script body: frames may call it
   bool _has_mutable_parameter = false;
+  uint32_t _by_value_parameters = 0;  // see get_by_value_parameters
+  uint32_t _mutable_parameters = 0;
   bool _plain_frame = false;  // see is_plain_frame_callee
   tDirectBody _direct = nullptr;
   tScalarBody _scalar_body = nullptr;

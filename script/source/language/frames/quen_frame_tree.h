@@ -100,9 +100,7 @@ struct cNode {
   // Call: its callee is the frame's own local or parameter (callee_kind), called in no
   // host state and among no member call's arguments: plain_call runs what it holds.
   bool value_plain = false;
-  // Its parameters, one bit each, that take an argument by value, and that take
-  // only a mutable variable (call_given).
-  mutable uint8_t callee_by_value = 0;
+  // Its parameters, one bit each, that take only a mutable variable (number_local).
   mutable uint8_t callee_mutable = 0;
   mutable uint32_t callee_types[quen_frame_max_parameters] = {};
   // Call: the overload its name's function group gave last (quen_frame_call_pure).

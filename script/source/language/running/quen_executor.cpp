@@ -622,11 +622,9 @@ template <class tRun>
 }
 
 [[gnu::always_inline]] inline tQuenVarPtr run_code(cQuenContextStated& context, const cQuenCompiledCode& code,
-                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body,
-                                                   bool once = false) {
-  return run_top_level(context, code.tokens, host, expected, body, [&](cQuenExecutionScope& scope) {
-    return once ? scope.run_once(code.root) : scope.run_list(code.root);
-  });
+                                                   const tQuenVarPtr& host, uint32_t expected, const cDovValue& body) {
+  return run_top_level(context, code.tokens, host, expected, body,
+                       [&](cQuenExecutionScope& scope) { return scope.run_list(code.root); });
 }
 
 std::shared_ptr<const cQuenCompiledCode> compile(tQuenSharedTokens tokens, uint16_t loop_frame_pass = 1) {
@@ -687,8 +685,8 @@ tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, c
 }
 
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
-                              uint32_t expected_type, const cDovValue& body, bool once) {
-  return run_code(context, code, host, expected_type, body, once);
+                              uint32_t expected_type, const cDovValue& body) {
+  return run_code(context, code, host, expected_type, body);
 }
 
 tQuenVarPtr quen_run_once(cQuenContextStated& context, const tQuenSharedTokens& tokens, const tQuenVarPtr& host,

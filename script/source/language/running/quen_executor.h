@@ -23,12 +23,11 @@ std::shared_ptr<cQuenExpressionSolver> parse_expression(cQuenContextStated& cont
 tQuenVarPtr execute_script(cQuenContextStated& context, const cDovValue& body, const tQuenVarPtr& host,
                            uint32_t expected_type);
 // Runs statements compiled from `body` as execute_script runs them once compiled.
-// Code run `once` and dropped lets each top-level expression's solver go as it ends.
 tQuenVarPtr quen_run_compiled(cQuenContextStated& context, const cQuenCompiledCode& code, const tQuenVarPtr& host,
-                              uint32_t expected_type, const cDovValue& body, bool once = false);
-// Runs the statements of `tokens` as quen_run_compiled runs them `once`, each top-level
-// statement cut just before it runs and let go after: a long text's statements are
-// never held all at once.
+                              uint32_t expected_type, const cDovValue& body);
+// Runs the statements of `tokens`, each top-level statement cut just before it runs and
+// let go after, each expression's solver let go as it ends: a long text's statements
+// are never held all at once.
 tQuenVarPtr quen_run_once(cQuenContextStated& context, const tQuenSharedTokens& tokens, const tQuenVarPtr& host,
                           uint32_t expected_type, const cDovValue& body);
 // Runs the body of a script-written function; the executor may keep a compiled

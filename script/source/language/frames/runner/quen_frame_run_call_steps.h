@@ -356,7 +356,9 @@
     }
     // None computed or passed, to a site that has run a callee that is no plain
     // frame (a native): the tree's call gives them the same, with no room for marks.
-    made.given = made.computed || made.passed || made.elements || node.callee_plain || node.result_type == 0;
+    // A site calling its local or parameter may hold a plain frame callee on any run.
+    made.given = made.computed || made.passed || made.elements || node.callee_plain || node.value_plain ||
+                 node.result_type == 0;
     return true;
   }
 
@@ -519,18 +521,10 @@
   // (call_plain_numbers); any other call takes them made operands.
   // One to three arguments, the commonest, have their own runs with the count known
   // (apart, so that the step's code stays as small as with one).
+  // A step with elements computed as numbers runs so only where takes_number_elements
+  // (its caller checks); else as call() runs it.
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
-    if (step.number_elements) [[unlikely]] return call_numbers_elements(node, step, computed, out);
-    call_numbers_given(node, step, computed, out);
-  }
-  [[gnu::noinline]] void call_numbers_elements(const cNode& node, const cQuenCallStep& step,
-                                               const uQuenNumber* computed, cQuenFrameOperand& out) {
-    if (!takes_number_elements(node, step)) return call(node, out);
-    call_numbers_given(node, step, computed, out);
-  }
-  [[gnu::always_inline]] void call_numbers_given(const cNode& node, const cQuenCallStep& step,
-                                                 const uQuenNumber* computed, cQuenFrameOperand& out) {
     if (step.locals && !takes_locals(node, step)) [[unlikely]] return call_locals(node, step, computed, out);
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
@@ -597,21 +591,10 @@
   };
   // The rest: those that pass steps' results are taken from where the statement keeps
   // them; with none, call_of gives the ones not computed.
-  // Each run is apart, reached by a jump.
+  // Each run is apart, reached by a jump; as call_numbers, its caller checks
+  // elements computed as numbers.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
-    if (step.number_elements) [[unlikely]] return call_computed_elements(node, step, computed, kept, out);
-    call_computed_given(node, step, computed, kept, out);
-  }
-  [[gnu::noinline]] void call_computed_elements(const cNode& node, const cQuenCallStep& step,
-                                                const uQuenNumber* computed, cKeptCalls* kept,
-                                                cQuenFrameOperand& out) {
-    if (!takes_number_elements(node, step)) return call(node, out);
-    call_computed_given(node, step, computed, kept, out);
-  }
-  [[gnu::always_inline]] void call_computed_given(const cNode& node, const cQuenCallStep& step,
-                                                  const uQuenNumber* computed, cKeptCalls* kept,
-                                                  cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
     if (step.elements) {
       return node.count == 2 ? call_given_of<2, true>(node, step, computed, out)
@@ -676,9 +659,8 @@
   [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
                                          uint32_t variables) {
-    cQuenFunction* function =
-        variables && node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
-    if (!function || !takes_given(node, arguments, types, variables)) {
+    cQuenFunction* function = variables ? given_callee(node, types) : nullptr;
+    if (!function || !takes_given(*function, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
     if (function->call_plain_frame(_context, arguments, types, out, taken_arguments, true)) return;
@@ -688,17 +670,27 @@
     }
     call_found(node, arguments, types, out, variables);
   }
+  // The plain frame callee that call_with would run first (plain_call): what the
+  // site's local or parameter holds now (value_plain), else the one it found by name.
+  [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types) {
+    if (node.value_plain) [[unlikely]] return given_value_callee(node, types);
+    return node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
+  }
+  // Apart: a call by name's way keeps its registers.
+  [[gnu::noinline]] cQuenFunction* given_value_callee(const cNode& node, std::span<const uint32_t> types) {
+    cQuenFunction* function = value_callee(node, types);
+    return function && function->is_plain_frame_callee() ? function : nullptr;
+  }
   // All or none, as take_mutable_arguments takes them where it makes and clones
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so
   // is any but a by-value one's); a by-value one's a caller's unmade local as its
   // pending clone, or a variable whose clone may wait as its number held
   // (defers_clone), each marked as it is looked at and all unmarked on a miss. A
-  // variable is a caller's local or a mutable object. The modes are the site's
-  // callee's (remember_callee).
-  [[gnu::always_inline]] static bool takes_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
+  // variable is a caller's local or a mutable object.
+  [[gnu::always_inline]] static bool takes_given(const cQuenFunction& function, std::span<cQuenFrameOperand> arguments,
                                                  std::span<const uint32_t> types, uint32_t variables) {
-    if (node.callee_mutable & ~variables) return false;
-    const uint32_t marked = variables & node.callee_by_value;
+    if (function.get_mutable_parameters() & ~variables) return false;
+    const uint32_t marked = variables & function.get_by_value_parameters();
     for (uint32_t left = variables; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
       cQuenFrameOperand& argument = arguments[i];

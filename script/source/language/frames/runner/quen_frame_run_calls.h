@@ -309,12 +309,7 @@
     node.callee_plain = function.is_plain_frame_callee() && !node.hosted && !node.object_hosted;
     node.callee_blind = false;
     node.host_checked = false;
-    node.callee_by_value = node.callee_mutable = 0;
-    for (size_t i = 0; i < std::min(types.size(), function.get_parameter_count()); ++i) {
-      const int32_t mode = function.get_parameter(i).descriptor.mode;
-      node.callee_by_value |= static_cast<uint8_t>(mode == QUEN_MODE_VALUE ? 1u << i : 0u);
-      node.callee_mutable |= static_cast<uint8_t>(mode == QUEN_MODE_MUTABLE ? 1u << i : 0u);
-    }
+    node.callee_mutable = static_cast<uint8_t>(function.get_mutable_parameters());
     std::copy(types.begin(), types.end(), node.callee_types);
   }
 
