@@ -3,6 +3,7 @@
 #include "product_component.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -33,10 +34,18 @@ const std::vector<std::vector<std::pair<std::string_view, std::size_t>>>& sorted
     return names;
 }
 
-const cDovValue& member_or_empty_list(const cDovValue& data, std::string_view key) {
+// The lists a component may have, found in one walk over its members.
+enum pcListMember : std::size_t { PC_SHELL_THICKNESS, PC_TYPES, PC_INGREDIENT_WEIGHTS, PC_ACTIONS, PC_LIST_COUNT };
+constexpr std::string_view PC_LIST_NAMES[PC_LIST_COUNT] = {"shellThickness", "types", "ingredientWeights", "actions"};
+
+// Each list member, or an empty list where it is absent.
+std::array<const cDovValue*, PC_LIST_COUNT> component_lists(const cDovValue& data) {
     static const cDovValue empty(std::initializer_list<cDovValue>{});
-    const cDovValue* found = find_dov_member(data, key);
-    return found ? *found : empty;
+    std::array<const cDovValue*, PC_LIST_COUNT> lists;
+    find_dov_members(data, PC_LIST_NAMES, lists);
+    for (const cDovValue*& list : lists)
+        if (!list) list = &empty;
+    return lists;
 }
 
 // Element position of a list as a number, or the fallback when the list is shorter.
@@ -77,7 +86,8 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
     _shape = shared_shape(_shapeId);
-    const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
+    const auto lists = component_lists(data);
+    const cDovValue& thickness = *lists[PC_SHELL_THICKNESS];
     const float thinnest = number_at(thickness, 0, 0.0f);
     const float thickest = number_at(thickness, 1, thinnest);
     _shellThicknessRange = cVector2D<double>(thinnest, thickest);
@@ -87,18 +97,18 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     const cVector3D<double>& high = _dimensionRange.second;
     _variableMask = (low.x != high.x ? 1u : 0u) | (low.y != high.y ? 2u : 0u) | (low.z != high.z ? 4u : 0u) |
                     (thinnest != thickest ? 8u : 0u);
-    for (const auto& [position, type] : member_or_empty_list(data, "types")) {
+    for (const auto& [position, type] : *lists[PC_TYPES]) {
         const int bit = index_of(type.to_string(), TYPE_NAMES().data(), static_cast<unsigned>(TYPE_NAMES().size()), UNUSED);
         if (bit != UNUSED) _types |= 1u << bit;
     }
-    for (const auto& [key, weight] : member_or_empty_list(data, "ingredientWeights")) {
+    for (const auto& [key, weight] : *lists[PC_INGREDIENT_WEIGHTS]) {
         const std::string ingredientName = key.to_string();
         int match = UNUSED;
         for (std::size_t i = 0; i < ingredients.size(); ++i)
             if (ingredients[i]->get_name() == ingredientName) match = static_cast<int>(i);
         if (match != UNUSED) _ingredientWeights[static_cast<std::uint64_t>(match)] = weight.to_float();
     }
-    for (const auto& [key, action] : member_or_empty_list(data, "actions")) {
+    for (const auto& [key, action] : *lists[PC_ACTIONS]) {
         std::string actionName = key.to_string();
         auto made = std::make_shared<const Action>(actionName, action);
         _actions[std::move(actionName)] = std::move(made);
