@@ -129,7 +129,8 @@ void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, con
         const std::uint32_t rank = ranks[position];
         // The sorted list's own pointer: the lists keep its place.
         const std::shared_ptr<const cSubstance>& substance = _all[rank];
-        for (std::size_t i = 0; i < substance->get_tags().size(); ++i) tags[next_index()].emplace_back(rank, &substance);
+        for (std::size_t i = 0; i < substance->get_tags().size(); ++i)
+            tags[next_index()].emplace_back(rank, &substance);
         const cHashDictionary& properties = substance->get_all_properties();
         const bool distinct = properties.distinct();
         for (std::size_t i = 0; i < properties.count(); ++i) {

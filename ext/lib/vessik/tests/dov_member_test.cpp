@@ -45,7 +45,8 @@ TEST(DovMember, FindsTheEarliestTextKeyOrNothing) {
 // The one walk for several keys finds what a lookup of each finds, whichever keys it is asked.
 TEST(DovMember, SeveralKeysAtOnceFindWhatEachLookupFinds) {
     const std::string_view keys[] = {"b", "a", "k5", "missing", "a", "k19"};
-    for (const std::string& text : {std::string("a 1 b 2 a 3"), std::string("5 x b 2"), std::string(), many_members()}) {
+    for (const std::string& text :
+         {std::string("a 1 b 2 a 3"), std::string("5 x b 2"), std::string(), many_members()}) {
         const cDovValue object = definition(text);
         const cDovValue* found[std::size(keys)];
         find_dov_members(object, keys, found);
