@@ -2,6 +2,8 @@
 #include "industry_record.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "dov_member.h"
 #include "dov_readers.h"
@@ -20,14 +22,18 @@ std::string cIndustryRecord::get_key_text() const { return fourcc_to_string(_key
 cIndustryEntry::cIndustryEntry(const std::string& key, const cDovValue& definition, const std::string& group)
     : cIndustryRecord(key, definition, group),
       _scientificName(definition.get("scientificName", std::string())) {
-    if (const cDovValue* names = find_dov_member(definition, "name")) _names = read_dov_string_list(*names);
+    // Both members in one walk over the definition.
+    static constexpr std::string_view ENTRY_LISTS[] = {"name", "tags"};
+    const cDovValue* lists[std::size(ENTRY_LISTS)];
+    find_dov_members(definition, ENTRY_LISTS, lists);
+    if (const cDovValue* names = lists[0]) _names = read_dov_string_list(*names);
     if (_names.empty()) {
         VESSIK_ASSERT(!_scientificName.empty(), "Substance with key ", get_key_text(),
                       " has no scientific name or common names");
         // The first name is the display name: there is always one.
         _names.push_back(_scientificName);
     }
-    const cDovValue* tags = find_dov_member(definition, "tags");
+    const cDovValue* tags = lists[1];
     if (!tags) return;
     _tags = read_dov_string_list(*tags);
     _tagSet.reserve(_tags.size());

@@ -33,10 +33,22 @@ const std::vector<std::vector<std::pair<std::string_view, std::size_t>>>& sorted
     return names;
 }
 
-const cDovValue& member_or_empty_list(const cDovValue& data, std::string_view key) {
+// The members a component may have besides its shape, found in one walk over its members.
+enum pcMember : std::size_t {
+    PC_SHELL_THICKNESS,
+    PC_TYPES,
+    PC_INGREDIENT_WEIGHTS,
+    PC_ACTIONS,
+    PC_DIMENSIONS,
+    PC_MEMBER_COUNT
+};
+constexpr std::string_view PC_MEMBER_NAMES[PC_MEMBER_COUNT] = {"shellThickness", "types", "ingredientWeights",
+                                                               "actions", "dimensions"};
+
+// The member, or an empty list where it is absent.
+const cDovValue& list_or_empty(const cDovValue* member) {
     static const cDovValue empty(std::initializer_list<cDovValue>{});
-    const cDovValue* found = find_dov_member(data, key);
-    return found ? *found : empty;
+    return member ? *member : empty;
 }
 
 // Element position of a list as a number, or the fallback when the list is shorter.
@@ -77,38 +89,41 @@ cProduct::Component::Component(std::int32_t id, const std::string& name, const c
     _shapeId = index_of(shapeText, SHAPE_NAMES().data(), static_cast<unsigned>(SHAPE_NAMES().size()), UNUSED);
     VESSIK_ASSERT(_shapeId != UNUSED, "Bad shape specified ", shapeText, " on component ", _name);
     _shape = shared_shape(_shapeId);
-    const cDovValue& thickness = member_or_empty_list(data, "shellThickness");
+    const cDovValue* members[PC_MEMBER_COUNT];
+    find_dov_members(data, PC_MEMBER_NAMES, members);
+    const cDovValue& thickness = list_or_empty(members[PC_SHELL_THICKNESS]);
     const float thinnest = number_at(thickness, 0, 0.0f);
     const float thickest = number_at(thickness, 1, thinnest);
     _shellThicknessRange = cVector2D<double>(thinnest, thickest);
     // A shape outside the table has no dimension count: the component keeps a zero range.
-    if (_shapeId != UNUSED) read_dimensions(data, shapeText);
+    if (_shapeId != UNUSED) read_dimensions(data, members[PC_DIMENSIONS], shapeText);
     const cVector3D<double>& low = _dimensionRange.first;
     const cVector3D<double>& high = _dimensionRange.second;
     _variableMask = (low.x != high.x ? 1u : 0u) | (low.y != high.y ? 2u : 0u) | (low.z != high.z ? 4u : 0u) |
                     (thinnest != thickest ? 8u : 0u);
-    for (const auto& [position, type] : member_or_empty_list(data, "types")) {
+    for (const auto& [position, type] : list_or_empty(members[PC_TYPES])) {
         const int bit = index_of(type.to_string(), TYPE_NAMES().data(), static_cast<unsigned>(TYPE_NAMES().size()), UNUSED);
         if (bit != UNUSED) _types |= 1u << bit;
     }
-    for (const auto& [key, weight] : member_or_empty_list(data, "ingredientWeights")) {
+    for (const auto& [key, weight] : list_or_empty(members[PC_INGREDIENT_WEIGHTS])) {
         const std::string ingredientName = key.to_string();
         int match = UNUSED;
         for (std::size_t i = 0; i < ingredients.size(); ++i)
             if (ingredients[i]->get_name() == ingredientName) match = static_cast<int>(i);
         if (match != UNUSED) _ingredientWeights[static_cast<std::uint64_t>(match)] = weight.to_float();
     }
-    for (const auto& [key, action] : member_or_empty_list(data, "actions")) {
+    for (const auto& [key, action] : list_or_empty(members[PC_ACTIONS])) {
         std::string actionName = key.to_string();
         auto made = std::make_shared<const Action>(actionName, action);
         _actions[std::move(actionName)] = std::move(made);
     }
 }
 
-void cProduct::Component::read_dimensions(const cDovValue& data, const std::string& shapeText) {
+void cProduct::Component::read_dimensions(const cDovValue& data, const cDovValue* found, const std::string& shapeText) {
     const std::int32_t count = SHAPE_DIMENSION_COUNTS[_shapeId];
-    VESSIK_ASSERT(data.has_key("dimensions"), "Could not find dimensions data on Component ", _name);
-    const cDovValue& dimensions = data.at("dimensions");
+    VESSIK_ASSERT(found, "Could not find dimensions data on Component ", _name);
+    // An absent member throws as at() does.
+    const cDovValue& dimensions = found ? *found : data.at("dimensions");
     VESSIK_ASSERT(dimensions.size() == static_cast<std::size_t>(count) * 2, "Bad dimension count ",
                   dimensions.size(), " specified for shape ", shapeText, ", expecting: ", count * 2);
     double* lows[] = {&_dimensionRange.first.x, &_dimensionRange.first.y, &_dimensionRange.first.z};

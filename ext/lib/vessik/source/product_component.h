@@ -96,7 +96,8 @@ private:
     struct Workings {
         float work, aesthetic, quality, detail;
     };
-    void read_dimensions(const cDovValue& data, const std::string& shapeText);
+    // `found` is the "dimensions" member, null where there is none.
+    void read_dimensions(const cDovValue& data, const cDovValue* found, const std::string& shapeText);
     // The surface and volume give the strength ratio; the strength feeds the action pass.
     Materials weigh_materials(const EvaluationParams& params, float ratio) const;
     Workings work_actions(const EvaluationParams& params, float strength) const;

@@ -32,8 +32,10 @@ cColor color_at(const cDovValue& definition, int index, const cColor& fallback) 
 }
 
 // The three lists every substance may have, with their categories.
-const std::pair<std::string_view, const char*> GENERAL_PROPERTY_LISTS[] = {
-    {"generalProperties", "General"}, {"chemicalProperties", "Chemical"}, {"warningProperties", "Warning"}};
+constexpr std::size_t GENERAL_LIST_COUNT = 3;
+constexpr std::string_view GENERAL_LIST_NAMES[GENERAL_LIST_COUNT] = {"generalProperties", "chemicalProperties",
+                                                                     "warningProperties"};
+const char* const GENERAL_LIST_CATEGORIES[GENERAL_LIST_COUNT] = {"General", "Chemical", "Warning"};
 
 // The derived colour properties every substance has.
 constexpr std::size_t COLOR_PROPERTY_COUNT = 6;
@@ -136,9 +138,9 @@ cSubstance::tTagLists cSubstance::_read_tags() {
         const cDovValue* list = count(find_tag_list(definition, lowerTag));
         tagLists.emplace_back(std::move(lowerTag), list);
     }
-    const cDovValue* generalLists[std::size(GENERAL_PROPERTY_LISTS)];
-    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
-        generalLists[i] = count(find_dov_member(definition, GENERAL_PROPERTY_LISTS[i].first));
+    const cDovValue* generalLists[GENERAL_LIST_COUNT];
+    find_dov_members(definition, GENERAL_LIST_NAMES, generalLists);
+    for (const cDovValue* list : generalLists) count(list);
     _allProperties.reserve(propertyCount);
     // The lists share one allocation, each one's pointer an alias of it.
     std::size_t listCount = std::count_if(tagLists.begin(), tagLists.end(), [](const auto& list) { return list.second; });
@@ -165,8 +167,8 @@ cSubstance::tTagLists cSubstance::_read_tags() {
         _warningTags |= classes.warnings;
         if (tagLists[i].second) _read_property_list(*tagLists[i].second, tag);
     }
-    for (std::size_t i = 0; i < std::size(GENERAL_PROPERTY_LISTS); ++i)
-        if (generalLists[i]) _read_property_list(*generalLists[i], GENERAL_PROPERTY_LISTS[i].second);
+    for (std::size_t i = 0; i < GENERAL_LIST_COUNT; ++i)
+        if (generalLists[i]) _read_property_list(*generalLists[i], GENERAL_LIST_CATEGORIES[i]);
     return tagLists;
 }
 
@@ -210,8 +212,8 @@ void cSubstance::_check_members(const tTagLists& tagLists) {
             const std::string& member = key.as_string();
             used = std::any_of(tagLists.begin(), tagLists.end(),
                                [&](const auto& list) { return is_tag_list_name(member, list.first); }) ||
-                   std::any_of(std::begin(GENERAL_PROPERTY_LISTS), std::end(GENERAL_PROPERTY_LISTS),
-                               [&](const auto& list) { return list.first == member; });
+                   std::find(std::begin(GENERAL_LIST_NAMES), std::end(GENERAL_LIST_NAMES), member) !=
+                       std::end(GENERAL_LIST_NAMES);
         }
         VESSIK_ASSERT(used, "Properties defined for unsupported tag ", key.to_string(), " on substance ", _label());
     }

@@ -75,14 +75,14 @@ void cSubstanceRegistry::clear_caches() {
 void cSubstanceRegistry::build_caches() {
     clear_caches();
     cNameTable tags, properties, groups, universes;
-    // Each substance's property names in turn, as slots: the lists find their positions there.
-    std::vector<const int*> propertySlots;
+    // Each substance's names in turn, as slots: the lists find their positions there.
+    std::vector<const int*> nameSlots;
     for (const auto& substance : _loaded) {
-        for (const std::string& tag : substance->get_tags()) tags.add(tag);
+        for (const std::string& tag : substance->get_tags()) nameSlots.push_back(tags.add(tag));
         for (std::size_t i = 0; i < substance->get_property_count(); ++i)
-            propertySlots.push_back(properties.add(substance->get_all_properties().name_at(i)));
-        groups.add(substance->get_group());
-        universes.add(substance->get_universe());
+            nameSlots.push_back(properties.add(substance->get_all_properties().name_at(i)));
+        nameSlots.push_back(groups.add(substance->get_group()));
+        nameSlots.push_back(universes.add(substance->get_universe()));
     }
     _tagNames = listed(tags, _byTag);
     _propertyNames = listed(properties, _byProperty);
@@ -90,7 +90,7 @@ void cSubstanceRegistry::build_caches() {
     _groupNames = listed(groups, _byGroup);
     for (const auto& substance : _loaded) _enter_names(substance);
     // _all is in load order until it is sorted.
-    _enter_lists(sort_by_text(_all, substance_first_name), {tags, groups, universes}, propertySlots);
+    _enter_lists(sort_by_text(_all, substance_first_name), nameSlots);
     if (!std::is_sorted(_names.begin(), _names.end())) std::stable_sort(_names.begin(), _names.end());
     _cachesBuilt = true;
 }
@@ -118,28 +118,28 @@ void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& s
 // The lists are filled in load order, where the substances lie one after the other in memory,
 // and then put in first-name order by rank: walking them in name order instead would touch
 // each one at random. The property lists take each value on the same walk, for their sort.
-void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const tNameTables& names,
-                                      const std::vector<const int*>& propertySlots) {
+void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const std::vector<const int*>& nameSlots) {
     const std::vector<std::uint32_t> ranks = ranks_of(order);
     tRankedLists<cSubstance> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
     std::vector<tValued> valued(_propertyNames.size());
-    auto slot = propertySlots.begin();
+    auto slot = nameSlots.begin();
+    // Every name was entered in its table, so each slot holds a position.
+    const auto next_index = [&slot] { return static_cast<std::size_t>(**slot++); };
     for (std::size_t position = 0; position < _loaded.size(); ++position) {
         const std::uint32_t rank = ranks[position];
         // The sorted list's own pointer: the lists keep its place.
         const std::shared_ptr<const cSubstance>& substance = _all[rank];
-        enter_ranked(universes, names.universes, substance->get_universe(), rank, substance, "Substance", "universe");
-        enter_ranked(groups, names.groups, substance->get_group(), rank, substance, "Substance", "group");
-        for (const std::string& tag : substance->get_tags())
-            enter_ranked(tags, names.tags, tag, rank, substance, "Substance", "tag");
+        for (std::size_t i = 0; i < substance->get_tags().size(); ++i)
+            tags[next_index()].emplace_back(rank, &substance);
         const cHashDictionary& properties = substance->get_all_properties();
         const bool distinct = properties.distinct();
         for (std::size_t i = 0; i < properties.count(); ++i) {
-            const int index = **slot++;
             // A name listed twice sorts both entries by the value its lookup gives, the later one.
             const float value = distinct ? properties.value_at(i) : properties.get(hash64(properties.name_at(i)), 0);
-            valued[static_cast<std::size_t>(index)].emplace_back(value, static_cast<std::uint32_t>(position));
+            valued[next_index()].emplace_back(value, static_cast<std::uint32_t>(position));
         }
+        groups[next_index()].emplace_back(rank, &substance);
+        universes[next_index()].emplace_back(rank, &substance);
     }
     sort_by_rank(universes, _byUniverse);
     sort_by_rank(groups, _byGroup);

@@ -55,14 +55,9 @@ public:
 private:
     void _enter_names(const std::shared_ptr<const cSubstance>& substance);
     // The name tables of a cache build, each sorted.
-    struct tNameTables {
-        const cNameTable& tags;
-        const cNameTable& groups;
-        const cNameTable& universes;
-    };
-    // The property slots are those of every substance's properties, in load order.
-    void _enter_lists(const std::vector<std::size_t>& order, const tNameTables& names,
-                      const std::vector<const int*>& propertySlots);
+    // The name slots are those every substance's names got in the name tables, in load order:
+    // its tags, its properties, its group and its universe.
+    void _enter_lists(const std::vector<std::size_t>& order, const std::vector<const int*>& nameSlots);
     const tSubstances& _query(const std::vector<std::string>& names, const std::vector<tSubstances>& table,
                               const std::string& name) const;
 

@@ -6,10 +6,12 @@
 
 #include "util/strings.h"
 
-// Logs "ASSERT: " and the texts joined when the condition fails.
-#define VESSIK_ASSERT(condition, ...)                                              \
-    do {                                                                           \
-        if (!(condition)) LOG(ERROR) << "ASSERT: " << ::Ivra::build_string(__VA_ARGS__); \
+// Logs "ASSERT: " and the texts joined when the condition fails; the texts are not joined
+// when errors are not logged at all (glog drops a message under its minimum level).
+#define VESSIK_ASSERT(condition, ...)                                                     \
+    do {                                                                                  \
+        if (!(condition) && FLAGS_minloglevel <= google::GLOG_ERROR)                      \
+            LOG(ERROR) << "ASSERT: " << ::Ivra::build_string(__VA_ARGS__);                \
     } while (0)
 
 #define VESSIK_WARNING(...) LOG(WARNING) << "WARNING: " << ::Ivra::build_string(__VA_ARGS__)

@@ -2,7 +2,9 @@
 // definition and the lookup of a large one alike, and the element at a position.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "dov_member.h"
 #include "vessik_test_support.h"
@@ -40,6 +42,19 @@ TEST(DovMember, FindsTheEarliestTextKeyOrNothing) {
     }
 }
 
+// The one walk for several keys finds what a lookup of each finds, whichever keys it is asked.
+TEST(DovMember, SeveralKeysAtOnceFindWhatEachLookupFinds) {
+    const std::string_view keys[] = {"b", "a", "k5", "missing", "a", "k19"};
+    for (const std::string& text :
+         {std::string("a 1 b 2 a 3"), std::string("5 x b 2"), std::string(), many_members()}) {
+        const cDovValue object = definition(text);
+        const cDovValue* found[std::size(keys)];
+        find_dov_members(object, keys, found);
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(found[i], find_dov_member(object, keys[i])) << text << " / " << keys[i];
+    }
+}
+
 // A list's elements by position, an object's by integer key (not by position); a scalar has
 // neither members nor elements.
 TEST(DovMember, ElementsByPositionOrIntegerKey) {
@@ -55,7 +70,12 @@ TEST(DovMember, ElementsByPositionOrIntegerKey) {
     EXPECT_EQ(find_dov_element(object.at("keyed"), 2), nullptr);
     EXPECT_EQ(find_dov_element(object, 0), nullptr);
     for (const auto& lookup : {+[](const cDovValue& v) { find_dov_member(v, "a"); },
-                               +[](const cDovValue& v) { find_dov_element(v, 0); }}) {
+                               +[](const cDovValue& v) { find_dov_element(v, 0); },
+                               +[](const cDovValue& v) {
+                                   const std::string_view key = "a";
+                                   const cDovValue* found = nullptr;
+                                   find_dov_members(v, {&key, 1}, {&found, 1});
+                               }}) {
         try {
             lookup(object.at("number"));
             ADD_FAILURE() << "a scalar has no members";

@@ -1,9 +1,12 @@
 // The substance and reaction registries: loading, cache builds and queries.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "reaction_registry.h"
 #include "registry_lists.h"
 #include "substance_registry.h"
+#include "vessik_report.h"
 #include "vessik_test_support.h"
 
 namespace Ivra::Vessik {
@@ -23,6 +26,31 @@ TEST(NameTable, SortedDistinctNamesAndTheirPositions) {
     for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(table.position(sorted[i]), static_cast<int>(i));
     EXPECT_EQ(table.position("Metal"), -1);
     EXPECT_EQ(table.position("metals"), -1);
+}
+
+// A text that counts how often it is written into a message.
+struct tCountedText {
+    int* written;
+};
+std::ostream& operator<<(std::ostream& out, const tCountedText& text) {
+    ++*text.written;
+    return out << "counted";
+}
+
+// A failed check's texts are joined only when errors are logged at all; a check that holds
+// joins none.
+TEST(VessikReport, FailedCheckJoinsItsTextsOnlyWhenErrorsAreLogged) {
+    int written = 0;
+    const int level = FLAGS_minloglevel;
+    cDovLogCapture log;
+    VESSIK_ASSERT(true, "held ", tCountedText{&written});
+    VESSIK_ASSERT(false, "shown ", tCountedText{&written});
+    FLAGS_minloglevel = google::GLOG_FATAL;
+    VESSIK_ASSERT(false, "hidden ", tCountedText{&written});
+    FLAGS_minloglevel = level;
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(log.contains("ASSERT: shown counted"));
+    EXPECT_EQ(count_lines(log, "ASSERT: "), 1);
 }
 
 const char* const SUBSTANCES =
