@@ -82,7 +82,7 @@ void cProductRegistry::build_caches() {
     for (const auto& product : _products) _enter_names(product);
     // _productsSorted is in load order until it is sorted.
     const std::vector<std::uint32_t> ranks = ranks_of(sort_by_text(_productsSorted, product_first_name));
-    tRankedLists<cProduct> byUniverse(_byUniverse.size()), byGroup(_byGroup.size()), byTag(_byTag.size()),
+    tRankedLists byUniverse(_byUniverse.size()), byGroup(_byGroup.size()), byTag(_byTag.size()),
         byProperty(_byProperty.size()), byFunction(_byFunction.size());
     // A name listed twice (an export property) lists the product twice.
     for (std::size_t position = 0; position < _products.size(); ++position) {
@@ -97,12 +97,12 @@ void cProductRegistry::build_caches() {
         for (const std::string& name : product->get_function_names())
             enter_ranked(byFunction, functions, name, rank, product, "Product", "function");
     }
-    if (!std::is_sorted(_allNames.begin(), _allNames.end())) std::stable_sort(_allNames.begin(), _allNames.end());
-    sort_by_rank(byUniverse, _byUniverse);
-    sort_by_rank(byGroup, _byGroup);
-    sort_by_rank(byTag, _byTag);
-    sort_by_rank(byProperty, _byProperty);
-    sort_by_rank(byFunction, _byFunction);
+    sort_unless_sorted(_allNames.begin(), _allNames.end());
+    sort_by_rank(byUniverse, _productsSorted, _byUniverse);
+    sort_by_rank(byGroup, _productsSorted, _byGroup);
+    sort_by_rank(byTag, _productsSorted, _byTag);
+    sort_by_rank(byProperty, _productsSorted, _byProperty);
+    sort_by_rank(byFunction, _productsSorted, _byFunction);
     _cachesBuilt = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ private:
     std::unordered_map<std::string_view, int> _positions;
 };
 
+// Sorts stably, unless already in order: files often list their items in order.
+template <class Iterator, class Less = std::less<>>
+void sort_unless_sorted(Iterator first, Iterator last, Less less = {}) {
+    if (!std::is_sorted(first, last, less)) std::stable_sort(first, last, less);
+}
+
 // Sorts the list stably by the text name_of gives each item, and gives the old position of each
 // new one. The texts are copied side by side first: compared where the items lie, scattered, a
 // large list costs a cache miss a step.
@@ -42,8 +49,7 @@ std::vector<std::size_t> sort_by_text(List& list, NameOf name_of) {
     texts.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(name_of(list[i]), i);
     const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
-    // Files often list their items in order already.
-    if (!std::is_sorted(texts.begin(), texts.end(), before)) std::stable_sort(texts.begin(), texts.end(), before);
+    sort_unless_sorted(texts.begin(), texts.end(), before);
     List sorted;
     sorted.reserve(list.size());
     std::vector<std::size_t> order;
@@ -59,13 +65,11 @@ std::vector<std::size_t> sort_by_text(List& list, NameOf name_of) {
 // The rank of each item in first-name order, from the old positions sort_by_text gives.
 std::vector<std::uint32_t> ranks_of(const std::vector<std::size_t>& order);
 
-// Items with their rank in first-name order, one list per name of a cache's table: lists are
-// filled in load order, where the items lie one after the other in memory, and then sorted
-// by rank, with no text compared again. An item is its place in the registry's list, which
-// stays put during the build: the sort moves two words, and the shared pointer is copied
-// once, into the cache.
-template <class T>
-using tRankedLists = std::vector<std::vector<std::pair<std::uint32_t, const std::shared_ptr<const T>*>>>;
+// The ranks of items in first-name order (their places in the sorted list), one list per name
+// of a cache's table: lists are filled in load order, where the items lie one after the other
+// in memory, and then sorted, with no text compared again; each item's shared pointer is
+// copied once, into the cache.
+using tRankedLists = std::vector<std::vector<std::uint32_t>>;
 
 // The sorted names of a table, with one list per name.
 template <class List>
@@ -75,23 +79,24 @@ std::vector<std::string> listed(cNameTable& names, std::vector<List>& table) {
     return sorted;
 }
 
-// The item, with its rank, appended to the list of its name's position; `what` names the kind
-// of item and `kind` the name's in the report of a name the table lacks.
+// The item's rank appended to the list of its name's position; `what` names the kind of item
+// and `kind` the name's in the report of a name the table lacks.
 template <class T>
-void enter_ranked(tRankedLists<T>& table, const cNameTable& names, const std::string& name, std::uint32_t rank,
+void enter_ranked(tRankedLists& table, const cNameTable& names, const std::string& name, std::uint32_t rank,
                   const std::shared_ptr<const T>& item, const char* what, const char* kind) {
     const int index = names.position(name);
     VESSIK_ASSERT(index != -1, what, " ", item->get_key_text(), " specifies bad ", kind, " ", name);
-    if (index != -1) table[static_cast<std::size_t>(index)].emplace_back(rank, &item);
+    if (index != -1) table[static_cast<std::size_t>(index)].push_back(rank);
 }
 
-// Each list in first-name order: by rank, ties (one item listed twice) in either order.
+// Each list in first-name order: the items of `sorted` (the list in that order) by rank.
 template <class T>
-void sort_by_rank(tRankedLists<T>& ranked, std::vector<std::vector<std::shared_ptr<const T>>>& table) {
+void sort_by_rank(tRankedLists& ranked, const std::vector<std::shared_ptr<const T>>& sorted,
+                  std::vector<std::vector<std::shared_ptr<const T>>>& table) {
     for (std::size_t i = 0; i < ranked.size(); ++i) {
-        std::sort(ranked[i].begin(), ranked[i].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(ranked[i].begin(), ranked[i].end());
         table[i].reserve(ranked[i].size());
-        for (const auto& [rank, item] : ranked[i]) table[i].push_back(*item);
+        for (const std::uint32_t rank : ranked[i]) table[i].push_back(sorted[rank]);
     }
 }
 

@@ -129,7 +129,9 @@ cSubstance::tTagLists cSubstance::_read_tags() {
     tTagLists tagLists;
     tagLists.reserve(get_tags().size());
     std::size_t propertyCount = COLOR_PROPERTY_COUNT;
+    std::size_t listCount = 0;
     const auto count = [&](const cDovValue* list) {
+        if (list) ++listCount;
         if (list && list->is_aggregate()) propertyCount += list->size();
         return list;
     };
@@ -143,8 +145,6 @@ cSubstance::tTagLists cSubstance::_read_tags() {
     for (const cDovValue* list : generalLists) count(list);
     _allProperties.reserve(propertyCount);
     // The lists share one allocation, each one's pointer an alias of it.
-    std::size_t listCount = std::count_if(tagLists.begin(), tagLists.end(), [](const auto& list) { return list.second; });
-    for (const cDovValue* list : generalLists) listCount += list ? 1 : 0;
     _listBlock = listCount ? std::make_shared<PropertyList[]>(listCount) : nullptr;
     _propertyLists.reserve(listCount);
     for (std::size_t i = 0; i < tagLists.size(); ++i) {

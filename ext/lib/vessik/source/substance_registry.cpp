@@ -36,8 +36,7 @@ void sort_by_value(std::vector<tValued>& valued, const std::vector<std::uint32_t
             return value_less(a.first, b.first) || (!value_less(b.first, a.first) && a.second < b.second);
         };
         // Many lists are in order already: a value every substance shares, or files in order.
-        if (!std::is_sorted(valued[i].begin(), valued[i].end(), before))
-            std::sort(valued[i].begin(), valued[i].end(), before);
+        sort_unless_sorted(valued[i].begin(), valued[i].end(), before);
         table[i].reserve(valued[i].size());
         for (const auto& [value, position] : valued[i]) table[i].push_back(sorted[ranks[position]]);
     }
@@ -91,7 +90,7 @@ void cSubstanceRegistry::build_caches() {
     for (const auto& substance : _loaded) _enter_names(substance);
     // _all is in load order until it is sorted.
     _enter_lists(sort_by_text(_all, substance_first_name), nameSlots);
-    if (!std::is_sorted(_names.begin(), _names.end())) std::stable_sort(_names.begin(), _names.end());
+    sort_unless_sorted(_names.begin(), _names.end());
     _cachesBuilt = true;
 }
 
@@ -120,17 +119,16 @@ void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& s
 // each one at random. The property lists take each value on the same walk, for their sort.
 void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, const std::vector<const int*>& nameSlots) {
     const std::vector<std::uint32_t> ranks = ranks_of(order);
-    tRankedLists<cSubstance> universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
+    tRankedLists universes(_universeNames.size()), groups(_groupNames.size()), tags(_tagNames.size());
     std::vector<tValued> valued(_propertyNames.size());
     auto slot = nameSlots.begin();
     // Every name was entered in its table, so each slot holds a position.
     const auto next_index = [&slot] { return static_cast<std::size_t>(**slot++); };
     for (std::size_t position = 0; position < _loaded.size(); ++position) {
         const std::uint32_t rank = ranks[position];
-        // The sorted list's own pointer: the lists keep its place.
         const std::shared_ptr<const cSubstance>& substance = _all[rank];
         for (std::size_t i = 0; i < substance->get_tags().size(); ++i)
-            tags[next_index()].emplace_back(rank, &substance);
+            tags[next_index()].push_back(rank);
         const cHashDictionary& properties = substance->get_all_properties();
         const bool distinct = properties.distinct();
         for (std::size_t i = 0; i < properties.count(); ++i) {
@@ -138,12 +136,12 @@ void cSubstanceRegistry::_enter_lists(const std::vector<std::size_t>& order, con
             const float value = distinct ? properties.value_at(i) : properties.get(hash64(properties.name_at(i)), 0);
             valued[next_index()].emplace_back(value, static_cast<std::uint32_t>(position));
         }
-        groups[next_index()].emplace_back(rank, &substance);
-        universes[next_index()].emplace_back(rank, &substance);
+        groups[next_index()].push_back(rank);
+        universes[next_index()].push_back(rank);
     }
-    sort_by_rank(universes, _byUniverse);
-    sort_by_rank(groups, _byGroup);
-    sort_by_rank(tags, _byTag);
+    sort_by_rank(universes, _all, _byUniverse);
+    sort_by_rank(groups, _all, _byGroup);
+    sort_by_rank(tags, _all, _byTag);
     sort_by_value(valued, ranks, _all, _byProperty);
 }
 
