@@ -93,16 +93,14 @@
     return local.views && local.views_pay() && frozen.get_flags() == VF_NONE && !frozen.get_owner() &&
            frozen.get_description().empty();
   }
-  bool views_value(const cStatement& statement, const cLocal& local, tQuenVarPtr holder) {
+  bool views_value(const cStatement& statement, const cLocal& local, const tQuenVarPtr& holder) {
     ++local.viewed;
     cQuenFrameSlot& slot = _record.slot(statement.local);
     // Its copy from an earlier pass is the spare its own variable will take.
     if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) {
       _body.spares.keep(statement.local, slot.variable);
     }
-    _record.declare(statement.local, cQuenScalar());
-    _record.slots->keep(statement.local, std::move(holder));
-    slot.viewed = true;
+    _record.declare_viewing(statement.local, holder);
     return true;
   }
   // The same for the element `at` of the Array a view step's declaration reads
