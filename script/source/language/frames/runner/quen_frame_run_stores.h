@@ -51,9 +51,10 @@
     cQuenFrameOperand value;
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
+      tQuenVarPtr room;
       if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
           (takes_value(statement, local, value) ||
-           (may_view(local, *value.object) && views_value(statement, local, value.share())) ||
+           (may_view(local, *value.object) && views_value(statement, local, holder(value, room))) ||
            copies_value(statement, local, value))) {
         return;
       }
