@@ -59,6 +59,8 @@ class cQuenFrameSlots {
     _made = true;
     (*this)[i].variable = std::move(made);
   }
+  // That a slot's variable was set in place, as keep sets it.
+  void note_kept() { _made = true; }
 
   // The counts and the live list ahead of the room, small: with the first slots they
   // take one cache line, which is what a call with few locals touches of them.
@@ -256,6 +258,17 @@ struct cQuenFrameRecord {
     std::construct_at(&slot(index).value, value);  // the number's life starts at its declaration
     if (slot(index).variable) [[unlikely]] slot(index).variable.reset();  // one an earlier pass made
     slot(index).plain = slot(index).viewed = false;  // `borrowed` only ever set by bind_object, which clears it
+    slots->live[live_count++] = static_cast<uint8_t>(index);
+    if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
+  }
+  // The same for a local that views `held` where it stands: one assignment takes it
+  // in place of the variable an earlier pass left (the view a loop's last pass took).
+  [[gnu::always_inline]] void declare_viewing(uint32_t index, const tQuenVarPtr& held) {
+    std::construct_at(&slot(index).value, cQuenScalar());
+    slot(index).variable = held;
+    slot(index).plain = false;
+    slot(index).viewed = true;
+    slots->note_kept();
     slots->live[live_count++] = static_cast<uint8_t>(index);
     if (published) ++const_cast<cQuenContextStated::Symbol*>(call.frame->body->locals[index].symbol)->deferred;
   }

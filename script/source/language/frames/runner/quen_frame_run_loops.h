@@ -250,6 +250,10 @@
         keep_named(entry, const_cast<cQuenVar*>(object));
         if (runner._body.nodes[node.first].kind == eNode::local) local_bits |= 1u << entry;
         queries[entry - 1] = function;
+        // Without an argument the query just found is the one member_number would run.
+        if (!query_types[entry - 1]) {
+          return function->call_scalar(*const_cast<cQuenVar*>(object), {}, read) && read.type && take(read, type, to);
+        }
       }
       return runner.member_number(node, read) && take(read, type, to);
     }

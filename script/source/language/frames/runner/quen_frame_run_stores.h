@@ -51,9 +51,10 @@
     cQuenFrameOperand value;
     if (statement.node >= 0) eval(static_cast<uint32_t>(statement.node), value);
     if (!_record.scope_real && (statement.node < 0 || (value.object && !value.clone_pending && !value.is_unmade()))) {
+      tQuenVarPtr room;
       if (statement.node >= 0 && copies_plainly(statement, local, *value.object) &&
           (takes_value(statement, local, value) ||
-           (may_view(local, *value.object) && views_value(statement, local, value.share())) ||
+           (may_view(local, *value.object) && views_value(statement, local, holder(value, room))) ||
            copies_value(statement, local, value))) {
         return;
       }
@@ -93,16 +94,14 @@
     return local.views && local.views_pay() && frozen.get_flags() == VF_NONE && !frozen.get_owner() &&
            frozen.get_description().empty();
   }
-  bool views_value(const cStatement& statement, const cLocal& local, tQuenVarPtr holder) {
+  bool views_value(const cStatement& statement, const cLocal& local, const tQuenVarPtr& holder) {
     ++local.viewed;
     cQuenFrameSlot& slot = _record.slot(statement.local);
     // Its copy from an earlier pass is the spare its own variable will take.
     if (slot.plain && slot.variable && quen_frame_unshared(slot.variable)) {
       _body.spares.keep(statement.local, slot.variable);
     }
-    _record.declare(statement.local, cQuenScalar());
-    _record.slots->keep(statement.local, std::move(holder));
-    slot.viewed = true;
+    _record.declare_viewing(statement.local, holder);
     return true;
   }
   // The same for the element `at` of the Array a view step's declaration reads
