@@ -82,36 +82,31 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The shortest of five runs each: the machine's other work only ever lengthens a run.
-double best_load(const cGeneratedFolder& folder) {
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        cIndustry industry;
-        const auto start = std::chrono::steady_clock::now();
-        industry.load(folder.root.string(), "");
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
+double seconds_to_load(const cGeneratedFolder& folder) {
+    cIndustry industry;
+    const auto start = std::chrono::steady_clock::now();
+    industry.load(folder.root.string(), "");
+    return seconds_since(start);
 }
 
-double best_read(const cGeneratedFolder& folder) {
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::string& path : folder.paths) benchmark::DoNotOptimize(dov_read_file(path));
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
+double seconds_to_read(const cGeneratedFolder& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& path : folder.paths) benchmark::DoNotOptimize(dov_read_file(path));
+    return seconds_since(start);
 }
 
+// The shortest of ten runs each, the three taken in turn so that a busy spell of the machine
+// (which only ever lengthens a run) falls on all of them alike.
 void BM_vessik_industry_load(benchmark::State& state) {
     FLAGS_minloglevel = google::GLOG_FATAL;
     const cGeneratedFolder small(200, 50, 30), large(2000, 500, 300);
-    double load = 0, read = 0, smallLoad = 0;
+    double load = 1e9, read = 1e9, smallLoad = 1e9;
     for (auto _ : state) {
-        load = best_load(large);
-        read = best_read(large);
-        smallLoad = best_load(small);
+        for (int round = 0; round < 10; ++round) {
+            read = std::min(read, seconds_to_read(large));
+            load = std::min(load, seconds_to_load(large));
+            smallLoad = std::min(smallLoad, seconds_to_load(small));
+        }
     }
     state.counters["load_ms"] = load * 1e3;
     state.counters["load_per_read"] = load / read;
