@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <stdexcept>
 #include <thread>
 
 #include "heightmap/heightmap_model.h"
@@ -77,7 +76,7 @@ constexpr double bench_load_limit_seconds = 120;
 
 // Frames until the sphere is placed; the seconds spent inside the updates that placed chunks are
 // added to in_update (the frames between, spent waiting on the loaders, place nothing, and give
-// the loaders the core).
+// the loaders the core). Negative where it was not placed within the limit.
 double bench_load_sphere(crInfiniteGridModel& world, int radius, double& in_update, std::size_t& placed) {
     const auto started = Clock::now();
     std::size_t before = 0;
@@ -98,20 +97,21 @@ double bench_load_sphere(crInfiniteGridModel& world, int radius, double& in_upda
             placed = chunks;
             return seconds_since(started);
         }
-        if (seconds_since(started) > bench_load_limit_seconds)
-            throw std::runtime_error("the sphere's chunks were not all placed within the limit");
+        if (seconds_since(started) > bench_load_limit_seconds) return -1;
         if (!placed_any) std::this_thread::yield();
     }
 }
 
-// Chunks a second from an empty world with this many pending loads.
+constexpr const char* bench_not_placed = "the sphere's chunks were not all placed within the limit";
+
+// Chunks a second from an empty world with this many pending loads; negative as bench_load_sphere.
 double bench_voxel_rate(std::int32_t pending, int radius) {
     crVoxelWorldModel world(nullptr, 0, bench_world_settings(pending), nullptr);
     bench_seed_edits(*world.get_delta_octree(), radius);
     double in_update = 0;
     std::size_t placed = 0;
     const double spent = bench_load_sphere(world, radius, in_update, placed);
-    return double(placed) / spent;
+    return spent < 0 ? spent : double(placed) / spent;
 }
 
 double bench_heightmap_rate(std::int32_t pending, int radius) {
@@ -123,7 +123,7 @@ double bench_heightmap_rate(std::int32_t pending, int radius) {
     double in_update = 0;
     std::size_t placed = 0;
     const double spent = bench_load_sphere(world, radius, in_update, placed);
-    return double(placed) / spent;
+    return spent < 0 ? spent : double(placed) / spent;
 }
 
 // Seconds to mesh one generated chunk on this thread.
@@ -140,10 +140,15 @@ double bench_meshing_seconds() {
 void BM_ruvo_world_loads(benchmark::State& state) {
     double voxel_1 = 0, voxel_4 = 0, height_1 = 0, height_4 = 0;
     for (auto _ : state) {
-        voxel_1 += bench_voxel_rate(1, 5);
-        voxel_4 += bench_voxel_rate(4, 5);
-        height_1 += bench_heightmap_rate(1, 5);
-        height_4 += bench_heightmap_rate(4, 5);
+        const double rates[] = {bench_voxel_rate(1, 5), bench_voxel_rate(4, 5), bench_heightmap_rate(1, 5),
+                                bench_heightmap_rate(4, 5)};
+        for (const double rate : rates) {
+            if (rate < 0) return state.SkipWithError(bench_not_placed);
+        }
+        voxel_1 += rates[0];
+        voxel_4 += rates[1];
+        height_1 += rates[2];
+        height_4 += rates[3];
     }
     const double runs = double(state.iterations());
     state.counters["voxel_chunks_per_second_1"] = voxel_1 / runs;
@@ -166,7 +171,7 @@ void BM_ruvo_world_main_thread(benchmark::State& state) {
         crVoxelWorldView view(run.hobbin, world, states);
         double in_update = 0;
         std::size_t placed = 0;
-        bench_load_sphere(*world, 3, in_update, placed);
+        if (bench_load_sphere(*world, 3, in_update, placed) < 0) return state.SkipWithError(bench_not_placed);
         placement += in_update / double(placed);
         const int edits = 64;
         const auto started = Clock::now();

@@ -12,7 +12,6 @@
 #include "app/application.h"
 #include "module/module_client.h"
 #include "module/module_hobbin.h"
-#include "sample_main.h"
 #include "module/module_host_list.h"
 #include "module/module_master_server_applicant.h"
 #include "module/module_server.h"
@@ -20,6 +19,7 @@
 #include "netchat_game.h"
 #include "netchat_lobby.h"
 #include "netchat_server.h"
+#include "sample_main.h"
 #include "services/api_web.h"
 
 namespace {

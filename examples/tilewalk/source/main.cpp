@@ -15,9 +15,9 @@
 #include "input/input_digital.h"
 #include "input/input_names.h"
 #include "input/module_quit_key.h"
+#include "sample_main.h"
 #include "scene/module_scene_manager.h"
 #include "scene/scene_base.h"
-#include "sample_main.h"
 #include "tilewalk_world.h"
 
 namespace {

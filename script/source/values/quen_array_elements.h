@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "values/quen_types.h"
@@ -44,6 +45,7 @@ class cQuenArrayElements {
   cQuenArrayElements() = default;
   // The values given, kept as they are: native code that builds a list may hold them.
   cQuenArrayElements(const tQuenVarList& elements) : _boxed(elements) {}  // NOLINT: a list is an Array's value
+  cQuenArrayElements(tQuenVarList&& elements) : _boxed(std::move(elements)) {}  // NOLINT: as above
   // A copy shares the elements' objects: a list of kept variables makes them first.
   cQuenArrayElements(const cQuenArrayElements& other);
   cQuenArrayElements& operator=(const cQuenArrayElements& other);

@@ -27,6 +27,10 @@ class cQuenVarArray : public _cQuenVarContainer<cQuenArrayElements> {
                                                         const tQuenConstraints& constraints = {}) {
     return quen_init_from_value<cQuenVarArray>(context, value, scope_depth, flags, constraints);
   }
+  // A temporary Array of a list just made, moved in.
+  static std::shared_ptr<cQuenVarArray> init_from_value(cQuenContextStated& context, tQuenVarList&& value) {
+    return quen_init_from_value<cQuenVarArray>(context, cQuenArrayElements(std::move(value)));
+  }
   static tQuenVarPtr create_from_dov(cQuenContextStated& context, const cDovValue& value, int32_t scope_depth,
                                      bool is_mutable);
   static tQuenVarPtr create_from_variable(cQuenContextStated& context, const tQuenVarPtr& source,

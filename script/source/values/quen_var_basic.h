@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "binding/quen_result_pool.h"
 #include "values/quen_var.h"
@@ -61,6 +62,9 @@ class cQuenVar_Basic : public cQuenVar {
   }
 
   virtual void set_value(const T& value) { *_pvalue = value; }
+  // A value just made for this holder, moved in (set_value copies it). Not for a type
+  // whose set_value does more than store.
+  void take_value(T&& value) { *_pvalue = std::move(value); }
 
   bool equals(const tQuenVarPtr& other) const override {
     if (!other || other->get_type_id() != get_type_id() || !_pvalue || other->is_null()) return false;
@@ -137,6 +141,13 @@ std::shared_ptr<Derived> quen_init_from_value(cQuenContextStated& context,
     result = std::make_shared<Derived>(context, scope_depth, flags, constraints);
   }
   result->set_value(value);
+  return result;
+}
+// The same, moving `value` in.
+template <class Derived>
+std::shared_ptr<Derived> quen_init_from_value(cQuenContextStated& context, typename Derived::tValue&& value) {
+  auto result = std::make_shared<Derived>(context, -1, VF_NONE, tQuenConstraints{});
+  result->take_value(std::move(value));
   return result;
 }
 

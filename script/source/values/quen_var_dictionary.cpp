@@ -1,6 +1,8 @@
 // cQuenVarDictionary: key order, forms, clone, stream payload and the members.
 #include "values/quen_var_dictionary.h"
 
+#include <utility>
+
 #include "dov_aggregate.h"
 #include "context/quen_context.h"
 #include "language/solvers/quen_scalar.h"
@@ -322,13 +324,13 @@ tQuenVarPtr keys_of(cQuenContextStated& context, const tQuenDictionaryMap& entri
   tQuenVarList keys;
   keys.reserve(entries.size());
   for (const auto& entry : entries) keys.push_back(cQuenVar::create_from_dov(context, entry.first, -1));
-  return cQuenVarArray::init_from_value(context, keys);
+  return cQuenVarArray::init_from_value(context, std::move(keys));
 }
 tQuenVarPtr values_of(cQuenContextStated& context, const tQuenDictionaryMap& entries) {
   tQuenVarList values;
   values.reserve(entries.size());
   for (const auto& entry : entries) values.push_back(entry.second);
-  return cQuenVarArray::init_from_value(context, values);
+  return cQuenVarArray::init_from_value(context, std::move(values));
 }
 
 tQuenVarPtr dictionary_keys(cQuenContextStated& context, tQuenArgs) {
