@@ -474,14 +474,13 @@
   // its numbers as numbers, as the tree reads them, to a callee the call's Function
   // value holds that takes none of them as a mutable parameter; else the tree gives
   // each element itself (a variable a by-value parameter reads through until bound).
+  // The Function found is kept for the step's run (_elements_callee), which takes it
+  // in place of finding it again: nothing given before the call runs code.
   bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
-    const cQuenFunction* function = held_function(node);
-    if (!function) return false;
+    cQuenFunction* function = held_function(node);
+    if (!function || (function->get_mutable_parameters() & step.number_elements)) return false;
     for (uint32_t left = step.number_elements; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
-      if (i < function->get_parameter_count() && function->get_parameter(i).descriptor.mode == QUEN_MODE_MUTABLE) {
-        return false;
-      }
       // Its step read it in place: the object is the Array or Dictionary the step read.
       const cQuenVar* array = plain_object(_body.nodes[_body.nodes[node.first + i].first]);
       const auto* elements = array && quen_frame_is_array(*array)
@@ -489,6 +488,7 @@
                                  : nullptr;
       if (!elements || !elements->number_type()) return false;
     }
+    _elements_callee = function;
     return true;
   }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
@@ -593,9 +593,15 @@
   // them; with none, call_of gives the ones not computed.
   // Each run is apart, reached by a jump; as call_numbers, its caller checks
   // elements computed as numbers.
+  // A step with elements computed as numbers runs only once takes_number_elements
+  // passed it, just before: the Function value that found is the callee's.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
+    if (step.number_elements) {  // its own runs: the others pass no callee found
+      return node.count == 2 ? call_given_of<2, true, true>(node, step, computed, out)
+                             : call_given_of<0, true, true>(node, step, computed, out);
+    }
     if (step.elements) {
       return node.count == 2 ? call_given_of<2, true>(node, step, computed, out)
                              : call_given_of<0, true>(node, step, computed, out);
@@ -614,7 +620,8 @@
   // call_of gives them; none of those runs code (a call among them is computed or
   // passed), so none is held for a later one. Only the ones given have an end to run.
   // `tElements`: some are element arguments (a copy of its own: the others look at no mark).
-  template <uint32_t tCount, bool tElements = false>  // 0: the node's
+  // `tHeld`: some are computed elements, whose callee takes_number_elements found.
+  template <uint32_t tCount, bool tElements = false, bool tHeld = false>  // 0: the node's
   [[gnu::noinline]] void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cQuenFrameOperand& out) {
     _record.expose();
@@ -623,7 +630,8 @@
       cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
       uint32_t types[tCount ? tCount : max_arguments];
       const uint32_t variables = given_arguments<tElements>(node, count, step, computed, arguments, types);
-      call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+      call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables,
+                 tHeld ? _elements_callee : nullptr);
     }
     end_computed(node, out);
   }
@@ -658,8 +666,8 @@
   // frame, and the call goes on as call_with goes.
   [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
-                                         uint32_t variables) {
-    cQuenFunction* function = variables ? given_callee(node, types) : nullptr;
+                                         uint32_t variables, cQuenFunction* held = nullptr) {
+    cQuenFunction* function = variables ? given_callee(node, types, held) : nullptr;
     if (!function || !takes_given(*function, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
@@ -671,15 +679,21 @@
     call_found(node, arguments, types, out, variables);
   }
   // The plain frame callee that call_with would run first (plain_call): what the
-  // site's local or parameter holds now (value_plain), else the one it found by name.
-  [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types) {
-    if (node.value_plain) [[unlikely]] return given_value_callee(node, types);
+  // site's local or parameter holds now (value_plain: `held` where the step found it
+  // already), else the one it found by name.
+  [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types,
+                                                     cQuenFunction* held) {
+    if (node.value_plain) [[unlikely]] return held ? given_held_callee(*held, types) : given_value_callee(node, types);
     return node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
   }
   // Apart: a call by name's way keeps its registers.
   [[gnu::noinline]] cQuenFunction* given_value_callee(const cNode& node, std::span<const uint32_t> types) {
     cQuenFunction* function = value_callee(node, types);
     return function && function->is_plain_frame_callee() ? function : nullptr;
+  }
+  // The same of the Function found: a frame made real since runs no value call.
+  [[gnu::always_inline]] cQuenFunction* given_held_callee(cQuenFunction& held, std::span<const uint32_t> types) {
+    return !_record.scope_real && held.is_plain_frame_callee() && held.fits(types) ? &held : nullptr;
   }
   // All or none, as take_mutable_arguments takes them where it makes and clones
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so
