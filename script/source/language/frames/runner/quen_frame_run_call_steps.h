@@ -598,16 +598,17 @@
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
-    if (step.number_elements) {  // its own runs: the others pass no callee found
-      return node.count == 2 ? call_given_of<2, true, true>(node, step, computed, out)
-                             : call_given_of<0, true, true>(node, step, computed, out);
-    }
     if (step.elements) {
       return node.count == 2 ? call_given_of<2, true>(node, step, computed, out)
                              : call_given_of<0, true>(node, step, computed, out);
     }
     if (node.count == 1) return call_given_of<1>(node, step, computed, out);
-    if (node.count == 2) return call_given_of<2>(node, step, computed, out);
+    if (node.count == 2) {
+      // A Function value's, of two arguments (a fold's, a reducer's), takes the callee
+      // takes_number_elements found; any other finds it again.
+      if (step.number_elements) return call_given_of<2, false, true>(node, step, computed, out);
+      return call_given_of<2>(node, step, computed, out);
+    }
     if (node.count == 3) return call_given_of<3>(node, step, computed, out);
     call_given_of<0>(node, step, computed, out);
   }
