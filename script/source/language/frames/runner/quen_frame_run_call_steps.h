@@ -631,8 +631,9 @@
       cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
       uint32_t types[tCount ? tCount : max_arguments];
       const uint32_t variables = given_arguments<tElements>(node, count, step, computed, arguments, types);
-      call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables,
-                 tHeld ? _elements_callee : nullptr);
+      // One argument's run, and a computed element's, find a value callee inline.
+      call_given<tCount == 1 || tHeld>(node, arguments.all(), std::span<const uint32_t>(types, count), out,
+                                       variables, tHeld ? _elements_callee : nullptr);
     }
     end_computed(node, out);
   }
@@ -665,10 +666,12 @@
   // by-value clones marked pending as the callee's checks would mark them, the
   // callee looks at none; the marks are taken back where it does not run as a
   // frame, and the call goes on as call_with goes.
+  // `tInline`: a value callee is found inline, not apart (given_value_callee).
+  template <bool tInline = false>
   [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
                                          uint32_t variables, cQuenFunction* held = nullptr) {
-    cQuenFunction* function = variables ? given_callee(node, types, held) : nullptr;
+    cQuenFunction* function = variables ? given_callee<tInline>(node, types, held) : nullptr;
     if (!function || !takes_given(*function, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
@@ -682,13 +685,21 @@
   // The plain frame callee that call_with would run first (plain_call): what the
   // site's local or parameter holds now (value_plain: `held` where the step found it
   // already), else the one it found by name.
+  template <bool tInline>
   [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types,
                                                      cQuenFunction* held) {
-    if (node.value_plain) [[unlikely]] return held ? given_held_callee(*held, types) : given_value_callee(node, types);
+    if (node.value_plain) [[unlikely]] {
+      if (held) return given_held_callee(*held, types);
+      return tInline ? plain_value_callee(node, types) : given_value_callee(node, types);
+    }
     return node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
   }
-  // Apart: a call by name's way keeps its registers.
+  // Apart: a call by name's way keeps its registers (in the runs of more than one
+  // argument, where the value callee's registers cost them most).
   [[gnu::noinline]] cQuenFunction* given_value_callee(const cNode& node, std::span<const uint32_t> types) {
+    return plain_value_callee(node, types);
+  }
+  [[gnu::always_inline]] cQuenFunction* plain_value_callee(const cNode& node, std::span<const uint32_t> types) {
     cQuenFunction* function = value_callee(node, types);
     return function && function->is_plain_frame_callee() ? function : nullptr;
   }
