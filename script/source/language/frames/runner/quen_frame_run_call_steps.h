@@ -604,9 +604,8 @@
     }
     if (node.count == 1) return call_given_of<1>(node, step, computed, out);
     if (node.count == 2) {
-      // A Function value's, of two arguments (a fold's, a reducer's), takes the callee
-      // takes_number_elements found; any other finds it again.
-      if (step.number_elements) return call_given_of<2, false, true>(node, step, computed, out);
+      // A Function value's, of two arguments (a callback's, a fold's), has its own run.
+      if (node.value_plain) return call_given_of<2, false, true>(node, step, computed, out);
       return call_given_of<2>(node, step, computed, out);
     }
     if (node.count == 3) return call_given_of<3>(node, step, computed, out);
@@ -621,8 +620,9 @@
   // call_of gives them; none of those runs code (a call among them is computed or
   // passed), so none is held for a later one. Only the ones given have an end to run.
   // `tElements`: some are element arguments (a copy of its own: the others look at no mark).
-  // `tHeld`: some are computed elements, whose callee takes_number_elements found.
-  template <uint32_t tCount, bool tElements = false, bool tHeld = false>  // 0: the node's
+  // `tValue`: a call through the site's local or parameter (value_plain); one with
+  // computed elements takes the callee takes_number_elements found for them.
+  template <uint32_t tCount, bool tElements = false, bool tValue = false>  // 0: the node's
   [[gnu::noinline]] void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cQuenFrameOperand& out) {
     _record.expose();
@@ -631,9 +631,9 @@
       cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
       uint32_t types[tCount ? tCount : max_arguments];
       const uint32_t variables = given_arguments<tElements>(node, count, step, computed, arguments, types);
-      // One argument's run, and a computed element's, find a value callee inline.
-      call_given<tCount == 1 || tHeld>(node, arguments.all(), std::span<const uint32_t>(types, count), out,
-                                       variables, tHeld ? _elements_callee : nullptr);
+      // One argument's run, and a value call's own, find a value callee inline.
+      call_given<tCount == 1 || tValue>(node, arguments.all(), std::span<const uint32_t>(types, count), out,
+                                        variables, tValue && step.number_elements ? _elements_callee : nullptr);
     }
     end_computed(node, out);
   }
