@@ -316,6 +316,9 @@ class cRunner {
   const tQuenVarPtr* _read_element;
   cQuenVar* _host;  // see frame_host; read once _host_known
   const tQuenVarPtr* _host_holder;  // holds _host for the run
+  // The Function value takes_number_elements found for the call step it passed,
+  // which that step's run takes (call_computed); read only then.
+  cQuenFunction* _elements_callee;
 };
 
 [[gnu::always_inline]] inline void run_record(cQuenContextStated& context, const cQuenFrameCall& call,

@@ -474,14 +474,13 @@
   // its numbers as numbers, as the tree reads them, to a callee the call's Function
   // value holds that takes none of them as a mutable parameter; else the tree gives
   // each element itself (a variable a by-value parameter reads through until bound).
+  // The Function found is kept for the step's run (_elements_callee), which takes it
+  // in place of finding it again: nothing given before the call runs code.
   bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
-    const cQuenFunction* function = held_function(node);
-    if (!function) return false;
+    cQuenFunction* function = held_function(node);
+    if (!function || (function->get_mutable_parameters() & step.number_elements)) return false;
     for (uint32_t left = step.number_elements; left; left &= left - 1) {
       const auto i = static_cast<size_t>(__builtin_ctz(left));
-      if (i < function->get_parameter_count() && function->get_parameter(i).descriptor.mode == QUEN_MODE_MUTABLE) {
-        return false;
-      }
       // Its step read it in place: the object is the Array or Dictionary the step read.
       const cQuenVar* array = plain_object(_body.nodes[_body.nodes[node.first + i].first]);
       const auto* elements = array && quen_frame_is_array(*array)
@@ -489,6 +488,7 @@
                                  : nullptr;
       if (!elements || !elements->number_type()) return false;
     }
+    _elements_callee = function;
     return true;
   }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
@@ -593,6 +593,8 @@
   // them; with none, call_of gives the ones not computed.
   // Each run is apart, reached by a jump; as call_numbers, its caller checks
   // elements computed as numbers.
+  // A step with elements computed as numbers runs only once takes_number_elements
+  // passed it, just before: the Function value that found is the callee's.
   [[gnu::noinline]] void call_computed(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cKeptCalls* kept, cQuenFrameOperand& out) {
     if (step.passed) return call_passed(node, step, computed, *kept, out);
@@ -601,7 +603,11 @@
                              : call_given_of<0, true>(node, step, computed, out);
     }
     if (node.count == 1) return call_given_of<1>(node, step, computed, out);
-    if (node.count == 2) return call_given_of<2>(node, step, computed, out);
+    if (node.count == 2) {
+      // A Function value's, of two arguments (a callback's, a fold's), has its own run.
+      if (node.value_plain) return call_given_of<2, false, true>(node, step, computed, out);
+      return call_given_of<2>(node, step, computed, out);
+    }
     if (node.count == 3) return call_given_of<3>(node, step, computed, out);
     call_given_of<0>(node, step, computed, out);
   }
@@ -614,7 +620,9 @@
   // call_of gives them; none of those runs code (a call among them is computed or
   // passed), so none is held for a later one. Only the ones given have an end to run.
   // `tElements`: some are element arguments (a copy of its own: the others look at no mark).
-  template <uint32_t tCount, bool tElements = false>  // 0: the node's
+  // `tValue`: a call through the site's local or parameter (value_plain); one with
+  // computed elements takes the callee takes_number_elements found for them.
+  template <uint32_t tCount, bool tElements = false, bool tValue = false>  // 0: the node's
   [[gnu::noinline]] void call_given_of(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                        cQuenFrameOperand& out) {
     _record.expose();
@@ -623,7 +631,9 @@
       cGivenArguments<tCount ? tCount : max_arguments> arguments(count, ~step.computed);
       uint32_t types[tCount ? tCount : max_arguments];
       const uint32_t variables = given_arguments<tElements>(node, count, step, computed, arguments, types);
-      call_given(node, arguments.all(), std::span<const uint32_t>(types, count), out, variables);
+      // One argument's run, and a value call's own, find a value callee inline.
+      call_given<tCount == 1 || tValue>(node, arguments.all(), std::span<const uint32_t>(types, count), out,
+                                        variables, tValue && step.number_elements ? _elements_callee : nullptr);
     }
     end_computed(node, out);
   }
@@ -656,10 +666,12 @@
   // by-value clones marked pending as the callee's checks would mark them, the
   // callee looks at none; the marks are taken back where it does not run as a
   // frame, and the call goes on as call_with goes.
+  // `tInline`: a value callee is found inline, not apart (given_value_callee).
+  template <bool tInline = false>
   [[gnu::always_inline]] void call_given(const cNode& node, std::span<cQuenFrameOperand> arguments,
                                          std::span<const uint32_t> types, cQuenFrameOperand& out,
-                                         uint32_t variables) {
-    cQuenFunction* function = variables ? given_callee(node, types) : nullptr;
+                                         uint32_t variables, cQuenFunction* held = nullptr) {
+    cQuenFunction* function = variables ? given_callee<tInline>(node, types, held) : nullptr;
     if (!function || !takes_given(*function, arguments, types, variables)) {
       return call_with(node, arguments, types, out, variables);
     }
@@ -671,15 +683,29 @@
     call_found(node, arguments, types, out, variables);
   }
   // The plain frame callee that call_with would run first (plain_call): what the
-  // site's local or parameter holds now (value_plain), else the one it found by name.
-  [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types) {
-    if (node.value_plain) [[unlikely]] return given_value_callee(node, types);
+  // site's local or parameter holds now (value_plain: `held` where the step found it
+  // already), else the one it found by name.
+  template <bool tInline>
+  [[gnu::always_inline]] cQuenFunction* given_callee(const cNode& node, std::span<const uint32_t> types,
+                                                     cQuenFunction* held) {
+    if (node.value_plain) [[unlikely]] {
+      if (held) return given_held_callee(*held, types);
+      return tInline ? plain_value_callee(node, types) : given_value_callee(node, types);
+    }
     return node.callee_plain && !deferred(*node.symbol) ? cached_callee(node, types) : nullptr;
   }
-  // Apart: a call by name's way keeps its registers.
+  // Apart: a call by name's way keeps its registers (in the runs of more than one
+  // argument, where the value callee's registers cost them most).
   [[gnu::noinline]] cQuenFunction* given_value_callee(const cNode& node, std::span<const uint32_t> types) {
+    return plain_value_callee(node, types);
+  }
+  [[gnu::always_inline]] cQuenFunction* plain_value_callee(const cNode& node, std::span<const uint32_t> types) {
     cQuenFunction* function = value_callee(node, types);
     return function && function->is_plain_frame_callee() ? function : nullptr;
+  }
+  // The same of the Function found: a frame made real since runs no value call.
+  [[gnu::always_inline]] cQuenFunction* given_held_callee(cQuenFunction& held, std::span<const uint32_t> types) {
+    return !_record.scope_real && held.is_plain_frame_callee() && held.fits(types) ? &held : nullptr;
   }
   // All or none, as take_mutable_arguments takes them where it makes and clones
   // nothing: a mutable parameter's argument a mutable variable, passed itself (so

@@ -179,7 +179,8 @@
     } else {
       held = _record.argument(node.callee_index).object;
     }
-    if (!held || held->get_type_id() != quen_type_function) return nullptr;
+    // Its dynamic type answers without a virtual call (quen_is).
+    if (!held || !quen_is<cQuenVarFunction>(*held)) return nullptr;
     return static_cast<const cQuenVarFunction&>(*held).get_pointer_ref().get();
   }
 
