@@ -325,6 +325,14 @@ class cRunner {
                                               std::span<cQuenFrameOperand> arguments, cQuenFrameOperand& result,
                                               cQuenFrameSlots* slots);
 
+// The Nil a body that returns nothing gives, read without the guard of its function's
+// static on every such call.
+struct cFrameNil {
+  const tQuenVarPtr* const holder = &get_shared_nil();
+  cQuenVar* const object = holder->get();
+};
+const cFrameNil frame_nil;
+
 // After a run that ended normally: what its object locals' variables were, nothing
 // else holds now.
 void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
@@ -365,9 +373,9 @@ void keep_spares(const cQuenFrameBody& body, cQuenFrameSlots& slots) {
     try {
       cLinedRoom<cRunner, true> runner_room(context, record);
       cRunner& runner = runner_room.held;
-      if (runner.run_body(result) != cRunner::eFlow::returned) {
-        result.shared = &get_shared_nil();
-        result.object = result.shared->get();
+      if (runner.run_body(result) != cRunner::eFlow::returned) [[unlikely]] {
+        result.shared = frame_nil.holder;
+        result.object = frame_nil.object;
       }
     } catch (const exDovScriptFunctionInvalidParamTypeInternal& error) {
       // Raised by general code, so the frames are real; a general caller translates its own.
