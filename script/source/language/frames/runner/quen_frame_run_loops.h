@@ -589,10 +589,24 @@
     // where run_declare_object would, else the declaration runs on the tree in place
     // (its index, a number the program computed, is computed again there). The
     // local's variable changes either way: what was kept of a local (a query's object) goes.
-    [[gnu::always_inline]] bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
+    [[gnu::always_inline]] bool view(uint32_t index, uint32_t type, const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
+      if (type == quen_type_dictionary) return key_view(index, statement, node, entry);
       if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
+        kept_bits &= ~(local_bits | field_bits);
+        return true;
+      }
+      return tree(index);
+    }
+    // The same of a Dictionary's element by its key, read as element() reads it, the
+    // Dictionary kept in the entry as key_store keeps it.
+    [[gnu::noinline]] bool key_view(uint32_t index, const cStatement& statement, const cNode& node, uint8_t entry) {
+      const cQuenVar* dictionary = named_kept(entry) ? named[entry - 1] : nullptr;
+      if (!dictionary && !record.scope_real && (dictionary = runner.plain_dictionary(node)) && entry) {
+        keep_named(entry, const_cast<cQuenVar*>(dictionary));
+      }
+      if (!record.scope_real && dictionary && runner.views_found(statement, runner.key_in(node, *dictionary))) {
         kept_bits &= ~(local_bits | field_bits);
         return true;
       }

@@ -109,7 +109,10 @@
   // copied; false, with nothing done, where the tree must run the declaration.
   bool views_element(const cStatement& statement, const cQuenVar* array, long long at) {
     cQuenElementRead read;
-    const tQuenVarPtr* element = array ? element_of(*array, at, read) : nullptr;
+    return views_found(statement, array ? element_of(*array, at, read) : nullptr);
+  }
+  // The same for an element found in place (null: none).
+  bool views_found(const cStatement& statement, const tQuenVarPtr* element) {
     if (!element || !*element) return false;
     const cLocal& local = _body.locals[statement.local];
     if (!copies_plainly(statement, local, **element)) return false;
