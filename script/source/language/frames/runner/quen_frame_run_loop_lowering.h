@@ -311,10 +311,17 @@
     return _body.reads_elements && lower(value.first + 1, to.builder) &&
            to.builder.view(program_statement(to, statement), &value);
   }
+  // A local key by its declared type (a body's may not be made yet); the reads leave
+  // no mark of a local not made (see lower_body_program): the step reads them anew.
   bool views_by_key(const cNode& value) {
     const cNode& key = _body.nodes[value.first + 1];
-    const cQuenVar* text = key.kind == eNode::literal ? key.literal : key_object(key);
-    return text && text->get_type_id() == quen_type_string && plain_dictionary(value);
+    const bool unmade = _unmade_object;
+    const cQuenVar* text = key.kind == eNode::literal ? key.literal : key.kind == eNode::local ? nullptr : key_object(key);
+    const bool texts = key.kind == eNode::local ? _body.locals[key.first].type == quen_type_string
+                                                : text && text->get_type_id() == quen_type_string;
+    const bool keyed = texts && plain_dictionary(value);
+    _unmade_object = unmade;
+    return keyed;
   }
 
   // A member call statement whose member the site found has a scalar body, each of
