@@ -2,6 +2,7 @@
 // and the key order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,10 +12,26 @@
 
 namespace Ivra {
 
-// A text's first 8 bytes as one word, the rest zero.
+// A text's first 8 bytes as one word, the rest zero: those of a shorter text read, on
+// a little-endian machine, as two overlapping words of 4 or three single bytes, not a
+// copy of a varying length (the commonest keys are short; every look-up by text takes this).
 inline uint64_t quen_text_head(std::string_view text) {
+  const size_t size = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   uint64_t head = 0;
-  std::memcpy(&head, text.data(), text.size() < sizeof head ? text.size() : sizeof head);
+  if (size >= sizeof head) {
+    std::memcpy(&head, bytes, sizeof head);
+  } else if constexpr (std::endian::native != std::endian::little) {
+    std::memcpy(&head, bytes, size);
+  } else if (size >= 4) {
+    uint32_t low = 0;
+    uint32_t high = 0;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + size - sizeof high, sizeof high);
+    head = low | (uint64_t{high} << (8 * (size - 4)));
+  } else if (size > 0) {
+    head = bytes[0] | (uint64_t{bytes[size / 2]} << (8 * (size / 2))) | (uint64_t{bytes[size - 1]} << (8 * (size - 1)));
+  }
   return head;
 }
 

@@ -2,6 +2,7 @@
 // look-ups and erasure on both sides of the move from the array to the tree, copies
 // (which share the array until one side changes), and a site's remembered place
 // going stale.
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -120,6 +121,23 @@ TEST(QuenDictionaryEntries, RememberedPlaceComparesWholeKey) {
     const cQuenTextKey differing(other, cDovValue(other).get_hash());
     EXPECT_EQ(entries.find_text(differing, hint), nullptr) << other;
     EXPECT_EQ(hint, 0u);
+  }
+}
+
+// A text's head is its first 8 bytes as one word, the rest zero, for every length
+// up to and past 8: a text differing in any one of those bytes has another.
+TEST(QuenDictionaryEntries, TextHeadIsTheFirstBytesAsAWord) {
+  const std::string bytes = "abcdefghijk";
+  for (size_t size = 0; size <= bytes.size(); ++size) {
+    const std::string text = bytes.substr(0, size);
+    uint64_t expected = 0;
+    std::memcpy(&expected, text.data(), size < 8 ? size : 8);
+    EXPECT_EQ(quen_text_head(text), expected) << size;
+    for (size_t at = 0; at < size && at < 8; ++at) {
+      std::string other = text;
+      other[at] = '#';
+      EXPECT_NE(quen_text_head(other), expected) << size << " " << at;
+    }
   }
 }
 

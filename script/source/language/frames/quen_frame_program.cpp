@@ -347,6 +347,13 @@ bool cQuenProgramBuilder::view(uint32_t statement, const void* site) {
   return true;
 }
 
+bool cQuenProgramBuilder::key_view(uint32_t statement, const void* site) {
+  if (!_types.empty()) return false;
+  step(eQuenStep::view, 0, 0, quen_type_dictionary, statement);
+  _program.steps.back().named = named(site, quen_type_dictionary, false);
+  return true;
+}
+
 bool cQuenProgramBuilder::assign(DOV_BINARY_OPERATION op) {
   switch (op) {
     case DBO_OR_ASSIGN: return binary(DBO_OR);

@@ -89,7 +89,8 @@ enum class eQuenStep : uint8_t {
   // The declaration `index` of an object local from an element of an Array, by the
   // Integer register `to`: the local views the element (views_value, quen_frame_run_stores.h),
   // or else the tree runs the declaration in place, as a member_call step's miss does.
-  // `named`: the entry where a loop program keeps the Array, as element's.
+  // `named`: the entry where a loop program keeps the Array, as element's. Of `type`
+  // Dictionary: the element its key (read with nothing run) finds, no register read.
   view,
   // The register `to` stored by the statement `index` into a Dictionary's element,
   // its key found as the step runs (as field_store finds its element); `named`: the
@@ -208,6 +209,8 @@ class cQuenProgramBuilder {
   // The view step of the declaration `statement` by the one register left (an
   // Integer), of the element read `site` (kept as element's is).
   bool view(uint32_t statement, const void* site);
+  // The same of a Dictionary's element by a key the step reads, with no register in use.
+  bool key_view(uint32_t statement, const void* site);
   // An assigning operator's own operator over the two topmost registers (the
   // target's number, then the value): false for "=" and non-assigning ones.
   bool assign(DOV_BINARY_OPERATION op);
@@ -521,7 +524,7 @@ give_call: QUEN_STATEMENT(if (!leaves.give_call(s->index, to)) return quen_faile
 scalar_parameter: QUEN_STATEMENT(if (!leaves.scalar_parameter(s->index, s->type, to)) return quen_failed_at(s))
 member_call: QUEN_STATEMENT(if (!leaves.member_call(s->index, &to)) return quen_failed_at(s))
 dropped_call: QUEN_STATEMENT(if (!leaves.dropped_call(s->index, to)) return quen_failed_at(s))
-view: QUEN_STATEMENT(if (!leaves.view(s->index, to, s->named)) return quen_failed_at(s))
+view: QUEN_STATEMENT(if (!leaves.view(s->index, s->type, to, s->named)) return quen_failed_at(s))
 key_store: QUEN_STATEMENT(if (!leaves.key_store(s->index, s->type, to, s->named)) return quen_failed_at(s))
 swap: QUEN_STEP(const uQuenNumber left = to; to = b; r[s->b] = left)
 move: QUEN_STEP(to = b)

@@ -259,7 +259,8 @@ struct cStatement {
   mutable uint32_t kernel_types[2] = {0, 0};
   // Assign to a name: the variable the name found last.
   cQuenNameSeen target_seen;
-  // Assign to an element: the kind of element the store met last.
+  // Assign to an element: the kind of element the store met last. Declare an
+  // object, assign to an object local: the class copies_plainly passed last.
   cQuenTypeSeen element_seen;
   // Declare, assign: the number stored, as a program once lowered (quen_frame_program.h),
   // in the body's program_sites.

@@ -298,14 +298,30 @@
   }
 
   // A declaration of an object local (no for-each variable) from an element of an
-  // Array the core "." reads, by an index the program computes: a view step.
+  // Array the core "." reads, by an index the program computes: a view step. Of a
+  // Dictionary's (as the site reads one now) by a String key read with nothing run
+  // (a literal, a local, a parameter, a name): a view step of the key.
   bool lower_view(const cStatement& statement, cLoopLowering& to) {
     if (statement.kind != eStatement::declare_object || statement.node < 0) return false;
     const cLocal& local = _body.locals[statement.local];  // only a declaration has one
-    if (!local.object || local.each || statement.binary->get_op() != DBO_ASSIGN || !_body.reads_elements) return false;
+    if (!local.object || local.each || statement.binary->get_op() != DBO_ASSIGN) return false;
     const cNode& value = _body.nodes[static_cast<size_t>(statement.node)];
-    return value.kind == eNode::element && !runs_code(_body.nodes[value.first + 1]) &&
-           lower(value.first + 1, to.builder) && to.builder.view(program_statement(to, statement), &value);
+    if (value.kind != eNode::element || runs_code(_body.nodes[value.first + 1])) return false;
+    if (views_by_key(value)) return to.builder.key_view(program_statement(to, statement), &value);
+    return _body.reads_elements && lower(value.first + 1, to.builder) &&
+           to.builder.view(program_statement(to, statement), &value);
+  }
+  // A local key by its declared type (a body's may not be made yet); the reads leave
+  // no mark of a local not made (see lower_body_program): the step reads them anew.
+  bool views_by_key(const cNode& value) {
+    const cNode& key = _body.nodes[value.first + 1];
+    const bool unmade = _unmade_object;
+    const cQuenVar* text = key.kind == eNode::literal ? key.literal : key.kind == eNode::local ? nullptr : key_object(key);
+    const bool texts = key.kind == eNode::local ? _body.locals[key.first].type == quen_type_string
+                                                : text && text->get_type_id() == quen_type_string;
+    const bool keyed = texts && plain_dictionary(value);
+    _unmade_object = unmade;
+    return keyed;
   }
 
   // A member call statement whose member the site found has a scalar body, each of

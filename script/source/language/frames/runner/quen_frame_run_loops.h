@@ -231,6 +231,35 @@
       if (array && entry) keep_named(entry, const_cast<cQuenVar*>(array));
       return array;
     }
+    // The same for a view step's Array or Dictionary (plain_dictionary's), which a
+    // name read is found again, once forgotten, as a name's variable is (found_again):
+    // by the general run count alone where none ran (a plain callee's, say), else by
+    // the name's binding; its type, and so what plain_array checked, stays with it.
+    [[gnu::always_inline]] const cQuenVar* viewed_container(const cNode& node, uint8_t entry, bool dictionary) {
+      if (named_kept(entry) || container_found(entry)) return named[entry - 1];
+      const cQuenContextStated::Symbol* name = nullptr;
+      const cQuenVar* container = dictionary ? runner.plain_dictionary(node, &name) : runner.plain_array(node, &name);
+      if (!container || !entry) return container;
+      keep_named(entry, const_cast<cQuenVar*>(container));
+      if (name) {
+        found[entry - 1] = {name, name->version, runner._context.general_runs(), name->bindings.back().scope == 0};
+        name_bits |= 1u << entry;
+      }
+      return container;
+    }
+    [[gnu::always_inline]] bool container_found(uint8_t entry) {
+      if (!((name_bits >> entry) & 1u)) return false;
+      cFound& at = found[entry - 1];
+      if (at.general != runner._context.general_runs()) {
+        if (record.scope_real || runner.deferred(*at.symbol) || at.symbol->version != at.version ||
+            (at.at_bottom && runner._context.has_roots())) {
+          return false;
+        }
+        at.general = runner._context.general_runs();
+      }
+      kept_bits |= 1u << entry;
+      return true;
+    }
     // A member query without arguments, its object and query kept in the entry as an
     // element step's Array is (the query the site finds for a type stays for the epoch).
     // One with an argument also keeps the argument's type: the argument is read each
@@ -589,10 +618,21 @@
     // where run_declare_object would, else the declaration runs on the tree in place
     // (its index, a number the program computed, is computed again there). The
     // local's variable changes either way: what was kept of a local (a query's object) goes.
-    [[gnu::always_inline]] bool view(uint32_t index, const uQuenNumber& at, uint8_t entry) {
+    [[gnu::always_inline]] bool view(uint32_t index, uint32_t type, const uQuenNumber& at, uint8_t entry) {
       const cStatement& statement = *static_cast<const cStatement*>(loop.statements[index]);
       const cNode& node = runner._body.nodes[static_cast<size_t>(statement.node)];
-      if (!record.scope_real && runner.views_element(statement, kept_array(node, entry), at.integer)) {
+      if (type == quen_type_dictionary) return key_view(index, statement, node, entry);
+      if (!record.scope_real && runner.views_element(statement, viewed_container(node, entry, false), at.integer)) {
+        kept_bits &= ~(local_bits | field_bits);
+        return true;
+      }
+      return tree(index);
+    }
+    // The same of a Dictionary's element by its key, read as element() reads it, the
+    // Dictionary kept in the entry as key_store keeps it.
+    [[gnu::noinline]] bool key_view(uint32_t index, const cStatement& statement, const cNode& node, uint8_t entry) {
+      const cQuenVar* dictionary = record.scope_real ? nullptr : viewed_container(node, entry, true);
+      if (dictionary && runner.views_found(statement, runner.key_in(node, *dictionary))) {
         kept_bits &= ~(local_bits | field_bits);
         return true;
       }

@@ -430,9 +430,10 @@
   // The Array an element node reads, off a name or a parameter (reading them runs
   // nothing), when the core "." reads its elements and its index means there what
   // it means in the frame; else null.
-  [[gnu::always_inline]] const cQuenVar* plain_array(const cNode& node) {
+  // `name`, when given, is set to the symbol of a name the Array is read off.
+  [[gnu::always_inline]] const cQuenVar* plain_array(const cNode& node, const cQuenContextStated::Symbol** name = nullptr) {
     if (!_body.reads_elements) return nullptr;
-    const cQuenVar* array = plain_object(_body.nodes[node.first]);
+    const cQuenVar* array = plain_object(_body.nodes[node.first], name);
     return array && quen_frame_is_array(*array) && host_plain(node, quen_type_array) ? array : nullptr;
   }
 
@@ -445,19 +446,21 @@
 
   // The Dictionary an element node reads, as plain_array reads an Array, when the
   // core "." reads its keys; else null.
-  [[gnu::always_inline]] const cQuenVar* plain_dictionary(const cNode& node) {
+  [[gnu::always_inline]] const cQuenVar* plain_dictionary(const cNode& node,
+                                                          const cQuenContextStated::Symbol** name = nullptr) {
     if (!_body.reads_keys) return nullptr;
-    const cQuenVar* dictionary = plain_object(_body.nodes[node.first]);
+    const cQuenVar* dictionary = plain_object(_body.nodes[node.first], name);
     return dictionary && quen_is_dictionary(*dictionary) && host_plain(node, quen_type_dictionary) ? dictionary
                                                                                                   : nullptr;
   }
 
   // The value object a name, a parameter or an object local holds, read with nothing
   // run; null for another node, a scalar, or one that must be read the general way.
-  [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node) {
+  [[gnu::always_inline]] const cQuenVar* plain_object(const cNode& node, const cQuenContextStated::Symbol** name = nullptr) {
     if (node.kind == eNode::name) {
       if (deferred(*node.symbol)) return nullptr;
       const tQuenVarPtr* bound = _context.find_scoped_binding(*node.symbol);
+      if (name) *name = node.symbol;
       return bound ? bound->get() : nullptr;
     }
     if (_record.scope_real) return nullptr;

@@ -73,9 +73,20 @@
 
   // True when the declaration's "=" only copies the value, of the local's type
   // and no container, into the variable it makes.
+  // The operator, type and container checks hold for every value of a class: the
+  // statement keeps the class that last passed them (its element_seen, which no
+  // declaration or assignment to a local uses otherwise).
   bool copies_plainly(const cStatement& statement, const cLocal& local, const cQuenVar& value) {
-    return statement.binary->get_op() == DBO_ASSIGN && value.get_type_id() == local.type && !value.is_container() &&
-           !value.is_null() && quen_frame_copies_seen(_context, statement.object_site, local.type);
+    if (&typeid(value) != statement.element_seen.kind && !copies_kind(statement, local, value)) return false;
+    return !value.is_null() && quen_frame_copies_seen(_context, statement.object_site, local.type);
+  }
+  [[gnu::noinline]] static bool copies_kind(const cStatement& statement, const cLocal& local, const cQuenVar& value) {
+    if (statement.binary->get_op() != DBO_ASSIGN || value.get_type_id() != local.type || value.is_container()) {
+      return false;
+    }
+    statement.element_seen.kind = &typeid(value);
+    statement.element_seen.type = local.type;
+    return true;
   }
   // A declared value that nothing else holds (a text an operator or a call just
   // made) becomes the local's variable: the copy "=" would make is all it differs by.
@@ -109,7 +120,10 @@
   // copied; false, with nothing done, where the tree must run the declaration.
   bool views_element(const cStatement& statement, const cQuenVar* array, long long at) {
     cQuenElementRead read;
-    const tQuenVarPtr* element = array ? element_of(*array, at, read) : nullptr;
+    return views_found(statement, array ? element_of(*array, at, read) : nullptr);
+  }
+  // The same for an element found in place (null: none).
+  bool views_found(const cStatement& statement, const tQuenVarPtr* element) {
     if (!element || !*element) return false;
     const cLocal& local = _body.locals[statement.local];
     if (!copies_plainly(statement, local, **element)) return false;
