@@ -476,7 +476,7 @@
   // each element itself (a variable a by-value parameter reads through until bound).
   // The Function found is kept for the step's run (_elements_callee), which takes it
   // in place of finding it again: nothing given before the call runs code.
-  bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
+  [[gnu::always_inline]] bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
     cQuenFunction* function = held_function(node);
     if (!function || (function->get_mutable_parameters() & step.number_elements)) return false;
     for (uint32_t left = step.number_elements; left; left &= left - 1) {
@@ -490,6 +490,18 @@
     }
     _elements_callee = function;
     return true;
+  }
+  // A call step with elements computed as numbers: checked, then run as the step's
+  // leaf runs any other (the tree's call where the check fails). Apart, the check
+  // inline, and a value call of two arguments (a fold's) straight to its run.
+  [[gnu::noinline]] void call_elements(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                       cKeptCalls* kept, cQuenFrameOperand& out) {
+    if (!takes_number_elements(node, step)) return call(node, out);
+    if (step.computed == (1u << node.count) - 1) return call_numbers(node, step, computed, out);
+    if (node.count == 2 && node.value_plain && !step.passed && !step.elements) {
+      return call_given_of<2, false, true>(node, step, computed, out);
+    }
+    call_computed(node, step, computed, kept, out);
   }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                      cQuenFrameOperand& out) {
