@@ -330,7 +330,7 @@
       // the same whenever it is computed.
       const bool constant = arguments[k].kind == eNode::literal && arguments[k].literal_scalar.type != 0;
       const bool parameter = arguments[k].kind == eNode::parameter;
-      const bool local = numbers && number_local(node, k);
+      const bool local = numbers && number_local(node, k, !has_calls);
       to.crossed = std::min(to.crossed, to.builder.depth());
       if (!constant && (to.crossed != 0 || (arguments[k].kind != eNode::binary && arguments[k].kind != eNode::unary &&
                                              !parameter && !local))) {
@@ -396,14 +396,27 @@
     return false;
   }
 
-  // Argument `k` an immutable number local (nothing changes its number while the
-  // call's arguments are given), which the site's callee takes as no mutable parameter.
-  bool number_local(const cNode& call, uint32_t k) const {
+  // Argument `k` a number local whose number nothing changes while the call's
+  // arguments are given, which the site's callee takes as no mutable parameter: an
+  // immutable one, or at a call through a Function value (value_plain) a mutable one
+  // among arguments none of which is a call (a callee could change it by name). The
+  // step gives its number only to a callee that takes it by value and cannot tell
+  // (takes_locals), else its variable.
+  bool number_local(const cNode& call, uint32_t k, bool no_calls) const {
     const cNode& argument = _body.nodes[call.first + k];
     if (argument.kind != eNode::local || k >= 8 || (call.callee_mutable & (1u << k))) return false;
     const cLocal& local = _body.locals[argument.first];
-    return !local.object && !local.each && !local.is_mutable &&
+    return !local.object && !local.each && (!local.is_mutable || (no_calls && call.value_plain)) &&
            (local.type == quen_type_integer || local.type == quen_type_real || local.type == quen_type_boolean);
+  }
+
+  // Whether any of these arguments, number locals each, is a mutable one.
+  bool mutable_locals(const cNode& call, uint32_t locals) const {
+    for (; locals; locals &= locals - 1) {
+      const cNode& argument = _body.nodes[call.first + static_cast<uint32_t>(__builtin_ctz(locals))];
+      if (_body.locals[argument.first].is_mutable) return true;
+    }
+    return false;
   }
 
   // An argument the tree gives as it stands whenever it is given: a literal, or a
@@ -470,13 +483,35 @@
     return node.callee_plain && !deferred(*node.symbol) && cached_callee(node, types) &&
            !(node.callee_mutable & step.locals);
   }
+  // The same through a Function value (value_plain): the plain frame callee it holds
+  // found once, checked and run over the numbers as call_numbers_of runs one. A
+  // mutable local's number goes only to a body that computes its return from its
+  // numbers alone: any other could write that local by name before it reads its
+  // parameter, which reads through the local until bound.
+  [[gnu::noinline]] void call_value_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                            cQuenFrameOperand& out) {
+    const std::span<const uint32_t> types(step.types, node.count);
+    cQuenFunction* function = value_callee(node, types);
+    const cQuenFrameCode* frame = function && function->is_plain_frame_callee() &&
+                                          !(function->get_mutable_parameters() & step.locals)
+                                      ? function->numbers_frame(_context)
+                                      : nullptr;
+    if (!frame || !(frame->returns_alone || !mutable_locals(node, step.locals))) {
+      return call_locals(node, step, computed, out);
+    }
+    _record.expose();
+    if (!function->call_plain_numbers(_context, {computed, step.types}, out)) {
+      call_numbers_found<0>(node, types, computed, out);
+    }
+    end_computed(node, out);
+  }
   // Elements computed as numbers (number_elements) go so from an Array that keeps
   // its numbers as numbers, as the tree reads them, to a callee the call's Function
   // value holds that takes none of them as a mutable parameter; else the tree gives
   // each element itself (a variable a by-value parameter reads through until bound).
   // The Function found is kept for the step's run (_elements_callee), which takes it
   // in place of finding it again: nothing given before the call runs code.
-  bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
+  [[gnu::always_inline]] bool takes_number_elements(const cNode& node, const cQuenCallStep& step) {
     cQuenFunction* function = held_function(node);
     if (!function || (function->get_mutable_parameters() & step.number_elements)) return false;
     for (uint32_t left = step.number_elements; left; left &= left - 1) {
@@ -490,6 +525,18 @@
     }
     _elements_callee = function;
     return true;
+  }
+  // A call step with elements computed as numbers: checked, then run as the step's
+  // leaf runs any other (the tree's call where the check fails). Apart, the check
+  // inline, and a value call of two arguments (a fold's) straight to its run.
+  [[gnu::noinline]] void call_elements(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
+                                       cKeptCalls* kept, cQuenFrameOperand& out) {
+    if (!takes_number_elements(node, step)) return call(node, out);
+    if (step.computed == (1u << node.count) - 1) return call_numbers(node, step, computed, out);
+    if (node.count == 2 && node.value_plain && !step.passed && !step.elements) {
+      return call_given_of<2, false, true>(node, step, computed, out);
+    }
+    call_computed(node, step, computed, kept, out);
   }
   [[gnu::noinline]] void call_locals(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                      cQuenFrameOperand& out) {
@@ -525,7 +572,10 @@
   // (its caller checks); else as call() runs it.
   [[gnu::noinline]] void call_numbers(const cNode& node, const cQuenCallStep& step, const uQuenNumber* computed,
                                       cQuenFrameOperand& out) {
-    if (step.locals && !takes_locals(node, step)) [[unlikely]] return call_locals(node, step, computed, out);
+    if (step.locals) [[unlikely]] {
+      if (node.value_plain) return call_value_numbers(node, step, computed, out);
+      if (!takes_locals(node, step)) return call_locals(node, step, computed, out);
+    }
     if (node.count == 1) return call_numbers_of<1>(node, step, computed, out);
     if (node.count == 2) return call_numbers_of<2>(node, step, computed, out);
     if (node.count == 3) return call_numbers_of<3>(node, step, computed, out);

@@ -570,9 +570,8 @@
     [[gnu::always_inline]] void run_call(const cQuenCallStep& step, const cNode& node, const uQuenNumber* computed,
                                          cQuenFrameOperand& out) {
       forget_named();
-      if (!step.given || (step.number_elements && !runner.takes_number_elements(node, step))) {
-        return runner.call(node, out);
-      }
+      if (!step.given) return runner.call(node, out);
+      if (step.number_elements) return runner.call_elements(node, step, computed, &kept, out);
       if (step.computed == (1u << node.count) - 1) return runner.call_numbers(node, step, computed, out);
       runner.call_computed(node, step, computed, &kept, out);
     }
