@@ -1,6 +1,6 @@
-// The runnable examples of a Markdown guide: each ```quen block with the ```output and
-// ```error blocks written right under it, and the ```file NAME blocks (other files of its
-// project) written above it.
+// The runnable examples of a Markdown guide (each ```quen block with the ```output and
+// ```error blocks written right under it, and the ```file NAME blocks, other files of its
+// project, written above it), and the run of one in the program's modules.
 #pragma once
 
 #include <filesystem>
