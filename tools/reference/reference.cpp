@@ -39,8 +39,30 @@ std::string called_with(const cQuenContextStated& context, const cQuenFunctionPa
     return text + ")";
 }
 
-// name(Type Parameter, ...) -> Result, as a script calls it, and what its Function parameters
-// are called with.
+// The unit of an angle parameter, by its name, where the number is an angle: degrees, but for
+// the few below that take radians or turns.
+std::string angle_unit(const std::string& function, const std::string& parameter, std::uint32_t type) {
+    if (type != quen_type_real && type != quen_type_integer)
+        return function == "math.euler" && parameter == "Angle" ? "radians (x pitch, y yaw, z roll)" : "";
+    if (parameter == "Angle" && function == "math.radians_to_degrees") return "radians";
+    if (parameter == "Hue") return "turns, 0 to 1";
+    static const char* const in_degrees[] = {"Angle", "Rotation", "Pitch", "Yaw", "Roll", "SpotCutoff", "SpotlightCutoff"};
+    for (const char* name : in_degrees)
+        if (parameter == name) return "degrees";
+    return "";
+}
+
+// The unit of an angle a function returns.
+std::string result_unit(const std::string& function) {
+    static const std::map<std::string, std::string> units = {
+        {"math.arccos", "degrees"}, {"math.arcsin", "degrees"},       {"math.arctan", "degrees"},
+        {"math.degrees_to_radians", "radians"}, {"math.radians_to_degrees", "degrees"}, {"spot_cutoff", "degrees"}};
+    const auto found = units.find(function);
+    return found == units.end() ? "" : found->second;
+}
+
+// name(Type Parameter, ...) -> Result, as a script calls it, what its Function parameters are
+// called with, and the units of its angles.
 std::string signature(const cQuenContextStated& context, const std::string& name, const cQuenFunction& function) {
     std::string text = "`" + name + "(";
     for (size_t i = 0; i < function.get_parameter_count(); ++i) {
@@ -57,6 +79,24 @@ std::string signature(const cQuenContextStated& context, const std::string& name
         if (!parameter.called_with.empty())
             notes += (notes.empty() ? ": " : "; ") + parameter.name + " is called with " + called_with(context, parameter);
     }
+    // "Pitch, Yaw and Roll in degrees": the parameters of one unit together, in their order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> units;
+    for (size_t i = 0; i < function.get_parameter_count(); ++i) {
+        const cQuenFunctionParameter& parameter = function.get_parameter(i);
+        const std::string unit = angle_unit(name, parameter.descriptor.name, parameter.type_id);
+        if (unit.empty()) continue;
+        auto same = std::find_if(units.begin(), units.end(), [&](const auto& entry) { return entry.first == unit; });
+        if (same == units.end()) same = units.insert(units.end(), {unit, {}});
+        same->second.push_back(parameter.descriptor.name);
+    }
+    for (const auto& [unit, names] : units) {
+        std::string list;
+        for (size_t i = 0; i < names.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        notes += (notes.empty() ? ": " : "; ") + list + " in " + unit;
+    }
+    if (const std::string unit = result_unit(name); !unit.empty())
+        notes += (notes.empty() ? ": " : "; ") + std::string("the result in ") + unit;
     return text + "`" + notes;
 }
 
@@ -114,7 +154,8 @@ void write_types(std::ostream& out, cQuenContextStated& context) {
         out << "\n### " << name << "\n\n";
         for (const auto& [member, definition] : type->properties)
             out << "- property `" << (definition.writable ? "mutable " : "")
-                << context.get_type_name(definition.type_id) << " " << member << "`\n";
+                << context.get_type_name(definition.type_id) << " " << member << "`"
+                << (name == "Transform2D" && member == "r" ? ": the rotation in radians" : "") << "\n";
         std::vector<std::string> lines;
         for (const auto& [id, method] : type->methods)
             if (method) lines.push_back(signature(context, method->get_name(), *method));

@@ -548,4 +548,35 @@ TEST_F(TilewalkWindowTest, TheEditorPaintsAndSavesTheZone) {
     EXPECT_EQ(again.str(), bytes) << "save, load and save give the same bytes";
 }
 
+// examples/shapes3d turns its shapes 45 degrees a second: two screens a second apart differ
+// over the cube and the torus; the empty corner stays alike.
+class Shapes3dWindowTest : public cWindowedRun {};
+
+TEST_F(Shapes3dWindowTest, TheShapesTurnVisiblyInASecond) {
+    start(example("shapes3d"));
+    ASSERT_TRUE(eventually([&] { return x_display("window ivraquen").has_value(); })) << read_text(_folder / "log");
+    const std::vector<cZone> cube = {{"the cube", 110, 130, 180, 200, 0.95}};
+    ASSERT_TRUE(eventually([&] { return screen_shows(cube); })) << read_text(_folder / "log");
+    const std::optional<cPixels> before = screen();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::optional<cPixels> after = screen();
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(before->rgb.size(), after->rgb.size());
+    // The share of a zone's pixels whose colour changed by more than a little.
+    const auto changed = [&](int x0, int y0, int x1, int y1) {
+        int differ = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const std::size_t i = (static_cast<std::size_t>(y) * before->width + x) * 3;
+                differ += std::abs(before->rgb[i] - after->rgb[i]) + std::abs(before->rgb[i + 1] - after->rgb[i + 1]) +
+                              std::abs(before->rgb[i + 2] - after->rgb[i + 2]) > 24;
+            }
+        return static_cast<double>(differ) / all;
+    };
+    EXPECT_GT(changed(90, 110, 200, 220), 0.05) << "the cube";
+    EXPECT_GT(changed(580, 100, 700, 220), 0.05) << "the torus";
+    EXPECT_EQ(changed(0, 520, 80, 600), 0) << "the bottom left corner";
+    EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
-// Reads the fenced blocks of a Markdown guide into runnable examples.
+// Reads the fenced blocks of a Markdown guide into runnable examples, and runs one.
 #include "docs/docs_examples.h"
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+
+#include "dov_log_capture.h"
+#include "ivraquen_test_support.h"
+#include "program_frames.h"
+#include "quen_output_capture.h"
 
 namespace Ivra::test {
 
@@ -78,6 +84,41 @@ std::vector<cDocExample> read_doc_examples(const std::string& path) {
         examples.push_back(example);
     }
     return examples;
+}
+
+std::vector<cDocExample> read_guides_examples() {
+    std::vector<cDocExample> all;
+    for (const char* guide : {"quen.md", "engine.md"}) {
+        const std::vector<cDocExample> found = read_doc_examples(std::string(IVRAQUEN_DOCS_DIR) + "/" + guide);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+}
+
+cDocExampleRun run_doc_example(const std::filesystem::path& folder, const cDocExample& example,
+                               const std::vector<std::string>& arguments, int frames) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "project");
+    write_text(folder / "project" / "main.quen", example.code);
+    for (const auto& [name, text] : example.files) {
+        fs::create_directories((folder / "project" / name).parent_path());
+        write_text(folder / "project" / name, text);
+    }
+    cDocExampleRun run;
+    cDovLogCapture log;
+    {
+        cOutputCapture output;
+        run_program_frames({folder.string(), fs::path(IVRAQUEN_PLUGIN_DIR).parent_path().string(),
+                            (folder / "project").string(), arguments,
+                            [frames](int frame) { return frame + 1 < frames; }, nullptr});
+        std::cout.flush();
+        run.output = output.text();
+    }
+    for (const std::string& line : log.lines())
+        if (line.find("Exception") != std::string::npos || line.find("exception") != std::string::npos)
+            run.errors += line + "\n";
+    return run;
 }
 
 }  // namespace Ivra::test

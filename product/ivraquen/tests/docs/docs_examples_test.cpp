@@ -7,17 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "docs/docs_examples.h"
-#include "dov_log_capture.h"
 #include "ivraquen_test_support.h"
-#include "program_frames.h"
-#include "quen_output_capture.h"
 
 namespace Ivra::test {
 
@@ -29,35 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int example_frames = 3;  // scenes open in the first, so their callbacks have run
-
-struct cExampleRun {
-    std::string output;
-    std::string errors;  // the error lines of the log
-};
-
-cExampleRun run_example(const fs::path& folder, const cDocExample& example) {
-    fs::remove_all(folder);
-    fs::create_directories(folder / "project");
-    write_text(folder / "project" / "main.quen", example.code);
-    for (const auto& [name, text] : example.files) {
-        fs::create_directories((folder / "project" / name).parent_path());
-        write_text(folder / "project" / name, text);
-    }
-    cExampleRun run;
-    cDovLogCapture log;
-    {
-        cOutputCapture output;
-        run_program_frames({folder.string(), fs::path(IVRAQUEN_PLUGIN_DIR).parent_path().string(),
-                            (folder / "project").string(), {"--maxframerate", "0", "--prefermodules", "headless"},
-                            [](int frame) { return frame + 1 < example_frames; }, nullptr});
-        std::cout.flush();
-        run.output = output.text();
-    }
-    for (const std::string& line : log.lines())
-        if (line.find("Exception") != std::string::npos || line.find("exception") != std::string::npos)
-            run.errors += line + "\n";
-    return run;
-}
 
 class cDocsExamplesTest : public ::testing::TestWithParam<cDocExample> {
 protected:
@@ -71,7 +37,8 @@ protected:
 
 TEST_P(cDocsExamplesTest, RunsAsWritten) {
     const cDocExample& example = GetParam();
-    const cExampleRun run = run_example(_folder, example);
+    const cDocExampleRun run =
+        run_doc_example(_folder, example, {"--maxframerate", "0", "--prefermodules", "headless"}, example_frames);
     const std::string where = example.file + ":" + std::to_string(example.line);
     EXPECT_EQ(run.output, example.output) << where << "\n" << run.errors;
     if (example.error.empty())
@@ -80,16 +47,7 @@ TEST_P(cDocsExamplesTest, RunsAsWritten) {
         EXPECT_NE(run.errors.find(example.error), std::string::npos) << where << "\n" << run.errors;
 }
 
-std::vector<cDocExample> every_example() {
-    std::vector<cDocExample> all;
-    for (const char* guide : {"quen.md", "engine.md"}) {
-        const std::vector<cDocExample> found = read_doc_examples(std::string(IVRAQUEN_DOCS_DIR) + "/" + guide);
-        all.insert(all.end(), found.begin(), found.end());
-    }
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Guides, cDocsExamplesTest, ::testing::ValuesIn(every_example()),
+INSTANTIATE_TEST_SUITE_P(Guides, cDocsExamplesTest, ::testing::ValuesIn(read_guides_examples()),
                          [](const ::testing::TestParamInfo<cDocExample>& info) { return info.param.test_name(); });
 
 // The reader of the guides: a block's expectations are the blocks right under it.
