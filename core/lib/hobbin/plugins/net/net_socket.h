@@ -23,8 +23,9 @@ public:
     cNetSocket& operator=(const cNetSocket&) = delete;
 
     std::uint32_t get_id() const { return _id; }
-    // Takes all count bytes into the outbox, or none (0) when they do not fit or the socket
-    // takes no more sends (closing, or its peer gone).
+    // Takes all count bytes and writes what the system takes of them at once, or takes none
+    // (0) when they do not fit beside what waits or the socket takes no more sends (closing,
+    // or its peer gone).
     std::int32_t queue(const std::uint8_t* bytes, std::int32_t count);
     bool has_data() const { return !_inbox.empty(); }
     // Hands every received byte over and empties the inbox, giving its memory back.
