@@ -69,6 +69,11 @@ bool cRawPeer::send(std::uint32_t, const std::uint8_t* data, std::int32_t count)
     return send_raw(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count)));
 }
 
+void cRawPeer::set_receive_buffer(int bytes) {
+    boost::system::error_code ignored;
+    _state->socket.set_option(boost::asio::socket_base::receive_buffer_size(bytes), ignored);
+}
+
 std::size_t cRawPeer::send_some(const std::string& bytes, std::size_t offset, std::size_t most) {
     if (!is_open(0) || offset >= bytes.size()) return 0;
     boost::system::error_code error;

@@ -160,13 +160,14 @@ TEST(NetNexusFlood, AFlooderIsHeldBackAndBootedWhileEachReaderGetsEveryLineInOrd
     const int level = FLAGS_minloglevel;
     FLAGS_minloglevel = google::GLOG_WARNING;
     cNetApps apps;
-    cFloodServer server(apps, "bitmapfont \"" + std::string(BRENN_TEST_FONT) + "\"\nnetqueuebytes 262144\n",
+    cFloodServer server(apps, "bitmapfont \"" + std::string(BRENN_TEST_FONT) + "\"\nnetqueuebytes 65536\n",
                         [](cApplication& app) {
                             app.add_module<cModuleServer>(0);
                             app.add_module<cModuleChat>(8, -20, cVector2D<long long>(200, 20));
                         });
     ASSERT_TRUE(server.app.application->get_module<cModuleServer>().host());
     cChatPeer flooder(server.port(), server.marker(), 1, "flooder");
+    flooder.socket->set_receive_buffer(4096);
     std::vector<std::unique_ptr<cChatPeer>> readers;
     for (std::uint64_t id = 2; id <= 3; ++id)
         readers.push_back(std::make_unique<cChatPeer>(server.port(), server.marker(), id, "reader" + std::to_string(id)));
@@ -179,9 +180,9 @@ TEST(NetNexusFlood, AFlooderIsHeldBackAndBootedWhileEachReaderGetsEveryLineInOrd
     }
     ASSERT_TRUE(joined());
 
-    // Lines framed ahead; the flooder offers far more a frame than one update reads from it.
+    // Lines framed as they go out; the flooder offers far more a frame than one update reads.
     std::string flood;
-    for (int i = 0; i < 200000; ++i) flood += test::wire(server.marker(), cModuleChat::make_chat_packet("line " + std::to_string(i)));
+    int flood_lines = 0;
     std::size_t flooded = 0;
     constexpr int reader_lines = 20;
     int said = 0;
@@ -193,6 +194,12 @@ TEST(NetNexusFlood, AFlooderIsHeldBackAndBootedWhileEachReaderGetsEveryLineInOrd
         return true;
     };
     for (; frame < flood_frame_bound && !done(); ++frame) {
+        if (flooded == flood.size()) {
+            flood.clear();
+            flooded = 0;
+            for (int i = 0; i < 4000; ++i)
+                flood += test::wire(server.marker(), cModuleChat::make_chat_packet("line " + std::to_string(flood_lines++)));
+        }
         flooded += flooder.socket->send_some(flood, flooded, 128 * 1024);
         if (said < reader_lines) {
             for (auto& reader : readers) reader->stream->write_packet(cModuleChat::make_chat_packet("line " + std::to_string(said)));
@@ -203,6 +210,8 @@ TEST(NetNexusFlood, AFlooderIsHeldBackAndBootedWhileEachReaderGetsEveryLineInOrd
     }
     FLAGS_minloglevel = level;
     EXPECT_TRUE(done()) << "in " << frame << " frames";
+    RecordProperty("frames", frame);
+    RecordProperty("flood_lines", flood_lines);
     EXPECT_GT(readers[0]->count("flooder"), 0u);
     for (auto& reader : readers) {
         EXPECT_TRUE(reader->in_order()) << reader->id;
