@@ -29,6 +29,7 @@ std::string framed(std::uint32_t marker, const cNetPacket& packet) {
 std::int32_t record_send(std::uint32_t socket, const std::uint8_t* data, std::int32_t count) {
     cFakeNetTable& net = cFakeNetTable::state();
     if (net.failing.count(socket) != 0) return 0;
+    if (net.discarding.count(socket) != 0) return count;
     net.sent[socket].emplace_back(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
     return count;
 }

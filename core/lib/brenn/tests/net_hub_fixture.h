@@ -29,6 +29,8 @@ struct cFakeNetTable {
     std::map<std::uint32_t, std::deque<std::string>> receptions;
     std::map<std::uint32_t, std::vector<std::string>> sent;
     std::set<std::uint32_t> failing;
+    // Sockets whose sends are taken but not kept.
+    std::set<std::uint32_t> discarding;
     std::vector<std::uint32_t> closed;
     // What the plug-in reports: the port hosted on and the first local address.
     std::uint16_t port = 4000;

@@ -6,6 +6,7 @@
 
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <ostream>
 
 namespace Ivra::test {
@@ -66,6 +67,20 @@ int cRawPeer::read(std::uint32_t, std::ostream& out) {
 bool cRawPeer::send(std::uint32_t, const std::uint8_t* data, std::int32_t count) {
     if (count < 0) return false;
     return send_raw(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count)));
+}
+
+void cRawPeer::set_receive_buffer(int bytes) {
+    boost::system::error_code ignored;
+    _state->socket.set_option(boost::asio::socket_base::receive_buffer_size(bytes), ignored);
+}
+
+std::size_t cRawPeer::send_some(const std::string& bytes, std::size_t offset, std::size_t most) {
+    if (!is_open(0) || offset >= bytes.size()) return 0;
+    boost::system::error_code error;
+    const std::size_t size = std::min(most, bytes.size() - offset);
+    const std::size_t sent = _state->socket.write_some(boost::asio::buffer(bytes.data() + offset, size), error);
+    if (error && error != boost::asio::error::would_block) _peer_closed = true;
+    return error ? 0 : sent;
 }
 
 // Blocking for the few bytes a test sends: a full send buffer waits instead of failing.

@@ -34,6 +34,11 @@ public:
     }
 
     bool send_raw(const std::string& bytes);
+    // Asks the system for a receive buffer of about this size: a peer that never reads fills
+    // its sender's queue sooner.
+    void set_receive_buffer(int bytes);
+    // Sends what the system takes of bytes from offset on, without blocking; the count taken.
+    std::size_t send_some(const std::string& bytes, std::size_t offset, std::size_t most);
     // True once the other side closed the connection (a read met its end).
     bool closed_by_peer() {
         poll();

@@ -135,6 +135,10 @@ cNetPacket cModuleChat::make_chat_packet(const std::string& text) {
 BRENN_PACKET_RESULT cModuleChat::_on_chat_packet(cNetPacket& packet, std::uint64_t user) {
     std::string text;
     packet >> text;
+    if (packet.read_failed()) {
+        LOG(WARNING) << "Dropping a chat packet from user " << user << ": its text does not read";
+        return BRENN_PACKET_HANDLED;
+    }
     if (!forward_chat(text, user))
         LOG(WARNING) << "Error forwarding chat message " << text << " from user " << user;
     return BRENN_PACKET_HANDLED;

@@ -40,6 +40,7 @@ bool cModuleClient::join(const std::string& address, const cNetPacket& packet) {
         return false;
     }
     hub().get_users().clear();
+    _departed.clear();
     get_application().get_message_router().send(cMessage(netmsg_connected, this, static_cast<const void*>(nullptr)));
     return true;
 }
@@ -59,31 +60,59 @@ void cModuleClient::disconnect() {
 // An entry whose record does not read (short, or a string length past the limit) ends the
 // reading: the rest of the packet has no known place to start. What was read stays.
 BRENN_PACKET_RESULT cModuleClient::_on_roster(cNetPacket& packet) {
+    std::set<std::uint64_t> listed;
     try {
-        read_roster(packet);
+        read_roster(packet, listed);
     } catch (const std::runtime_error& error) {
         LOG(WARNING) << "Roster from the server ends in a broken record: " << error.what();
     }
+    keep_departed(listed);
     return BRENN_PACKET_HANDLED;
 }
 
-void cModuleClient::read_roster(cNetPacket& packet) {
+void cModuleClient::read_roster(cNetPacket& packet, std::set<std::uint64_t>& listed) {
     std::uint8_t count = 0;
     packet >> count;
     if (packet.read_failed()) return;
     cModuleNetNexus& nexus = hub();
+    std::size_t long_names = 0;
     for (unsigned i = 0; i < count; ++i) {
         std::uint64_t user = 0;
         packet >> user;
         if (packet.read_failed()) break;
-        if (cUserBase* known = nexus.find_user(user)) {
-            if (!known->deserialize(packet)) break;
-            continue;
-        }
+        // Read into a fresh record first: a name longer than a JOIN may carry is not kept.
+        const std::size_t record = packet.tell_read();
         std::unique_ptr<cUserBase> made = nexus.make_user();
         if (!made || !made->deserialize(packet)) break;
+        if (made->get_name().size() > cModuleNetNexus::max_user_name) {
+            ++long_names;
+            continue;
+        }
+        if (cUserBase* known = nexus.find_user(user)) {
+            packet.seek_read(record);
+            if (!known->deserialize(packet)) break;
+            listed.insert(user);
+            continue;
+        }
         const std::uint64_t held = made->get_id();
         nexus.get_users()[held] = std::move(made);
+        listed.insert(held);
+    }
+    if (long_names > 0)
+        LOG(WARNING) << "Roster from the server: skipped " << long_names << " entries whose names are over "
+                     << cModuleNetNexus::max_user_name << " bytes";
+}
+
+void cModuleClient::keep_departed(const std::set<std::uint64_t>& listed) {
+    cModuleNetNexus& nexus = hub();
+    cModuleNetNexus::tUserTable& users = nexus.get_users();
+    std::erase_if(_departed, [&](std::uint64_t user) { return listed.count(user) != 0 || users.count(user) == 0; });
+    const std::set<std::uint64_t> known(_departed.begin(), _departed.end());
+    for (const auto& [user, record] : users)
+        if (listed.count(user) == 0 && known.count(user) == 0 && user != nexus.get_my_user_id()) _departed.push_back(user);
+    while (_departed.size() > cModuleNetNexus::max_departed) {
+        users.erase(_departed.front());
+        _departed.pop_front();
     }
 }
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/module.h"
@@ -48,10 +50,16 @@ public:
 
 private:
     cModuleNetNexus& hub();
-    void read_roster(cNetPacket& packet);
+    // Fills listed with the ids the roster holds, as far as it reads.
+    void read_roster(cNetPacket& packet, std::set<std::uint64_t>& listed);
+    // Users no roster lists any more are kept for their return as the server keeps them, the
+    // oldest dropped past the hub's max_departed, so a server cannot grow the table.
+    void keep_departed(const std::set<std::uint64_t>& listed);
 
     std::uint64_t _welcome_value = 0;
     std::unique_ptr<cNetPacket> _join_packet;
+    // Users of the table the last roster did not list, the oldest first.
+    std::deque<std::uint64_t> _departed;
 };
 
 }  // namespace Ivra

@@ -107,7 +107,14 @@ void cModuleHostList::refresh_lobby() {
     }
     const std::string key = _lobby_key_maker(settings.at(lobby_key).to_string());
     cApiWeb& web = application.get_module<cModuleHobbin>().get_api<cApiWeb>();
-    read_lobby_reply(web.read(key, 0).get().get_text());
+    const cWebResult reply = web.read(key, 0).get();
+    if (reply.code != 0) {
+        // A refused certificate, a refused connection or an error status: no reply to read.
+        LOG(ERROR) << "The lobby " << key << " did not answer: the web request failed with code " << reply.code
+                   << " (HTTP status " << reply.detail << "); no remote servers.";
+        return;
+    }
+    read_lobby_reply(reply.get_text());
 }
 
 void cModuleHostList::read_lobby_reply(const std::string& text) {

@@ -59,6 +59,9 @@ void cModuleNetNexus::init() {
         const float timeout =
             application.get_module<cModuleConfig>().get_values().get("netjointimeout", cDovValue()).to_float();
         if (timeout > 0) _join_timeout = timeout;
+        const long long bytes =
+            application.get_module<cModuleConfig>().get_values().get("netjoinbytes", cDovValue()).to_integer();
+        if (bytes > 0) _join_bytes = static_cast<std::size_t>(bytes);
     }
 }
 

@@ -41,6 +41,9 @@ public:
     static constexpr std::size_t max_roster = 255;
     // Seconds of frame time a socket may stay without joining, unless "netjointimeout" says.
     static constexpr float default_join_timeout = 10.0f;
+    // Bytes a socket may have waiting before its JOIN, unless "netjoinbytes" says: a JOIN needs
+    // its header, an id and a short name, and a game's few fields.
+    static constexpr std::size_t default_join_bytes = 4096;
 
     explicit cModuleNetNexus(cApplication& application, tUserFactory user_factory = &make_default_user);
     ~cModuleNetNexus() override;
@@ -80,6 +83,7 @@ public:
     void reject_user(std::uint64_t user);
 
     float get_join_timeout() const { return _join_timeout; }
+    std::size_t get_join_bytes() const { return _join_bytes; }
     static std::unique_ptr<cUserBase> make_default_user() { return std::make_unique<cUserBase>(); }
 
 private:
@@ -92,6 +96,9 @@ private:
     void update_user(std::uint64_t user, std::uint64_t generation);
     void update_unjoined(std::uint64_t generation);
     void expire_unjoined();
+    void close_overfull_unjoined();
+    // Rejects the users a send could not reach, and those a send to the others then could not.
+    void reject_unsendable(std::uint64_t generation);
     // True when the packets after it are the new user's.
     bool handle_join(cNetPacket& packet, std::uint32_t socket, std::uint64_t& joined);
     bool admit(cNetPacket& packet, std::uint32_t socket, std::uint64_t& joined);
@@ -113,6 +120,7 @@ private:
     // Changes with every connection made or dropped, so a loop can tell its own has gone.
     std::uint64_t _generation = 0;
     float _join_timeout = default_join_timeout;
+    std::size_t _join_bytes = default_join_bytes;
     // Frame time each socket without a link has waited.
     std::map<std::uint32_t, float> _unjoined_age;
     std::deque<std::uint64_t> _departed;

@@ -18,6 +18,8 @@ namespace Ivra {
 bool cModuleNetNexus::update_server() {
     const std::uint64_t generation = _generation;
     // A copy: handlers may boot users while it is walked.
+    reject_unsendable(generation);
+    if (!is_current(generation)) return true;
     const std::vector<std::uint64_t> users = get_server_connection()->get_user_ids();
     for (const std::uint64_t user : users) {
         if (!is_current(generation)) return true;
@@ -25,8 +27,35 @@ bool cModuleNetNexus::update_server() {
     }
     if (!is_current(generation)) return true;
     update_unjoined(generation);
+    if (is_current(generation)) close_overfull_unjoined();
     if (is_current(generation)) expire_unjoined();
+    reject_unsendable(generation);
     return true;
+}
+
+void cModuleNetNexus::reject_unsendable(std::uint64_t generation) {
+    for (;;) {
+        if (!is_current(generation)) return;
+        const std::vector<std::uint64_t> users = get_server_connection()->take_unsendable();
+        if (users.empty()) return;
+        for (const std::uint64_t user : users) {
+            if (!is_current(generation)) return;
+            reject_user(user);
+        }
+    }
+}
+
+// Before its JOIN a socket holds no more than a JOIN needs; a claim of a larger packet closes it.
+void cModuleNetNexus::close_overfull_unjoined() {
+    cNetConnectionServer* server = get_server_connection();
+    for (const std::uint32_t socket : _io->get_sockets()) {
+        if (server->is_linked(socket)) continue;
+        const cNetPacketManager* manager = server->find_unjoined(socket);
+        if (manager == nullptr || manager->get_pending_size() <= _join_bytes) continue;
+        LOG(WARNING) << "Closing socket " << socket << ": " << manager->get_pending_size()
+                     << " bytes wait before its JOIN, over the limit of " << _join_bytes;
+        _io->close_socket(socket);
+    }
 }
 
 void cModuleNetNexus::update_user(std::uint64_t user, std::uint64_t generation) {
@@ -138,7 +167,10 @@ bool cModuleNetNexus::admit(cNetPacket& packet, std::uint32_t socket, std::uint6
     const bool complete = !packet.read_failed();
     packet.seek_read(start);
     // Ids are claims: a game checks its own JOIN fields in a handler of its own.
-    if (!complete || user == 0 || user == _my_user_id || name.size() > max_user_name || !server->can_join(user)) {
+    // The roster lists every link and the own user, at most max_roster.
+    const std::size_t capacity = max_roster - (_my_user_id != 0 ? 1 : 0);
+    if (!complete || user == 0 || user == _my_user_id || name.size() > max_user_name ||
+        !server->can_join(user, capacity)) {
         refuse_socket(name, socket);
         return false;
     }

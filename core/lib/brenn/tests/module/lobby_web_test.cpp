@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "brenn_test_support.h"
+#include "hobbin_fixture.h"
 #include "dov_aggregate.h"
 #include "ivracfg_module_config.h"
 #include "module/module_host_list.h"
@@ -149,6 +150,32 @@ TEST(LobbyOverWeb, AServerRegistersAndAnotherApplicationListsIt) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.get_host_count(); ++i) names.push_back(list.get_host(i)->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Home", "Alpha", "Say \"hi\""}));
+}
+
+// A lobby whose certificate the player's web service refuses: the refusal and its reason are
+// logged, and no reply is read.
+TEST(LobbyOverWeb, ARefusedCertificateIsLoggedWithItsReason) {
+    if (under_tsan) GTEST_SKIP() << "libcurl and OpenSSL are not instrumented";
+    if (!cNetApps::available() || !std::filesystem::exists(cNetApps::built_web()))
+        GTEST_SKIP() << "net.so or web.so is not built";
+    test::cTempFolder folder;
+    cLobby lobby(folder.path());
+    cNetApps apps;
+    apps.with_web = true;
+    // No certificate file: the system's store, which does not know the lobby's own certificate.
+    cNetApps::cApp& player = apps.add(font_setting, [](cApplication& app) {
+        app.get_module<cModuleHobbin>().add_api<cApiWeb>();
+        app.add_module<cModuleHostList>();
+    });
+    cModuleHostList& list = player.application->get_module<cModuleHostList>();
+    player.application->get_module<cModuleConfig>().set_app_value("ServerLobby", cDovValue(lobby.url()));
+    cLogCapture log;
+    list.refresh_lobby();
+    EXPECT_EQ(list.get_host_count(), 0u);
+    EXPECT_TRUE(log.contains("The lobby " + lobby.url() + " did not answer: the web request failed with code"));
+    EXPECT_TRUE(log.contains("certificate")) << "the reason";
+    EXPECT_FALSE(log.contains("Got lobby data"));
+    EXPECT_FALSE(log.contains("No 'ServerList' key"));
 }
 
 }  // namespace

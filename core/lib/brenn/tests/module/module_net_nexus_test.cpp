@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "hobbin_fixture.h"
@@ -330,16 +331,22 @@ TEST(NetNexusRoster, ListsLinksInJoinOrderThenTheOwnUser) {
     EXPECT_TRUE(f.hub.get_users().empty());
 }
 
-TEST(NetNexusRoster, WritesAtMost255Entries) {
+// The roster's count is one byte: a server admits no user it could not list.
+TEST(NetNexusRoster, TheUserPastWhatTheRosterHoldsIsRefusedAsByAFullServer) {
     cHubFixture f;
+    cLogCapture log;
     f.hub.host(0, true);
     for (std::uint64_t user = 1; user <= 256; ++user) {
         f.arrive(static_cast<std::uint32_t>(user), {wire(f.marker(), join_packet(user, "u"))});
         // The rosters of each join are not kept.
-        f.net().failing.insert(static_cast<std::uint32_t>(user));
+        if (user < 256) f.net().discarding.insert(static_cast<std::uint32_t>(user));
     }
     f.frame();
-    ASSERT_EQ(f.linked().size(), 256u);
+    ASSERT_EQ(f.linked().size(), 255u);
+    EXPECT_EQ(f.hub.get_server_connection()->get_user_ids().back(), 255u);
+    EXPECT_TRUE(log.contains("Server ignoring new client because server has the maximum number of supported clients"));
+    EXPECT_EQ(f.sent_types(256), (std::vector<std::uint64_t>{BRENN_PACKET_BOOT}));
+    EXPECT_EQ(std::count(f.net().closed.begin(), f.net().closed.end(), 256u), 1);
     std::shared_ptr<cNetPacket> roster = f.hub.build_roster_packet();
     std::uint8_t count = 0;
     *roster >> count;
@@ -352,6 +359,20 @@ TEST(NetNexusRoster, WritesAtMost255Entries) {
     }
     EXPECT_FALSE(roster->read_failed());
     EXPECT_EQ(roster->tell_read(), roster->get_size());
+}
+
+// The own user takes a place in the roster too.
+TEST(NetNexusRoster, TheOwnUserTakesARosterPlace) {
+    cHubFixture f;
+    f.hub.host(0, true);
+    std::uint64_t own = 9000;
+    f.app.get_message_router().send(cMessage(netmsg_handshake_complete, &f, &own));
+    for (std::uint64_t user = 1; user <= 255; ++user) {
+        f.arrive(static_cast<std::uint32_t>(user), {wire(f.marker(), join_packet(user, "u"))});
+        f.net().discarding.insert(static_cast<std::uint32_t>(user));
+    }
+    f.frame();
+    EXPECT_EQ(f.linked().size(), 254u);
 }
 
 TEST(NetNexusRoster, ServerOnlyOperationsRefuseWithoutAServer) {

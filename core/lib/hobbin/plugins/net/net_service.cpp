@@ -163,7 +163,7 @@ void cNetService::admit(tcp::socket peer) {
         return;
     }
     const std::uint32_t id = _next_id++;
-    _clients.emplace(id, std::make_unique<cNetSocket>(std::move(peer), id, _settings.queue_bytes));
+    _clients.emplace(id, std::make_unique<cNetSocket>(std::move(peer), id, _settings.queue_bytes, _settings.read_bytes));
 }
 
 void cNetService::stop_hosting() {
@@ -271,7 +271,7 @@ std::int32_t cNetService::connect(const char* host, std::uint16_t port) {
     }
     if (attempt->error) return attempt->error.value();
     const std::uint32_t id = _next_id++;
-    _connection = std::make_unique<cNetSocket>(std::move(attempt->socket), id, _settings.queue_bytes);
+    _connection = std::make_unique<cNetSocket>(std::move(attempt->socket), id, _settings.queue_bytes, _settings.read_bytes);
     return 0;
 }
 

@@ -48,6 +48,9 @@ cNetSettings read_net_settings(const cDovValue& settings) {
     read.queue_bytes = static_cast<std::size_t>(read_integer(settings, "netqueuebytes",
                                                              static_cast<std::int64_t>(read.queue_bytes), 1,
                                                              std::numeric_limits<std::int32_t>::max()));
+    read.read_bytes = static_cast<std::size_t>(read_integer(settings, "netreadbytes",
+                                                            static_cast<std::int64_t>(read.read_bytes), 1,
+                                                            std::numeric_limits<std::int32_t>::max()));
     return read;
 }
 

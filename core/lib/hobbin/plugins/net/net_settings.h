@@ -23,8 +23,11 @@ struct cNetSettings {
     std::chrono::milliseconds close_wait{500};
     // "netmaxsockets": connections the server holds at once.
     std::size_t max_sockets = 256;
-    // "netqueuebytes": what one socket's inbox, and its outbox, may hold.
+    // "netqueuebytes": what one socket's outbox may hold; a send that does not fit is refused.
     std::size_t queue_bytes = 8388608;
+    // "netreadbytes": what one socket's inbox may hold, so what one update reads from a peer at
+    // most: a flooding peer is held back by its own connection, not served before the others.
+    std::size_t read_bytes = 65536;
 };
 
 // Absent settings keep their default; a value out of range or not a number keeps it too,

@@ -144,11 +144,16 @@ std::int32_t perform(const std::string& address, const cBody* body, std::vector<
         if (!headers) return CURLE_OUT_OF_MEMORY;
         ok = set_post(easy.get(), body->bytes, body->size, headers.get());
     }
+    char reason[CURL_ERROR_SIZE] = {};
+    ok = ok && curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, reason) == CURLE_OK;
     const CURLcode code = ok ? curl_easy_perform(easy.get()) : CURLE_FAILED_INIT;
     long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     *detail = static_cast<std::int32_t>(status);
     if (code != CURLE_OK) {
+        // Only the code crosses the table: the reason (a refused certificate, say) is told here.
+        LOG(WARNING) << "web: " << address << " failed: " << curl_easy_strerror(code)
+                     << (reason[0] != '\0' ? std::string(": ") + reason : std::string());
         data->clear();
         return code;
     }

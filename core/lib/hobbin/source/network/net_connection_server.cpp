@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "network/net_io.h"
+#include "network/net_packet_manager.h"
 
 namespace Ivra {
 
@@ -33,8 +34,28 @@ void cNetConnectionServer::_disconnect() {
         LOG(ERROR) << "ASSERT: " << "Attempting cNetConnectionServer::_disconnect while not connected";
     _clientManifest.reset();
     _unjoined.clear();
+    _unsendable_sockets.clear();
+    _unsendable.clear();
     _connected = false;
     _accepting = false;
+}
+
+// A packet the manager refuses for its own size, or a server no longer hosting, is no fault
+// of a link's.
+bool cNetConnectionServer::write_to(cNetLink& link, cNetPacket& packet) {
+    const std::uint32_t socket = link.get_packet_manager().get_socket_id();
+    if (std::find(_unsendable_sockets.begin(), _unsendable_sockets.end(), socket) != _unsendable_sockets.end())
+        return false;
+    if (link.get_packet_manager().write_packet(packet)) return true;
+    if (packet.get_payload_view().size() > static_cast<std::size_t>(cNetPacketManager::max_payload) ||
+        !_io->is_open(socket))
+        return false;
+    LOG(WARNING) << "Booting user " << link.get_user_id() << " on socket " << socket
+                 << ": a packet to it could not be sent (its send queue is full or its connection is gone)";
+    _unsendable_sockets.push_back(socket);
+    _unsendable.push_back(link.get_user_id());
+    _io->close_socket(socket);
+    return false;
 }
 
 bool cNetConnectionServer::post_packet(cNetPacket& packet) {
@@ -45,7 +66,14 @@ bool cNetConnectionServer::post_packet(cNetPacket& packet) {
     bool all = true;
     for (const std::uint32_t socket : _clientManifest->get_sockets()) {
         cNetLink* link = _clientManifest->get_client_link(socket);
-        all = link != nullptr && link->get_packet_manager().write_packet(packet) && all;
+        if (link == nullptr) {
+            all = false;
+            continue;
+        }
+        // A link booted for an earlier failed send is no longer connected.
+        if (std::find(_unsendable_sockets.begin(), _unsendable_sockets.end(), socket) != _unsendable_sockets.end())
+            continue;
+        all = write_to(*link, packet) && all;
     }
     return all;
 }
@@ -61,7 +89,13 @@ bool cNetConnectionServer::post_packet(cNetPacket& packet, std::uint64_t user) {
                      << " which is not currently connected";
         return false;
     }
-    return link->get_packet_manager().write_packet(packet);
+    return write_to(*link, packet);
+}
+
+std::vector<std::uint64_t> cNetConnectionServer::take_unsendable() {
+    std::vector<std::uint64_t> users;
+    users.swap(_unsendable);
+    return users;
 }
 
 bool cNetConnectionServer::post_packet_to_socket(cNetPacket& packet, std::uint32_t socket) {
@@ -139,13 +173,13 @@ const cNetPacketManager* cNetConnectionServer::find_unjoined(std::uint32_t socke
 
 bool cNetConnectionServer::has_clients() const { return _clientManifest && _clientManifest->get_client_count() > 0; }
 
-bool cNetConnectionServer::can_join(std::uint64_t user) {
+bool cNetConnectionServer::can_join(std::uint64_t user, std::size_t capacity) {
     if (!_accepting) {
         LOG(INFO) << "Server ignoring new client because server is not accepting join requests";
         return false;
     }
     const std::size_t count = _clientManifest ? _clientManifest->get_client_count() : 0;
-    if (_maximum != 0 && count >= static_cast<std::size_t>(std::max(_maximum, 0))) {
+    if ((_maximum != 0 && count >= static_cast<std::size_t>(std::max(_maximum, 0))) || count >= capacity) {
         LOG(INFO) << "Server ignoring new client because server has the maximum number of supported clients";
         return false;
     }
@@ -171,6 +205,7 @@ int cNetConnectionServer::_reject_client(std::uint32_t socket) {
         return 0;
     }
     _unjoined.erase(socket);
+    std::erase(_unsendable_sockets, socket);
     if (!_clientManifest->remove_client_link(socket))
         LOG(ERROR) << "ASSERT: " << "Could not identify a Network Link for id " << socket << " in client rejection";
     return _io->close_socket(socket);

@@ -22,7 +22,9 @@ public:
     cNetConnectionServer& operator=(const cNetConnectionServer&) = delete;
 
     int get_type() const override { return server; }
-    // To every client in join order; each is tried, true only when all went out.
+    // To every client in join order; each is tried, true only when all went out. A link whose
+    // send fails is closed at once and listed as unsendable (the packets after the one it missed
+    // must not reach it); later posts pass it by.
     bool post_packet(cNetPacket& packet) override;
     bool post_packet(cNetPacket& packet, std::uint64_t user) override;
     // For a socket without a link, e.g. a refusal before _reject_client.
@@ -42,7 +44,11 @@ public:
     // The kept stream of a socket without a link, or null.
     const cNetPacketManager* find_unjoined(std::uint32_t socket) const;
     bool has_clients() const;
-    bool can_join(std::uint64_t user);
+    // capacity: links the server can list at most (the roster's), besides its maximum.
+    bool can_join(std::uint64_t user, std::size_t capacity = static_cast<std::size_t>(-1));
+    // The users whose send failed since the last call, in the order they failed; their links
+    // stay until the owner boots them.
+    std::vector<std::uint64_t> take_unsendable();
     void boot_user(std::uint64_t user);
     int _reject_client(std::uint32_t socket);
     void _disconnect();
@@ -52,6 +58,7 @@ public:
 
 private:
     void _host();
+    bool write_to(cNetLink& link, cNetPacket& packet);
 
     bool _connected = false;
     std::int32_t _maximum;
@@ -60,6 +67,9 @@ private:
     std::uint32_t _marker;
     std::unique_ptr<cNetClientManifest> _clientManifest;
     std::map<std::uint32_t, std::unique_ptr<cNetPacketManager>> _unjoined;
+    // Sockets closed for a failed send, and their users in the order they failed.
+    std::vector<std::uint32_t> _unsendable_sockets;
+    std::vector<std::uint64_t> _unsendable;
 };
 
 }  // namespace Ivra

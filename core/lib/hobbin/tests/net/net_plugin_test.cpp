@@ -251,11 +251,13 @@ TEST_F(NetPluginTest, SendsThatTakeNothing) {
     EXPECT_EQ(server.call<T::server_send>(1u, &byte, -1), 0);
     EXPECT_EQ(server.call<T::server_send>(1u, nullptr, 1), 0);
     EXPECT_EQ(client.call<T::client_send>(nullptr, 1), 0);
-    // The whole buffer or nothing: a frame is never torn.
+    // The whole buffer or nothing: a frame is never torn. Sends go out at once, so the
+    // queue's limit is what one send may be while nothing waits.
     EXPECT_EQ(server.send(1, std::string(1001, 'x')), 0);
+    EXPECT_EQ(server.send(1, std::string(1000, 'x')), 1000);
     EXPECT_EQ(server.send(1, std::string(600, 'x')), 600);
-    EXPECT_EQ(server.send(1, std::string(401, 'x')), 0);
-    EXPECT_EQ(server.send(1, std::string(400, 'x')), 400);
+    std::string arrived;
+    EXPECT_TRUE(receive([&] { return client.read(); }, arrived, 1600));
     // A client not connected sends nothing.
     client.call<T::client_disconnect>();
     EXPECT_EQ(client.send("x"), 0);

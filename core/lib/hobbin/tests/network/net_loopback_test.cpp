@@ -110,7 +110,8 @@ TEST_F(NetLoopbackTest, AThousandPacketsEachWayArriveInOrderAndIntact) {
     cExpected at_server, at_client;
     bool posts_out = true;
     const bool done = pump_until([&] {
-        for (int i = 0; i < 10 && posted < count; ++i, ++posted) {
+        // A window of packets in flight: each update reads at most the read limit from a peer.
+        for (int i = 0; i < 10 && posted < count && posted - std::min(at_server.next, at_client.next) < 40; ++i, ++posted) {
             cNetPacket up = numbered(posted), down = numbered(posted);
             posts_out = client.post_packet(up) && server->post_packet(down, user) && posts_out;
         }
