@@ -34,10 +34,8 @@ bool edr_near(const cVector2D<long long>& a, const cVector2D<long long>& b) {
 // Through a 32-bit float, as the corners are kept.
 double edr_narrow(long long v) { return double(float(v)); }
 
-}  // namespace
-
 // Spawn points, spirits and regions follow the tiles when a grow moves them.
-static void edr_shift_contents(cnSimulation& zone, cnStaticTiled& map, const cVector2D<double>& shift) {
+void edr_shift_contents(cnSimulation& zone, cnStaticTiled& map, const cVector2D<double>& shift) {
     for (std::size_t i = 0; i < zone.get_spawn_point_count(); ++i) {
         const tSpawnPoint& p = zone.get_spawn_point(i);
         zone.set_spawn_point(i, {std::get<0>(p) + shift, std::get<1>(p)});
@@ -50,6 +48,8 @@ static void edr_shift_contents(cnSimulation& zone, cnStaticTiled& map, const cVe
         region->second += shift;
     }
 }
+
+}  // namespace
 
 void cnEditorStaticTiled::_expand(std::uint8_t side, cVector2D<double>& camera) {
     cnStaticTiled& map = *_map();

@@ -77,8 +77,10 @@ cnWorldMap::cnWorldMap(cModuleHobbin* platform, const std::string& asset_folder,
                        const std::string& world_file)
     : _label(label), _assetFolder(asset_folder), _hobbin(platform) {
     _zoneOffsets.fill({0, 0});
-    if (!world_file.empty())
-        _worldData = dov_read_file(_worldFile = _assetFolder + world_file);
+    if (!world_file.empty()) {
+        _worldFile = _assetFolder + world_file;
+        _worldData = dov_read_file(_worldFile);
+    }
     get_spirit_router().subscribe(
         this, [this](const cMessage& message) { _on_touch_border(message); }, "touchBorder");
 }
