@@ -9,7 +9,8 @@
 // windows and emblems (detail), four families a table, each in eight proportions.
 //
 // The substance icon atlases industry/iconDiffuse.png and industry/iconSpec.png (256 x 256) hold
-// the warnings in the top 64 rows (cells of an 8 x 8 cut, a white diamond numbered 0 to 7) and
+// the warnings in the top left 128 x 64 pixels (cells of an 8 x 8 cut, four a row, a white
+// diamond numbered 0 to 7 in the order of the substances' warnings) and
 // the icons below (cells of a 4 x 4 cut, a white disc numbered by its cell, row * 4 + column);
 // the specular atlas holds only the discs' highlights. White takes the tint of the draw.
 //
@@ -194,12 +195,13 @@ void atlas_number(cImage& image, int number, int cx, int cy, int dot, cRgba colo
 cImage icon_atlas(bool specular) {
     cImage image(256, 256, {0, 0, 0, 0});
     const cRgba white = {255, 255, 255, 255}, ink = {40, 40, 40, 255};
+    // The substances ask for warning cells (0, 0) to (3, 0), then (0, 1) to (3, 1).
     for (int cell = 0; cell < 8 && !specular; ++cell) {
-        const int cx = cell * 32 + 16, cy = 16;
+        const int left = (cell % 4) * 32, top = (cell / 4) * 32;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                if (std::abs(x - 16) + std::abs(y - 16) <= 14) image.set(cell * 32 + x, y, white);
-        atlas_number(image, cell, cx, cy + 2, 2, ink);
+                if (std::abs(x - 16) + std::abs(y - 16) <= 14) image.set(left + x, top + y, white);
+        atlas_number(image, cell, left + 16, top + 18, 2, ink);
     }
     for (int cell = 4; cell < 16; ++cell) {
         const int left = (cell % 4) * 64, top = (cell / 4) * 64;

@@ -2,8 +2,8 @@
 """vessik_sample_test: vessik_sample in a program tree of its own. Headless, "--seed 7" run twice
 writes pictures whose decoded pixels, and names.txt, are equal and match the goldens; "--seed 8"
 differs. With "--window" (under xvfb-run) the run exits 0 and its screenshot shows the ship
-sprite's opaque pixels where the sample draws it, and each substance's icon and first warning
-below. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
+sprite's opaque pixels where the sample draws it, each substance's icon and first warning
+below, and every warning of hydrogen, carbon monoxide and carbon. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
 
     vessik_sample_test.py PROGRAM GOLDEN_FOLDER headless|window"""
 import os
@@ -141,6 +141,15 @@ def window(program, work):
         warning = screen[248 + 16][left + 16][:3]
         if min(warning) < 200:
             sys.exit(f"substance {i}'s first warning is not on the screen: {warning}")
+    # Every warning of hydrogen (natural, health, flammable: the third starts the second row),
+    # carbon monoxide and carbon is a white diamond of its own.
+    for i, name, boxes in ((1, "hydrogen", ((0, 0), (32, 0), (0, 32))), (2, "carbon monoxide", ((0, 0), (32, 0))),
+                           (4, "carbon", ((0, 0), (32, 0)))):
+        for n, (dx, dy) in enumerate(boxes):
+            left, top = 16 + 76 * i + dx, 248 + dy
+            white = sum(min(screen[y][x][:3]) >= 200 for y in range(top, top + 32) for x in range(left, left + 32))
+            if white < 300:
+                sys.exit(f"{name}'s warning {n} shows {white} white pixels at {left}, {top}")
 
 
 def main():

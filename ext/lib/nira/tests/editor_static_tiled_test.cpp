@@ -280,6 +280,91 @@ TEST_F(EditorTest, GrowingOnTheLeftShiftsSpawnPointsAndSpirits) {
     EXPECT_EQ(camera, cVector2D<double>(6, 4)) << "growing on the left leaves the camera";
 }
 
+// Frames of a click with a key held on a side handle: press, then release.
+std::string edt_handle_click(int first_update, const std::string& handle, const std::string& key) {
+    const std::string at = "{ update " + std::to_string(first_update);
+    return at + " cursor < " + handle + " > down < \"" + key + "\" \"Left Mouse\" > }" + "{ update " +
+           std::to_string(first_update + 1) + " up < \"" + key + "\" \"Left Mouse\" > }";
+}
+
+// A spawn point, a region and a spirit, each on a cell marked by its own tile.
+class EditorResizeTest : public EditorTest {
+protected:
+    void place() {
+        zone->add_spawn_point({{3, 2}, 4});
+        map().regions()[hash64("box")] = std::make_shared<cnRegion>("box", cVector2D<double>(2, 2),
+                                                                    cVector2D<double>(5, 5), cColor(1, 1, 1, 1));
+        rock = zone->get_spirits().spawn({3.5, 3.5}, 1);
+        ASSERT_NE(rock, nullptr);
+        map().get_layer(0).at(3, 2) = 7;
+        map().get_layer(0).at(2, 2) = 8;
+        map().get_layer(0).at(3, 3) = 9;
+        before = folder.path() + "/before.zone";
+        ASSERT_TRUE(zone->save_file(before));
+    }
+    // Every placed thing stands on its marked tile.
+    void expect_on_tiles(cnSimulationTiled& z, const std::string& when) {
+        const cnStaticTiledLayer& layer = z.get_map().get_layer(0);
+        const cVector2D<double> p = std::get<0>(z.get_spawn_point(0));
+        EXPECT_EQ(layer.at((long long)p.x, (long long)p.y), 7u) << when << ": spawn point at " << p.x << "," << p.y;
+        const cnRegion& box = *z.get_map().regions().at(hash64("box"));
+        EXPECT_EQ(layer.at((long long)box.first.x, (long long)box.first.y), 8u) << when << ": region";
+        EXPECT_EQ(box.second - box.first, cVector2D<double>(3, 3)) << when;
+        if (&z == zone.get())
+            EXPECT_EQ(layer.at((long long)rock->get_position().x, (long long)rock->get_position().y), 9u)
+                << when << ": spirit";
+    }
+    std::unique_ptr<cnSimulationTiled> reload() {
+        cnStaticTiledParams params{folder.path() + "/tiles.tst", 16, 3, 0, {12, 8}, 0};
+        auto fresh = std::make_unique<cnSimulationTiled>(application.get(), hobbin, database, params);
+        fresh->load_file(folder.path() + "/z.zone", 0);
+        return fresh;
+    }
+    // Grow a side, trim it again, save: the file is the one from before the edits.
+    void grow_trim_save(const std::string& handle, const tCell& grown) {
+        start(edt_handle_click(1, handle, "+") + edt_handle_click(3, handle, "-") + "{ update 5 down < F2 > up < F2 > }");
+        place();
+        frames(2);
+        EXPECT_EQ(map().get_size(), grown);
+        expect_on_tiles(*zone, "grown");
+        frames(2);
+        EXPECT_EQ(map().get_window_extent(), tCell(12, 8));
+        expect_on_tiles(*zone, "trimmed");
+        frames(1);
+        EXPECT_EQ(read_file(folder.path() + "/z.zone"), read_file(before));
+        auto fresh = reload();
+        EXPECT_EQ(fresh->get_spawn_point(0), tSpawnPoint({3, 2}, 4));
+        expect_on_tiles(*fresh, "reloaded");
+    }
+
+    cnSpirit* rock = nullptr;
+    std::string before;
+};
+
+TEST_F(EditorResizeTest, GrowingThenTrimmingTheLeftKeepsEverythingOnItsTiles) { grow_trim_save("32 56", {13, 8}); }
+
+TEST_F(EditorResizeTest, GrowingThenTrimmingTheTopKeepsEverythingOnItsTiles) { grow_trim_save("160 16", {12, 9}); }
+
+TEST_F(EditorResizeTest, AHiddenLeftColumnIsSavedAwayAndShownAgainInPlace) {
+    // Trim the left, save, grow the left (the hidden column comes back), save.
+    start(edt_handle_click(1, "32 56", "-") + "{ update 3 down < F2 > up < F2 > }" + edt_handle_click(4, "32 56", "+") +
+          "{ update 6 down < F2 > up < F2 > }");
+    map().grow(2);  // one column above the least the map keeps, so the left one can be hidden
+    place();
+    frames(3);
+    EXPECT_EQ(map().get_window_offset(), tCell(1, 0));
+    expect_on_tiles(*zone, "trimmed");
+    auto fresh = reload();
+    EXPECT_EQ(fresh->get_map().get_size(), tCell(12, 8));
+    EXPECT_EQ(fresh->get_spawn_point(0), tSpawnPoint({2, 2}, 4));
+    expect_on_tiles(*fresh, "reloaded without the hidden column");
+    frames(3);
+    EXPECT_EQ(map().get_size(), tCell(13, 8)) << "the hidden column is shown, none is made";
+    EXPECT_EQ(zone->get_spawn_point(0), tSpawnPoint({3, 2}, 4));
+    expect_on_tiles(*zone, "shown again");
+    EXPECT_EQ(read_file(folder.path() + "/z.zone"), read_file(before));
+}
+
 TEST_F(EditorTest, CameraLimitsAndViewScale) {
     start("{ update 1 down < R > up < R > }");
     struct Row {

@@ -160,8 +160,9 @@ TEST_F(WorldMap, AnUnknownZoneEmptiesTheSlotsAndACapitalisedKeyIsNotFound) {
     try {
         world->set_zone("d");
         ADD_FAILURE() << "the lower-cased neighbour c was found";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "key does not exist");
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), ("World file " + folder.path() + "/world/world.dov: no zone \"c\" under \"Zones\" "
+                                    "(a zone named by an edge needs a lower-case key)").c_str());
     }
     EXPECT_TRUE(log.contains("Could not find zone c"));
 }

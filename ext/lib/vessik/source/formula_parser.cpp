@@ -4,6 +4,8 @@
 #include "formula_nodes.h"
 #include "vessik_report.h"
 
+#include <vector>
+
 namespace Ivra::Vessik::Formulae::detail {
 
 namespace {
@@ -62,8 +64,9 @@ void add_infix(Elements& elements, std::string& temp, char c, const std::string&
     elements.push_back(std::make_shared<FormulaElementOperator>(std::string(1, c)));
 }
 
-// Step 2; false when a parenthesised part does not parse, which fails the whole formula.
-bool formula_read_elements(const std::string& text, int depth, Elements& elements) {
+// Step 2; false when a parenthesised part does not parse, which fails the whole formula. The
+// places of the sign minuses go to `signs`, in order.
+bool formula_read_elements(const std::string& text, int depth, Elements& elements, std::vector<std::size_t>& signs) {
     const auto part = [&](const std::string& inner) {
         SolverPtr solver = parse_formula_at(inner, depth + 1);
         if (!solver) return false;
@@ -73,8 +76,9 @@ bool formula_read_elements(const std::string& text, int depth, Elements& element
     const auto top = [&](std::size_t i, std::string& temp) {
         const char c = text[i];
         if (c == '-' && temp.empty() && (elements.empty() || elements.back()->type == FormulaElement::OPERATOR)) {
-            // A unary minus subtracts from 0.
+            // A sign: its operand subtracted from 0, before any operator combines.
             elements.push_back(std::make_shared<FormulaElementUnsorted>("0"));
+            signs.push_back(elements.size());
             elements.push_back(std::make_shared<FormulaElementOperator>("-"));
         } else if (std::string_view(PASS_ORDER).find(c) != std::string_view::npos) {
             add_infix(elements, temp, c, text);
@@ -110,6 +114,28 @@ bool combine_pass(Elements& elements, char c, bool ok, const std::string& text) 
     return ok;
 }
 
+// The signs bind to their operands first: from the last, so that "--3" is -(-3) and the places
+// of the earlier ones stay where they were.
+bool combine_signs(Elements& elements, const std::vector<std::size_t>& signs, const std::string& text) {
+    bool ok = true;
+    for (auto j = signs.rbegin(); j != signs.rend(); ++j) {
+        if (!check_placement(elements, *j, "-", FORMULA_PLACEMENT, "formula", text)) {
+            ok = false;
+            continue;
+        }
+        if (!ok) continue;
+        SolverPtr left = solver_of(*elements[*j - 1], text);
+        SolverPtr right = solver_of(*elements[*j + 1], text);
+        if (!left || !right) {
+            ok = false;
+            continue;
+        }
+        combine(elements, *j, std::make_shared<FormulaElementSolver>(std::make_shared<SolverOperator>(
+                                  operator_index('-'), std::move(left), std::move(right))));
+    }
+    return ok;
+}
+
 }  // namespace
 
 SolverPtr parse_formula_at(const std::string& text, int depth) {
@@ -119,8 +145,9 @@ SolverPtr parse_formula_at(const std::string& text, int depth) {
     if (split) return ternary;
 
     Elements elements;
-    if (!formula_read_elements(text, depth, elements)) return nullptr;
-    bool ok = true;
+    std::vector<std::size_t> signs;
+    if (!formula_read_elements(text, depth, elements, signs)) return nullptr;
+    bool ok = combine_signs(elements, signs, text);
     for (const char* c = PASS_ORDER; *c; ++c) ok = combine_pass(elements, *c, ok, text);
     if (!ok) return nullptr;
 

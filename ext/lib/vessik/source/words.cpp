@@ -74,21 +74,31 @@ bool cWordLists::read_section(List& list, cWordReader& words, const std::string&
         }
         return true;
     };
+    bool any = false;
+    // The first part of a load that gave no word of its own.
+    auto note_empty = [&] {
+        if (!any && _emptyPart.empty())
+            _emptyPart = header;
+    };
     if (!next_token()) {
         VESSIK_ASSERT(false, "words.txt ends before ", header, " (", _file, ":", words.line(), ")");
+        note_empty();
         return false;
     }
     VESSIK_ASSERT(token == header, "words.txt parse error before ", header);
     for (;;) {
         if (!next_token()) {
             VESSIK_ASSERT(false, "words.txt ends inside ", header, " at ", _file, ":", words.line());
+            note_empty();
             return false;
         }
         if (token == "#")
             break;
         std::replace(token.begin(), token.end(), '_', ' ');
         list.push_back(token);
+        any = true;
     }
+    note_empty();
     if (list.empty())
         list.push_back("ERROR");
     return true;
@@ -105,10 +115,15 @@ void cWordLists::load(const std::string& path) {
 
 void cWordLists::read(std::istream& in, const std::string& path) {
     _file = path;
+    _emptyPart.clear();
     cWordReader reader(in);
     for (unsigned section = 0; section < LIST_COUNT; ++section) {
-        if (!read_section(this->*WORD_SECTIONS[section].list, reader, WORD_SECTIONS[section].header))
+        if (!read_section(this->*WORD_SECTIONS[section].list, reader, WORD_SECTIONS[section].header)) {
+            // The parts after it are not read at all.
+            if (_emptyPart.empty() && section + 1 < LIST_COUNT)
+                _emptyPart = WORD_SECTIONS[section + 1].header;
             break;
+        }
         if (section == 1)
             VESSIK_ASSERT(femaleGivenName.size() == femaleNickname.size(), "Female Given Name Mismatch");
         else if (section == 3)

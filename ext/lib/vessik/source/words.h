@@ -47,9 +47,12 @@ public:
 
     // The list of a word kind 0..23; kinds out of range give an empty list.
     const List& get_list(unsigned kind) const;
+    // The header of the first part the last read gave no word (empty, or not reached), else "".
+    const std::string& get_empty_part() const { return _emptyPart; }
 
 private:
     std::string _file;  // the file being loaded, for the reports
+    std::string _emptyPart;
 };
 
 extern cWordLists words;

@@ -19,13 +19,18 @@ TEST(FormulaLanguage, Evaluates) {
     } cases[] = {
         {"1+2*3", 7},    {"(1+2)*3", 9},  {"2^3^2", 64},     {"8%2", 3},      {"7/0", 0},
         {"10-4+3", 3},   {"10-4-3", 3},   {"8/2*2", 2},      {"3~5", 4},      {"2#7@5", 5},
-        {"-3", -3},      {"2*-3", -3},    {"1 . 5", 1.5f},   {"1.2.3", 1.2f}, {"((2))", 2},
+        {"-3", -3},      {"1 . 5", 1.5f},   {"1.2.3", 1.2f}, {"((2))", 2},
+        // A minus at the head, after an operator or after '(' is its operand's sign.
+        {"2*-3", -6},    {"2^-1", 0.5f},  {"x/-2", -1},      {"-3+5", 2},     {"2--3", 5},
+        {"-(1+2)*2", -6}, {"2*(-x)", -4}, {"-2^2", 4},       {"--3", 3},      {"x-1", 1},
+        // Folding and reading as the language has them.
+        {"a-b+d", -4},   {"8/x*2", 2},    {"1e3", 7},        {"1 2", 12},     {"x [ 5-3 ? 1 : 0", 1},
         {"x ] 1 ? 10 : 20", 10},          {"x [ 1 ? 10 : 20", 20},
         {"TRUE ? a : n ? b : d", 1},      {"n ? a : y ? b : d", 2},           {"n ? a : n ? b : d", 3},
         {"a ? b ? c : d", 3},  // the condition 'a?b' is one text, naming nothing
     };
     test::Fixture fixture;
-    fixture.values = {{"x", 2}, {"a", 1}, {"b", 2}, {"d", 3}};
+    fixture.values = {{"x", 2}, {"a", 1}, {"b", 2}, {"d", 3}, {"1e3", 7}};
     for (const auto& c : cases) {
         cDovLogCapture log;
         const SolverPtr solver = parse_formula(c.text);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -91,6 +92,39 @@ TEST_F(ModuleVessik, AnIncompleteRepositoryFailsBeforeAnyStoreLoads) {
         EXPECT_FALSE(cModuleVessik::repository_exists(copy.string())) << missing;
     }
     EXPECT_TRUE(cModuleVessik::repository_exists(repository()));
+}
+
+// A part of words.txt that gives no word, written empty or cut off, stops the start naming it.
+TEST_F(ModuleVessik, AWordsFileWithAnEmptyPartIsRefused) {
+    std::string text;
+    {
+        std::ifstream in(fs::path(repository()) / "words.txt");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t surname = text.find("[SURNAME]\n"), after = text.find("#", surname);
+    ASSERT_NE(after, std::string::npos);
+    const struct {
+        std::string words, part;
+    } cases[] = {
+        {text.substr(0, surname) + "[SURNAME] " + text.substr(after), "[SURNAME]"},
+        {text.substr(0, surname), "[SURNAME]"},
+        {text.substr(0, text.find("[ANIMALS]")) + "[ANIMALS]\n", "[ANIMALS]"},
+    };
+    for (const auto& c : cases) {
+        restart();
+        const fs::path copy = _folder / "repo";
+        fs::remove_all(copy);
+        fs::copy(repository(), copy, fs::copy_options::recursive);
+        ::Ivra::test::write_text(copy / "words.txt", c.words);
+        add_config("vessikrepo repo\n");
+        cModuleVessik& module = _application->add_module<cModuleVessik>();
+        try {
+            module.init();
+            ADD_FAILURE() << c.part << ": no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Words file repo/words.txt: the part " + c.part + " holds no words");
+        }
+    }
 }
 
 TEST_F(ModuleVessik, SampleCountsWithoutGraphicsAndAgainInOneProcess) {

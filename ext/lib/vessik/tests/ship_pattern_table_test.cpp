@@ -2,6 +2,8 @@
 // faults of a pattern set.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,6 +110,38 @@ TEST_F(ShipPatternTable, ImagesLoadInOrderIntoTheCacheAndASecondLoadOpensNone) {
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(again.patternSize, 8);
     EXPECT_EQ(again.masks, table.masks);
+}
+
+// An edited image is newer than the cache: the next load reads the images again and rewrites it.
+TEST_F(ShipPatternTable, AnImageNewerThanTheCacheRebuildsItAndUntouchedOnesOpenNone) {
+    cApiGraphics& graphics = headless_graphics();
+    write_set(graphics, 8, pattern_marked);
+    cShipPatternTable first;
+    first.load(graphics, repository());
+    opened();
+    cShipPatternTable untouched;
+    untouched.load(graphics, repository());
+    EXPECT_TRUE(opened().empty());
+
+    // Pattern 5 of TRIM becomes all white; the cache is dated a second before it.
+    cBitmap white(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) white.set_pixel(x, y, cColor(1, 1, 1, 1));
+    graphics.save_bitmap(image_path(1, 5), white, 2);
+    const auto edited_at = std::filesystem::last_write_time(image_path(1, 5));
+    std::filesystem::last_write_time(cache_path(), edited_at - std::chrono::seconds(1));
+    opened();
+    cShipPatternTable edited;
+    edited.load(graphics, repository());
+    EXPECT_EQ(opened().size(), 96u);
+    EXPECT_TRUE(pattern_bit(edited.masks[1][5], 8, 7, 7));
+    EXPECT_EQ(edited.masks[2][5], first.masks[2][5]);
+    EXPECT_GE(std::filesystem::last_write_time(cache_path()), edited_at) << "rewritten";
+
+    cShipPatternTable after;
+    after.load(graphics, repository());
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(after.masks, edited.masks);
 }
 
 TEST_F(ShipPatternTable, ACacheThatIsNotAWholeTableIsRebuilt) {

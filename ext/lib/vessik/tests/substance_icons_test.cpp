@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/bitmap.h"
 #include "graphics/graphics_fixture.h"
 #include "substance.h"
 #include "vessik_test_support.h"
@@ -111,6 +112,36 @@ TEST_F(SubstanceIconDraws, WarningsWrapAndStopAtTheGridArea) {
         for (const std::string& box : c.boxes) expected.push_back("graphics.draw_clip " + box + " 32 32 1 1 1 1");
         EXPECT_EQ(draws(before), expected) << c.columns << " x " << c.rows;
     }
+}
+
+// Opaque pixels of one cell of an atlas cut into a grid of square cells.
+long long opaque_in_cell(const cBitmap& atlas, const cVector2D<long long>& cell, long long grid) {
+    const long long size = atlas.get_width() / grid;
+    long long count = 0;
+    for (long long y = cell.y * size; y < (cell.y + 1) * size; ++y)
+        for (long long x = cell.x * size; x < (cell.x + 1) * size; ++x)
+            count += atlas.get_pixel(x, y).a > 0.99f;
+    return count;
+}
+
+// Every cell a substance can ask for has art: both layers of each icon, each warning diamond.
+TEST_F(SubstanceIconDraws, TheShippedAtlasesHoldEveryCellTheSubstancesDraw) {
+    cApiGraphics& graphics = headless_graphics();
+    const fs::path industry = fs::path(VESSIK_REPOSITORY) / "industry";
+    const std::unique_ptr<cBitmap> diffuse = graphics.load_bitmap((industry / "iconDiffuse.png").string());
+    const std::unique_ptr<cBitmap> specular = graphics.load_bitmap((industry / "iconSpec.png").string());
+    ASSERT_TRUE(diffuse && specular);
+    for (const char* tag : {"Synthetic", "Solid", "Liquid", "Gas", "Powder", "Metal", "Crystal", "Clear", "Fiber",
+                            "Wood", "Flora", "Biproduct"}) {
+        const cVector2D<long long> cell = icon_substance(std::string("tags < ") + tag + " >").icon_cell();
+        EXPECT_GT(opaque_in_cell(*diffuse, cell, 4), 1000) << tag << " icon " << cell.x << "," << cell.y;
+        EXPECT_GT(opaque_in_cell(*specular, cell, 4), 100) << tag << " highlight " << cell.x << "," << cell.y;
+    }
+    const cSubstance every = icon_substance(
+        "tags < Natural Drug Explosive > generalProperties { radioactive 1 unstable 1 flammable 1 exposure 1 health 1 }");
+    ASSERT_EQ(every.warning_cells().size(), 8u);
+    for (const auto& cell : every.warning_cells())
+        EXPECT_GT(opaque_in_cell(*diffuse, cell, 8), 300) << "warning " << cell.x << "," << cell.y;
 }
 
 TEST_F(SubstanceIconDraws, AtlasesLoadAgainForANewService) {

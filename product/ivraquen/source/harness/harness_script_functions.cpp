@@ -8,6 +8,7 @@
 
 #include "api/api_asset_manager.h"
 #include "app/application.h"
+#include "assets/quen_var_nira_assets.h"
 #include "binding/quen_binding.h"
 #include "harness/module_quen_harness.h"
 #include "mathematics/quen_math_library.h"
@@ -59,6 +60,8 @@ void cModuleQuenHarness::register_script_functions() {
     register_math_library(_context, application);
     register_platform_script_api(_context, application);
     register_engine_script_api(_context, application);
+    // The project reader binds .spt and .tst files as globals of these two types.
+    Nira::register_script_types(_context);
     Ruvo::register_script_library(_context, application, application.get_module<cModuleHobbin>());
     cModuleQuenDataPersistence& persistence = application.get_module<cModuleQuenDataPersistence>();
     {

@@ -335,5 +335,27 @@ TEST_F(cHarnessProgramTest, ASubFolderScriptCallsTheLibraryAndSharesItsFunctions
     EXPECT_FALSE(result.lines_with("\"clamped 7\"").empty()) << result.journal;
 }
 
+// Sprite and tileset files become globals whose types scripts can name and whose members answer.
+TEST_F(cHarnessProgramTest, SpriteAndTilesetGlobalsNameTheirTypesAndAnswerTheirMembers) {
+    const fs::path tilewalk = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "tilewalk" / "data";
+    write("hero.spt", read_text(tilewalk / "hero.spt"));
+    write("terrain.tst", read_text(tilewalk / "tiles.tst"));
+    write("tiles.png", read_text(tilewalk / "tiles.png"));
+    write("hero_sheet.png", read_text(tilewalk / "hero_sheet.png"));
+    // on_load runs once every file is read: main.quen itself runs before terrain.tst is.
+    write("main.quen",
+          "Function on_load() {\n"
+          "    console_print(to_string(type_of(hero)) + \"\\n\");\n"
+          "    console_print(to_string(type_of(terrain)) + \"\\n\");\n"
+          "    console_print(hero.id() + \" \" + terrain.id() + \"\\n\");\n"
+          "    console_print(\"[\" + hero.path() + \"]\\n\");\n"
+          "};\n"
+          "mutable Scene scene = create_scene(\"game\");\n");
+    const cHarnessRun result = run_project("", 3);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(result.has("Sprite\nTileset\nr:hero r:terrain\n[" + project().string() + "/]\n")) << result.output;
+    EXPECT_FALSE(result.has("Could not resolve")) << result.output;
+}
+
 }  // namespace
 }  // namespace Ivra::test

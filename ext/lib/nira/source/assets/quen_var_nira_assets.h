@@ -15,8 +15,8 @@ IVRA_QUEN_ASSET_KIND(cQuenVarTileset, quen_type_tileset)
 namespace Nira {
 
 // Registers "Sprite" and then "Tileset" on a context; a type already there throws
-// exQuenContextDuplicate. The product does not call it: hosts that want scripts to use the
-// two types' members do.
+// exQuenContextDuplicate. The program calls it on its script context, where project files
+// become globals of the two types.
 void register_script_types(cQuenContextStated& context);
 
 }  // namespace Nira

@@ -34,28 +34,40 @@ bool edr_near(const cVector2D<long long>& a, const cVector2D<long long>& b) {
 // Through a 32-bit float, as the corners are kept.
 double edr_narrow(long long v) { return double(float(v)); }
 
+// Spawn points, spirits and regions follow the tiles when a grow moves them.
+void edr_shift_contents(cnSimulation& zone, cnStaticTiled& map, const cVector2D<double>& shift) {
+    for (std::size_t i = 0; i < zone.get_spawn_point_count(); ++i) {
+        const tSpawnPoint& p = zone.get_spawn_point(i);
+        zone.set_spawn_point(i, {std::get<0>(p) + shift, std::get<1>(p)});
+    }
+    if (cnSpiritManager* spirits = zone.get_spirit_manager())
+        spirits->for_each_spirit(
+            [&shift](_cnSpiritBase* spirit) { spirit->set_position(spirit->get_position() + shift); });
+    for (auto& [key, region] : map.regions()) {
+        region->first += shift;
+        region->second += shift;
+    }
+}
+
 }  // namespace
 
 void cnEditorStaticTiled::_expand(std::uint8_t side, cVector2D<double>& camera) {
-    if (!_map()->grow(side))
+    cnStaticTiled& map = *_map();
+    const tCellXY before = map.get_size();
+    if (!map.grow(side))
         return;
-    const cVector2D<double> shift{side == 1 ? 1.0 : 0.0, side == 4 ? 1.0 : 0.0};
-    if (side == 1 || side == 4) {
-        for (std::size_t i = 0; i < zone()->get_spawn_point_count(); ++i) {
-            const tSpawnPoint& p = zone()->get_spawn_point(i);
-            zone()->set_spawn_point(i, {std::get<0>(p) + shift, std::get<1>(p)});
-        }
-        if (cnSpiritManager* spirits = zone()->get_spirit_manager())
-            spirits->for_each_spirit([&shift](_cnSpiritBase* spirit) {
-                spirit->set_position(spirit->get_position() + shift);
-            });
-    }
+    // A cell made at the front moves every tile; a hidden one shown again moves none.
+    const tCellXY added = map.get_size() - before;
+    const cVector2D<double> shift{side == 1 ? double(added.x) : 0.0, side == 4 ? double(added.y) : 0.0};
+    if (shift.x != 0 || shift.y != 0)
+        edr_shift_contents(*zone(), map, shift);
     if (side == 2)
         camera.x += 1;
     if (side == 8)
         camera.y += 1;
 }
 
+// Trimming only hides cells; saving writes the window, and the zone file rebases its contents then.
 void cnEditorStaticTiled::_shrink(std::uint8_t side) { _map()->trim(side); }
 
 void cnEditorStaticTiled::_update_regions(const cVector2D<double>& camera, float zoom) {

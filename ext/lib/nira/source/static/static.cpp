@@ -87,13 +87,15 @@ cnStatic::cBasePart cnStatic::read_base(std::istream& in) {
 
 void cnStatic::load(std::istream& in) { commit_base(read_base(in)); }
 
-void cnStatic::save(std::ostream& out) const {
+void cnStatic::save(std::ostream& out) const { save_base(out, {0, 0}); }
+
+void cnStatic::save_base(std::ostream& out, const cVector2D<double>& shift) const {
     write_binary(out, _kind);
     write_length(out, _regions.size());
     for (const auto& [key, region] : _regions) {
         write_string(out, region->get_name());
-        region->first.serialize(out);
-        region->second.serialize(out);
+        (region->first + shift).serialize(out);
+        (region->second + shift).serialize(out);
         region->color.serialize(out);
     }
 }

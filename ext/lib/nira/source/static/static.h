@@ -94,6 +94,8 @@ protected:
         tStaticRegions regions;
     };
     static cBasePart read_base(std::istream& in);
+    // The base part with every region moved by shift, for a stream whose cells start elsewhere.
+    void save_base(std::ostream& out, const cVector2D<double>& shift) const;
     void commit_base(cBasePart&& part) {
         _kind = part.kind;
         _regions = std::move(part.regions);

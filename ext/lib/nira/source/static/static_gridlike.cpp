@@ -282,8 +282,9 @@ void _cnStaticGridlike::commit_grid(cGridPart&& part) {
 
 void _cnStaticGridlike::load(std::istream& in) { commit_grid(read_grid(in)); }
 
+// The stream's grid is the window, so regions are written from the window's corner.
 void _cnStaticGridlike::save(std::ostream& out) const {
-    cnStatic::save(out);
+    save_base(out, get_file_shift());
     write_binary(out, _windowExtent.x);
     write_binary(out, _windowExtent.y);
 }

@@ -57,6 +57,8 @@ public:
 
     const tCell& get_size() const { return _size; }
     const tCell& get_window_offset() const { return _windowOffset; }
+    // What saving adds to a cell position: the file's grid starts at the window.
+    cVector2D<double> get_file_shift() const { return {-double(_windowOffset.x), -double(_windowOffset.y)}; }
     const tCell& get_window_extent() const { return _windowExtent; }
     const tCell& get_minimum_extent() const { return _minimumExtent; }
 

@@ -11,6 +11,7 @@
 #include "classes/color.h"
 #include "spirit/spirit_manager.h"
 #include "static/static.h"
+#include "static/static_gridlike.h"
 #include "static/static_stream.h"
 #include "util/binary_stream.h"
 #include "util/files.h"
@@ -59,10 +60,14 @@ void cnSimulation::save(std::ostream& out) {
     if (_spawnPoints.size() > max_spawn_points)
         throw std::runtime_error("Zone: " + std::to_string(_spawnPoints.size()) +
                                  " spawn points are more than a zone file holds");
+    // A grid static writes only its window, so spawn points go from its corner too.
+    cVector2D<double> shift{0, 0};
+    if (const auto* grid = dynamic_cast<const _cnStaticGridlike*>(get_static()))
+        shift = grid->get_file_shift();
     write_binary(out, std::uint16_t(_spawnPoints.size()));
     for (const auto& [position, tag] : _spawnPoints) {
-        write_binary(out, float(position.x));
-        write_binary(out, float(position.y));
+        write_binary(out, float(position.x + shift.x));
+        write_binary(out, float(position.y + shift.y));
         write_binary(out, tag);
     }
     if (cnStatic* geometry = get_static())

@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "api/api_asset_manager.h"
@@ -76,8 +77,10 @@ cnWorldMap::cnWorldMap(cModuleHobbin* platform, const std::string& asset_folder,
                        const std::string& world_file)
     : _label(label), _assetFolder(asset_folder), _hobbin(platform) {
     _zoneOffsets.fill({0, 0});
-    if (!world_file.empty())
-        _worldData = dov_read_file(_assetFolder + world_file);
+    if (!world_file.empty()) {
+        _worldFile = _assetFolder + world_file;
+        _worldData = dov_read_file(_worldFile);
+    }
     get_spirit_router().subscribe(
         this, [this](const cMessage& message) { _on_touch_border(message); }, "touchBorder");
 }
@@ -115,9 +118,15 @@ void cnWorldMap::load_zone(const std::string& name) {
         return;
     const std::string default_tileset = world_lower_text(_worldData, "tileset", "");
     const std::string default_objects = world_lower_text(_worldData, "objects", "");
+    if (!_worldData.is_aggregate() || !_worldData.has_key(cDovValue("Zones")))
+        throw std::runtime_error("World file " + _worldFile + ": there is no \"Zones\"");
     const cDovValue& zones = _worldData.at(cDovValue("Zones"));
-    if (!zones.has_key(cDovValue(name)))
+    if (!zones.has_key(cDovValue(name))) {
         LOG(ERROR) << "ASSERT: " << "Could not find zone " << name;
+        // Edges name their zones lower-cased, and keys are matched as they are written.
+        throw std::runtime_error("World file " + _worldFile + ": no zone \"" + name +
+                                 "\" under \"Zones\" (a zone named by an edge needs a lower-case key)");
+    }
     const cDovValue& zone = zones.at(cDovValue(name));
     const std::string tileset = world_lower_text(zone, "tileset", default_tileset);
     if (tileset.empty())

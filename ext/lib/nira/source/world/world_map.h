@@ -104,6 +104,7 @@ private:
     cDovValue _worldData;
     std::string _label;
     std::string _assetFolder;
+    std::string _worldFile;  // as read, for errors
     std::string _avatarType;
     cModuleHobbin* _hobbin;
     std::array<std::shared_ptr<cnSimulation>, 5> _zoneSimulations;

@@ -48,6 +48,20 @@ bool pattern_read_file(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
+// True when a pattern image was written after the cache, so the cache no longer holds it.
+bool pattern_images_newer(const std::string& repository, const std::string& cache) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_time_type cached = fs::last_write_time(cache, error);
+    if (error) return true;
+    for (const char* folder : kPatternFolders)
+        for (int j = 0; j < cShipPatternTable::PATTERNS_PER_TABLE; ++j) {
+            const fs::file_time_type written = fs::last_write_time(repository + folder + std::to_string(j) + ".png", error);
+            if (!error && written > cached) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::size_t cShipPatternTable::mask_bytes() const {
@@ -97,8 +111,12 @@ void cShipPatternTable::load(cApiGraphics& graphics, const std::string& reposito
     const std::string cache = repository + kPatternCacheName;
     std::string bytes;
     if (file_exists(cache)) {
-        if (pattern_read_file(cache, bytes) && read_cache(bytes)) return;
-        VESSIK_WARNING("Pattern cache ", cache, " does not hold a whole table; it is rebuilt from the images");
+        if (pattern_images_newer(repository, cache))
+            LOG(INFO) << "Pattern cache " << cache << " is older than a pattern image; it is rebuilt from the images";
+        else if (pattern_read_file(cache, bytes) && read_cache(bytes))
+            return;
+        else
+            VESSIK_WARNING("Pattern cache ", cache, " does not hold a whole table; it is rebuilt from the images");
     }
     clear();
     for (int j = 0; j < PATTERNS_PER_TABLE && !_sizeRefused; ++j)

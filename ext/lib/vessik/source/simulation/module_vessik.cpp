@@ -43,8 +43,14 @@ void cModuleVessik::init() {
     shipPatterns.clear();
     shipDesigns.clear();
 
-    if (file_exists(_repository + "/words.txt"))
-        words.load(_repository + "/words.txt");
+    const std::string word_file = _repository + "/words.txt";
+    if (file_exists(word_file)) {
+        words.load(word_file);
+        // Names would come out empty or "ERROR": refused as a missing repository is.
+        if (!words.get_empty_part().empty())
+            throw std::runtime_error(
+                build_string("Words file ", word_file, ": the part ", words.get_empty_part(), " holds no words"));
+    }
     unv.load(_repository);
     industry_repository.load(_repository, settings.get("vessikindustryfiles", cDovValue("")).to_string());
     colorPalettes.load(_repository + "/colors.txt");
