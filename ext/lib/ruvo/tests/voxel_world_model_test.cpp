@@ -203,7 +203,8 @@ TEST_F(VoxelWorld, SideLimitsOfACorridorKeepOnlyTheSideMovedInto) {
         auto body = character_at(c.at);
         body->radius = 0.6f;
         body->velocity = c.velocity;
-        double floors[4], ceilings[4], limits[4];
+        tSurfaceHeight floors[4], ceilings[4];
+        double limits[4];
         const auto chunks = world->collect_chunks_in_box(body->get_collision_centre(), 2);
         probe_character_corners(*body, chunks, floors, ceilings);
         world->get_character_side_limits(body, chunks, floors, ceilings, limits);
@@ -236,6 +237,32 @@ TEST_F(VoxelWorld, ACharacterDroppedOnTheGroundStandsAndStopsAtAWall) {
     EXPECT_NEAR(body->position.x, 12 - 0.4, 0.06);
     EXPECT_NEAR(body->position.y, 0, 1e-6);
     EXPECT_NEAR(body->position.z, 0.3, 1e-9);
+}
+
+// Ground tops and ceilings at every height, -1 too (world y = global y - 8): a body dropped on the
+// ground comes to stand on its top, one rising into a ceiling stops with its head under it.
+TEST_F(VoxelWorld, ACharacterRestsOnGroundAndUnderCeilingsAtAnyHeight) {
+    const struct {
+        long long top;
+        bool ceiling;
+    } cases[] = {{1, false}, {0, false}, {-1, false}, {-2, false}, {0, true}, {-1, true}};
+    for (const auto& c : cases) {
+        generator->ground = c.ceiling ? 0 : c.top + 8;
+        generator->ceiling = c.ceiling ? c.top + 8 : 1LL << 40;
+        auto world = make();
+        world->request_chunk({0, 0, 0}, true);
+        auto body = character_at({4, c.ceiling ? double(c.top) - 2.4 : double(c.top) + 1.5, 0.3});
+        const std::uint8_t stop = c.ceiling ? crObjectPhysical::TOUCHED_CEILING : crObjectPhysical::TOUCHED_FLOOR;
+        std::uint8_t touched = 0;
+        for (int step = 0; step < 60 && !(touched & stop); ++step) {
+            body->velocity.y = c.ceiling ? 3 : -3;
+            body->integrate(1.0f / 60);
+            touched = world->collide_character(body);
+        }
+        EXPECT_TRUE(touched & stop) << c.top << (c.ceiling ? " ceiling" : " ground");
+        EXPECT_NEAR(body->position.y, c.ceiling ? double(c.top) - 1.8 : double(c.top), 1e-6)
+            << c.top << (c.ceiling ? " ceiling" : " ground");
+    }
 }
 
 }  // namespace
