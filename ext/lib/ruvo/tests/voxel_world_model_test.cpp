@@ -2,10 +2,13 @@
 // unloads and worlds, refused settings, meshless chunks, and character walls and ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
+#include "dov_log_capture.h"
 #include "object/object_physical.h"
 #include "voxel/delta_octree_io_disk.h"
 #include "voxel/voxel_delta_octree.h"
@@ -100,6 +103,32 @@ TEST_F(VoxelWorld, PositionsOutsideTheLoadedChunksAnswerFalseAndWriteNothing) {
     EXPECT_EQ(world->get_delta_octree()->count_samples(), 0u);
     const crVoxelChunkModel* chunk = chunk_of(*world, {0, 0, 0});
     for (unsigned n = 0; n < 4096; ++n) EXPECT_NE(*chunk->get_voxel(crVoxelIndex::of_linear(n)), MARKED);
+}
+
+// A chunk moved off its cell does not hold every position of the cell: an edit there is refused
+// with its assertion and stored nowhere, and reads and raw writes find no voxel.
+TEST_F(VoxelWorld, AnEditOutsideTheChunksVoxelsIsABadVoxelIndex) {
+    auto world = make();
+    world->request_chunk({0, 0, 0}, true);
+    crVoxelChunkModel* chunk = chunk_of(*world, {0, 0, 0});
+    chunk->position.x += 4;
+    const cVector3D<double> outside(-7.5, 0, 0), inside(-3.5, 0, 0);
+    cDovLogCapture log;
+    world->edit_voxel(outside, MARKED);
+    EXPECT_TRUE(log.contains("ASSERT: Bad Voxel Index"));
+    EXPECT_EQ(world->get_delta_octree()->count_samples(), 0u);
+    crVoxel voxel = EMPTY_VOXEL;
+    world->set_voxel_raw(outside, MARKED);
+    EXPECT_FALSE(world->get_voxel_at(outside, voxel));
+    for (unsigned n = 0; n < 4096; ++n) EXPECT_NE(*chunk->get_voxel(crVoxelIndex::of_linear(n)), MARKED);
+    // Inside the moved chunk the edit lands in its first voxel column.
+    world->edit_voxel(inside, MARKED);
+    EXPECT_EQ(*chunk->get_voxel(chunk->get_voxel_index(inside)), MARKED);
+    EXPECT_EQ(chunk->get_voxel_index(inside).x, 0);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Bad Voxel Index") != std::string::npos; }),
+              1);
 }
 
 TEST_F(VoxelWorld, AnEditSurvivesReloadAndAnEditBackLeavesAZeroDelta) {
