@@ -38,7 +38,7 @@ struct cWalkBenchRun {
     }
     // The sample's frame, and the ray it casts for Enter and Backspace.
     void frame(const voxelwalk::cWalkKeys& keys) {
-        walk->step(keys);
+        walk->step(keys, voxelwalk::cWalk::frame_seconds);
         benchmark::DoNotOptimize(walk->world().grid().raycast(walk->view_ray()));
         walk->world().view().draw();
     }

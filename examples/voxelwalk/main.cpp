@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,23 @@
 namespace {
 
 volatile std::sig_atomic_t main_stop = 0;
+
+// Headless runs play input scripts frame by frame: their time passes only by the frame loop's
+// waits, so that a script walks the same way on any machine (60 frames a second, as set).
+class cScriptClock : public Ivra::iFrameClock {
+public:
+    std::int64_t now_ticks() override { return _ticks; }
+    void sleep_microseconds(std::int64_t microseconds) override { _ticks += microseconds * 10; }
+
+private:
+    std::int64_t _ticks = 0;
+};
+
+bool main_headless(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "--prefermodules" && arguments[i + 1] == "headless") return true;
+    return false;
+}
 
 void main_on_stop(int) { main_stop = 1; }
 
@@ -95,6 +113,7 @@ int run(int count, char** arguments) {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
     cApplication application;
+    if (main_headless(settings)) application.set_clock(std::make_unique<cScriptClock>());
     cModuleConfig& config = samples::add_sample_platform(application, settings, [](cModuleHobbin& hobbin) {
         hobbin.add_api<cApiShaderGenerator>();
         hobbin.add_api<Ruvo::cApiPrimitiveRegistry>();

@@ -1,4 +1,4 @@
-// The walker's frame (keys, fixed motion, collision with the world, chunks, edits, saving) and
+// The walker's frame (keys, motion by the elapsed time, collision with the world, chunks, edits, saving) and
 // the scene that shows it.
 #include "voxelwalk_scene.h"
 
@@ -25,7 +25,7 @@ using namespace Ivra::Ruvo;
 namespace {
 
 constexpr double walk_speed = 4;      // units a second
-constexpr double walk_turn = 0.04;    // radians a frame
+constexpr double walk_turn = 2.4;     // radians a second
 constexpr double walk_gravity = 20;   // units a second squared
 constexpr double walk_fall = 12;      // the fastest fall, a frame's drop within the margin
 constexpr double walk_jump = 7;       // the speed a jump starts with
@@ -90,21 +90,28 @@ cWalk::~cWalk() {
     if (_atlas >= 0) _graphics.textures->free(_atlas);
 }
 
-void cWalk::walk(const cWalkKeys& keys) {
-    if (keys.left) _yaw -= walk_turn;
-    if (keys.right) _yaw += walk_turn;
+void cWalk::walk(const cWalkKeys& keys, bool jump) {
+    if (keys.left) _yaw -= walk_turn * frame_seconds;
+    if (keys.right) _yaw += walk_turn * frame_seconds;
     const double along = (keys.forward ? walk_speed : 0) - (keys.back ? walk_speed : 0);
     _walker->velocity.x = std::sin(_yaw) * along;
     _walker->velocity.z = -std::cos(_yaw) * along;
-    if (keys.jump && _on_floor) _walker->velocity.y = walk_jump;
+    if (jump && _on_floor) _walker->velocity.y = walk_jump;
     _walker->velocity.y = std::max(_walker->velocity.y - walk_gravity * frame_seconds, -walk_fall);
     _walker->integrate(frame_seconds);
     _on_floor = (_world->grid().collide_character(_walker) & crObjectPhysical::TOUCHED_FLOOR) != 0;
 }
 
-void cWalk::step(const cWalkKeys& keys) {
-    walk(keys);
-    _world->follow(_walker->position, frame_seconds, false, chunk_radius);
+void cWalk::step(const cWalkKeys& keys, float seconds) {
+    // NaN and negative times walk nothing.
+    const float frame = seconds > 0 ? std::min(seconds, longest_frame) : 0.0f;
+    _time_left += frame;
+    bool jump = keys.jump;
+    for (; _time_left >= frame_seconds; _time_left -= frame_seconds) {
+        walk(keys, jump);
+        jump = false;
+    }
+    _world->follow(_walker->position, frame, false, chunk_radius);
     if (keys.dig) _world->dig(view_ray());
     if (keys.place) _world->place(view_ray(), _walker->position, walker_radius, _walker->get_config()->get_height());
     if (keys.save) save();
@@ -175,7 +182,7 @@ cWalkScene::cWalkScene(cApplication& application, const cWalkOptions& options, s
             return false;
         }
         ++_frames;
-        _walk->step(read_walk_keys(*params.input));
+        _walk->step(read_walk_keys(*params.input), params.application->get_elapsed());
         for (const auto& camera : get_cameras().at("main3d")) {
             auto& camera_3d = static_cast<cCamera3D&>(*camera);
             camera_3d.set_position(_walk->eye());

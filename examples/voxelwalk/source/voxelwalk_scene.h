@@ -35,8 +35,11 @@ cWalkKeys read_walk_keys(const Ivra::cApiInput& input);
 
 class cWalk {
 public:
-    // Movement is fixed per frame: a run with the same keys walks the same way.
+    // The walk moves in steps of this much time, as many as the elapsed time holds, so that its
+    // speed does not follow the frame rate and a frame's fall stays within the body's margin.
     static constexpr float frame_seconds = 1.0f / 60;
+    // A longer frame (a stall) catches up at most this much.
+    static constexpr float longest_frame = 0.25f;
 
     // Graphics and the shader generator must be active; the chunks near the start are loaded.
     cWalk(Ivra::cModuleHobbin& platform, const cWalkOptions& options, Ivra::cLightList lights);
@@ -44,8 +47,8 @@ public:
     cWalk(const cWalk&) = delete;
     cWalk& operator=(const cWalk&) = delete;
 
-    // One frame's walk, edits and chunk requests.
-    void step(const cWalkKeys& keys);
+    // One frame of `seconds`: its walk, edits and chunk requests.
+    void step(const cWalkKeys& keys, float seconds);
     // Saves the edits once per call; a failure is logged with its count and the run goes on.
     void save();
     Ivra::cVector3D<double> eye() const;
@@ -55,7 +58,7 @@ public:
     const Ivra::Ruvo::crObjectPhysical& walker() const { return *_walker; }
 
 private:
-    void walk(const cWalkKeys& keys);
+    void walk(const cWalkKeys& keys, bool jump);
 
     Ivra::cApiGraphics& _graphics;
     std::int32_t _atlas = -1;
@@ -64,6 +67,8 @@ private:
     std::shared_ptr<Ivra::Ruvo::crObjectPhysical> _walker;
     double _yaw = 0;
     bool _on_floor = false;
+    // Elapsed time not yet walked, less than a step.
+    float _time_left = 0;
 };
 
 class cWalkScene : public Ivra::cSceneBase {

@@ -48,8 +48,8 @@ def walk(program, folder, *extra):
     options = os.path.join(folder, "headless.dov")
     with open(options, "w") as out:
         out.write(SCRIPT)
-    return subprocess.run([program, "--prefermodules", "headless", "--headless", options, "--maxframerate", "0",
-                           *extra], capture_output=True, text=True, timeout=60)
+    return subprocess.run([program, "--prefermodules", "headless", "--headless", options, *extra],
+                          capture_output=True, text=True, timeout=60)
 
 
 def dug(run):

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/api_asset_manager.h"
 #include "api/api_shader_generator.h"
@@ -18,6 +19,7 @@
 #include "render/render_state.h"
 #include "util/files.h"
 #include "voxel/voxel_world_model.h"
+#include "voxelwalk_scene.h"
 #include "voxelwalk_world.h"
 
 namespace {
@@ -113,6 +115,33 @@ TEST_F(WalkWorld, StoneGoesBeforeTheHitVoxelButNeverIntoTheWalker) {
     EXPECT_TRUE(world->dig(ray_steep(0.5, 0.5)));
     ASSERT_TRUE(voxels.get_voxel_at({0.5, top + 0.5, 0.5}, voxel));
     EXPECT_EQ(voxelwalk::material_of(voxel), voxelwalk::MATERIAL_NONE);
+}
+
+// One second of holding forward and right, cut into frames of 1/60, 1/30, 1/120 and 1/15 s: the
+// walker turns and moves alike, at its speed; longer frames walk in as many steps as they hold.
+TEST_F(WalkWorld, TheWalkerMovesByTheElapsedTimeNotByFrames) {
+    voxelwalk::cWalkKeys keys;
+    keys.forward = keys.right = true;
+    std::vector<cVector3D<double>> ends;
+    std::vector<cVector3D<double>> looks;
+    for (const int frames : {60, 30, 120, 15}) {
+        voxelwalk::cWalkOptions options;
+        options.edits_folder = (edits / std::to_string(frames)).string();
+        voxelwalk::cWalk walk(*hobbin, options, make_default_lights());
+        const cVector3D<double> start = walk.walker().position;
+        for (int frame = 0; frame < frames; ++frame) walk.step(keys, 1.0f / float(frames));
+        ends.push_back(walk.walker().position - start);
+        looks.push_back(walk.view_ray().get_direction());
+    }
+    const cVector3D<double> along(ends[0].x, 0, ends[0].z);
+    // 4 units along an arc that turns 2.4 radians.
+    EXPECT_NEAR(along.magnitude(), 2 * (4 / 2.4) * std::sin(1.2), 0.05);
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        EXPECT_NEAR((ends[i] - ends[0]).magnitude(), 0, 1e-9) << i;
+        EXPECT_NEAR((looks[i] - looks[0]).magnitude(), 0, 1e-9) << i;
+    }
+    // Turned 2.4 radians to the right of -z.
+    EXPECT_NEAR(std::atan2(looks[0].x, -looks[0].z), 2.4, 1e-6);
 }
 
 }  // namespace

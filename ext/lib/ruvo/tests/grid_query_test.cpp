@@ -137,7 +137,7 @@ class cGridPushingModel : public crInfiniteGridModel {
 public:
     using crInfiniteGridModel::crInfiniteGridModel;
     void get_character_side_limits(const std::shared_ptr<crObjectPhysical>&, const std::vector<std::shared_ptr<crObject>>&,
-                                   const double*, const double*, double* limits) override {
+                                   const tSurfaceHeight*, const tSurfaceHeight*, double* limits) override {
         const auto& row = asks++ == 0 ? first : second;
         std::copy(row, row + 4, limits);
     }
@@ -186,6 +186,24 @@ TEST_F(GridCharacter, TheBaseHookNeverPushesAndTheHigherFloorWins) {
     EXPECT_DOUBLE_EQ(body->position.y, 0.6);
     EXPECT_EQ(body->velocity, tWorld(1, 0, 0));
     EXPECT_DOUBLE_EQ(body->position.x, 4.5);
+}
+
+// Every height is one a floor or ceiling can have: -1 too.
+TEST_F(GridCharacter, ACharacterRestsOnFloorsAndUnderCeilingsAtAnyHeight) {
+    const struct {
+        double plane;
+        bool ceiling;
+    } cases[] = {{1, false}, {0, false}, {-1, false}, {-2, false}, {0, true}, {-1, true}};
+    for (const auto& c : cases) {
+        auto grid = grid_with_planes({c.plane});
+        // Feet 0.1 under the floor, or the head 0.1 into the ceiling, after a frame's move.
+        auto body = character(2, {4.5, c.ceiling ? c.plane - 1.9 : c.plane - 0.1, 0});
+        body->velocity = {0, c.ceiling ? 1.0 : -1.0, 0};
+        EXPECT_EQ(grid->collide_character(body), c.ceiling ? crObjectPhysical::TOUCHED_CEILING
+                                                           : crObjectPhysical::TOUCHED_FLOOR)
+            << c.plane << (c.ceiling ? " ceiling" : " floor");
+        EXPECT_DOUBLE_EQ(body->position.y, c.ceiling ? c.plane - 2 : c.plane) << c.plane;
+    }
 }
 
 TEST_F(GridCharacter, SidePushesGoSmallerPairFirstAndReportTheirDirections) {

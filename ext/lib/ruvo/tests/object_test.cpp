@@ -132,10 +132,10 @@ TEST(RuvoObject, EdgeCases) {
              EXPECT_EQ(a->position, tObjV3(0, 0, 0));
              EXPECT_EQ(b->position, tObjV3(1, 0, 0));
          }},
-        {"all -1 floors and ceilings give 0 and change nothing",
+        {"no floors and ceilings give 0 and change nothing",
          [] {
              auto a = obj_body({0, 3, 0}, 1, 1, {0, -1, 0});
-             const double none[4] = {-1, -1, -1, -1};
+             const tSurfaceHeight none[4];
              EXPECT_EQ(a->clamp_to_floor_and_ceiling(4, none, none), 0);
              EXPECT_EQ(a->position, tObjV3(0, 3, 0));
              EXPECT_EQ(a->velocity, tObjV3(0, -1, 0));
@@ -228,13 +228,13 @@ TEST(RuvoObjectPhysical, PushOutAlongAxisStopsMotionIntoTheWall) {
 TEST(RuvoObjectPhysical, FloorAndCeilingFlags) {
     auto a = obj_body({0, 0, 0}, 1, 1, {0, -3, 0});
     a->set_config(std::make_shared<cObjHeight>());
-    const double floors[2] = {1, -1}, none[2] = {-1, -1};
+    const tSurfaceHeight floors[2] = {1, std::nullopt}, none[2];
     EXPECT_EQ(a->clamp_to_floor_and_ceiling(1, floors, none), crObjectPhysical::TOUCHED_FLOOR);
     EXPECT_EQ(a->position.y, 1);
     EXPECT_EQ(a->velocity.y, 0);
     a->position.y = 5;
     a->velocity.y = 2;
-    const double ceilings[2] = {-1, 6};
+    const tSurfaceHeight ceilings[2] = {std::nullopt, 6};
     EXPECT_EQ(a->clamp_to_floor_and_ceiling(2, none, ceilings), crObjectPhysical::TOUCHED_CEILING);
     EXPECT_EQ(a->position.y, 4);
     EXPECT_EQ(a->velocity.y, -2);

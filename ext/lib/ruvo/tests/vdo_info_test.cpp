@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "voxel/delta_octree_io_disk.h"
 #include "voxel/vdo_info.h"
@@ -42,6 +44,35 @@ TEST_F(VdoInfo, ListsASavedColumnAndReportsACutFile) {
     EXPECT_EQ(vdo_info({"--edge", "1", name}, out3, err3), 1);
     EXPECT_EQ(vdo_info({}, out3, err3), 1);
     EXPECT_NE(err3.str().find("usage: vdoinfo [--edge N] FILE..."), std::string::npos);
+}
+
+// A column of a two-layer world (32 voxels wide) listed without --edge, or with the wrong one: the
+// reason names the edge it reads with, and with that edge it lists.
+TEST_F(VdoInfo, AFileOfAnotherEdgeSaysWhichEdgeItReadsWith) {
+    auto io = std::make_shared<deltaOctreeIODisk>(folder());
+    {
+        crVoxelDeltaOctree octree(io, 32);
+        crVoxel edited;
+        edited.word[0] = 1;
+        octree.augment_delta({40, 20, -3}, crVoxel{}, edited);
+    }
+    const std::string name = io->_file_name(crVoxelDeltaOctree::hash_of({1, -1}));
+    for (const bool given : {false, true}) {
+        std::ostringstream out, err;
+        std::vector<std::string> arguments{name};
+        if (given) arguments.insert(arguments.begin(), {"--edge", "8"});
+        EXPECT_EQ(vdo_info(arguments, out, err), 1);
+        const std::string reason = err.str();
+        EXPECT_EQ(reason.find(name + ": " + (given ? "it does not read as a column 8" : "without --edge it does not "
+                                                                                          "read as a column 16")),
+                  0u)
+            << reason;
+        EXPECT_NE(reason.find("it reads with --edge 32, the edge of its world's columns\n"), std::string::npos) << reason;
+        EXPECT_EQ(out.str(), "");
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(vdo_info({"--edge", "32", name}, out, err), 0);
+    EXPECT_EQ(out.str(), name + ": column <1, -1>\n  <40, 20, -3> 00000001 00000000\n");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 namespace Ivra::Ruvo::test {
 
-// Solid below global y = ground; solid where global x >= wall_x and y < wall_top as well.
+// Solid below global y = ground and from global y = ceiling up; solid where global x >= wall_x
+// and y < wall_top as well.
 class cGroundGenerator : public iVoxelGenerator {
 public:
     void generate(const cVector3D<long long>& cell, crVoxelChunkModel* chunk) override {
@@ -19,13 +20,13 @@ public:
         for (unsigned n = 0; n < 16u * 16u * 16u; ++n) {
             const crVoxelIndex i = crVoxelIndex::of_linear(n);
             const long long x = cell.x * 16 + i.x, y = cell.y * 16 + i.y;
-            const bool solid = y < ground || (x >= wall_x && y < wall_top);
+            const bool solid = y < ground || y >= ceiling || (x >= wall_x && y < wall_top);
             voxels[n] = solid ? SOLID_VOXEL : EMPTY_VOXEL;
         }
         ++generated;
     }
 
-    long long ground = 8;
+    long long ground = 8, ceiling = 1LL << 40;
     long long wall_x = 1LL << 40, wall_top = 0;
     std::atomic<int> generated{0};
 };

@@ -2,10 +2,13 @@
 // unloads and worlds, refused settings, meshless chunks, and character walls and ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
+#include "dov_log_capture.h"
 #include "object/object_physical.h"
 #include "voxel/delta_octree_io_disk.h"
 #include "voxel/voxel_delta_octree.h"
@@ -100,6 +103,32 @@ TEST_F(VoxelWorld, PositionsOutsideTheLoadedChunksAnswerFalseAndWriteNothing) {
     EXPECT_EQ(world->get_delta_octree()->count_samples(), 0u);
     const crVoxelChunkModel* chunk = chunk_of(*world, {0, 0, 0});
     for (unsigned n = 0; n < 4096; ++n) EXPECT_NE(*chunk->get_voxel(crVoxelIndex::of_linear(n)), MARKED);
+}
+
+// A chunk moved off its cell does not hold every position of the cell: an edit there is refused
+// with its assertion and stored nowhere, and reads and raw writes find no voxel.
+TEST_F(VoxelWorld, AnEditOutsideTheChunksVoxelsIsABadVoxelIndex) {
+    auto world = make();
+    world->request_chunk({0, 0, 0}, true);
+    crVoxelChunkModel* chunk = chunk_of(*world, {0, 0, 0});
+    chunk->position.x += 4;
+    const cVector3D<double> outside(-7.5, 0, 0), inside(-3.5, 0, 0);
+    cDovLogCapture log;
+    world->edit_voxel(outside, MARKED);
+    EXPECT_TRUE(log.contains("ASSERT: Bad Voxel Index"));
+    EXPECT_EQ(world->get_delta_octree()->count_samples(), 0u);
+    crVoxel voxel = EMPTY_VOXEL;
+    world->set_voxel_raw(outside, MARKED);
+    EXPECT_FALSE(world->get_voxel_at(outside, voxel));
+    for (unsigned n = 0; n < 4096; ++n) EXPECT_NE(*chunk->get_voxel(crVoxelIndex::of_linear(n)), MARKED);
+    // Inside the moved chunk the edit lands in its first voxel column.
+    world->edit_voxel(inside, MARKED);
+    EXPECT_EQ(*chunk->get_voxel(chunk->get_voxel_index(inside)), MARKED);
+    EXPECT_EQ(chunk->get_voxel_index(inside).x, 0);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("Bad Voxel Index") != std::string::npos; }),
+              1);
 }
 
 TEST_F(VoxelWorld, AnEditSurvivesReloadAndAnEditBackLeavesAZeroDelta) {
@@ -203,7 +232,8 @@ TEST_F(VoxelWorld, SideLimitsOfACorridorKeepOnlyTheSideMovedInto) {
         auto body = character_at(c.at);
         body->radius = 0.6f;
         body->velocity = c.velocity;
-        double floors[4], ceilings[4], limits[4];
+        tSurfaceHeight floors[4], ceilings[4];
+        double limits[4];
         const auto chunks = world->collect_chunks_in_box(body->get_collision_centre(), 2);
         probe_character_corners(*body, chunks, floors, ceilings);
         world->get_character_side_limits(body, chunks, floors, ceilings, limits);
@@ -236,6 +266,32 @@ TEST_F(VoxelWorld, ACharacterDroppedOnTheGroundStandsAndStopsAtAWall) {
     EXPECT_NEAR(body->position.x, 12 - 0.4, 0.06);
     EXPECT_NEAR(body->position.y, 0, 1e-6);
     EXPECT_NEAR(body->position.z, 0.3, 1e-9);
+}
+
+// Ground tops and ceilings at every height, -1 too (world y = global y - 8): a body dropped on the
+// ground comes to stand on its top, one rising into a ceiling stops with its head under it.
+TEST_F(VoxelWorld, ACharacterRestsOnGroundAndUnderCeilingsAtAnyHeight) {
+    const struct {
+        long long top;
+        bool ceiling;
+    } cases[] = {{1, false}, {0, false}, {-1, false}, {-2, false}, {0, true}, {-1, true}};
+    for (const auto& c : cases) {
+        generator->ground = c.ceiling ? 0 : c.top + 8;
+        generator->ceiling = c.ceiling ? c.top + 8 : 1LL << 40;
+        auto world = make();
+        world->request_chunk({0, 0, 0}, true);
+        auto body = character_at({4, c.ceiling ? double(c.top) - 2.4 : double(c.top) + 1.5, 0.3});
+        const std::uint8_t stop = c.ceiling ? crObjectPhysical::TOUCHED_CEILING : crObjectPhysical::TOUCHED_FLOOR;
+        std::uint8_t touched = 0;
+        for (int step = 0; step < 60 && !(touched & stop); ++step) {
+            body->velocity.y = c.ceiling ? 3 : -3;
+            body->integrate(1.0f / 60);
+            touched = world->collide_character(body);
+        }
+        EXPECT_TRUE(touched & stop) << c.top << (c.ceiling ? " ceiling" : " ground");
+        EXPECT_NEAR(body->position.y, c.ceiling ? double(c.top) - 1.8 : double(c.top), 1e-6)
+            << c.top << (c.ceiling ? " ceiling" : " ground");
+    }
 }
 
 }  // namespace

@@ -17,10 +17,9 @@
 #include "object/contact_collider.h"
 #include "object/object.h"
 #include "object/object_loader.h"
+#include "object/object_physical.h"
 
 namespace Ivra::Ruvo {
-
-class crObjectPhysical;
 
 // Makes the loader of one cell; an empty loader means nothing to load there.
 class crInfiniteGridModelAlgorithm {
@@ -120,7 +119,8 @@ public:
     // Four push-outs (-1 none) for directions 0, 1, 4 and 5; here none.
     virtual void get_character_side_limits(const std::shared_ptr<crObjectPhysical>& character,
                                            const std::vector<std::shared_ptr<crObject>>& chunks,
-                                           const double* floors, const double* ceilings, double* limits);
+                                           const tSurfaceHeight* floors, const tSurfaceHeight* ceilings,
+                                           double* limits);
 
     // Refused: a generated grid is not stored whole.
     void serialize(std::ostream& out) const override;
@@ -161,8 +161,8 @@ private:
 };
 
 // Short vertical rays from the character's four corners into each chunk: the highest floor and
-// the lowest ceiling per corner (-1 none).
+// the lowest ceiling per corner (none where the rays hit nothing).
 void probe_character_corners(const crObjectPhysical& character, const std::vector<std::shared_ptr<crObject>>& chunks,
-                             double* floors, double* ceilings);
+                             tSurfaceHeight* floors, tSurfaceHeight* ceilings);
 
 }  // namespace Ivra::Ruvo

@@ -139,9 +139,9 @@ cRaycastResult crInfiniteGridModel::raycast(const cRay& ray) const {
 }
 
 void probe_character_corners(const crObjectPhysical& character, const std::vector<std::shared_ptr<crObject>>& chunks,
-                             double* floors, double* ceilings) {
-    std::fill(floors, floors + 4, -1.0);
-    std::fill(ceilings, ceilings + 4, -1.0);
+                             tSurfaceHeight* floors, tSurfaceHeight* ceilings) {
+    std::fill(floors, floors + 4, std::nullopt);
+    std::fill(ceilings, ceilings + 4, std::nullopt);
     const auto& config = character.get_config();
     const float half = config ? float(config->get_height()) / 2 : 0.0f;
     const cVector3D<double> centre = character.get_collision_centre();
@@ -154,8 +154,8 @@ void probe_character_corners(const crObjectPhysical& character, const std::vecto
             if (!hit.hit) continue;
             const double y = hit.point.y;
             const int c = OPPOSING_DIRECTION_CORNER[i];
-            if (dir.y < 0 && (floors[c] == -1 || y > floors[c])) floors[c] = y;
-            if (dir.y > 0 && (ceilings[c] == -1 || y < ceilings[c])) ceilings[c] = y;
+            if (dir.y < 0 && (!floors[c] || y > *floors[c])) floors[c] = y;
+            if (dir.y > 0 && (!ceilings[c] || y < *ceilings[c])) ceilings[c] = y;
         }
 }
 
@@ -168,7 +168,8 @@ std::uint8_t crInfiniteGridModel::collide_character(const std::shared_ptr<crObje
     const float half = float(character->get_config()->get_height()) / 2;
     const float extent = std::max(radius, half);
     collect_chunks_in_box(character->get_collision_centre(), extent, _character_chunks);
-    double floors[4], ceilings[4], limits[4];
+    tSurfaceHeight floors[4], ceilings[4];
+    double limits[4];
     probe_character_corners(*character, _character_chunks, floors, ceilings);
     get_character_side_limits(character, _character_chunks, floors, ceilings, limits);
     std::uint8_t result = 0;
@@ -194,7 +195,8 @@ std::uint8_t crInfiniteGridModel::collide_character(const std::shared_ptr<crObje
 
 void crInfiniteGridModel::get_character_side_limits(const std::shared_ptr<crObjectPhysical>& character,
                                                     const std::vector<std::shared_ptr<crObject>>& chunks,
-                                                    const double* floors, const double* ceilings, double* limits) {
+                                                    const tSurfaceHeight* floors, const tSurfaceHeight* ceilings,
+                                                    double* limits) {
     (void)character, (void)chunks, (void)floors, (void)ceilings;
     std::fill(limits, limits + 4, -1.0);
 }

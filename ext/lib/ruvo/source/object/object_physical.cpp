@@ -112,19 +112,20 @@ cVector3D<double> crObjectPhysical::get_collision_centre() const {
     return {position.x, position.y + half, position.z};
 }
 
-std::uint8_t crObjectPhysical::clamp_to_floor_and_ceiling(std::uint8_t count, const double* floors,
-                                                          const double* ceilings) {
+std::uint8_t crObjectPhysical::clamp_to_floor_and_ceiling(std::uint8_t count, const tSurfaceHeight* floors,
+                                                          const tSurfaceHeight* ceilings) {
     std::uint8_t flags = 0;
     for (unsigned i = 0; i < count; ++i) {
-        const double floor = floors[i], ceiling = ceilings[i];
-        if (floor != -1 && floor > position.y && ceiling == -1) {
-            position.y = floor;
+        const tSurfaceHeight& floor = floors[i];
+        const tSurfaceHeight& ceiling = ceilings[i];
+        if (floor && *floor > position.y && !ceiling) {
+            position.y = *floor;
             if (velocity.y < 0) velocity.y = 0;
             flags |= TOUCHED_FLOOR;
-        } else if (ceiling != -1) {
+        } else if (ceiling) {
             const double height = _config ? _config->get_height() : 0.0;
-            if (position.y > ceiling - height && floor == -1) {
-                position.y = ceiling - height;
+            if (position.y > *ceiling - height && !floor) {
+                position.y = *ceiling - height;
                 if (velocity.y > 0) velocity.y = -velocity.y;
                 flags |= TOUCHED_CEILING;
             }

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "object/object.h"
 
 namespace Ivra::Ruvo {
+
+// A floor's or ceiling's height, or none found: any height (-1 too) is one a surface can have.
+using tSurfaceHeight = std::optional<double>;
 
 // What a moving object's collisions ask of its shape.
 class crObjectPhysicalConfig {
@@ -40,8 +44,9 @@ public:
     bool step_children(float step);
     // direction: axis in bits 1..7 (0 x, 1 y, 2 z), odd pushes toward minus.
     void push_out_along_axis(std::uint8_t direction, double depth);
-    // -1 in floors or ceilings means none; returns TOUCHED_FLOOR | TOUCHED_CEILING or 0.
-    std::uint8_t clamp_to_floor_and_ceiling(std::uint8_t count, const double* floors, const double* ceilings);
+    // Returns TOUCHED_FLOOR | TOUCHED_CEILING or 0.
+    std::uint8_t clamp_to_floor_and_ceiling(std::uint8_t count, const tSurfaceHeight* floors,
+                                            const tSurfaceHeight* ceilings);
 
     const std::shared_ptr<crObjectPhysicalConfig>& get_config() const { return _config; }
     // The position raised by half the configured height (the position without a config).

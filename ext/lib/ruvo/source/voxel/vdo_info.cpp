@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "util/files.h"
 #include "voxel/delta_octree_io_disk.h"
@@ -29,13 +30,40 @@ std::uint64_t hash_of_name(const std::string& path) {
     return hash;
 }
 
-void list_file(const std::string& path, unsigned char edge, std::ostream& out) {
+bool reads_with_edge(const std::string& bytes, unsigned char edge) {
+    try {
+        crVoxelDeltaOctreeSample sample(edge);
+        parse_vdo(bytes, sample);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A sound file of another edge fails only in its sample: the reason says which edge it fits.
+void parse_with_edge(const std::string& bytes, unsigned char edge, bool given, crVoxelDeltaOctreeSample& sample) {
+    try {
+        parse_vdo(bytes, sample);
+    } catch (const std::exception& error) {
+        // Columns are powers of two wide (a world's chunk edge times its layers).
+        for (unsigned other = 2; other <= 128; other *= 2) {
+            if (other == edge || !reads_with_edge(bytes, static_cast<unsigned char>(other))) continue;
+            throw std::runtime_error(std::string(given ? "" : "without --edge ") + "it does not read as a column " +
+                                     std::to_string(edge) + " voxels wide (" + error.what() +
+                                     "); it reads with --edge " + std::to_string(other) +
+                                     ", the edge of its world's columns");
+        }
+        throw;
+    }
+}
+
+void list_file(const std::string& path, unsigned char edge, bool given, std::ostream& out) {
     const std::uint64_t hash = hash_of_name(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("it cannot be opened");
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     crVoxelDeltaOctreeSample sample(edge);
-    parse_vdo(bytes, sample);
+    parse_with_edge(bytes, edge, given, sample);
     // The column's x is the hash's low 32 bits, its z the high ones, both signed.
     const long long cx = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
     const long long cz = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash >> 32));
@@ -51,12 +79,14 @@ void list_file(const std::string& path, unsigned char edge, std::ostream& out) {
 
 int vdo_info(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     unsigned edge = 16;
+    bool given = false;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] != "--edge") {
             files.push_back(arguments[i]);
             continue;
         }
+        given = true;
         const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), edge);
         if (value.empty() || error != std::errc() || end != value.data() + value.size() || edge < 2 || edge > 255) {
@@ -71,7 +101,7 @@ int vdo_info(const std::vector<std::string>& arguments, std::ostream& out, std::
     int status = 0;
     for (const std::string& path : files) {
         try {
-            list_file(path, static_cast<unsigned char>(edge), out);
+            list_file(path, static_cast<unsigned char>(edge), given, out);
         } catch (const std::exception& error) {
             err << path << ": " << error.what() << "\n";
             status = 1;

@@ -4,6 +4,8 @@
 
 #include "grid/grid_cell.h"
 
+#include <glog/logging.h>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -67,28 +69,34 @@ crVoxelChunkModel* crVoxelWorldModel::_locate(const cVector3D<double>& world, cr
         return nullptr;
     auto* chunk = dynamic_cast<crVoxelChunkModel*>(get_chunk(cell).get());
     if (!chunk) return nullptr;
-    index = {static_cast<std::uint8_t>(global.x - cell.x * _Edge), static_cast<std::uint8_t>(global.y - cell.y * _Edge),
-             static_cast<std::uint8_t>(global.z - cell.z * _Edge)};
+    // The chunk's own frame names the voxel: a chunk moved off its cell may not hold the position.
+    index = chunk->get_voxel_index(world);
     return chunk;
 }
 
 bool crVoxelWorldModel::get_voxel_at(const cVector3D<double>& world, crVoxel& voxel) const {
     crVoxelIndex index;
     const crVoxelChunkModel* chunk = _locate(world, index);
-    if (!chunk) return false;
+    if (!chunk || !chunk->voxel_index_is_valid(index)) return false;
     voxel = *chunk->get_voxel(index);
     return true;
 }
 
 void crVoxelWorldModel::set_voxel_raw(const cVector3D<double>& world, const crVoxel& voxel) {
     crVoxelIndex index;
-    if (crVoxelChunkModel* chunk = _locate(world, index)) chunk->get_voxels()[index.linear()] = voxel;
+    crVoxelChunkModel* chunk = _locate(world, index);
+    if (chunk && chunk->voxel_index_is_valid(index)) chunk->get_voxels()[index.linear()] = voxel;
 }
 
 void crVoxelWorldModel::edit_voxel(const cVector3D<double>& world, const crVoxel& voxel) {
     crVoxelIndex index;
     crVoxelChunkModel* chunk = _locate(world, index);
     if (!chunk) return;
+    // Outside the chunk's array the edit cannot be stored, in the chunk or as a delta.
+    if (!chunk->voxel_index_is_valid(index)) {
+        LOG(ERROR) << "ASSERT: Bad Voxel Index (targetChunk->voxel_index_is_valid( vindex ))";
+        return;
+    }
     const crVoxel old = *chunk->get_voxel(index);
     chunk->set_voxel(index, voxel);
     _DeltaOctree->augment_delta(world_to_voxel(world), old, voxel);

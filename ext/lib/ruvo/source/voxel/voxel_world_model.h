@@ -71,15 +71,17 @@ public:
 
     // Push-outs of solid voxels on the character's -x, +x, -z and +z sides (-1 none).
     void get_character_side_limits(const std::shared_ptr<crObjectPhysical>& character,
-                                   const std::vector<std::shared_ptr<crObject>>& chunks, const double* floors,
-                                   const double* ceilings, double* limits) override;
+                                   const std::vector<std::shared_ptr<crObject>>& chunks,
+                                   const tSurfaceHeight* floors, const tSurfaceHeight* ceilings,
+                                   double* limits) override;
 
 private:
     // The loaded chunk and the index of the voxel a world position names.
     crVoxelChunkModel* _locate(const cVector3D<double>& world, crVoxelIndex& index) const;
     // The deepest push of the side d (unit x or z) from the middle of that side.
     double _refine_side(const crObjectPhysical& character, const std::vector<std::shared_ptr<crObject>>& chunks,
-                        const cVector3D<double>& d, double lower, double upper) const;
+                        const cVector3D<double>& d, const tSurfaceHeight& lower,
+                        const tSurfaceHeight& upper) const;
 
     std::shared_ptr<crVoxelDeltaOctree> _DeltaOctree;
     std::shared_ptr<iVoxelInterpreter> _pVoxelInterpreter;

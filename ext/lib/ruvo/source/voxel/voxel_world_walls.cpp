@@ -19,15 +19,16 @@ struct cWallFrame {
 
 // The points of one corner (or side middle) p to sample: p itself between a floor and a ceiling
 // that agree, and one point toward each that is known, held inside the body by the margin.
-int wall_samples(const cVector3D<double>& p, double floor, double ceiling, double chunk_y, const cWallFrame& frame,
-                 cVector3D<double>* out) {
+int wall_samples(const cVector3D<double>& p, const tSurfaceHeight& floor, const tSurfaceHeight& ceiling,
+                 double chunk_y, const cWallFrame& frame, cVector3D<double>* out) {
     int n = 0;
+    // Neither found counts as the same too.
     const bool same = floor == ceiling;
     if (same) out[n++] = p;
-    if (floor != -1)
-        out[n++] = {p.x, same ? p.y - frame.half : std::min(floor - chunk_y, p.y - frame.half + frame.margin), p.z};
-    if (ceiling != -1)
-        out[n++] = {p.x, same ? p.y + frame.half : std::max(ceiling - chunk_y, p.y + frame.half - frame.margin), p.z};
+    if (floor)
+        out[n++] = {p.x, same ? p.y - frame.half : std::min(*floor - chunk_y, p.y - frame.half + frame.margin), p.z};
+    if (ceiling)
+        out[n++] = {p.x, same ? p.y + frame.half : std::max(*ceiling - chunk_y, p.y + frame.half - frame.margin), p.z};
     return n;
 }
 
@@ -35,11 +36,11 @@ int wall_samples(const cVector3D<double>& p, double floor, double ceiling, doubl
 // pointing along sign.
 double wall_depth(double fraction, double sign) { return sign > 0 ? fraction : 1 - fraction; }
 
-// The larger of the two corners' values that are known, -1 when neither is.
-double wall_known_max(double a, double b) {
-    if (a == -1) return b;
-    if (b == -1) return a;
-    return std::max(a, b);
+// The larger of the two corners' values that are known, none when neither is.
+tSurfaceHeight wall_known_max(const tSurfaceHeight& a, const tSurfaceHeight& b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::max(*a, *b);
 }
 
 cWallFrame wall_frame_of(const crObjectPhysical& character) {
@@ -52,7 +53,8 @@ cWallFrame wall_frame_of(const crObjectPhysical& character) {
 
 void crVoxelWorldModel::get_character_side_limits(const std::shared_ptr<crObjectPhysical>& character,
                                                   const std::vector<std::shared_ptr<crObject>>& chunks,
-                                                  const double* floors, const double* ceilings, double* limits) {
+                                                  const tSurfaceHeight* floors, const tSurfaceHeight* ceilings,
+                                                  double* limits) {
     std::fill(limits, limits + 4, -1.0);
     if (!character) return;
     const cWallFrame frame = wall_frame_of(*character);
@@ -96,7 +98,8 @@ void crVoxelWorldModel::get_character_side_limits(const std::shared_ptr<crObject
 
 double crVoxelWorldModel::_refine_side(const crObjectPhysical& character,
                                        const std::vector<std::shared_ptr<crObject>>& chunks,
-                                       const cVector3D<double>& d, double lower, double upper) const {
+                                       const cVector3D<double>& d, const tSurfaceHeight& lower,
+                                       const tSurfaceHeight& upper) const {
     // A side moving away from its wall is not pushed.
     if (d.dot(character.velocity) < 0) return -1;
     const cWallFrame frame = wall_frame_of(character);
