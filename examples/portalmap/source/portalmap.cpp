@@ -16,8 +16,10 @@ using namespace Ivra::Ruvo;
 
 namespace {
 
+const char* const usage_text = "usage: portalmap OUT (a new file: writes the sample) | portalmap FILE (prints it)\n";
+
 int usage() {
-    std::cerr << "usage: portalmap OUT (a new file: writes the sample) | portalmap FILE (prints it)\n";
+    std::cerr << usage_text;
     return 2;
 }
 
@@ -31,7 +33,6 @@ int write_sample(const std::string& out) {
     map.extrude_cube_by_distance(north, 0, 4);
     map.link_touching_faces(0.01f);
     const int floor = 2;
-    map.get_cube(0)->get_face(2)->set_textures(&floor, 1);
     map.flood_textures(0, 2, &floor, 1);
     map.flood_uvs(0, 2);
     map.generate_meshes();
@@ -81,5 +82,11 @@ int main(int argc, char** argv) {
     google::InitGoogleLogging(argv[0]);
     if (argc != 2) return usage();
     const std::string path = argv[1];
+    if (path == "--help" || path == "-h") {
+        std::cout << usage_text;
+        return 0;
+    }
+    // Any other option is a mistake, not a file name to write.
+    if (path.size() > 1 && path[0] == '-') return usage();
     return file_exists(path) ? print(path) : write_sample(path);
 }

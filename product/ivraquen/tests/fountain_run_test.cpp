@@ -1,8 +1,10 @@
 // examples/fountain run headless from a fresh copy of the runnable tree: its particles in the
-// journal, Escape ending the run, and the files it cannot use named in its error.
+// journal although its frames are shorter than a millisecond, Escape ending the run, and the
+// files it cannot use named in its error.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -34,11 +36,14 @@ protected:
     fs::path journal() const { return _folder / "journal.txt"; }
 };
 
-// The journal's triangles: their count, the highest vertex and the frames they were drawn in.
+// The journal's triangles: their count, the mean height of their vertices and the frames they
+// were drawn in.
 struct cTriangles {
     int count = 0;
-    double highest = -1e9;
-    int last_frame = -1;
+    double height_sum = 0;
+    int first_frame = -1, last_frame = -1;
+    std::set<int> frames;
+    double mean_height() const { return count ? height_sum / (3.0 * count) : 0; }
 };
 
 cTriangles triangles_of(const std::string& journal) {
@@ -50,31 +55,37 @@ cTriangles triangles_of(const std::string& journal) {
         std::string command;
         if (!(words >> frame >> command) || command != "graphics.draw_triangle_3d") continue;
         ++found.count;
+        if (found.first_frame < 0) found.first_frame = frame;
         found.last_frame = std::max(found.last_frame, frame);
+        found.frames.insert(frame);
         // Each vertex: x y z, the normal ("null"), u v, r g b a.
         for (int vertex = 0; vertex < 3; ++vertex) {
             double x, y, z, u, v, r, g, b, a;
             std::string normal;
             if (!(words >> x >> y >> z >> normal >> u >> v >> r >> g >> b >> a)) break;
-            found.highest = std::max(found.highest, y);
+            found.height_sum += y;
         }
     }
     return found;
 }
 
 // The tree's own copy of the sample's file (the screenshot test names the sample's folder). A
-// frame's time is the last frame's, so the run lasts about a particle's life.
-TEST_F(FountainRunTest, EscapeEndsAHeadlessRunThatDrawsRisingAdditiveParticles) {
+// headless frame takes well under a millisecond: the time of such frames still adds up, so
+// particles are born within the first frames and drawn in every frame after, in a fast build
+// as in a slow one.
+TEST_F(FountainRunTest, EscapeEndsAHeadlessRunWhoseShortFramesDrawRisingAdditiveParticles) {
     const cRun result = run_fountain("");
     EXPECT_EQ(result.exit_code, 0) << result.output;
     const std::string lines = read_text(journal());
     const cTriangles drawn = triangles_of(lines);
-    EXPECT_GT(drawn.count, 0) << result.output;
+    ASSERT_GT(drawn.count, 0) << result.output;
+    EXPECT_LE(drawn.first_frame, 40);
     // Escape in frame 60 ends the run before frame 61 is drawn.
     EXPECT_LE(drawn.last_frame, 60);
-    EXPECT_GE(drawn.last_frame, 50);
-    // The emitter at the origin points up: the particles rise above it.
-    EXPECT_GT(drawn.highest, 0.5);
+    EXPECT_GE(drawn.last_frame, 55);
+    EXPECT_EQ(int(drawn.frames.size()), drawn.last_frame - drawn.first_frame + 1) << "a frame without particles";
+    // The emitter at the origin points up: the particles are born and rise above it.
+    EXPECT_GT(drawn.mean_height(), 0.05);
     EXPECT_NE(lines.find("graphics.set_blend_mode 3"), std::string::npos);
 }
 

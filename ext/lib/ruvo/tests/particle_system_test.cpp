@@ -77,7 +77,7 @@ TEST_F(ParticleSystem, MotionIsGravityAloneWithoutFriction) {
     EXPECT_EQ(dragged.velocity, cVector3D<double>(0, -5 + 25 * 0.5, 0));
 }
 
-TEST_F(ParticleSystem, BlendedParticlesComeByDepthWithTheirOwnBlendMode) {
+TEST_F(ParticleSystem, BlendedParticlesComeByDepthWithTheirOwnBlendModeThenNone) {
     crParticleSystem system(*hobbin);
     system.init();
     const auto additive = config(std::string(still) + "visual { blending Additive }");
@@ -96,7 +96,8 @@ TEST_F(ParticleSystem, BlendedParticlesComeByDepthWithTheirOwnBlendMode) {
             depths.push_back(psys_triangle(line)[2]);
         }
     }
-    EXPECT_EQ(modes, (std::vector<std::string>{"1", "3", "3", "3"}));
+    // The last sets None again: what the scene draws next is not left additive.
+    EXPECT_EQ(modes, (std::vector<std::string>{"1", "3", "3", "3", "1"}));
     EXPECT_EQ(depths, (std::vector<double>{9, 9, 1, 1, 3, 3, 5, 5}));
     EXPECT_EQ(since(before, {"set_material"}).size(), 1u);
 }

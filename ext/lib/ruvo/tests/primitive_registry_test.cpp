@@ -1,8 +1,11 @@
-// The primitive registry: growth by empty elements, exact keys, solid and shell apart, the
-// draw functions' passes and transforms, and the buffers freed at shutdown before graphics.
+// The primitive registry: growth by empty elements, exact keys, the bounded keyed lists, solid
+// and shell apart, the draw functions' passes and transforms, and the buffers freed at shutdown
+// before graphics.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "classes/transform.h"
 #include "render/primitive_renderers.h"
@@ -60,6 +63,62 @@ TEST_F(PrimitiveRegistry, KeyedShapesMatchTheirParameterExactly) {
     draw_torus(registry(), origin, state(), 0.5, 24, 16, false);
     EXPECT_EQ(registry().capsule_shells().at(16).at(24).size(), 1u);
     EXPECT_EQ(registry().tori().at(16).at(24).size(), 1u);
+}
+
+// Past its cap a keyed list drops the least recently drawn shape; a look-up makes a shape the most
+// recent. Equal doubles are one key (0 and -0 too), a NaN finds its own entry.
+TEST(KeyedShapes, TheLeastRecentlyDrawnGoPastTheCap) {
+    cKeyedShapes<int> list(3);
+    std::weak_ptr<int> two;
+    for (double key : {1.0, 2.0, 3.0}) {
+        auto data = std::make_shared<int>(int(key));
+        if (key == 2.0) two = data;
+        EXPECT_EQ(list.insert(std::move(data), key), int(key));
+    }
+    ASSERT_NE(list.find(1.0), nullptr);
+    list.insert(std::make_shared<int>(4), 4.0);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.find(2.0), nullptr);
+    EXPECT_TRUE(two.expired()) << "a dropped shape is released";
+    std::vector<double> order;
+    for (const auto& entry : list)
+        order.push_back(entry.second);
+    EXPECT_EQ(order, (std::vector<double>{4.0, 1.0, 3.0}));
+    EXPECT_EQ(*list.find(3.0), 3);
+    list.insert(std::make_shared<int>(5), 5.0);
+    EXPECT_EQ(list.find(1.0), nullptr);
+    EXPECT_EQ(list.find(std::nextafter(3.0, 4.0)), nullptr);
+
+    cKeyedShapes<int> keys(4);
+    keys.insert(std::make_shared<int>(0), 0.0);
+    EXPECT_NE(keys.find(-0.0), nullptr);
+    keys.insert(std::make_shared<int>(9), std::nan(""));
+    EXPECT_EQ(*keys.find(std::nan("")), 9);
+    keys.clear();
+    EXPECT_TRUE(keys.empty());
+}
+
+// Drawing ever new heights keeps each list at its cap and frees each dropped shape's buffer;
+// the heights still held draw from their buffers.
+TEST_F(PrimitiveRegistry, KeyedListsKeepTheirCapAndFreeTheBuffersTheyDrop) {
+    const std::size_t cap = cKeyedShapes<crCapsuleData>::default_cap;
+    for (std::size_t k = 0; k < cap; ++k)
+        draw_capsule(registry(), origin, state(), 1.0 + double(k), 24, 16, false);
+    auto before = mark();
+    for (std::size_t k = cap; k < cap + 10; ++k) {
+        draw_capsule(registry(), origin, state(), 1.0 + double(k), 24, 16, false);
+        draw_torus(registry(), origin, state(), 1.0 + double(k), 24, 16, false);
+    }
+    EXPECT_EQ(registry().capsules().at(16).at(24).size(), cap);
+    EXPECT_EQ(since(before, {"free_vertex_buffer"}).size(), 10u);
+    before = mark();
+    for (std::size_t k = 10; k < cap + 10; ++k)
+        draw_capsule(registry(), origin, state(), 1.0 + double(k), 24, 16, false);
+    EXPECT_EQ(uploads(before), 0u);
+    EXPECT_TRUE(since(before, {"free_vertex_buffer"}).empty());
+    // The first ten, dropped, are built again.
+    draw_capsule(registry(), origin, state(), 1.0, 24, 16, false);
+    EXPECT_EQ(uploads(before), 2u);
 }
 
 // Every draw function: the transform pushed and popped around a base and a light pass.

@@ -181,6 +181,22 @@ TEST_F(RendererFixed, TenLightsWithoutShadersFillTheEightSlotsForOneDraw) {
         EXPECT_EQ(numbers(lights[i])[0], i);
 }
 
+// Each draw sets all eight slots: after a draw with three lights, one with a single light (or
+// none) switches the others off.
+TEST_F(RendererFixed, SlotsWithoutALightOfTheDrawAreSwitchedOff) {
+    cMarkerRenderer(state(lights_of({point_light(), point_light(), point_light()}))).render();
+    for (const auto& [count, list] : {std::pair{1u, lights_of({point_light()})}, std::pair{0u, cLightList()}}) {
+        const auto before = mark();
+        cMarkerRenderer(state(list)).render();
+        const auto lights = since(before, {"set_light"});
+        ASSERT_EQ(lights.size(), 8u) << count;
+        for (unsigned i = 0; i < 8; ++i) {
+            EXPECT_EQ(numbers(lights[i])[0], i) << count;
+            EXPECT_EQ(lights[i].substr(lights[i].rfind(' ') + 1), i < count ? "true" : "false") << lights[i];
+        }
+    }
+}
+
 // A cache of one triangle, or none.
 std::shared_ptr<cGraphicsRenderCache> triangle_cache(int triangles = 1) {
     auto cache = std::make_shared<cGraphicsRenderCache>();

@@ -192,7 +192,7 @@ void set_material(const cMaterial* m) {
 void set_light(std::int32_t index, const cLight* l) {
     if (!l) return journal_error("graphics.set_light", "no light");
     journal().write("graphics.set_light", index, flat(&l->get_diffuse()), flat(&l->get_position()),
-                    flat(&l->get_direction()));
+                    flat(&l->get_direction()), l->get_enabled());
 }
 void set_blend_mode(std::uint16_t mode) { journal().write("graphics.set_blend_mode", mode); }
 void set_line_width(double width) { journal().write("graphics.set_line_width", width); }

@@ -99,6 +99,8 @@ void crParticleSystem::draw(const cCamera3D& camera) {
     _graphics->set_draw_mode(BLENDING_NONE);
     for (const auto& p : _unblended) _draw_particle(*p, view, false);
     for (const auto& p : _blended) _draw_particle(*p, view, true);
+    // Back to None, the mode a camera pass draws in, for whatever the scene draws next.
+    if (!_blended.empty()) _graphics->set_draw_mode(BLENDING_NONE);
 }
 
 void crParticleSystem::_draw_particle(const crParticle& p, const cMatrix3D& view, bool blended) const {

@@ -18,8 +18,9 @@ namespace {
 // Default texture coordinates by corner: U along u, V along -v.
 constexpr double face_default_uv[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
 
-// Signs on u and v of each corner when a face is resized.
-constexpr double face_resize_sign[4][2] = {{1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
+// Signs on u and v of each corner when a face is resized: each corner moves away from the centre
+// (corners 0 and 1 lie on the +v side), so d widens the face along v as along u.
+constexpr double face_resize_sign[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
 // 3 steps around the outline are one step back.
 int face_edge_step(int d) { return std::abs(d) == 3 ? d / -3 : d; }

@@ -19,6 +19,14 @@ bool collision_is_drawn(const crPortalFace& face) {
     return face.get_linked_cube() == UNUSED || (face.get_flags() & crPortalFace::FLAG_DRAWN) != 0;
 }
 
+// A face's texture id k repeats one before it: the face is in that mesh once, not drawn twice
+// over itself.
+bool collision_earlier_texture(const crPortalFace& face, unsigned k) {
+    for (unsigned j = 0; j < k; ++j)
+        if (face.get_texture(j) == face.get_texture(k)) return true;
+    return false;
+}
+
 // A mesh of the given shape: the previous one refilled when nobody else holds it (a view's
 // renderers keep theirs), else a new one.
 std::shared_ptr<crMesh> collision_refill(const std::shared_ptr<crMesh>& previous, int primitives, int stride,
@@ -118,7 +126,8 @@ void crPortalMapModel::generate_meshes() {
             }
             if (!collision_is_drawn(face)) continue;
             for (unsigned k = 0; k < face.get_texture_count(); ++k)
-                if (face.get_texture(k) != -1) drawn[face.get_texture(k)].push_back(&face);
+                if (face.get_texture(k) != -1 && !collision_earlier_texture(face, k))
+                    drawn[face.get_texture(k)].push_back(&face);
         }
     collide->reserve(unsigned(2 * written), 3, false, false, false, false);
     _collideMesh = collide;

@@ -11,17 +11,19 @@ namespace {
 // A zero distance would divide by nothing: it counts as 1.
 double fill_divisor(double d) { return d == 0 ? 1 : d; }
 
-// The walk both fills share: visit is called with the face taken and each edge neighbour.
+// The walk both fills share: visit is called with the face taken and each edge neighbour but the
+// starting face, which the fills set themselves (or carry from).
 template <class Visit>
 void fill_walk(const crPortalMapModel& model, unsigned cube, unsigned face, Visit visit) {
-    std::deque<crPortalMapModel::tFaceRef> queue{{cube, face}};
+    const crPortalMapModel::tFaceRef start{cube, face};
+    std::deque<crPortalMapModel::tFaceRef> queue{start};
     std::set<unsigned> visited;
     while (!queue.empty()) {
         const crPortalMapModel::tFaceRef entry = queue.front();
         visited.insert(entry[0]);
         queue.pop_front();
         for (const auto& next : model.get_edge_neighbours(entry[0], entry[1])) {
-            visit(entry, next);
+            if (next != start) visit(entry, next);
             if (!visited.count(next[0])) queue.push_back(next);
         }
     }
@@ -33,8 +35,12 @@ int crPortalMapModel::find_adjacent_face(unsigned cubeA, unsigned faceA, unsigne
     const crPortalFace& a = *get_cube(cubeA)->get_face(faceA);
     if (!a.is_solid()) return -1;
     const crPortalCube& b = *get_cube(cubeB);
-    for (int f = 0; f < 6; ++f)
-        if (a.count_shared_vertices(*b.get_face(unsigned(f))) == 2) return f;
+    // Of cubeB's two faces on the shared edge, the portal back to cubeA is not the surface.
+    for (int f = 0; f < 6; ++f) {
+        const crPortalFace& candidate = *b.get_face(unsigned(f));
+        if (!candidate.is_solid() || candidate.get_linked_cube() == int(cubeA)) continue;
+        if (a.count_shared_vertices(candidate) == 2) return f;
+    }
     return -1;
 }
 
@@ -52,6 +58,8 @@ std::vector<crPortalMapModel::tFaceRef> crPortalMapModel::get_edge_neighbours(un
 }
 
 void crPortalMapModel::flood_textures(unsigned cube, unsigned face, const int* ids, unsigned count) {
+    crPortalFace& first = *_cubes.at(cube)->get_face(face);
+    if (first.is_solid()) first.set_textures(ids, count);
     fill_walk(*this, cube, face, [&](const tFaceRef&, const tFaceRef& next) {
         _cubes[next[0]]->get_face(next[1])->set_textures(ids, count);
     });

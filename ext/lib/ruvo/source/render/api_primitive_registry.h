@@ -1,6 +1,7 @@
 // cApiPrimitiveRegistry: the "PrimitiveRegistry" service, keeper of the shared primitive shapes
-// by detail counts (and, for spines, tori and capsules, a list keyed by their continuous
-// parameter). The renderers grow, search and fill the containers; only shutdown empties them.
+// by detail counts (and, for spines, tori and capsules, a bounded list keyed by their continuous
+// parameter, which drops its least recently drawn shape past its cap). The renderers grow,
+// search and fill the containers; shutdown empties them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "module/api.h"
+#include "render/keyed_shapes.h"
 #include "render/primitive_data.h"
 
 namespace Ivra::Ruvo {
@@ -21,7 +23,7 @@ public:
     template <class T>
     using tByCounts = std::vector<tByCount<T>>;
     template <class T>
-    using tKeyed = std::vector<std::pair<std::shared_ptr<T>, double>>;
+    using tKeyed = cKeyedShapes<T>;
     template <class T>
     using tKeyedByCounts = std::vector<std::vector<tKeyed<T>>>;
 

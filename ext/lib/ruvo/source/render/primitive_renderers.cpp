@@ -21,15 +21,11 @@ auto& at_grown(V& vector, unsigned index) {
     return vector[index];
 }
 
-// The shape keyed exactly by key (the last match scanned), built and keyed when there is none.
+// The shape keyed exactly by key, built and keyed when there is none.
 template <class T, class Make, class Apply>
 const T& keyed(cApiPrimitiveRegistry::tKeyed<T>& list, double key, Make make, Apply apply) {
-    const T* found = nullptr;
-    for (const auto& entry : list)
-        if (entry.second == key) found = entry.first.get();
-    if (found) return *found;
-    list.emplace_back(make(), key);
-    T& built = *list.back().first;
+    if (const T* found = list.find(key)) return *found;
+    T& built = list.insert(make(), key);
     apply(built, key);
     return built;
 }

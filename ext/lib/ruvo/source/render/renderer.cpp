@@ -114,13 +114,17 @@ void crRenderer::_render_shaded() {
     }
 }
 
-// One draw with the first eight lights in the plug-in's fixed slots.
+// One draw with the first eight lights in the plug-in's fixed slots; the slots this draw has no
+// light for are switched off, or an earlier draw's lights would still shine on it.
 void crRenderer::_render_fixed() {
+    static const cLight off(cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), 0, {}, {}, 180, 0, 1, 0, 0,
+                            false);
     _apply_blending();
     bind(0);
-    if (_lights)
-        for (unsigned i = 0; i < FIXED_LIGHT_SLOTS && i < _lights->size(); ++i)
-            if ((*_lights)[i]) _graphics->set_light(static_cast<int>(i), *(*_lights)[i]);
+    for (unsigned i = 0; i < FIXED_LIGHT_SLOTS; ++i) {
+        const cLight* light = _lights && i < _lights->size() ? (*_lights)[i].get() : nullptr;
+        _graphics->set_light(static_cast<int>(i), light ? *light : off);
+    }
     _draw_pass();
 }
 

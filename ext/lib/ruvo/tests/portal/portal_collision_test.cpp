@@ -89,12 +89,18 @@ TEST(PortalMeshes, FacesMakeCollideTrianglesAndOneDrawMeshPerTexture) {
              m.get_cube(0)->get_face(1)->set_flags(crPortalFace::FLAG_SOLID);
          },
          22, {{7, 10}}},
-        {"ids (5, 5) twice",
+        {"ids (5, 5) once",
          [](crPortalMapModel& m) {
              const int ids[2] = {5, 5};
              m.get_cube(0)->get_face(0)->set_textures(ids, 2);
          },
-         12, {{5, 2}, {7, 5}}},
+         12, {{5, 1}, {7, 5}}},
+        {"ids (5, 7)",
+         [](crPortalMapModel& m) {
+             const int ids[2] = {5, 7};
+             m.get_cube(0)->get_face(0)->set_textures(ids, 2);
+         },
+         12, {{5, 1}, {7, 6}}},
         {"a face without textures", [](crPortalMapModel& m) { m.get_cube(0)->get_face(0)->set_textures(nullptr, 0); },
          12, {{7, 5}}},
     };

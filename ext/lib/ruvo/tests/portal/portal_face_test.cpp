@@ -83,12 +83,14 @@ TEST(PortalFace, SharedEdgesNeedExactlyTwoCorners) {
     }
 }
 
-TEST(PortalFace, ResizeWidensAlongUAndNarrowsAlongV) {
+// d.x and d.y widen the face by twice their value along u and v alike; no corners cross.
+TEST(PortalFace, ResizeWidensAlongUAndAlongV) {
     struct cResizeCase {
         cVector3D<double> d;
         double width_u, width_v, outward;
     };
-    const cResizeCase cases[] = {{{1, 0, 0}, 3, 1, 0}, {{0, 1, 0}, 1, -1, 0}, {{0, 0, 0.5}, 1, 1, 0.5}};
+    const cResizeCase cases[] = {{{1, 0, 0}, 3, 1, 0}, {{0, 1, 0}, 1, 3, 0}, {{0, 0, 0.5}, 1, 1, 0.5},
+                                 {{0.5, -0.25, 0}, 2, 0.5, 0}};
     for (const auto& c : cases) {
         auto map = portal_cube_map(-1, false, 1);
         crPortalFace& face = face_of(*map, 0, 1);  // x = 0.5, u = +z, v = +y

@@ -153,29 +153,99 @@ std::shared_ptr<crPortalMapModel> model_three_cubes() {
     return map;
 }
 
-TEST(PortalFill, TexturesSpreadAcrossTheFloorOfThreeCubes) {
-    auto map = model_three_cubes();
-    const int ids[2] = {20, 21};
-    map->flood_textures(0, 2, ids, 2);
-    EXPECT_EQ(map->get_cube(1)->get_face(2)->get_texture(1), 21);
-    EXPECT_EQ(map->get_cube(2)->get_face(2)->get_texture(0), 20);
-    // Reached back from the floors: cube 0's portal faces come first in its scan.
-    EXPECT_EQ(map->get_cube(0)->get_face(0)->get_texture(0), 20);
-    EXPECT_EQ(map->get_cube(0)->get_face(1)->get_texture(0), 20);
-    EXPECT_EQ(map->get_cube(0)->get_face(2)->get_texture(0), 7) << "the starting floor keeps its own";
-    EXPECT_EQ(map->get_cube(1)->get_face(3)->get_texture(0), 7) << "ceilings are not the floor's surface";
+// Cubes 0, 1, 2 in a row along +x, each grown from the far face of the one before.
+std::shared_ptr<crPortalMapModel> model_corridor() {
+    auto map = portal_cube_map(7, false);
+    map->extrude_cube(0, 1, {2, 2, 2});
+    map->extrude_cube(1, 5, {2, 2, 2});
+    return map;
+}
+
+// The face of a cube lying at the floor's height (y = -1).
+unsigned floor_of(const crPortalMapModel& map, unsigned cube) {
+    for (unsigned f = 0; f < 6; ++f)
+        if (map.get_cube(cube)->get_face(f)->get_center().y == -1) return f;
+    ADD_FAILURE() << "cube " << cube << " has no floor";
+    return 0;
+}
+
+// Filled from any floor of either three-cube row: every floor takes the ids, no portal face and
+// no wall or ceiling does.
+TEST(PortalFill, TexturesReachEveryFloorOfThreeCubesAndNoPortal) {
+    const std::vector<std::pair<const char*, std::shared_ptr<crPortalMapModel> (*)()>> rows = {
+        {"0-1-2", model_corridor}, {"2-0-1", model_three_cubes}};
+    for (const auto& [name, make] : rows)
+        for (unsigned start = 0; start < 3; ++start) {
+            auto map = make();
+            std::vector<std::pair<int, int>> before;
+            for (unsigned c = 0; c < 3; ++c)
+                for (unsigned f = 0; f < 6; ++f)
+                    before.emplace_back(map->get_cube(c)->get_face(f)->get_texture(0),
+                                        map->get_cube(c)->get_face(f)->get_texture(1));
+            const int ids[2] = {5, 6};
+            map->flood_textures(start, floor_of(*map, start), ids, 2);
+            for (unsigned c = 0; c < 3; ++c)
+                for (unsigned f = 0; f < 6; ++f) {
+                    const crPortalFace& face = *map->get_cube(c)->get_face(f);
+                    const auto want = f == floor_of(*map, c) ? std::pair{5, 6} : before[c * 6 + f];
+                    EXPECT_EQ(face.get_texture(0), want.first) << name << " from " << start << ": " << c << "/" << f;
+                    EXPECT_EQ(face.get_texture(1), want.second) << name << " from " << start << ": " << c << "/" << f;
+                }
+        }
 }
 
 TEST(PortalFill, NothingChangesWithoutNeighboursOrFromAnOpenPortal) {
     auto single = portal_cube_map(7, false);
     auto three = model_three_cubes();
     const int ids[1] = {9};
-    for (auto* map : {single.get(), three.get()}) {
-        const unsigned face = map == single.get() ? 2 : 1;  // a floor, or the open portal
-        const std::string before = portal_bytes(*map);
-        map->flood_textures(0, face, ids, 1);
-        map->flood_uvs(0, face);
-        EXPECT_EQ(portal_bytes(*map), before) << face;
+    const std::string before = portal_bytes(*three);
+    three->flood_textures(0, 1, ids, 1);  // the open portal
+    three->flood_uvs(0, 1);
+    EXPECT_EQ(portal_bytes(*three), before);
+    // A lone face is a surface of its own: it alone takes the ids.
+    single->flood_uvs(0, 2);
+    single->flood_textures(0, 2, ids, 1);
+    for (unsigned f = 0; f < 6; ++f)
+        EXPECT_EQ(single->get_cube(0)->get_face(f)->get_texture(0), f == 2 ? 9 : 7) << f;
+}
+
+// From the middle cube of the row the coordinates carry on both ways; the start face keeps its
+// own, and the portal faces theirs (reached back, the first face met was the portal).
+TEST(PortalFill, TextureCoordinatesCarryOnAlongTheRowAndNotOntoPortals) {
+    auto map = model_corridor();
+    std::vector<cVector2D<double>> portals;
+    const auto portal_uvs = [&] {
+        std::vector<cVector2D<double>> uvs;
+        for (unsigned c = 0; c < 3; ++c)
+            for (unsigned f = 0; f < 6; ++f)
+                if (map->get_cube(c)->get_face(f)->get_linked_cube() != UNUSED)
+                    for (unsigned i = 0; i < 4; ++i)
+                        uvs.push_back(map->get_cube(c)->get_face(f)->get_corner(i).uv);
+        return uvs;
+    };
+    portals = portal_uvs();
+    crPortalFace& middle = *map->get_cube(1)->get_face(floor_of(*map, 1));
+    // The middle floor (x from 1 to 3) runs U = x / 2, V = z / 2.
+    for (unsigned i = 0; i < 4; ++i) {
+        const cVector3D<double>& p = map->get_vertex(middle.get_corner(i).vertId);
+        middle.get_corner(i).uv = {p.x / 2, p.z / 2};
+    }
+    map->flood_uvs(1, floor_of(*map, 1));
+    // The corners on the shared edges keep their own; the start floor's and the far ones carry on.
+    for (unsigned c = 0; c < 3; ++c) {
+        const crPortalFace& floor = *map->get_cube(c)->get_face(floor_of(*map, c));
+        for (unsigned i = 0; i < 4; ++i) {
+            const cVector3D<double>& p = map->get_vertex(floor.get_corner(i).vertId);
+            if (c != 1 && (p.x == 1 || p.x == 3)) continue;
+            EXPECT_NEAR(floor.get_corner(i).uv.x, p.x / 2, 1e-9) << c << "/" << i;
+            EXPECT_NEAR(floor.get_corner(i).uv.y, p.z / 2, 1e-9) << c << "/" << i;
+        }
+    }
+    const auto after = portal_uvs();
+    ASSERT_EQ(after.size(), portals.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        EXPECT_EQ(after[k].x, portals[k].x) << k;
+        EXPECT_EQ(after[k].y, portals[k].y) << k;
     }
 }
 
