@@ -8,6 +8,7 @@
 #include "graphics/api_graphics.h"
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
+#include "harness/project_path.h"
 #include "harness/project_reader.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
@@ -41,7 +42,8 @@ void cModuleQuenHarness::load_project() {
         persistence.clear_project();
     } else {
         persistence.set_project(&_context, {"ivraQuen", get_file_stem(_project_folder)},
-                                [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); });
+                                [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); },
+                                project_owner(_project_folder));
     }
     if (!_project_folder.empty()) {
         set_project_read_bounds();
