@@ -92,6 +92,41 @@ TEST_F(BadInputTest, ACallbackPastTheTimeLimitIsAnErrorAndTheKeysWorkAgain) {
     }
 }
 
+// A kind of /proc/PID/status of a running program, in bytes.
+std::uint64_t status_bytes(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// A value that doubles for ever in on_update stops with the memory error within seconds; the
+// program's memory stays under the bound plus its own, the run goes on (the quit key ends it)
+// and the value written before is in the file.
+TEST_F(BadInputTest, AScriptThatTakesAllMemoryStopsWithAnError) {
+    const fs::path folder = project(
+        "write_local(\"before\", 4242);\n"
+        "mutable Scene scene = create_scene(\"game\");\n"
+        "scene.on_update = Function<Boolean>() { _debugbreak(); mutable String t = \"x\"; while (true) { t = t + t; } "
+        "return true; };\n");
+    std::ofstream(_folder / "late.dov") << "input { script < { update 40 down < \"Left Alt\" F4 > } > }\n";
+    const std::uint64_t limit = 256ull << 20;
+    cRunningProgram running(_folder / "ivraquen",
+                            {folder.string(), "--scriptmemorylimit", "256", "--maxframerate", "30", "--prefermodules",
+                             "headless", "--headless", (_folder / "late.dov").string()});
+    ASSERT_TRUE(running.wait_for_output("_debugbreak called", 60s)) << running.output();
+    const std::uint64_t own = status_bytes(running.pid(), "VmRSS");
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(running.wait_for_output("Script memory limit exceeded", 20s)) << running.output();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    EXPECT_LT(status_bytes(running.pid(), "VmHWM"), own + limit) << own;
+    EXPECT_EQ(running.wait_for_exit(60s), 0) << running.output();
+    EXPECT_TRUE(has(cRun{0, running.output()}, "project values would take more than 256 MB beyond the program's own "
+                                                "(setting scriptmemorylimit)"))
+        << running.output();
+    EXPECT_NE(read_text(data_file()).find("before"), std::string::npos);
+}
+
 TEST_F(BadInputTest, ACorruptSettingsFileIsKeptAsideAndTheRunStartsFromTheDefaults) {
     const std::string corrupt = "api { maxframerate 30 resolution < 800 ";
     fs::create_directories(_folder / "local");

@@ -9,6 +9,7 @@
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
 #include "harness/project_path.h"
+#include "harness/run_bounds.h"
 #include "harness/project_reader.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
@@ -37,6 +38,8 @@ void cModuleQuenHarness::load_project() {
     _project_manifest = assets.add_dynamic_manifest();
     _project_manifest->set_root(_project_folder);
     register_script_functions();
+    // The program's own memory, before the project's scripts make any values.
+    take_script_memory_baseline();
     // Without a project there is nothing to keep (and no name for its file).
     if (_project_folder.empty()) {
         persistence.clear_project();
