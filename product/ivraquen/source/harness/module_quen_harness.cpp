@@ -29,6 +29,8 @@ cModuleQuenHarness::cModuleQuenHarness(cApplication& application, const std::str
 }
 
 cModuleQuenHarness::~cModuleQuenHarness() {
+    // No watcher thread is left running past the run (the leak check at exit stops the world).
+    set_script_memory_limit(0);
     // The context's values may refer to modules destroyed after this one.
     _pending_requests.clear();
     _context.reset();
