@@ -67,6 +67,7 @@ public:
         return true;
     }
     void send(int signal) const { ::kill(_pid, signal); }
+    pid_t pid() const { return _pid; }
     // The exit code once the program has ended within the limit; -1 when it did not.
     int wait_for_exit(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;

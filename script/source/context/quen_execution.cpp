@@ -28,7 +28,13 @@ void quen_check_deadline_countdown() {
   quen_deadline_countdown = 255;
   // Taken back as it is thrown: the stop hooks that follow run their scripts whole.
   if (quen_stop_requested.exchange(false, std::memory_order_relaxed)) throw exQuenStopped();
+  if (quen_memory_stop_requested.exchange(false, std::memory_order_relaxed)) throw exQuenMemoryLimit();
   if (std::chrono::steady_clock::now() > quen_execution_settings().deadline) throw exQuenTimeLimit();
+}
+
+void quen_check_large_growth(size_t bytes) {
+  const uint64_t limit = quen_settings_in_force.memory_limit;
+  if (limit != 0 && bytes + quen_memory_in_use.load(std::memory_order_relaxed) > limit) throw exQuenMemoryLimit();
 }
 
 void quen_throw_call_too_deep(cQuenContextStated& context, void (*before_throw)(cQuenContextStated& context)) {

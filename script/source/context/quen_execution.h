@@ -25,6 +25,10 @@ struct cQuenExecutionSettings {
   // (quen_request_stop) stops it with exQuenStopped; time_point::max() bounds no time.
   bool has_deadline = false;
   std::chrono::steady_clock::time_point deadline;
+  // Bytes the values of a run may take beyond what the program held before (as
+  // quen_memory_in_use counts them); a value that would grow past it stops the run with
+  // exQuenMemoryLimit before it is made. 0 bounds nothing.
+  uint64_t memory_limit = 0;
 };
 
 // The settings in force (one set per process; scripts run on the main thread).
@@ -47,6 +51,26 @@ class exQuenStopped : public exQuenTimeLimit {
  public:
   const char* what() const noexcept override { return "Script stopped: the program is ending"; }
 };
+
+// Thrown when a run's values pass memory_limit; no script clause catches it.
+class exQuenMemoryLimit : public exQuenTimeLimit {
+ public:
+  const char* what() const noexcept override { return "Script memory limit exceeded"; }
+};
+
+// What the program holds beyond its own, kept up to date by a watcher of the process
+// (another thread), and that watcher's request to stop the run in progress for it.
+inline std::atomic<uint64_t> quen_memory_in_use{0};
+inline std::atomic<bool> quen_memory_stop_requested{false};
+
+// Values that grow at once by less than this are not checked: only large ones can take
+// much memory in one step.
+inline constexpr size_t quen_growth_checked_from = size_t{1} << 20;
+[[gnu::cold]] void quen_check_large_growth(size_t bytes);
+// Before a value of `bytes` is made: past the memory limit it throws exQuenMemoryLimit.
+[[gnu::always_inline]] inline void quen_check_growth(size_t bytes) {
+  if (bytes >= quen_growth_checked_from) [[unlikely]] quen_check_large_growth(bytes);
+}
 
 // Safe in a signal handler and from any thread: the run in progress (or the next one)
 // stops at its next check, while has_deadline is set.

@@ -2,6 +2,7 @@
 #include "library/quen_core_direct.h"
 
 #include "context/quen_context.h"
+#include "context/quen_execution.h"
 #include "context/quen_function.h"
 #include "values/quen_var_array.h"
 #include "values/quen_var_dictionary.h"
@@ -60,7 +61,10 @@ bool direct_append(cQuenContextStated& context, const tQuenVarPtr&, const tQuenV
   const tQuenVarPtr& source = arguments[1];
   if (!target || arguments[0] != lvalue || source->get_type_id() != quen_type_string || source->is_null()) return false;
   // append() is defined for a text appended to itself.
-  target->get_value(context)->append(*static_cast<const cQuenVarString&>(*source).get_value(context));
+  std::string& text = *target->get_value(context);
+  const std::string& added = *static_cast<const cQuenVarString&>(*source).get_value(context);
+  quen_check_growth(text.size() + added.size());
+  text.append(added);
   if (result) *result = lvalue;
   return true;
 }

@@ -1,5 +1,8 @@
 // Core library steps 101-127: to_string, character_wrap, joining texts, and the
 // assignment and merging of Strings, Functions and the three containers.
+#include <string_view>
+
+#include "context/quen_execution.h"
 #include "dov_value.h"
 #include "values/quen_core_math.h"
 #include "library/quen_core_direct.h"
@@ -23,8 +26,20 @@ std::string join(const Range& range, F text) {
   for (const auto& item : range) {
     if (!first) result += ", ";
     first = false;
-    result += text(item);
+    const std::string piece = text(item);
+    quen_check_growth(result.size() + piece.size());
+    result += piece;
   }
+  return result;
+}
+
+// a + b, checked against the memory limit before it is made.
+std::string joined(std::string_view a, std::string_view b) {
+  quen_check_growth(a.size() + b.size());
+  std::string result;
+  result.reserve(a.size() + b.size());
+  result.append(a);
+  result.append(b);
   return result;
 }
 
@@ -55,15 +70,19 @@ void register_to_string(cQuenContextStated& context) {
 void register_joining(cQuenContextStated& context) {
   const auto ab = quen_params_ab();
   using tText = const std::string&;
-  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, tText b) { return a + b; });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, tText b) { return joined(a, b); });
   bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
-                            [](long long a, tText b) { return quen_integer_text(a) + b; });
-  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](double a, tText b) { return quen_real_text(a) + b; });
-  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](bool a, tText b) { return quen_boolean_text(a) + b; });
+                            [](long long a, tText b) { return joined(quen_integer_text(a), b); });
   bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
-                            [](tText a, long long b) { return a + quen_integer_text(b); });
-  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, double b) { return a + quen_real_text(b); });
-  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab, [](tText a, bool b) { return a + quen_boolean_text(b); });
+                            [](double a, tText b) { return joined(quen_real_text(a), b); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](bool a, tText b) { return joined(quen_boolean_text(a), b); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](tText a, long long b) { return joined(a, quen_integer_text(b)); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](tText a, double b) { return joined(a, quen_real_text(b)); });
+  bind_pure_binary_operator(context, DBO_ADD, "operator.add", ab,
+                            [](tText a, bool b) { return joined(a, quen_boolean_text(b)); });
 }
 
 // =, | and |= of one container class: merging runs the container's own "merge".
@@ -96,6 +115,7 @@ void register_core_texts(cQuenContextStated& context) {
   bind_binary_operator(context, DBO_ADD_ASSIGN, "operator.add_assign", quen_params_mutable_ab(),
                        [](cQuenContextStated* c, cQuenVarRef<cString>, const std::string& b) {
                          auto target = quen_assign_target<cString>(*c);
+                         quen_check_growth(target->get_value(*c)->size() + b.size());
                          *target->get_value(*c) += b;
                          return target;
                        });

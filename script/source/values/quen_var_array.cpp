@@ -2,6 +2,7 @@
 // remove_index, merge); the rest is shared with the other containers.
 #include "values/quen_var_array.h"
 
+#include "context/quen_execution.h"
 #include "language/solvers/quen_scalar.h"
 #include "values/quen_exception.h"
 #include "values/quen_var_container_members.h"
@@ -76,6 +77,7 @@ tQuenVarPtr array_merge(cQuenContextStated& context, tQuenArgs arguments) {
   const tQuenVarPtr host = context.require_mutable_this();
   auto& array = quen_host_as<cHost>(context, host);
   const cQuenArrayElements other = *static_cast<cHost&>(*arguments[0]).get_value(context);
+  quen_check_growth((array.get_value(context)->size() + other.size()) * sizeof(tQuenVarPtr));
   if (!other.compact_type()) {
     for (const auto& element : other.boxed()) quen_check_insert(context, array, *element);
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "binding/quen_result_pool.h"
+#include "context/quen_execution.h"
 #include "values/quen_var.h"
 
 namespace Ivra {
@@ -61,7 +62,11 @@ class cQuenVar_Basic : public cQuenVar {
     set_owner(std::move(owner));
   }
 
-  virtual void set_value(const T& value) { *_pvalue = value; }
+  virtual void set_value(const T& value) {
+    // A text copied in is a value that grows at once, as a joined one is.
+    if constexpr (std::is_same_v<T, std::string>) quen_check_growth(value.size());
+    *_pvalue = value;
+  }
   // A value just made for this holder, moved in (set_value copies it). Not for a type
   // whose set_value does more than store.
   void take_value(T&& value) { *_pvalue = std::move(value); }

@@ -197,6 +197,19 @@ TEST(QuenParser, LiteralsBeforeASeparatorRunOnce) {
   EXPECT_EQ(calls("mutable Integer n = ( Array<Integer> a { f ( ) } . size ( ) > 0 ? 1 : 2 );"), alone);
 }
 
+// A string literal is a value, not a name: one of 100 KB is read whole, as a statement and
+// inside nesting deep enough for the early refusal to read it first.
+TEST(QuenParser, LongStringLiteralsAreRead) {
+  cQuenContextStated context;
+  const std::string text(100000, 'q');
+  EXPECT_EQ(context.execute_string("String s = \"" + text + "\"; return s;", nullptr, quen_type_string)->to_string(),
+            text);
+  std::string nested = "\"" + text + "\"";
+  for (int i = 0; i < 300; ++i) nested = "(" + nested + ")";
+  EXPECT_THROW(context.execute_string("String t = " + nested + ";", nullptr, quen_type_wildcard), exQuen);
+  EXPECT_EQ(context.execute_string("return ((\"" + text + "\"));", nullptr, quen_type_string)->to_string(), text);
+}
+
 // A parse names its own run, whether the error comes before or after its nested groups.
 TEST(QuenParser, ErrorsQuoteTheRunTheyCameFrom) {
   const std::pair<const char*, const char*> cases[] = {

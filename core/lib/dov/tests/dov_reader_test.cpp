@@ -324,9 +324,10 @@ TEST(DovReader, QuotedStrings) {
 TEST(DovReader, LengthLimits) {
     EXPECT_EQ(parse("k " + std::string(32769, 'w')).at("k").as_string().size(), 32769u);
     EXPECT_TRUE(fails_at<exDovIdentTooLong>("k " + std::string(32770, 'w'), 1, 3));
-    EXPECT_EQ(parse("k \"" + std::string(32768, 'q') + "\"").at("k").as_string().size(), 32768u);
-    EXPECT_TRUE(fails_at<exDovIdentTooLong>("k \"" + std::string(32769, 'q') + "\"", 1, 4));
-    EXPECT_TRUE(fails_at<exDovIdentTooLong>("k \"" + std::string(40000, 'q'), 1, 4));
+    // Quoted strings are values of any length, with and without an escape.
+    EXPECT_EQ(parse("k \"" + std::string(70000, 'q') + "\"").at("k").as_string().size(), 70000u);
+    EXPECT_EQ(parse("k \"\\\"" + std::string(70000, 'q') + "\"").at("k").as_string().size(), 70001u);
+    EXPECT_TRUE(fails_at<exDovUnterminatedValue>("k \"" + std::string(40000, 'q'), 1, 4));
     EXPECT_EQ(tokens_of(std::string(32768, 'i') + " ")[0].as_string().size(), 32768u);
     EXPECT_TRUE(fails_at<exDovIdentTooLong>("x (" + std::string(32769, 'i') + ")", 1, 4));
 }

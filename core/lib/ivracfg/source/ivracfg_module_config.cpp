@@ -11,6 +11,7 @@
 #include "dov_aggregate.h"
 #include "dov_formatter.h"
 #include "dov_reader.h"
+#include "ivracfg_setting_shape.h"
 #include "util/files.h"
 #include "util/strings.h"
 
@@ -71,13 +72,16 @@ void cModuleConfig::init() {
 // Command line (this run only) over the user file's saved value over the definition.
 void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& app_saved, cDovAggregate& values) {
     cDovValue user = empty_object();
+    std::string read_path;
     if (file_exists(_user_file_path))
-        user = _read_user_file(_user_file_path, true);
+        read_path = _user_file_path;
     else if (file_exists(fallback_user_file))
-        user = _read_user_file(fallback_user_file, false);
+        read_path = fallback_user_file;
+    bool unusable = false;
+    if (!read_path.empty()) user = _read_user_file(read_path, unusable);
 
     const cDovValue api_key("api");
-    const bool has_api = user.has_key(api_key);
+    const bool has_api = _user_part(user, "api", read_path, unusable);
     const cDovValue user_api = has_api ? user.at(api_key) : cDovValue();
 
     std::set<std::string> api_keys;
@@ -87,33 +91,31 @@ void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& ap
 
     for (const std::string& name : api_keys) {
         const cDovValue key(name);
+        const bool defined = _definitions.has_key(key);
         cDovValue definition;
         if (has_api && user_api.has_key(key))
             definition = user_api.at(key);
-        else if (_definitions.has_key(key))
+        else if (defined)
             definition = _definitions.at(key);
         else
             throw std::runtime_error(
                 "api config key identified that was neither in the existing local file or the CLI defs");
-
-        auto flag = std::find(_arguments.cbegin(), _arguments.cend(), "--" + name);
-        if (flag != _arguments.cend()) {
-            cArgumentIterator position = flag + 1;
-            try {
-                values.insert({key, _parse_command_line(position, definition, _arguments.cend())});
-            } catch (const exCommandLineValue& error) {
-                LOG(ERROR) << "The command line's --" << name << " is ignored: " << error.what()
-                           << "; the setting keeps " << definition;
-                values.insert({key, definition});
+        if (defined && has_api && user_api.has_key(key)) {
+            const std::string refusal = setting_shape_refusal(definition, _definitions.at(key));
+            if (!refusal.empty()) {
+                LOG(ERROR) << "The settings file '" << read_path << "' gives the setting " << name
+                           << " a value it cannot take (" << refusal << "); the default " << _definitions.at(key)
+                           << " is used";
+                definition = _definitions.at(key);
+                unusable = true;
             }
-        } else {
-            values.insert({key, definition});
         }
+        values.insert({key, _command_line_value(name, definition, defined ? _definitions.at(key) : definition)});
         api_saved.insert({key, definition});
     }
 
     const cDovValue app_key("app");
-    const bool has_app = user.has_key(app_key);
+    const bool has_app = _user_part(user, "app", read_path, unusable);
     const cDovValue user_app = has_app ? user.at(app_key) : cDovValue();
     const bool has_defaults = _app_defaults.is_aggregate();
 
@@ -130,11 +132,43 @@ void cModuleConfig::_merge_user_file(cDovAggregate& api_saved, cDovAggregate& ap
         else if (has_defaults && _app_defaults.has_key(key))
             app_saved.insert({key, _app_defaults.at(key)});
     }
+    if (unusable && read_path == _user_file_path) _keep_user_file_aside();
 }
 
-// A file that does not read is logged and the run starts from the defaults; our own file is
-// kept aside first, so that the write at exit does not replace what the user may want back.
-cDovValue cModuleConfig::_read_user_file(const std::string& path, bool keep_aside) {
+// The command line's value of a setting, typed by `definition` and shaped as `model` (its
+// default); a parameter of another type or shape is logged and the setting keeps definition.
+cDovValue cModuleConfig::_command_line_value(const std::string& name, const cDovValue& definition,
+                                             const cDovValue& model) const {
+    auto flag = std::find(_arguments.cbegin(), _arguments.cend(), "--" + name);
+    if (flag == _arguments.cend()) return definition;
+    cArgumentIterator position = flag + 1;
+    std::string refusal;
+    try {
+        cDovValue value = _parse_command_line(position, definition, _arguments.cend());
+        refusal = setting_shape_refusal(value, model);
+        if (refusal.empty()) return value;
+    } catch (const exCommandLineValue& error) {
+        refusal = error.what();
+    }
+    LOG(ERROR) << "The command line's --" << name << " is ignored: " << refusal << "; the setting keeps "
+               << definition;
+    return definition;
+}
+
+// Whether the user document holds `part` as an object; another value there is logged and
+// makes the file unusable.
+bool cModuleConfig::_user_part(const cDovValue& user, const char* part, const std::string& path, bool& unusable) {
+    const cDovValue key(part);
+    if (!user.has_key(key)) return false;
+    if (user.at(key).get_type() == cDovValue::OBJECT) return true;
+    LOG(ERROR) << "The settings file '" << path << "' gives " << part << " " << user.at(key)
+               << ", which is not an object of settings; the defaults are used";
+    unusable = true;
+    return false;
+}
+
+// A file that does not read is logged and the run starts from the defaults.
+cDovValue cModuleConfig::_read_user_file(const std::string& path, bool& unusable) {
     std::string reason;
     try {
         cDovValue user = dov_read_file(path);
@@ -145,15 +179,18 @@ cDovValue cModuleConfig::_read_user_file(const std::string& path, bool keep_asid
     }
     LOG(ERROR) << "The settings file '" << path << "' could not be read (" << reason
                << "); the run starts from the defaults";
-    if (keep_aside) {
-        std::string error;
-        const std::string aside = keep_file_aside(path, error);
-        if (aside.empty())
-            LOG(ERROR) << "Could not keep the settings file '" << path << "' aside: " << error;
-        else
-            LOG(WARNING) << "The unreadable settings file '" << path << "' is kept as '" << aside << "'";
-    }
+    unusable = true;
     return empty_object();
+}
+
+// Our own file is kept aside before the write at exit replaces what the user may want back.
+void cModuleConfig::_keep_user_file_aside() const {
+    std::string error;
+    const std::string aside = keep_file_aside(_user_file_path, error);
+    if (aside.empty())
+        LOG(ERROR) << "Could not keep the settings file '" << _user_file_path << "' aside: " << error;
+    else
+        LOG(WARNING) << "The unusable settings file '" << _user_file_path << "' is kept as '" << aside << "'";
 }
 
 // Only a document that init() completed is written, so a failed start-up leaves the file alone.

@@ -62,7 +62,10 @@ public:
 private:
     const cDovValue& _get_app_value(const std::string& key) const;
     void _merge_user_file(cDovAggregate& api_saved, cDovAggregate& app_saved, cDovAggregate& values);
-    cDovValue _read_user_file(const std::string& path, bool keep_aside);
+    cDovValue _command_line_value(const std::string& name, const cDovValue& definition, const cDovValue& model) const;
+    static bool _user_part(const cDovValue& user, const char* part, const std::string& path, bool& unusable);
+    static cDovValue _read_user_file(const std::string& path, bool& unusable);
+    void _keep_user_file_aside() const;
     void _write_user_file() const;
 
     std::string _program_name;

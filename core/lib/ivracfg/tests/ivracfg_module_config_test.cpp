@@ -1,4 +1,5 @@
 // The configuration module: merging definitions, the user file and the command line.
+#include <glog/logging.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +25,26 @@ std::string config_text(const cDovValue& value) {
     out << value;
     return out.str();
 }
+
+// The glog lines written while it lives.
+class cConfigLogLines : public google::LogSink {
+public:
+    cConfigLogLines() { google::AddLogSink(this); }
+    ~cConfigLogLines() override { google::RemoveLogSink(this); }
+    using google::LogSink::send;
+    void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+              size_t length) override {
+        _lines.emplace_back(message, length);
+    }
+    size_t count(const std::string& text) const {
+        size_t n = 0;
+        for (const std::string& line : _lines) n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::vector<std::string> _lines;
+};
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -165,12 +186,62 @@ TEST_F(ConfigTest, AFailedStartLeavesTheUserFileAsItWas) {
     EXPECT_THROW(failed->init(), std::runtime_error);
     failed.reset();
     EXPECT_EQ(read_text("local/ivraquen.dov"), original);
+}
 
-    write_text("local/ivraquen.dov", "api 5 app { }");
-    auto scalar_api = make({"ivraquen"});
-    EXPECT_THROW(scalar_api->init(), std::invalid_argument);
-    scalar_api.reset();
-    EXPECT_EQ(read_text("local/ivraquen.dov"), "api 5 app { }");
+// Each start goes on from the defaults with one line naming the key; the file is kept aside
+// once, the default is written back, and the next start is clean.
+TEST_F(ConfigTest, AWrongShapedSettingsFileIsKeptAsideAndTheDefaultsUsed) {
+    write_text("defs.dov", "maxframerate 60\nlanguage english\nresolution < 1024 768 >\n");
+    struct Case {
+        const char* file;
+        const char* key;  // the log line names it
+    };
+    const Case cases[] = {
+        {"api 7 app { lastRunProject demo }", "api 7"},
+        {"api { maxframerate \"fast\" } app { lastRunProject demo }", "setting maxframerate"},
+        {"api { maxframerate 1e999 } app { lastRunProject demo }", "setting maxframerate"},
+        {"api { language < a b > } app { lastRunProject demo }", "setting language"},
+        {"api { resolution < 800 -5 > } app { lastRunProject demo }", "setting resolution"},
+        {"api { } app 3", "app 3"},
+    };
+    const std::string defaults =
+        "{ \"language\" \"english\" \"maxframerate\" 60 \"resolution\" < 1024 768 > \"executablename\" "
+        "\"ivraquen\" \"programguid\" \"\" }";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all("local");
+        std::filesystem::create_directory("local");
+        write_text("local/ivraquen.dov", c.file);
+        for (int start = 0; start < 2; ++start) {
+            cConfigLogLines log;
+            auto config = make({"ivraquen"});
+            ASSERT_NO_THROW(config->init());
+            EXPECT_EQ(config_text(config->get_values()), defaults);
+            EXPECT_EQ(log.count(c.key), start == 0 ? 1u : 0u);
+            EXPECT_EQ(log.count("is kept as"), start == 0 ? 1u : 0u);
+            config.reset();
+            EXPECT_EQ(read_text("local/ivraquen.dov.bad"), c.file);
+            EXPECT_FALSE(file_exists("local/ivraquen.dov.bad.1"));
+        }
+        const cDovValue written = dov_read_file("local/ivraquen.dov");
+        EXPECT_EQ(config_text(written.at(cDovValue("api"))),
+                  "{ \"language\" \"english\" \"maxframerate\" 60 \"resolution\" < 1024 768 > }");
+    }
+}
+
+// Negative numbers for settings whose defaults are not, and numbers that are not whole, are
+// logged and ignored.
+TEST_F(ConfigTest, CommandLineValuesOutOfRangeAreIgnored) {
+    write_text("defs.dov", "maxframerate 60\nresolution < 1024 768 >\nscripttimelimit 10000\noffset -3\n");
+    cConfigLogLines log;
+    auto config = started({"ivraquen", "--maxframerate", "-5", "--resolution", "-5", "-5", "--scripttimelimit",
+                           "-1", "--offset", "-7"});
+    EXPECT_EQ(config_text(config->get_values()),
+              "{ \"maxframerate\" 60 \"offset\" -7 \"resolution\" < 1024 768 > \"scripttimelimit\" 10000 "
+              "\"executablename\" \"ivraquen\" \"programguid\" \"\" }");
+    EXPECT_EQ(log.count("The command line's --maxframerate is ignored: -5 is below 0; the setting keeps 60"), 1u);
+    EXPECT_EQ(log.count("The command line's --resolution is ignored: -5 is below 0"), 1u);
+    EXPECT_EQ(log.count("The command line's --scripttimelimit is ignored: -1 is below 0"), 1u);
 }
 
 TEST_F(ConfigTest, AnUnwritableUserFileIsNotFatal) {

@@ -39,6 +39,9 @@ std::string format_engine_exception(const std::function<void()>& body, const std
         body();
     } catch (const exQuenStopped& error) {
         return context_message + " " + error.what();
+    } catch (const exQuenMemoryLimit& error) {
+        return context_message + " " + error.what() + ": project values would take more than " +
+               std::to_string(script_memory_limit() >> 20) + " MB beyond the program's own (setting scriptmemorylimit)";
     } catch (const exQuenTimeLimit& error) {
         return context_message + " " + error.what() + ": project code ran longer than " +
                std::to_string(script_time_limit().count()) + " ms at once (setting scripttimelimit)";

@@ -8,6 +8,8 @@
 #include "graphics/api_graphics.h"
 #include "harness/exception_guard.h"
 #include "harness/module_quen_harness.h"
+#include "harness/project_path.h"
+#include "harness/run_bounds.h"
 #include "harness/project_reader.h"
 #include "module/module_hobbin.h"
 #include "persistence/module_quen_data_persistence.h"
@@ -36,12 +38,15 @@ void cModuleQuenHarness::load_project() {
     _project_manifest = assets.add_dynamic_manifest();
     _project_manifest->set_root(_project_folder);
     register_script_functions();
+    // The program's own memory, before the project's scripts make any values.
+    take_script_memory_baseline();
     // Without a project there is nothing to keep (and no name for its file).
     if (_project_folder.empty()) {
         persistence.clear_project();
     } else {
         persistence.set_project(&_context, {"ivraQuen", get_file_stem(_project_folder)},
-                                [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); });
+                                [this](std::unique_ptr<cQuenWebRequest> request) { submit_request(std::move(request)); },
+                                project_owner(_project_folder));
     }
     if (!_project_folder.empty()) {
         set_project_read_bounds();

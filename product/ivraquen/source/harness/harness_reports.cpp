@@ -34,8 +34,12 @@ void cModuleQuenHarness::format_exception_report(const std::string& text) {
     LOG(ERROR) << text;
     _message = layout_report(text);
     // A run that a signal ends keeps what the project wrote: the stop is no fault of its data.
-    if (stop_signal_received() == 0 && get_application().has_module<cModuleQuenDataPersistence>())
-        get_application().get_module<cModuleQuenDataPersistence>().clear_project();
+    // Else what the script saved before the error is written, and nothing after it.
+    if (stop_signal_received() == 0 && get_application().has_module<cModuleQuenDataPersistence>()) {
+        cModuleQuenDataPersistence& persistence = get_application().get_module<cModuleQuenDataPersistence>();
+        if (persistence.is_dirty()) persistence.flush();
+        persistence.clear_project();
+    }
 }
 
 bool cModuleQuenHarness::call_guarded(const tQuenVarPtr& function) {

@@ -29,6 +29,8 @@ cModuleQuenHarness::cModuleQuenHarness(cApplication& application, const std::str
 }
 
 cModuleQuenHarness::~cModuleQuenHarness() {
+    // No watcher thread is left running past the run (the leak check at exit stops the world).
+    set_script_memory_limit(0);
     // The context's values may refer to modules destroyed after this one.
     _pending_requests.clear();
     _context.reset();
@@ -45,6 +47,8 @@ void cModuleQuenHarness::init() {
         }
         const int limit = config->get_values().get("scripttimelimit", cDovValue(10000)).to_int();
         set_script_time_limit(std::chrono::milliseconds(limit));
+        const long long megabytes = config->get_values().get("scriptmemorylimit", cDovValue(4096)).to_integer();
+        set_script_memory_limit(megabytes > 0 ? static_cast<std::uint64_t>(megabytes) << 20 : 0);
     }
     _project_folder = resolve_project_folder(_project_folder, {});
     if (!_project_folder.empty()) {

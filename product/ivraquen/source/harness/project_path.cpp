@@ -18,4 +18,10 @@ std::string resolve_project_folder(const std::string& text, const std::string& b
     return folder;
 }
 
+std::string project_owner(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    return error ? folder : canonical.string();
+}
+
 }  // namespace Ivra

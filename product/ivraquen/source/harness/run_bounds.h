@@ -1,7 +1,9 @@
-// The bounds of a run: the signals that end it and the time project code may take at once.
+// The bounds of a run: the signals that end it, the time project code may take at once and
+// the memory its values may take.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace Ivra {
 
@@ -16,6 +18,14 @@ void forget_stop_signal();
 // How long one guarded run of project code may take; zero: no bound.
 void set_script_time_limit(std::chrono::milliseconds limit);
 std::chrono::milliseconds script_time_limit();
+
+// How much more memory than the program's own project code may make its values take; zero:
+// no bound. While there is one, a watcher thread reads the process's resident size every few
+// milliseconds for the script checks, and stops a run that holds more.
+void set_script_memory_limit(std::uint64_t bytes);
+std::uint64_t script_memory_limit();
+// Takes what the process holds now as the program's own (before a project's scripts run).
+void take_script_memory_baseline();
 
 // While the outermost one lives, script loops check the stop request and the time limit;
 // nested ones (a widget callback inside on_update) run within the outer bound.

@@ -71,10 +71,11 @@ void cModuleQuenDataPersistence::set_frame_time(tFrameTime frame_time) {
 }
 
 void cModuleQuenDataPersistence::set_project(cQuenContextStated* context, std::vector<std::string> name_parts,
-                                             tRequestSink request_sink) {
+                                             tRequestSink request_sink, std::string owner) {
     _context = context;
     _name_parts = std::move(name_parts);
     _request_sink = std::move(request_sink);
+    _owner = std::move(owner);
     read_local();
     _dirty = false;
     _timer = 0.0f;
@@ -84,6 +85,7 @@ void cModuleQuenDataPersistence::clear_project() {
     _context = nullptr;
     _name_parts.clear();
     _request_sink = nullptr;
+    _owner.clear();
 }
 
 void cModuleQuenDataPersistence::flush() {
@@ -112,8 +114,13 @@ std::string cModuleQuenDataPersistence::local_path() const {
 void cModuleQuenDataPersistence::read_local() {
     _data.clear();
     _bad_file = false;
+    _owner_on_disk.clear();
     if (!_context) return;
     const std::string path = local_path();
+    if (!_owner.empty()) {
+        std::string reason;
+        if (!read_whole_file(owner_path(path), _owner_on_disk, reason)) _owner_on_disk.clear();
+    }
     std::error_code missing;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return;
     std::string content;
@@ -154,6 +161,8 @@ void cModuleQuenDataPersistence::read_entries(const std::string& path, const std
             static_cast<std::size_t>(count) > remaining(in, content) / smallest_entry) {
             throw std::runtime_error("the entry count " + std::to_string(count) + " does not fit the file");
         }
+        // Another folder's file (or one that does not say whose it is) may hold its code.
+        const bool own = _owner.empty() || _owner_on_disk == _owner;
         // Files are written in key order: each entry goes at the end, with no search.
         auto position = _data.end();
         for (entry = 0; entry < count; ++entry) {
@@ -164,7 +173,13 @@ void cModuleQuenDataPersistence::read_entries(const std::string& path, const std
             _context->deserialize_variable(in, eQuenStreamTrust::trusted);
             if (!in) throw std::runtime_error("truncated value");
             const auto end = static_cast<std::size_t>(in.tellg());
-            position = _data.insert_or_assign(position, std::move(key), content.substr(start, end - start));
+            std::string value = content.substr(start, end - start);
+            if (!own && holds_function(value)) {
+                LOG(WARNING) << path << ", entry " << (entry + 1) << " (\"" << key
+                             << "\"): a Function stored by a project in another folder is not loaded";
+                continue;
+            }
+            position = _data.insert_or_assign(position, std::move(key), std::move(value));
             ++position;
         }
     } catch (const std::exception& error) {
@@ -173,6 +188,26 @@ void cModuleQuenDataPersistence::read_entries(const std::string& path, const std
                    << error.what();
         _bad_file = true;
     }
+}
+
+// Whether the value's bytes hold a Function anywhere: untrusted reading refuses them.
+bool cModuleQuenDataPersistence::holds_function(const std::string& value) {
+    std::istringstream in(value);
+    try {
+        _context->deserialize_variable(in, eQuenStreamTrust::untrusted);
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
+}
+
+// After the data file: a crash between the two leaves a file that loads no Functions.
+void cModuleQuenDataPersistence::write_owner(const std::string& path) {
+    if (_owner.empty() || _owner_on_disk == _owner) return;
+    if (write_file_atomic(owner_path(path), _owner))
+        _owner_on_disk = _owner;
+    else
+        LOG(ERROR) << "Could not write " << owner_path(path) << "; the project's Functions are not loaded next time";
 }
 
 bool cModuleQuenDataPersistence::set_bad_file_aside(const std::string& path) {
@@ -205,6 +240,7 @@ bool cModuleQuenDataPersistence::write_local() {
         LOG(ERROR) << "Could not write local persistent data to " << path;
         return false;
     }
+    write_owner(path);
     ++_save_count;
     return true;
 }

@@ -43,7 +43,11 @@ public:
     bool update() override;
 
     // Attaches a project and loads its file; the table is replaced by the file's content.
-    void set_project(cQuenContextStated* context, std::vector<std::string> name_parts, tRequestSink request_sink);
+    // `owner` names the project's folder: projects of one folder name in other places share the
+    // file, so Functions are read only from a file that this owner wrote (the file's
+    // owner_path records who did). Empty: every file is the project's own (one-project tools).
+    void set_project(cQuenContextStated* context, std::vector<std::string> name_parts, tRequestSink request_sink,
+                     std::string owner = {});
     // Detaches: nothing more is read, written or sent for the project. The table stays.
     void clear_project();
     // Writes the file now when a project is attached.
@@ -55,6 +59,8 @@ public:
     bool write_local();
     // "local/" + the name parts joined by "/" + ".dat", creating the folders on the way.
     std::string local_path() const;
+    // The record of the folder that last wrote the file: its path + ".owner".
+    static std::string owner_path(const std::string& data_path) { return data_path + ".owner"; }
     // The service address of a remote key: only its ASCII letters and digits, lower-cased.
     std::string remote_url(const std::string& remote_key) const;
 
@@ -83,6 +89,8 @@ public:
 
 private:
     void read_entries(const std::string& path, const std::string& content);
+    bool holds_function(const std::string& value);
+    void write_owner(const std::string& path);
     bool set_bad_file_aside(const std::string& path);
     std::string remote_address(const std::string& key) const;
     void submit(std::unique_ptr<cQuenWebRequest> request);
@@ -99,6 +107,9 @@ private:
     float _timer = 0.0f;
     // The file on disk could not be read: it is set aside before it is written over.
     bool _bad_file = false;
+    std::string _owner;
+    // What the file's owner record held when read, or was last written with.
+    std::string _owner_on_disk;
     std::uint64_t _save_count = 0;
     tFrameTime _frame_time;
     std::string _remote_host;

@@ -260,7 +260,7 @@ TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedW
     fs::create_directories(outside);
     write_text(outside / "secret.png", read_text(fs::path(IVRAQUEN_DATA_DIR) / "+ivra/font/garamondExport.png"));
     write_text(outside / "stolen.quen", "graphics.print(0, 0, \"outside ran\", \"white\");\n");
-    // Read last: the texture it cannot find stops the load as a missing file does.
+    // The texture it cannot find is skipped with its error; the rest of the project loads.
     write("zz.man", "secret { type TEX path \"../outside/\" }\n");
     ASSERT_EQ(::mkfifo((project() / "hang.quen").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", project() / "zero.quen");
@@ -288,7 +288,10 @@ TEST_F(cHarnessProgramTest, FilesThatHangLeadOutsideOrClaimHugeImagesAreSkippedW
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_TRUE(drew(result, "main ran")) << result.journal;
     EXPECT_FALSE(drew(result, "outside ran"));
-    EXPECT_FALSE(result.lines_with("Could not resolve the path of the Low detail texture for secret").empty());
+    EXPECT_NE(log.find("The manifest entry \"secret\" at " + project().string() +
+                       "/zz.man:1:1 is skipped: Could not resolve the path of the Low detail texture for secret"),
+              std::string::npos)
+        << log;
     EXPECT_LT(children_peak_mb() - baseline_mb, 256) << "MB more than the plain project's " << baseline_mb;
 }
 

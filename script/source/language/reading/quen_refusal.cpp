@@ -26,7 +26,8 @@ namespace {
 constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
 constexpr size_t longest_word = 32768;  // the reader refuses longer names
 constexpr size_t longest_digits = 18;   // always an Integer to the reader
-constexpr size_t longest_quoted = 32768;  // the reader refuses longer string literals
+// The reader takes string literals of any length (the file bounds them).
+constexpr size_t longest_quoted = std::numeric_limits<size_t>::max();
 
 enum eKind : uint8_t { paren, brace, bracket };
 using tCounts = std::array<int64_t, 3>;

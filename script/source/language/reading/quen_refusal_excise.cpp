@@ -31,7 +31,8 @@ namespace {
 
 constexpr size_t excise_longest_word = 32768;    // the reader refuses longer names
 constexpr size_t excise_longest_digits = 18;     // always an Integer to the reader
-constexpr size_t excise_longest_quoted = 32768;  // the reader refuses longer string literals
+// The reader takes string literals of any length (the file bounds them).
+constexpr size_t excise_longest_quoted = std::numeric_limits<size_t>::max();
 
 enum eClass : uint8_t { rejected, blank, word, digit, plain, dot, quote, comment, separator, open, close = open + 3 };
 

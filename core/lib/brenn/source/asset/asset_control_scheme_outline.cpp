@@ -25,7 +25,7 @@ void cAssetControlSchemeOutline::load() {
     const std::string path = get_file_path();
     if (path.empty()) {
         _outline.reset();
-        throw exBrennResourceException("Resource file not found " + path);
+        throw exBrennResourceException("Resource file not found " + get_path() + get_file_name() + ".cso");
     }
     _outline = std::make_unique<cControlSchemeOutline>(id(), path);
 }

@@ -24,7 +24,7 @@ void cAssetDov::load() {
     const std::string path = get_file_path();
     if (path.empty()) {
         _value = cDovValue();
-        throw exBrennResourceException("Resource file not found " + path);
+        throw exBrennResourceException("Resource file not found " + get_path() + get_file_name() + ".dov");
     }
     _value = dov_read_file(path);
 }

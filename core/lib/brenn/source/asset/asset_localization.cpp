@@ -20,13 +20,16 @@ cAssetLocalization::cAssetLocalization(const AssetParam& param) : cAsset(type_ha
 
 cAssetLocalization::~cAssetLocalization() { join_loader(); }
 
-std::string cAssetLocalization::get_file_path() const {
+// The file's path without its extension, in the folder of the manager's language.
+std::string cAssetLocalization::sought_base() const {
     // Loader threads read the language too: the manager answers a copy taken under its lock.
     const cAssetManifest* manifest = get_manifest();
     const cApiAssetManager* manager = manifest ? manifest->get_asset_manager() : nullptr;
     const std::string language = manager ? manager->get_language() : std::string();
-    return find_file_with_extension(get_path() + language + "/" + get_file_name(), "lcl");
+    return get_path() + language + "/" + get_file_name();
 }
+
+std::string cAssetLocalization::get_file_path() const { return find_file_with_extension(sought_base(), "lcl"); }
 
 std::string cAssetLocalization::localize(const std::string& key) const {
     // A table being read on a loader thread is not looked at.
@@ -49,7 +52,7 @@ void cAssetLocalization::load() {
     const std::string path = get_file_path();
     if (path.empty()) {
         _value = cDovValue();
-        throw exBrennResourceException("Resource file not found " + path);
+        throw exBrennResourceException("Resource file not found " + sought_base() + ".lcl");
     }
     _value = dov_read_file(path);
 }

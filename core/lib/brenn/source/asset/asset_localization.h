@@ -25,6 +25,8 @@ public:
     void finish_unload() override { _value = cDovValue(); }
 
 private:
+    std::string sought_base() const;
+
     cDovValue _value;
 };
 

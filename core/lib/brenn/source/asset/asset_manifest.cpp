@@ -1,6 +1,8 @@
 // The manifests: the asset table, manifest files and project files.
 #include "asset/asset_manifest.h"
 
+#include <glog/logging.h>
+
 #include "asset/brenn_resource_exception.h"
 #include "util/files.h"
 #include "util/strings.h"
@@ -64,11 +66,17 @@ cAssetManifestDov::cAssetManifestDov(cApiAssetManager* asset_manager, cModuleHob
     : cAssetManifest(asset_manager), _root(folder) {
     for (const auto& [key, entry] : root) {
         const std::string id = key.to_string();
-        if (!entry.is_type(cDovValue::OBJECT) || !entry.has_key("type"))
-            throw exBrennResourceException("No type specified for resource key " + id);
-        const std::string type = entry.at("type").to_string();
-        const std::string path = _root + entry.get("path", cDovValue("/")).to_string();
-        add_asset(to_upper(type), cAsset::AssetParam{owner, entry, this, path, id, id});
+        // One entry that cannot be used costs only its own asset.
+        try {
+            if (!entry.is_type(cDovValue::OBJECT) || !entry.has_key("type"))
+                throw exBrennResourceException("No type specified for resource key " + id);
+            const std::string type = entry.at("type").to_string();
+            const std::string path = _root + entry.get("path", cDovValue("/")).to_string();
+            add_asset(to_upper(type), cAsset::AssetParam{owner, entry, this, path, id, id});
+        } catch (const std::exception& error) {
+            LOG(ERROR) << "The manifest entry \"" << id << "\" at " << key.source_info()
+                       << " is skipped: " << error.what();
+        }
     }
 }
 

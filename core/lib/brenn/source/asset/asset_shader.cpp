@@ -42,7 +42,7 @@ std::uint64_t cAssetShader::type_hash() {
 cAssetShader::cAssetShader(const AssetParam& param) : cAsset(type_hash(), param) {
     const std::string path = resolve(get_path(), get_file_name(), "prog");
     if (path.empty())
-        throw exBrennResourceException("Resource file not found " + path);
+        throw exBrennResourceException("Resource file not found " + get_path() + get_file_name() + ".prog");
     _definition = dov_read_file(path);
 
     cDovValue levels[3];

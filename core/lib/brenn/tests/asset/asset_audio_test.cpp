@@ -1,5 +1,6 @@
 // Music, sound, control-scheme outlines, ambient sound and the typed look-ups, over headless audio.
 #include "headless_platform.h"
+#include "dov_log_capture.h"
 
 #include "asset/ambient_sound.h"
 #include "asset/asset_audio.h"
@@ -24,13 +25,14 @@ TEST_F(cAudioAssetTest, SoundTakesThePlugInsExtensionsInOrder) {
     EXPECT_EQ(hero->resolve_path(), folder.path() + "/sfx/Hero.WAV");
 }
 
-TEST_F(cAudioAssetTest, AudioWithoutItsFileFailsInItsManifest) {
+TEST_F(cAudioAssetTest, AudioWithoutItsFileIsSkippedInItsManifest) {
     folder.write("m.man", "theme { type MUS }\nbang { type SND }\n");
-    try {
+    {
+        cDovLogCapture log;
         assets().add_manifest_file(folder.path(), "m.man");
-        FAIL() << "music without a file";
-    } catch (const exBrennResourceException& error) {
-        EXPECT_EQ(std::string(error.what()), "Could not resolve resource path for music: theme");
+        EXPECT_TRUE(log.contains("is skipped: Could not resolve resource path for music: theme"));
+        EXPECT_TRUE(log.contains("is skipped: Could not resolve resource path for sound: bang"));
+        EXPECT_FALSE(assets().get_resource("theme"));
     }
     // No extension list: nothing to try.
     set_entry<cAudioTable, cAudioTable::get_music_extension_count>(audio().get_plugin_table(),
@@ -117,7 +119,10 @@ TEST_F(cAudioAssetTest, ControlSchemeOutlineReadsItsBindings) {
         EXPECT_EQ(read, c.bindings) << c.text;
     }
     folder.write("m.man", "missing { type CSO }\n");
-    EXPECT_THROW(assets().add_manifest_file(folder.path(), "m.man"), exBrennResourceException);
+    cDovLogCapture log;
+    assets().add_manifest_file(folder.path(), "m.man");
+    EXPECT_TRUE(log.contains("Resource file not found " + folder.path() + "//missing.cso"));
+    EXPECT_FALSE(assets().get_resource("missing"));
 }
 
 }  // namespace

@@ -32,16 +32,17 @@ TEST_F(cDataAssetTest, DovIsActiveFromItsManifestAndNilAfterItsUnload) {
     EXPECT_TRUE(asset->get_value().is_nil());
 }
 
-TEST_F(cDataAssetTest, DovWithoutItsFileFailsInItsManifest) {
+// The error names the file looked for; the manifest's other entries load.
+TEST_F(cDataAssetTest, DovWithoutItsFileIsSkippedNamingTheFile) {
     cTempFolder folder;
-    folder.write("m.man", "level { type DOV }\n");
-    try {
-        manager.add_manifest_file(folder.path(), "m.man");
-        FAIL() << "created without its file";
-    } catch (const exBrennResourceException& error) {
-        EXPECT_EQ(std::string(error.what()), "Resource file not found ");
-    }
+    folder.write("m.man", "level { type DOV path data/ }\nother { type DOV }\n");
+    folder.write("other.dov", "a 1\n");
+    cDovLogCapture log;
+    manager.add_manifest_file(folder.path(), "m.man");
+    EXPECT_TRUE(log.contains("is skipped: Resource file not found " + folder.path() + "/data/level.dov"))
+        << (log.lines().empty() ? "" : log.lines().back());
     EXPECT_FALSE(manager.get_resource("level"));
+    EXPECT_TRUE(manager.get_resource("other"));
 }
 
 class cLocalizationTest : public cManagerTest {

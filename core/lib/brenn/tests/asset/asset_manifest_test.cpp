@@ -3,6 +3,7 @@
 
 #include "asset/asset_dov.h"
 #include "asset/asset_manifest.h"
+#include "dov_exception.h"
 #include "dov_reader.h"
 #include "util/strings.h"
 
@@ -78,27 +79,37 @@ TEST_F(cManifestTest, ManifestFileEntriesTakeTheirTypeAndFolder) {
     EXPECT_EQ(manager.get_resource("font")->get_path(), folder.path() + "/ui/fonts/");
 }
 
-TEST_F(cManifestTest, ManifestFileFaultsAddNoManifest) {
+// A refused entry is skipped with its error and its place; the entries around it load.
+TEST_F(cManifestTest, ARefusedManifestEntryIsSkippedAndTheRestLoad) {
     cTempFolder folder;
-    struct Case {
-        const char* text;
-        const char* error;
+    const std::pair<const char*, const char*> cases[] = {
+        {"good { type zta }\nbad { path x/ }\nlast { type zta }\n", "No type specified for resource key bad"},
+        {"good { type zta }\nbad 5\nlast { type zta }\n", "No type specified for resource key bad"},
+        {"good { type zta }\nbad { type nosuch }\nlast { type zta }\n",
+         "No factory registered with this key"},
     };
-    for (const Case& c : {Case{"good { type zta }\nbad { path x/ }\n", "No type specified for resource key bad"},
-                          Case{"good { type zta }\nbad 5\n", "No type specified for resource key bad"},
-                          Case{"good { type zta }\nagain { type zta }\ngood { type zta }\n",
-                               "Resource entry already exists for good"}}) {
-        folder.write("m.man", c.text);
-        try {
-            manager.add_manifest_file(folder.path(), "m.man");
-            ADD_FAILURE() << c.text;
-        } catch (const exBrennResourceException& error) {
-            EXPECT_EQ(std::string(error.what()), c.error);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << c.text << ": " << error.what();  // a reader may refuse the duplicate key
-        }
-        EXPECT_TRUE(manager.get_manifests().empty());
-        EXPECT_FALSE(manager.get_resource("good"));
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        manager.clear_manifests();
+        folder.write("m.man", text);
+        cDovLogCapture log;
+        ASSERT_NO_THROW(manager.add_manifest_file(folder.path(), "m.man"));
+        EXPECT_TRUE(log.contains("The manifest entry \"bad\" at " + folder.path() + "/m.man:2:1 is skipped: " + error))
+            << (log.lines().empty() ? "" : log.lines().back());
+        EXPECT_TRUE(manager.get_resource("good"));
+        EXPECT_TRUE(manager.get_resource("last"));
+        EXPECT_FALSE(manager.get_resource("bad"));
+    }
+    // A second entry of one id keeps the first.
+    manager.clear_manifests();
+    folder.write("m.man", "good { type zta }\nagain { type zta }\ngood { type zta }\n");
+    cDovLogCapture log;
+    try {
+        manager.add_manifest_file(folder.path(), "m.man");
+        EXPECT_TRUE(log.contains("is skipped: Resource entry already exists for good"));
+        EXPECT_TRUE(manager.get_resource("again"));
+    } catch (const cDovException&) {
+        // a reader may refuse the duplicate key
     }
 }
 

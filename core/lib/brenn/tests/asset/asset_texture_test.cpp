@@ -1,6 +1,7 @@
 // cAssetTexture over headless graphics: levels, flag letters, masks, normal maps, the creation
 // report, failures, and the registrations of the engine's asset kinds.
 #include "headless_platform.h"
+#include "dov_log_capture.h"
 
 #include <mutex>
 #include <thread>
@@ -177,12 +178,9 @@ TEST_F(cTextureTest, DefinitionFaultsRefuseTheTexture) {
     for (const Case& c : {Case{"hero { type TEX lod hero }", "Texture has lod dov field of type other than list hero"},
                           Case{"ghost { type TEX }", "Could not resolve the path of the Low detail texture for ghost"}}) {
         folder.write("d/t.man", c.entry);
-        try {
-            assets().add_manifest_file(folder.path() + "/d", "t.man");
-            ADD_FAILURE() << c.entry;
-        } catch (const exBrennResourceException& error) {
-            EXPECT_EQ(std::string(error.what()), c.error);
-        }
+        cDovLogCapture log;
+        assets().add_manifest_file(folder.path() + "/d", "t.man");
+        EXPECT_TRUE(log.contains(std::string("is skipped: ") + c.error)) << c.entry;
     }
 }
 

@@ -59,7 +59,10 @@ bool cInputDigital::query(cApiInput& input, eQuery what) const {
             if (what == eQuery::release)
                 return (!ask(input, p, held) && ask(input, s, asked)) ||
                        (ask(input, p, asked) && !ask(input, s, held));
-            return (ask(input, p, held) && ask(input, s, asked)) || (ask(input, p, asked) && ask(input, s, held));
+            // Both pressed in one update is the chord too: after a long update (a script that
+            // ran on) its presses and releases all come in one, and neither key is held at its end.
+            return (ask(input, p, held) && ask(input, s, asked)) ||
+                   (ask(input, p, asked) && (ask(input, s, held) || (what == eQuery::pressed && ask(input, s, asked))));
         case INPUT_DIGITAL_MASKING_NOT:
             return ask(input, p, asked) && !ask(input, s, held);
         case NUM_INPUT_DIGITAL_MASKINGS:

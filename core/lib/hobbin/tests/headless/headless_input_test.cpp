@@ -32,18 +32,21 @@ std::string states(const cApiInput& input, int id) {
     return word;
 }
 
+// Also when both keys go down and up within one update, as after an update a script held long.
 TEST(HeadlessInput, TheQuitBindingTriggersOnlyWhenAltIsHeldAndF4GoesDown) {
     cScripted run("script < { update 3 down < \"Left Alt\" > } { update 5 down < F4 > } "
-                  "{ update 7 up < F4 \"Left Alt\" > } { update 8 down < F4 > } { update 9 down < \"right alt\" > } >");
+                  "{ update 7 up < F4 \"Left Alt\" > } { update 8 down < F4 > } { update 9 down < \"right alt\" > } "
+                  "{ update 11 up < F4 \"right alt\" > } "
+                  "{ update 12 down < \"Left Alt\" F4 > up < \"Left Alt\" F4 > } { update 14 down < F4 > up < F4 > } >");
     ASSERT_TRUE(run.accepted);
     const cInputDigital quit(87, 55, cInputDigital::INPUT_DIGITAL_MASKING_AND);
     const cInputDigital quit_right(88, 55, cInputDigital::INPUT_DIGITAL_MASKING_AND);
     std::string triggered;
-    for (int update = 1; update <= 10; ++update) {
+    for (int update = 1; update <= 14; ++update) {
         run.input.update(0.016f);
         triggered += quit.is_triggered(run.input) || quit_right.is_triggered(run.input) ? 'T' : '.';
     }
-    EXPECT_EQ(triggered, "....T...T.");
+    EXPECT_EQ(triggered, "....T...T..T..");
 }
 
 TEST(HeadlessInput, DigitalStatesOverUpdates) {
