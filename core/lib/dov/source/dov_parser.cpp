@@ -419,13 +419,17 @@ _cDovParser::tRead _cDovParser::_read_odd_word(std::string_view word, const tPos
 }
 
 _cDovParser::tRead _cDovParser::_read_quoted(const char* first) {
-    // A quoted string is a value, not a name: it may be as long as the text it is read from.
     const tPos start = _position(first);
+    auto check_length = [&](std::size_t length) {
+        if (length > _quoted_limit)
+            throw exDovIdentTooLong(start.line, start.column);
+    };
     // Fast path: no backslash, the text is a slice of the input.
     const char* p = first;
     for (;;) {
         p = _quoted_stop(p);
         _p = p;
+        check_length(static_cast<std::size_t>(p - first));
         if (p == _end)
             _unterminated(start);
         if (*p == '"') {
@@ -465,6 +469,7 @@ _cDovParser::tRead _cDovParser::_read_quoted(const char* first) {
         else if (c == '\t')
             _tab_extra += 3;
         ++_p;
+        check_length(text.size());
     }
     return _text_value(cDovValue::STRING, text, start, true, text.data() + text.size());
 }

@@ -80,9 +80,12 @@ public:
     // The elements of the next token list read go straight into `tokens`, borrowing the
     // read, and that list is left empty in the document.
     // Their entries never pass through the stack of open entries: it is planned small.
+    // Such a read is a script's: its quoted strings are values of any length, where a
+    // document's keep the format's limit.
     void read_tokens_into(std::vector<cDovValue>* tokens) {
         _direct = tokens;
         _pending.plan(64);
+        _quoted_limit = SIZE_MAX;
     }
 
 private:
@@ -224,6 +227,7 @@ private:
     int _depth = 0;
     bool _quiet;
     std::vector<cDovValue>* _direct = nullptr; // see read_tokens_into
+    std::size_t _quoted_limit = 32768;          // the format's, lifted by read_tokens_into
     detail::_cDovArenaRef _arena; // entries and the source name
     std::locale _locale;
     const std::ctype<char>& _ctype;
