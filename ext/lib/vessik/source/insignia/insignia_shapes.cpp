@@ -1,5 +1,6 @@
 // The insignia shape rasterisers: rings, petals, spokes, stars, star polygons and bars, each
-// deciding per cell of a 256 x 256 pattern grid (or of a smaller canvas's whole grid) whether it lies inside.
+// deciding per cell of a 256 x 256 pattern grid (a smaller canvas's whole grid) whether it lies
+// inside.
 #include <algorithm>
 #include <cmath>
 #include <vector>
