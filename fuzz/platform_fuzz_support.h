@@ -1,12 +1,14 @@
 // Support of the fuzz targets that need the engine: one application for the whole run, its
 // platform module over the built headless plug-in (graphics and audio) with the asset manager
-// and the interface module, in a scratch folder of its own; and an input cut into parts.
+// and the interface module, in a scratch folder of its own (removed when the run exits); and an
+// input cut into parts.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +65,12 @@ inline cPlatform& platform() {
         made->ui->pre_init();
         made->hobbin->init();
         made->ui->init();
+        // The application stays up to the end (its modules outlive every input), its folder not:
+        // a normal exit removes it; a crash keeps it beside the input that made it.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(platform().folder, ignored);
+        });
         return made;
     }();
     return *shared;

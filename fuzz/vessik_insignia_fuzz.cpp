@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FLAGS_minloglevel = google::GLOG_FATAL;
     if (size == 0) return 0;
     cInsigniaFuzzInput in(data + 1, size - 1);
-    cInsigniaCanvas canvas(64);
+    // A 32-pixel canvas: its 128-cell grid holds the shapes' top-left quarter, centre included,
+    // at a quarter of the cells (and of the time) of the module's 64.
+    cInsigniaCanvas canvas(32);
     if (data[0] % 2 == 0) {
         tInsigniaSeed seed{};
         for (std::int16_t& value : seed) value = in.take<std::int16_t>();

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cColorPalette palette;
     palette.colors[0] = 0xff5ab4e6;
     palette.colors[1] = 0xffa02810;
-    cInsigniaCanvas canvas(64);
+    // As the insignia target: the shapes' quarter with the centre, at a quarter of the cost.
+    cInsigniaCanvas canvas(32);
     canvas.draw_insignia(seed, palette);
     return 0;
 }

@@ -3,8 +3,8 @@
 #   tools/fuzz_runs.sh FUZZ_DIR < TABLE
 # TABLE has one line per fuzzer: NAME SECONDS [fuzzer options...]; '#' starts a comment.
 # Each runs on a copy of its seed corpus (fuzz/corpus/NAME without _fuzz). Prints one line per
-# fuzzer as it ends, and the end of the output of each that failed (its input is kept in FUZZ_DIR
-# as NAME-crash-…); fails when any failed.
+# fuzzer as it ends (its time and the inputs it ran), and the end of the output of each that
+# failed (its input is kept in FUZZ_DIR as NAME-crash-…); fails when any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir=$(cd "$1" && pwd)  # absolute: some fuzzers work in a folder of their own
@@ -18,7 +18,8 @@ run_one() {
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/${name%_fuzz}" ]; then cp -r "fuzz/corpus/${name%_fuzz}/." "$corpus"; fi
   if "$dir/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$dir/$name-" "$@" "$corpus" >"$work/$name.log" 2>&1; then
-    printf '  %-28s %5.0f s  ok\n' "$name" "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')"
+    printf '  %-28s %5.0f s  %8s inputs  ok\n' "$name" "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')" \
+      "$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$work/$name.log" | tail -n 1)"
   else
     printf '  %-28s FAILED\n' "$name"
     touch "$work/$name.failed"

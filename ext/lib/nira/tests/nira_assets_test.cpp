@@ -132,6 +132,44 @@ TEST_F(NiraAssets, LoaderThreadTilesetBesideMainThreadTextures) {
     EXPECT_EQ(asset->get_state(), HRS_ACTIVE);
 }
 
+// Sprites read on loader threads of their own, side by side once let go together, while the
+// main thread makes textures; load_now waits for each. A sprite whose file is missing fails
+// on its thread alone.
+TEST_F(NiraAssets, LoaderThreadSpritesSideBySide) {
+    cAsset::set_thread_starter([](std::function<void()> body) {
+        return std::thread([body = std::move(body)] {
+            test_gate().pass();
+            body();
+        });
+    });
+    test_gate().close();
+    std::vector<std::shared_ptr<cAsset>> sprites;
+    // Three and the ghost: the four loads the asset manager runs at once.
+    for (int width = 8; width <= 24; width += 8)
+        sprites.push_back(add_file("gfx/s" + std::to_string(width) + ".spt", sprite_text(width)));
+    folder.write("ghosts.man", "ghost { type SPT }\n");
+    assets().add_manifest_file(folder.path(), "ghosts.man");
+    const auto ghost = assets().get_asset<cnAssetSprite>("ghost", false);
+    ASSERT_TRUE(ghost);
+    sprites.push_back(ghost);
+    cDovLogCapture log;
+    for (const auto& sprite : sprites) sprite->add_request(1024, 2);
+    assets().update(0);
+    for (const auto& sprite : sprites) ASSERT_TRUE(sprite->is_busy()) << sprite->id();
+
+    test_gate().let_pass(static_cast<int>(sprites.size()));
+    const cBitmap image(2, 2, cColor(1, 0, 0, 1));
+    for (int i = 0; i < 20; ++i)
+        graphics().textures->free(graphics().textures->create_from_bitmap(image, 0, 0, 0, -1, nullptr));
+    for (int width = 8; width <= 24; width += 8) EXPECT_EQ(sprite_width("gfx.s" + std::to_string(width)), width);
+    ghost->wait_for_loader();
+    assets().update(0);
+    for (std::size_t i = 0; i + 1 < sprites.size(); ++i) EXPECT_EQ(sprites[i]->get_state(), HRS_ACTIVE);
+    EXPECT_NE(ghost->get_state(), HRS_ACTIVE);
+    EXPECT_FALSE(ghost->has_content());
+    EXPECT_TRUE(log.contains("Could not resolve sprite file path "));
+}
+
 TEST_F(NiraAssets, SpriteAndTilesetScriptValues) {
     const auto hero = add_file("hero.spt", sprite_text(16));
     const auto tiles = add_tileset();

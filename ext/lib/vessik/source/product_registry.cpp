@@ -109,13 +109,13 @@ void cProductRegistry::build_caches() {
 void cProductRegistry::_enter_names(const std::shared_ptr<const cProduct>& product) {
     const std::string& scientific = product->get_scientific_name();
     if (!scientific.empty()) {
-        const bool fresh = _dictionary.insert_or_assign(hash64(scientific), product).second;
+        const bool fresh = _dictionary.insert_or_assign(scientific, product);
         VESSIK_ASSERT(fresh, "Product with scientific name ", scientific, " is a duplicate");
         _allNames.push_back(scientific);
     }
     for (const std::string& name : product->get_names()) {
         if (name == scientific) continue;
-        const bool fresh = _dictionary.insert_or_assign(hash64(name), product).second;
+        const bool fresh = _dictionary.insert_or_assign(name, product);
         VESSIK_ASSERT(fresh, "Product with common name ", name, " is a duplicate");
         _allNames.push_back(name);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "name_dictionary.h"
 #include "product.h"
 
 namespace Ivra::Vessik {
@@ -27,7 +28,11 @@ public:
     void build_caches();
     bool caches_built() const { return _cachesBuilt; }
 
-    bool product_dictionary_exists(std::uint64_t hash) const { return _dictionary.count(hash) != 0; }
+    using tDictionary = tNameDictionary<cProduct>;
+
+    // By hash: true when any name of that hash was entered; by name: that very name.
+    bool product_dictionary_exists(std::uint64_t hash) const { return _dictionary.exists(hash); }
+    bool product_dictionary_exists(const std::string& name) const { return _dictionary.exists(name); }
     // Positions in the sorted name lists, or UNUSED (-1).
     int get_tag_index(const std::string& name) const;
     int get_group_index(const std::string& name) const;
@@ -46,7 +51,7 @@ public:
     const cProduct::FunctionList& get_function_entries() const { return _functionEntries; }
     const tProducts& get_products() const { return _products; }
     const tProducts& get_products_sorted() const { return _productsSorted; }
-    const std::map<std::uint64_t, std::shared_ptr<const cProduct>>& get_dictionary() const { return _dictionary; }
+    const tDictionary& get_dictionary() const { return _dictionary; }
     const std::vector<std::string>& get_all_names() const { return _allNames; }
     const std::vector<std::string>& get_tag_list() const { return _tagList; }
     const std::vector<std::string>& get_function_list() const { return _functionList; }
@@ -68,7 +73,7 @@ private:
     bool _cachesBuilt = false;
     cProduct::FunctionList _functionEntries;
     tProducts _products;
-    std::map<std::uint64_t, std::shared_ptr<const cProduct>> _dictionary;
+    tDictionary _dictionary;
     std::vector<std::string> _allNames;
     std::map<std::uint64_t, std::shared_ptr<const cProduct>> _by_key;
     tProducts _productsSorted;

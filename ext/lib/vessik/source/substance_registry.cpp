@@ -97,13 +97,13 @@ void cSubstanceRegistry::build_caches() {
 void cSubstanceRegistry::_enter_names(const std::shared_ptr<const cSubstance>& substance) {
     const std::string& scientific = substance->get_scientific_name();
     if (!scientific.empty()) {
-        const bool fresh = _nameDictionary.insert_or_assign(hash64(scientific), substance).second;
+        const bool fresh = _nameDictionary.insert_or_assign(scientific, substance);
         VESSIK_ASSERT(fresh, "Substance with scientific name ", scientific, " is a duplicate");
         _names.push_back(scientific);
     }
     for (const std::string& name : substance->get_names()) {
         if (name == scientific) continue;
-        const bool fresh = _nameDictionary.insert_or_assign(hash64(name), substance).second;
+        const bool fresh = _nameDictionary.insert_or_assign(name, substance);
         VESSIK_ASSERT(fresh, "Substance with common name ", name, " is a duplicate");
         _names.push_back(name);
     }

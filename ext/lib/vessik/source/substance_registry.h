@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "name_dictionary.h"
 #include "substance.h"
 
 namespace Ivra::Vessik {
@@ -26,7 +27,11 @@ public:
     void clear_caches();
     bool caches_built() const { return _cachesBuilt; }
 
-    bool substance_dictionary_exists(std::uint64_t hash) const { return _nameDictionary.count(hash) != 0; }
+    using tDictionary = tNameDictionary<cSubstance>;
+
+    // By hash: true when any name of that hash was entered; by name: that very name.
+    bool substance_dictionary_exists(std::uint64_t hash) const { return _nameDictionary.exists(hash); }
+    bool substance_dictionary_exists(const std::string& name) const { return _nameDictionary.exists(name); }
     // Positions in the sorted name lists, or UNUSED (-1).
     int get_tag_index(const std::string& name) const;
     int get_property_index(const std::string& name) const;
@@ -43,9 +48,7 @@ public:
 
     const std::vector<std::shared_ptr<cSubstance>>& get_loaded() const { return _loaded; }
     const tSubstances& get_all() const { return _all; }
-    const std::map<std::uint64_t, std::shared_ptr<const cSubstance>>& get_name_dictionary() const {
-        return _nameDictionary;
-    }
+    const tDictionary& get_name_dictionary() const { return _nameDictionary; }
     const std::vector<std::string>& get_names() const { return _names; }
     const std::vector<std::string>& get_tag_names() const { return _tagNames; }
     const std::vector<std::string>& get_property_names() const { return _propertyNames; }
@@ -67,7 +70,7 @@ private:
     std::vector<std::string> _groupNames;
     bool _cachesBuilt = false;
     std::vector<std::shared_ptr<cSubstance>> _loaded;
-    std::map<std::uint64_t, std::shared_ptr<const cSubstance>> _nameDictionary;
+    tDictionary _nameDictionary;
     std::vector<std::string> _names;
     std::map<std::uint32_t, std::shared_ptr<const cSubstance>> _by_key;
     tSubstances _all;

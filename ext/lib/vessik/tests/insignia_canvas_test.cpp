@@ -347,5 +347,26 @@ TEST(InsigniaShapes, EachShapeDrawsAndErasesExactlyItsCells) {
         }
 }
 
+// A smaller canvas holds the top-left part of the shapes' grid: each shape there is that part
+// of the same shape on a 64 canvas, cell for cell.
+TEST(InsigniaShapes, ASmallCanvasHoldsTheCornerOfEachShape) {
+    for (const tShapeCase& shape : shape_cases()) {
+        cInsigniaCanvas full(64), small(32);
+        full.set_symmetry(5);
+        small.set_symmetry(5);
+        tPatternGrid whole = full.new_pattern_grid(), corner = small.new_pattern_grid();
+        shape.draw(full, whole, false);
+        shape.draw(small, corner, false);
+        std::size_t cells = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool set = (corner[(y * 128 + x) / 8] >> (x % 8)) & 1;
+                cells += set;
+                ASSERT_EQ(set, canvas_cell(whole, x, y)) << shape.name << " " << x << ", " << y;
+            }
+        EXPECT_GT(cells, 0u) << shape.name;
+    }
+}
+
 }  // namespace
 }  // namespace Ivra::Vessik

@@ -54,6 +54,26 @@ TEST(ProductRegistry, SortedListsDuplicatesAndClearing) {
     EXPECT_TRUE(registry.get_function_entries().empty());
 }
 
+// Two product names of one hash64 are two names, each finding its own product.
+TEST(ProductRegistry, NamesOfOneHashAreDistinct) {
+    ASSERT_EQ(hash64("F142"), hash64("F214"));
+    cDovLogCapture log;
+    cProductRegistry registry;
+    registry.load_products(definition("F142 { name Alpha scientificName F142 } F214 { name F214 } GAMA { name Gamma }"),
+                           "tools");
+    registry.build_caches();
+    EXPECT_EQ(count_lines(log, "ASSERT: "), 0);
+    EXPECT_EQ(registry.get_all_names(), (std::vector<std::string>{"Alpha", "F142", "F214", "Gamma"}));
+    const auto& names = registry.get_dictionary();
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(names.find("F142"), registry.get_product(string_to_fourcc("F142")));
+    EXPECT_EQ(names.find("F214"), registry.get_product(string_to_fourcc("F214")));
+    EXPECT_NE(names.find("F142"), names.find("F214"));
+    EXPECT_TRUE(registry.product_dictionary_exists("F214"));
+    EXPECT_FALSE(registry.product_dictionary_exists("F241"));
+    EXPECT_FALSE(names.find("Delta"));
+}
+
 // A scratch repository folder of industry files, removed at the end.
 class IndustryFolder : public testing::Test {
 protected:

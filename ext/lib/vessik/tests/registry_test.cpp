@@ -123,6 +123,36 @@ TEST(SubstanceRegistry, PropertyListsByValueTextLast) {
     EXPECT_EQ(order, (std::vector<std::string>{"Twin", "Mild", "Hard", "Soft"}));
 }
 
+// Two names of one hash64 are two names: no duplicate is reported and each finds its own
+// substance, as a scientific name and as a common one.
+TEST(SubstanceRegistry, NamesOfOneHashAreDistinct) {
+    ASSERT_EQ(hash64("F142"), hash64("F214"));
+    cSubstanceRegistry registry;
+    registry.load_substances(definition("Substances {"
+                                        "  F142 { scientificName F142 name Alpha tags < Solid > }"
+                                        "  F214 { name F214 tags < Solid > }"
+                                        "  BETA { name < Beta F142 > tags < Solid > }"
+                                        "}")
+                                 .at("Substances"),
+                             "g");
+    cDovLogCapture log;
+    registry.build_caches();
+    // Only the true duplicate, F142 as Beta's common name, is reported.
+    EXPECT_EQ(count_lines(log, "ASSERT: "), 1);
+    EXPECT_TRUE(log.contains("ASSERT: Substance with common name F142 is a duplicate"));
+    EXPECT_EQ(registry.get_names(), (std::vector<std::string>{"Alpha", "Beta", "F142", "F142", "F214"}));
+    const auto& names = registry.get_name_dictionary();
+    EXPECT_EQ(names.size(), 4u);
+    ASSERT_TRUE(names.find("F214"));
+    EXPECT_EQ(names.find("F214")->get_key_text(), "F214");
+    EXPECT_EQ(names.find("F142")->get_key_text(), "BETA");
+    EXPECT_EQ(names.find("Alpha")->get_key_text(), "F142");
+    EXPECT_TRUE(registry.substance_dictionary_exists(hash64("F214")));
+    EXPECT_TRUE(registry.substance_dictionary_exists("F214"));
+    EXPECT_FALSE(registry.substance_dictionary_exists("F241"));
+    EXPECT_FALSE(names.find("Gamma"));
+}
+
 const char* const REACTIONS =
     "Reactions {"
     "  BURN { name burn enthalpy 1 inputs { FUEL 1 OXYG 1 FUEL 2 } outputs { ASH 1 } }"

@@ -1,4 +1,5 @@
-// crPortalMapModel's binary form: the flag, the counts, the vertices and every cube's record.
+// crPortalMapModel's binary form: the flag, the counts, the vertices (finite) and every cube's record.
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -31,6 +32,13 @@ std::int32_t cPortalRecordReader::link() {
     return id;
 }
 
+double cPortalRecordReader::coordinate(const char* field) {
+    const auto at = _offset;
+    const auto value = read<double>(field);
+    if (!std::isfinite(value)) fail(at, build_string(field, " ", value, " is not a finite number"));
+    return value;
+}
+
 void cPortalRecordReader::fail(std::uint64_t at, const std::string& what) const {
     throw cxSerialize(build_string("Portal map ", place.name(), ": ", what, " at byte ", at));
 }
@@ -60,9 +68,9 @@ void crPortalMapModel::deserialize(std::istream& in) {
     for (std::uint32_t i = 0; i < vertex_count; ++i) {
         reader.place.vertex = i;
         cVector3D<double> v;
-        v.x = reader.read<double>("x");
-        v.y = reader.read<double>("y");
-        v.z = reader.read<double>("z");
+        v.x = reader.coordinate("x");
+        v.y = reader.coordinate("y");
+        v.z = reader.coordinate("z");
         vertices.push_back(v);
     }
     reader.place.vertex = -1;

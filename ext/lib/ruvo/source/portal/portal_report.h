@@ -46,6 +46,8 @@ public:
     }
     std::uint32_t vertex_id();
     std::int32_t link();
+    // A vertex coordinate: NaN or an infinity would poison every mesh, ray and collision.
+    double coordinate(const char* field);
     void set_limits(std::uint64_t vertex_count, std::uint64_t cube_count) {
         _vertex_count = vertex_count;
         _cube_count = cube_count;

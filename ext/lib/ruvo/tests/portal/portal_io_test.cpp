@@ -2,6 +2,7 @@
 // and the malformed maps it refuses while leaving the model as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "mesh/record_stream.h"
@@ -92,6 +93,10 @@ TEST(PortalBinary, MalformedMapsAreRefusedAndTheModelIsUnchanged) {
     cases.push_back({"vertId of V", patched(std::uint32_t(12), io_corner(12, 1, 3, 2)), "cube 1 face 3 corner 2: vertId 12"});
     cases.push_back({"link of C", patched(std::int32_t(2), io_link(12, 0, 4)), "cube 0 face 4: linked cube 2"});
     cases.push_back({"link below -1", patched(std::int32_t(-2), io_link(12, 1, 0)), "cube 1 face 0: linked cube -2"});
+    // Vertex v's coordinate c (x, y, z) sits at 9 + 24 v + 8 c.
+    cases.push_back({"NaN x", patched(std::nan(""), 9 + 24 * 3), "vertex 3: x nan is not a finite number"});
+    cases.push_back({"-NaN y", patched(-std::nan(""), 9 + 24 * 11 + 8), "vertex 11: y -nan is not a finite"});
+    cases.push_back({"infinite z", patched(HUGE_VAL, 9 + 24 * 5 + 16), "vertex 5: z inf is not a finite"});
     cases.push_back({"flag 2", patched(std::uint8_t(2), 0), "header: generate-meshes flag 2"});
     std::string huge(9, '\0');
     io_patch<std::uint32_t>(huge, 1, 0x80000000u);

@@ -131,6 +131,8 @@ private:
     void _mark(tPatternGrid& grid, int x, int y, bool erase) const;
     // The sector centre c(k) = (k * 360) / m in integer arithmetic.
     int _sector_angle(int k) const;
+    // The rows and columns of the shapes' grid that lie in this canvas's grid: 256 at most.
+    int _shape_side() const;
     // A foreground layer's knock-out and colour passes, optionally mirrored.
     void _lay_foreground(const tPatternGrid& grid, const cColor& colour, double scale_x, double scale_y,
                          double taper_x, double shear_x, double angle, bool mirrored);

@@ -1,5 +1,6 @@
 // The insignia shape rasterisers: rings, petals, spokes, stars, star polygons and bars, each
-// deciding per cell of a 256 x 256 pattern grid whether it lies inside.
+// deciding per cell of a 256 x 256 pattern grid (a smaller canvas's whole grid) whether it lies
+// inside.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -60,11 +61,12 @@ int shape_truncate(float v) {
     return static_cast<int>(v);
 }
 
-// Visits every cell whose squared distance from the centre, as a T, lies in low..high.
+// Visits every cell of the first `side` rows and columns whose squared distance from the
+// centre, as a T, lies in low..high.
 template <typename T, typename Visit>
-void shape_each_cell_between(T low, T high, Visit visit) {
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
+void shape_each_cell_between(int side, T low, T high, Visit visit) {
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             const int dx = x - kShapeCentre, dy = y - kShapeCentre;
             const T r2 = static_cast<T>(dx * dx + dy * dy);
             if (r2 >= low && r2 <= high) visit(x, y, r2);
@@ -92,9 +94,14 @@ float cInsigniaCanvas::_twisted_angle(int x, int y, float radius, std::int16_t t
 
 int cInsigniaCanvas::_sector_angle(int k) const { return (k * 360) / _symmetry; }
 
+// A canvas smaller than 64 has a grid smaller than the shapes' 256 cells: the cells past its
+// side would be dropped by _mark, so they are not visited.
+int cInsigniaCanvas::_shape_side() const { return std::clamp(4 * static_cast<int>(_size), 0, kShapeCells); }
+
 void cInsigniaCanvas::fill_ring_arc(bool erase, tPatternGrid& grid, int inner, int outer, std::int16_t from,
                                     std::int16_t to) const {
-    shape_each_cell_between(shape_square_of_cells(inner), shape_square_of_cells(outer), [&](int x, int y, unsigned) {
+    const unsigned low = shape_square_of_cells(inner), high = shape_square_of_cells(outer);
+    shape_each_cell_between(_shape_side(), low, high, [&](int x, int y, unsigned) {
         const float a = _angle_at(x, y);
         if (from <= a && a <= to) _mark(grid, x, y, erase);
     });
@@ -106,7 +113,7 @@ void cInsigniaCanvas::fill_petals(bool erase, tPatternGrid& grid, float width, s
     if (m <= 0) return;
     const float ring = 4.0f * static_cast<float>(radius);
     const float low = (ring - 4 * width) * (ring - 4 * width), high = (ring + 4 * width) * (ring + 4 * width);
-    shape_each_cell_between(low, high, [&](int x, int y, float r2) {
+    shape_each_cell_between(_shape_side(), low, high, [&](int x, int y, float r2) {
         const float r = std::sqrt(r2);
         const float a = _angle_at(x, y);
         // Not reduced modulo m: the cells just below 360 belong to sector m.
@@ -159,8 +166,8 @@ void cInsigniaCanvas::fill_spokes(const SpokeParams& s) const {
     const int m = _symmetry;
     if (m <= 0) return;
     const float inner = 4.0f * static_cast<float>(s.inner), outer = 4.0f * static_cast<float>(s.outer);
-    shape_each_cell_between(shape_square_of_cells(s.inner), shape_square_of_cells(s.outer), [&](int x, int y,
-                                                                                                 unsigned r2) {
+    const unsigned low = shape_square_of_cells(s.inner), high = shape_square_of_cells(s.outer);
+    shape_each_cell_between(_shape_side(), low, high, [&](int x, int y, unsigned r2) {
         const float r = std::sqrt(static_cast<float>(r2));
         const float t = (r - inner) / (outer - inner);
         const float a = _twisted_angle(x, y, r, s.twist, s.half);
@@ -192,7 +199,7 @@ void cInsigniaCanvas::fill_star(bool erase, tPatternGrid& grid, float base, floa
     const int m = _symmetry;
     if (m <= 0) return;
     const float low = (4 * base) * (4 * base), high = (4 * base + 4 * peak) * (4 * base + 4 * peak);
-    shape_each_cell_between(low, high, [&](int x, int y, float r2) {
+    shape_each_cell_between(_shape_side(), low, high, [&](int x, int y, float r2) {
         const float r = std::sqrt(r2);
         const float a = _angle_at(x, y);
         const int k = shape_truncate(m * a / 360 + 0.5f);
@@ -220,8 +227,9 @@ void cInsigniaCanvas::fill_polygon_edges(int erase, tPatternGrid& grid, float ra
     const tShapePoint* direction = edges.direction.data();
     const float reach = (4 * half_width) * (4 * half_width);
     const bool clear = (erase & 0xff) != 0;
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x)
+    const int side = _shape_side();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
             for (int i = 0; i < m; ++i) {
                 const tShapePoint &p = start[i], &d = direction[i];
                 const float t = (x - p.x) * d.x + (y - p.y) * d.y;
@@ -243,8 +251,9 @@ void cInsigniaCanvas::fill_polygon_regions(int erase, tPatternGrid& grid, float 
     const tShapePoint* direction = edges.direction.data();
     const bool clear = (erase & 0xff) != 0;
     const auto mask = static_cast<std::uint16_t>(depth_mask);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
+    const int side = _shape_side();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             int depth = 0;
             for (int i = 0; i < m; ++i) {
                 const tShapePoint &p = start[i], &d = direction[i];
@@ -262,8 +271,9 @@ void cInsigniaCanvas::fill_bar(const BarParams& bar) const {
     const double length = std::sqrt(vx * vx + vy * vy);
     const double dx = length > 0 ? vx / length : 0, dy = length > 0 ? vy / length : 0;
     const double reach = (4.0 * bar.half_width) * (4.0 * bar.half_width);
-    for (int y = 0; y < kShapeCells; ++y)
-        for (int x = 0; x < kShapeCells; ++x) {
+    const int side = _shape_side();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             const double t = (x - ax) * dx + (y - ay) * dy;
             if (t < 0 || t > length) continue;
             const double fx = x - (ax + dx * t), fy = y - (ay + dy * t);

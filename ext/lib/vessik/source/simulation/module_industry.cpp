@@ -1,7 +1,6 @@
 // cModuleVessik: the substance, reaction and product registries of the industry repository,
 // passed through; lists are the registries' own.
 #include "simulation/module_vessik.h"
-#include "util/strings.h"
 
 namespace Ivra {
 
@@ -14,12 +13,6 @@ std::shared_ptr<const Record> industry_at(const List& list, std::size_t index) {
     if (index >= list.size())
         return nullptr;
     return list[index];
-}
-
-template <typename Map>
-auto industry_find(const Map& dictionary, const std::string& name) -> typename Map::mapped_type {
-    const auto found = dictionary.find(hash64(name));
-    return found == dictionary.end() ? nullptr : found->second;
 }
 
 const cSubstanceRegistry& industry_substances() { return industry_repository.substances; }
@@ -38,7 +31,7 @@ std::shared_ptr<const cSubstance> tM::get_substance(std::uint32_t key) const {
     return industry_substances().get_substance(key);
 }
 std::shared_ptr<const cSubstance> tM::find_substance(const std::string& name) const {
-    return industry_find(industry_substances().get_name_dictionary(), name);
+    return industry_substances().get_name_dictionary().find(name);
 }
 const tM::tSubstances& tM::get_substances() const { return industry_substances().get_all(); }
 const tM::tSubstances& tM::get_substances_by_universe(const std::string& universe) const {
@@ -94,7 +87,7 @@ std::shared_ptr<const cProduct> tM::get_product(std::uint32_t key) const {
     return industry_products().get_product(key);
 }
 std::shared_ptr<const cProduct> tM::find_product(const std::string& name) const {
-    return industry_find(industry_products().get_dictionary(), name);
+    return industry_products().get_dictionary().find(name);
 }
 const tM::tProducts& tM::get_products() const { return industry_products().get_products_sorted(); }
 const tM::tProducts& tM::get_products_by_universe(const std::string& universe) const {
