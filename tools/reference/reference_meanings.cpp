@@ -44,10 +44,12 @@ cReferenceMeanings::cMeaning cReferenceMeanings::meaning_of(const std::string& t
     cMeaning meaning{lookup(type, name), {}};
     bool every_form = !forms.empty();
     for (const std::string& form : forms) {
-        // A name of one form may carry its line under the form's key too: that is no extra line.
-        meaning.forms.push_back(forms.size() > 1 ? lookup(type, form) : std::string());
+        meaning.forms.push_back(lookup(type, form));
         every_form = every_form && !meaning.forms.back().empty();
     }
+    // A name of one form takes the form's line when it has none of its own.
+    if (forms.size() == 1 && meaning.name.empty()) meaning.name = std::move(meaning.forms.front());
+    if (forms.size() == 1) meaning.forms.front().clear();
     if (meaning.name.empty() && !every_form) _missing.push_back(type.empty() ? name : type + "." + name);
     return meaning;
 }

@@ -127,8 +127,8 @@ void write_constructor_names(std::ostream& out, cQuenContextStated& context) {
            "| name | ambient | diffuse | specular | emission | shininess |\n|---|---|---|---|---|---|\n";
     for (const std::string& name : cMaterial::get_preset_names()) {
         const cMaterial& material = *cMaterial::get_named(name);
-        out << "| \"" << name << "\" | " << material.get_ambient().to_code() << " | " << material.get_diffuse().to_code()
-            << " | " << material.get_specular().to_code() << " | " << material.get_emission().to_code() << " | "
+        out << "| \"" << name << "\" | " << material.get_ambient().to_hex() << " | " << material.get_diffuse().to_hex()
+            << " | " << material.get_specular().to_hex() << " | " << material.get_emission().to_hex() << " | "
             << material.get_shininess() << " |\n";
     }
     out << "\n";
