@@ -162,7 +162,9 @@ private:
                 for (const std::string& type : combination) tuple += (tuple.empty() ? "" : ", ") + type;
                 tuples.push_back("(" + tuple + ")");
             }
-            notes.push_back("(" + listed(names) + ") one of " + listed(tuples));
+            std::string choices = listed(tuples);
+            if (const size_t last = choices.rfind(" and "); last != std::string::npos) choices.replace(last, 5, " or ");
+            notes.push_back("(" + listed(names) + ") one of " + choices);
         }
         if (varies(_members.front().size() - 1)) notes.push_back(result_note(parameters));
         return notes;
