@@ -1,8 +1,10 @@
 // ivraquen_reference: writes docs/reference.md from what the program itself registers. It runs
-// the program's modules headless on an empty project for one frame, then lists the script
-// context's functions and types, the widget events, the input and colour names and the settings
-// of data/+ivra/defaultCli.dov. `--check FILE` compares instead of writing (exit code 1 when the
-// file differs), which keeps the committed file from drifting.
+// the program's modules headless for one frame on a project of one empty file per extension
+// asked about, then lists the files the reader bound, the script context's functions, values
+// and types, each with its line from meanings.txt, the widget events, the constructors' names,
+// the input and colour names and the settings of data/+ivra/defaultCli.dov. `--check FILE`
+// compares instead of writing (exit code 1 when the file differs), which keeps the committed
+// file from drifting; a binding without its line fails both, naming the line to add.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +24,11 @@
 #include "dov_reader.h"
 #include "harness/module_quen_harness.h"
 #include "input/input_names.h"
+#include "module/module_hobbin.h"
 #include "program_frames.h"
+#include "reference_meanings.h"
+#include "reference_signatures.h"
+#include "reference_tables.h"
 #include "values/quen_types.h"
 #include "values/quen_var_function.h"
 
@@ -39,129 +46,133 @@ std::string called_with(const cQuenContextStated& context, const cQuenFunctionPa
     return text + ")";
 }
 
-// The unit of an angle parameter, by its name, where the number is an angle: degrees, but for
-// the few below that take radians or turns.
-std::string angle_unit(const std::string& function, const std::string& parameter, std::uint32_t type) {
-    if (type != quen_type_real && type != quen_type_integer)
-        return function == "math.euler" && parameter == "Angle" ? "radians (x pitch, y yaw, z roll)" : "";
-    if (parameter == "Angle" && function == "math.radians_to_degrees") return "radians";
-    if (parameter == "Hue") return "turns, 0 to 1";
-    static const char* const in_degrees[] = {"Angle", "Rotation", "Pitch", "Yaw", "Roll", "SpotCutoff", "SpotlightCutoff"};
-    for (const char* name : in_degrees)
-        if (parameter == name) return "degrees";
-    return "";
-}
-
-// The unit of an angle a function returns.
-std::string result_unit(const std::string& function) {
-    static const std::map<std::string, std::string> units = {
-        {"math.arccos", "degrees"}, {"math.arcsin", "degrees"},       {"math.arctan", "degrees"},
-        {"math.degrees_to_radians", "radians"}, {"math.radians_to_degrees", "degrees"}, {"spot_cutoff", "degrees"}};
-    const auto found = units.find(function);
-    return found == units.end() ? "" : found->second;
-}
-
-// name(Type Parameter, ...) -> Result, as a script calls it, what its Function parameters are
-// called with, and the units of its angles.
-std::string signature(const cQuenContextStated& context, const std::string& name, const cQuenFunction& function) {
-    std::string text = "`" + name + "(";
-    for (size_t i = 0; i < function.get_parameter_count(); ++i) {
-        const cQuenFunctionParameter& parameter = function.get_parameter(i);
-        if (i) text += ", ";
-        text += quen_mode_text(parameter.descriptor.mode) + context.get_type_name(parameter.type_id);
-        if (!parameter.descriptor.name.empty()) text += " " + parameter.descriptor.name;
-    }
-    text += ")";
-    if (function.get_return_type() != quen_type_nil) text += " -> " + context.get_type_name(function.get_return_type());
-    std::string notes;
-    for (size_t i = 0; i < function.get_parameter_count(); ++i) {
-        const cQuenFunctionParameterDescriptor& parameter = function.get_parameter(i).descriptor;
-        if (!parameter.called_with.empty())
-            notes += (notes.empty() ? ": " : "; ") + parameter.name + " is called with " + called_with(context, parameter);
-    }
-    // "Pitch, Yaw and Roll in degrees": the parameters of one unit together, in their order.
-    std::vector<std::pair<std::string, std::vector<std::string>>> units;
-    for (size_t i = 0; i < function.get_parameter_count(); ++i) {
-        const cQuenFunctionParameter& parameter = function.get_parameter(i);
-        const std::string unit = angle_unit(name, parameter.descriptor.name, parameter.type_id);
-        if (unit.empty()) continue;
-        auto same = std::find_if(units.begin(), units.end(), [&](const auto& entry) { return entry.first == unit; });
-        if (same == units.end()) same = units.insert(units.end(), {unit, {}});
-        same->second.push_back(parameter.descriptor.name);
-    }
-    for (const auto& [unit, names] : units) {
-        std::string list;
-        for (size_t i = 0; i < names.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-        notes += (notes.empty() ? ": " : "; ") + list + " in " + unit;
-    }
-    if (const std::string unit = result_unit(name); !unit.empty())
-        notes += (notes.empty() ? ": " : "; ") + std::string("the result in ") + unit;
-    return text + "`" + notes;
-}
-
-// The overloads of a function value, sorted by their text.
-std::vector<std::string> overloads(const cQuenContextStated& context, const std::string& name, cQuenVar& value) {
-    std::vector<std::string> lines;
+// The overloads of a function value.
+std::vector<const cQuenFunction*> overloads(cQuenVar& value) {
+    std::vector<const cQuenFunction*> functions;
     if (value.get_type_id() == quen_type_function_group) {
-        const auto* table = static_cast<cQuenVarFunctionGroup&>(value).get_value_or_null();
-        if (table)
+        if (const auto* table = static_cast<cQuenVarFunctionGroup&>(value).get_value_or_null())
             for (const auto& [id, function] : *table)
-                if (function) lines.push_back(signature(context, name, *function));
+                if (function) functions.push_back(function.get());
     } else if (value.get_type_id() == quen_type_function) {
-        if (const auto& function = static_cast<cQuenVarFunction&>(value).get_pointer_ref())
-            lines.push_back(signature(context, name, *function));
+        if (const auto& function = static_cast<cQuenVarFunction&>(value).get_pointer_ref()) functions.push_back(function.get());
     }
-    std::sort(lines.begin(), lines.end());
-    return lines;
+    return functions;
 }
 
-// Every function reachable from the root, dictionaries (graphics, input, ...) by dotted name.
-void collect_functions(cQuenContextStated& context, const std::map<std::string, cQuenVar*>& values,
-                       const std::string& prefix, std::map<std::string, std::vector<std::string>>& found) {
+struct cFound {
+    std::map<std::string, std::vector<const cQuenFunction*>> functions;
+    std::map<std::string, cQuenVar*> values;  // the members that are not functions
+};
+
+// Every function and value reachable from the root, dictionaries (graphics, input, ...) by dotted name.
+void collect(const std::map<std::string, cQuenVar*>& values, const std::string& prefix, cFound& found) {
     for (const auto& [name, value] : values) {
         if (!value || name.empty() || name[0] == '_') continue;
         const std::string path = prefix + name;
         if (value->get_type_id() == quen_type_dictionary)
-            collect_functions(context, value->get_named_children(), path + ".", found);
-        else if (std::vector<std::string> lines = overloads(context, path, *value); !lines.empty())
-            found[path] = std::move(lines);
+            collect(value->get_named_children(), path + ".", found);
+        else if (std::vector<const cQuenFunction*> functions = overloads(*value); !functions.empty())
+            found.functions[path] = std::move(functions);
+        else if (value->get_type_id() != quen_type_function && value->get_type_id() != quen_type_function_group)
+            found.values[path] = value;
     }
 }
 
-void write_functions(std::ostream& out, cQuenContextStated& context) {
-    std::map<std::string, cQuenVar*> roots;
-    const std::map<std::string, tQuenVarPtr> all = context.get_all_variables();
-    for (const auto& [name, value] : all) roots[name] = value.get();
-    std::map<std::string, std::vector<std::string>> found;
-    collect_functions(context, roots, "", found);
-    out << "## Functions\n\nEvery function a script can call, with its overloads (`mutable` marks a parameter that\n"
-           "must be a mutable variable; `[mutable]` one that may be).\n\n";
-    for (const auto& [name, lines] : found)
-        for (const std::string& line : lines) out << "- " << line << "\n";
+// A sentence: its first letter a capital, a full stop after it; "" stays "".
+std::string sentence(std::string text) {
+    if (text.empty()) return text;
+    if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text.back() == '.' ? text : text + ".";
+}
+
+std::string joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + " " + b; }
+
+// One entry: a name of one form on one line, a name of several forms as its line then one
+// line per form.
+void write_entry(std::ostream& out, cReferenceMeanings& meanings, const std::string& type, const std::string& shown,
+                 const std::string& name, const std::vector<cReferenceLine>& lines, const std::string& prefix = "") {
+    std::vector<std::string> forms;
+    for (const cReferenceLine& line : lines) forms.push_back(line.form_key);
+    const cReferenceMeanings::cMeaning meaning = meanings.meaning_of(type, name, forms);
+    if (lines.size() == 1) {
+        out << "- " << prefix << lines[0].signature << ": " << joined(sentence(meaning.name), sentence(lines[0].notes)) << "\n";
+        return;
+    }
+    out << "- " << prefix << "`" << shown << "`" << (meaning.name.empty() ? "" : ": " + sentence(meaning.name)) << "\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string text = joined(sentence(meaning.forms[i]), sentence(lines[i].notes));
+        out << "  - " << lines[i].signature << (text.empty() ? "" : ": " + text) << "\n";
+    }
+}
+
+// Every line written, by its text with Integer read as Real: no two may meet.
+class cFoldCheck {
+public:
+    void add(const std::string& where, const std::vector<cReferenceLine>& lines) {
+        for (const cReferenceLine& line : lines)
+            if (!_seen.insert(where + number_blind(line.signature)).second)
+                _problems += "two lines differ only by Integer and Real: " + where + line.signature + "\n";
+    }
+    const std::string& problems() const { return _problems; }
+
+private:
+    std::set<std::string> _seen;
+    std::string _problems;
+};
+
+void write_functions(std::ostream& out, cQuenContextStated& context, const cFound& found, cReferenceMeanings& meanings,
+                     cFoldCheck& check) {
+    out << "## Functions\n\nEvery function a script can call, with its forms (`mutable` marks a parameter that must be\n"
+           "a mutable variable; `[mutable]` one that may be). Where a form takes Real, an Integer may stand\n"
+           "in its place only where the line says so.\n\n";
+    for (const auto& [name, functions] : found.functions) {
+        const std::vector<cReferenceLine> lines = reference_lines(context, name, functions);
+        check.add("", lines);
+        write_entry(out, meanings, "", name, name, lines);
+    }
+    out << "\n";
+}
+
+// The value as its text form writes it, where that shows it ("[Shader]" does not).
+std::string value_text(cQuenVar& value) {
+    std::string text = value.to_string();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text.empty() || text.front() == '[' ? std::string() : " = `" + text + "`";
+}
+
+void write_values(std::ostream& out, const cFound& found, cReferenceMeanings& meanings) {
+    out << "## Values\n\nThe members of the libraries that are values, not functions (read them; they cannot be\n"
+           "assigned).\n\n";
+    for (const auto& [name, value] : found.values) {
+        const std::string meaning = meanings.meaning_of("", name).name;
+        out << "- `" << name << "` " << value->get_type_name() << value_text(*value) << ": " << sentence(meaning) << "\n";
+    }
     out << "\n";
 }
 
 bool is_widget_type(const std::string& name) { return name.rfind("UI", 0) == 0; }
 
-void write_types(std::ostream& out, cQuenContextStated& context) {
-    out << "## Types\n\nEach type with its properties and members (`_Ctor` is the constructor, called as the\n"
-           "type's name).\n";
+void write_types(std::ostream& out, cQuenContextStated& context, cReferenceMeanings& meanings, cFoldCheck& check) {
+    out << "## Types\n\nEach type with what it is, its properties and its members (`_Ctor` is the constructor,\n"
+           "called as the type's name).\n";
     std::map<std::string, const cQuenContextStated::VariableTypeEntry*> types;
     for (const auto& [id, type] : context.get_types())
         if (type) types[type->name] = type.get();
     for (const auto& [name, type] : types) {
-        out << "\n### " << name << "\n\n";
+        out << "\n### " << name << "\n\n" << sentence(meanings.meaning_of("", name).name) << "\n\n";
         for (const auto& [member, definition] : type->properties)
             out << "- property `" << (definition.writable ? "mutable " : "")
-                << context.get_type_name(definition.type_id) << " " << member << "`"
-                << (name == "Transform2D" && member == "r" ? ": the rotation in radians" : "") << "\n";
-        std::vector<std::string> lines;
+                << context.get_type_name(definition.type_id) << " " << member << "`: "
+                << sentence(meanings.meaning_of(name, member).name) << "\n";
+        std::map<std::string, std::vector<const cQuenFunction*>> members;
         for (const auto& [id, method] : type->methods)
-            if (method) lines.push_back(signature(context, method->get_name(), *method));
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines) out << "- " << line << "\n";
-        if (type->properties.empty() && lines.empty()) out << "(no members)\n";
+            if (method) members[method->get_name()].push_back(method.get());
+        for (const auto& [member, functions] : members) {
+            const std::vector<cReferenceLine> lines = reference_lines(context, member, functions);
+            check.add(name + ".", lines);
+            write_entry(out, meanings, name, member, member, lines);
+        }
+        if (type->properties.empty() && members.empty()) out << "(no members)\n";
     }
     out << "\n## Widget events\n\nThe members of each widget type that attach a script function to an event, each with\n"
            "the types the function is called with (none shown: it is called with nothing).\n\n";
@@ -227,45 +238,76 @@ void write_settings(std::ostream& out, const std::string& definitions) {
     for (const auto& [key, value] : settings) out << "| `" << key.to_string() << "` | `" << default_text(value) << "` |\n";
 }
 
-std::string generate(const fs::path& run_dir) {
+// The prose of the reference, written by hand beside the generator, inserted as it is.
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The reference, and in `problems` what keeps it from being written.
+std::string generate(const fs::path& run_dir, const fs::path& tables, std::string& problems) {
     const fs::path folder = fs::temp_directory_path() / ("ivraquen_reference_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "project");
-    std::ostringstream out;
-    out << "# Reference\n\nGenerated by `tools/reference` from the program's own tables: do not edit by hand. The\n"
-           "guides are [quen.md](quen.md) and [engine.md](engine.md).\n\n";
+    fs::create_directories(folder / "probes");
+    write_probe_files(folder / "probes");
+    cReferenceMeanings meanings((tables / "meanings.txt").string());
+    cFoldCheck check;
+    std::ostringstream out, bindings, names;
+    std::map<std::string, std::string> probed;
+    out << "# Reference\n\nGenerated by `tools/reference` from the program's own tables and the lines of\n"
+           "`tools/reference/meanings.txt`: do not edit by hand. The guides are [quen.md](quen.md) and\n"
+           "[engine.md](engine.md).\n\n";
     run_program_frames({folder.string(), run_dir.string(), (folder / "project").string(), {"--prefermodules", "headless"},
                         [](int) { return false; },
                         [&](cApplication& application) {
                             cQuenContextStated& context = application.get_module<cModuleQuenHarness>().get_context();
-                            write_functions(out, context);
-                            write_types(out, context);
+                            probed = probed_types(application.get_module<cModuleHobbin>(), folder / "probes");
+                            cFound found;
+                            std::map<std::string, cQuenVar*> roots;
+                            for (const auto& [name, value] : context.get_all_variables())
+                                roots[name] = value.get();
+                            collect(roots, "", found);
+                            write_functions(bindings, context, found, meanings, check);
+                            write_values(bindings, found, meanings);
+                            write_types(bindings, context, meanings, check);
+                            write_constructor_names(names, context);
                         }});
     fs::remove_all(folder);
+    out << read_text(tables / "conventions.md") << "\n";
+    write_project_files(out, probed);
+    out << bindings.str() << names.str();
     write_tables(out);
     write_settings(out, (run_dir / "data" / "+ivra" / "defaultCli.dov").string());
+    problems = meanings.problems() + check.problems();
     return out.str();
 }
 
 }  // namespace
 
-// ivraquen_reference RUN_DIR OUTPUT, or ivraquen_reference RUN_DIR --check FILE.
+// ivraquen_reference RUN_DIR TABLES OUTPUT, or ivraquen_reference RUN_DIR TABLES --check FILE;
+// TABLES is the folder of meanings.txt and conventions.md.
 int main(int argc, char** argv) {
-    const bool check = argc == 4 && std::string(argv[2]) == "--check";
-    if (argc != 3 && !check) {
-        std::cerr << "usage: " << argv[0] << " RUN_DIR OUTPUT | RUN_DIR --check FILE\n";
+    const bool check = argc == 5 && std::string(argv[3]) == "--check";
+    if (argc != 4 && !check) {
+        std::cerr << "usage: " << argv[0] << " RUN_DIR TABLES OUTPUT | RUN_DIR TABLES --check FILE\n";
         return 2;
     }
     const fs::path target = fs::absolute(argv[argc - 1]);
-    const std::string text = generate(fs::absolute(argv[1]));
+    std::string problems;
+    const std::string text = generate(fs::absolute(argv[1]), fs::absolute(argv[2]), problems);
+    // Written even so, to show where the lines are missing; the check fails until they are there.
+    if (!problems.empty()) std::cerr << problems;
     if (check) {
         std::ifstream in(target, std::ios::binary);
         std::ostringstream committed;
         committed << in.rdbuf();
-        if (committed.str() == text) return 0;
+        if (committed.str() == text) return problems.empty() ? 0 : 1;
         std::cerr << target.string() << " differs from a fresh generation: build the target reference_doc\n";
         return 1;
     }
     std::ofstream(target, std::ios::binary) << text;
-    return 0;
+    return problems.empty() ? 0 : 1;
 }

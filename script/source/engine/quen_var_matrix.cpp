@@ -77,6 +77,8 @@ void matrix_bind_constructors(tContext& c, cQuenFunctionTable& t) {
 
 }  // namespace
 
+std::span<const char* const> quen_matrix_names() { return matrix_names; }
+
 cQuenFunctionTable cQuenVarMatrix::register_members(tContext& c) {
   cQuenFunctionTable t;
   matrix_bind_constructors(c, t);

@@ -27,4 +27,7 @@ struct cQuenNativeVar<cMatrix3D> {
   using type = cQuenVarMatrix;
 };
 
+// The names the String constructor takes, for the reference.
+std::span<const char* const> quen_matrix_names();
+
 }  // namespace Ivra

@@ -80,6 +80,8 @@ void quaternion_bind_constructors(tContext& c, cQuenFunctionTable& t) {
 
 }  // namespace
 
+std::span<const char* const> quen_quaternion_names() { return quaternion_names; }
+
 cQuenFunctionTable cQuenVarQuaternion::register_members(tContext& c) {
   cQuenFunctionTable t;
   quaternion_bind_constructors(c, t);

@@ -28,4 +28,7 @@ struct cQuenNativeVar<cQuaternion> {
   using type = cQuenVarQuaternion;
 };
 
+// The names the String constructor takes, for the reference.
+std::span<const char* const> quen_quaternion_names();
+
 }  // namespace Ivra

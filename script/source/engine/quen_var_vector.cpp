@@ -56,6 +56,9 @@ V direction_3d(cQuenContextStated& context, const std::string& text, const char*
 
 }  // namespace
 
+std::span<const char* const> quen_direction_names_2d() { return direction_names_2d; }
+std::span<const char* const> quen_direction_names_3d() { return direction_names_3d; }
+
 cVector2D<double> quen_direction_vector2d(cQuenContextStated& context, const std::string& text) {
   return direction_2d<cVector2D<double>>(context, text, "vector2D");
 }

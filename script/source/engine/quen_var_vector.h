@@ -66,6 +66,9 @@ cVector2D<double> quen_direction_vector2d(cQuenContextStated& context, const std
 cVector3D<double> quen_direction_vector3d(cQuenContextStated& context, const std::string& text);
 cVector2D<long long> quen_direction_integer_vector2d(cQuenContextStated& context, const std::string& text);
 cVector3D<long long> quen_direction_integer_vector3d(cQuenContextStated& context, const std::string& text);
+// The direction names in their order, for the reference.
+std::span<const char* const> quen_direction_names_2d();
+std::span<const char* const> quen_direction_names_3d();
 
 // Native vector parameters and results of bound functions are carried by these types.
 template <>

@@ -36,14 +36,15 @@ cColor& hue(cColor& out, float t) {
 
 using preset_table = std::map<uint64_t, std::shared_ptr<cGradient>>;
 
+const std::pair<const char*, cGradient::color_function> gradient_rows[] = {
+    {"Fade", fade}, {"Monochrome", monochrome}, {"Health", health}, {"Mana", mana},
+    {"Skin", skin}, {"Flame", flame},           {"Hue", hue},
+};
+
 const preset_table& gradient_presets() {
     static const preset_table table = [] {
         preset_table built;
-        const std::pair<const char*, cGradient::color_function> rows[] = {
-            {"Fade", fade}, {"Monochrome", monochrome}, {"Health", health}, {"Mana", mana},
-            {"Skin", skin}, {"Flame", flame},           {"Hue", hue},
-        };
-        for (const auto& [name, function] : rows)
+        for (const auto& [name, function] : gradient_rows)
             built.emplace(hash64(name), std::make_shared<cGradient>(name, function));
         return built;
     }();
@@ -88,6 +89,12 @@ std::shared_ptr<cGradient> cGradient::get_named(const std::string& name) {
     const auto& table = gradient_presets();
     const auto found = table.find(preset_key(name));
     return found == table.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> cGradient::get_preset_names() {
+    std::vector<std::string> names;
+    for (const auto& [name, function] : gradient_rows) names.emplace_back(name);
+    return names;
 }
 
 bool cGradient::is_named(const std::string& name) {

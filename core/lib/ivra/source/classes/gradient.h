@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classes/color.h"
 #include "util/named_object.h"
@@ -36,6 +37,8 @@ public:
     // The shared preset, or null when the name is not a preset.
     static std::shared_ptr<cGradient> get_named(const std::string& name);
     static bool is_named(const std::string& name);
+    // The presets' names in their table's order.
+    static std::vector<std::string> get_preset_names();
 
 private:
     color_function _function;

@@ -1,0 +1,23 @@
+# reference_missing_line: the generator, given a meanings table without the line of one
+# binding (abs) and of one type member (Light.intensity), fails and names the keys to add.
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${TABLES}/meanings.txt lines)
+set(kept "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^(abs|Light\\.intensity): ")
+    string(APPEND kept "${line}\n")
+  endif()
+endforeach()
+file(WRITE ${WORK}/meanings.txt "${kept}")
+file(COPY ${TABLES}/conventions.md DESTINATION ${WORK})
+execute_process(COMMAND ${GENERATOR} ${RUN_DIR} ${WORK} --check ${DOC}
+  RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+if(result EQUAL 0)
+  message(FATAL_ERROR "the check passed without the lines of abs and Light.intensity")
+endif()
+foreach(expected "has no line for 2 binding" "\n  abs: ...\n" "\n  Light.intensity: ...\n")
+  string(FIND "${errors}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the report lacks \"${expected}\":\n${errors}")
+  endif()
+endforeach()
