@@ -315,6 +315,21 @@ game_scene.on_open = Function() {
     EXPECT_TRUE(drew(result, "game runs")) << result.journal;
 }
 
+// The tilewalk sample's image and tileset share the name tiles: the report names both files,
+// and the sample's other files are bound as their kinds.
+TEST_F(cHarnessProgramTest, AClashOfNamesNamesBothFilesAndTheOtherAssetsLoad) {
+    const fs::path data = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "tilewalk" / "data";
+    for (const char* file : {"tiles.png", "tiles.tst", "rock.png", "world.dov"})
+        fs::copy_file(data / file, project() / file);
+    write("z.quen", "console_print(\"rock is \" + to_string(type_of(rock)) + \", world is \" +\n"
+                    "              to_string(type_of(world)) + \"\\n\");\n");
+    const cHarnessRun result = run_project("", 3);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(count_of(result.output, "Resource entry already exists for tiles: tiles.png and tiles.tst"), 1u)
+        << result.output;
+    EXPECT_TRUE(result.has("rock is Texture, world is Dov")) << result.output;
+}
+
 // A sub-folder's script reaches the library and the engine; what it declares is the folder's,
 // and the project's own scripts, read last, call it by its full name.
 TEST_F(cHarnessProgramTest, ASubFolderScriptCallsTheLibraryAndSharesItsFunctions) {
