@@ -39,7 +39,8 @@ void start_logging(const char* program) {
     static bool started = false;
     if (started) return;
     started = true;
-    const std::string name = program ? program : "ivraquen";
+    // Kept: the logging library holds on to the name it is given.
+    static const std::string name = program ? program : "ivraquen";
     prune_log_files("logs", get_file_stem(name), kept_log_runs - 1);
     FLAGS_log_dir = "logs";
     FLAGS_alsologtostderr = true;

@@ -7,8 +7,8 @@
 namespace Ivra {
 
 // Removes from folder the log files of program (glog's "<program>.<host>.<user>.log.<level>.
-// <date>-<time>.<pid>") of all but the newest `kept_runs` runs, a run being one date, time
-// and process id. Other files stay. Answers how many files were removed.
+// <date>-<time>.<pid>") of all but the newest `kept_runs` runs, a run being the files of one
+// process id. Other files stay. Answers how many files were removed.
 std::size_t prune_log_files(const std::string& folder, const std::string& program, std::size_t kept_runs);
 
 }  // namespace Ivra

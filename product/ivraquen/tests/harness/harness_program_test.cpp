@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "harness_run_support.h"
 
@@ -328,6 +329,28 @@ TEST_F(cHarnessProgramTest, AClashOfNamesNamesBothFilesAndTheOtherAssetsLoad) {
     EXPECT_EQ(count_of(result.output, "Resource entry already exists for tiles: tiles.png and tiles.tst"), 1u)
         << result.output;
     EXPECT_TRUE(result.has("rock is Texture, world is Dov")) << result.output;
+}
+
+// What the log files keep: the path of a project that is not there, reports without the
+// overlay's colour codes, and the files of the last five runs only.
+TEST_F(cHarnessProgramTest, TheLogsNameAMissingProjectKeepPlainReportsAndTheLastRuns) {
+    const cHarnessRun missing = run("'" + (_folder / "no such project").string() + "'", "", 2);
+    EXPECT_TRUE(missing.has("No project folder at the path given: " + (_folder / "no such project").string()))
+        << missing.output;
+    write("main.quen", "nosuch();\n");
+    for (int i = 0; i < 6; ++i) run_project("", 2);
+    std::set<std::string> runs;
+    std::string errors;
+    for (const auto& entry : fs::directory_iterator(_folder / "logs")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink() || name.find(".log.") == std::string::npos) continue;
+        runs.insert(name.substr(name.rfind('.') + 1));
+        if (name.find(".log.ERROR.") != std::string::npos) errors += read_text(entry.path());
+    }
+    EXPECT_EQ(runs.size(), 5u);
+    EXPECT_NE(errors.find("Exception caught in script load process, Project:\"project\""), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("#C"), std::string::npos) << errors;
 }
 
 // A sub-folder's script reaches the library and the engine; what it declares is the folder's,
