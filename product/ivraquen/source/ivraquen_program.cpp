@@ -13,6 +13,7 @@
 #include "harness/module_quen_harness.h"
 #include "harness/project_path.h"
 #include "harness/run_bounds.h"
+#include "launch/log_files.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
@@ -28,14 +29,22 @@
 namespace Ivra {
 
 namespace {
-// Log files go to logs/ (which the application has just made beside the program) and to the console.
+// The runs whose log files stay in logs/, this one included.
+constexpr std::size_t kept_log_runs = 5;
+
+// Log files go to logs/ (which the application has just made beside the program) and to the
+// console; older runs' files are removed, so that a folder of a program run again and again
+// stays small.
 void start_logging(const char* program) {
     static bool started = false;
     if (started) return;
     started = true;
+    // Kept: the logging library holds on to the name it is given.
+    static const std::string name = program ? program : "ivraquen";
+    prune_log_files("logs", get_file_stem(name), kept_log_runs - 1);
     FLAGS_log_dir = "logs";
     FLAGS_alsologtostderr = true;
-    google::InitGoogleLogging(program ? program : "ivraquen");
+    google::InitGoogleLogging(name.c_str());
 }
 }  // namespace
 
@@ -67,6 +76,8 @@ int run_program(int argument_count, char** arguments) {
     install_stop_signals();
     cApplication application;
     start_logging(argument_count > 0 ? arguments[0] : nullptr);
+    if (argument_count >= 2 && arguments[1][0] != '\0' && project_folder.empty())
+        LOG(WARNING) << "No project folder at the path given: " << arguments[1];
     add_program_modules(application, std::vector<std::string>(arguments, arguments + argument_count), project_folder);
     return application.run();
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Ivra;
@@ -237,6 +240,73 @@ TEST(Application, RunningTimeCarriesWholeSecondsOnlyPastOne) {
         }
         EXPECT_EQ(app.get_whole_seconds(), c.whole);
         EXPECT_NEAR(app.get_second_fraction(), c.fraction, 1e-5);
+    }
+}
+
+// Each frame's delta is whole milliseconds; what a frame loses to the truncation goes to a later
+// frame, so frames shorter than a millisecond still add up to the time that passed.
+bool is_whole_milliseconds(float delta) {
+    const double ms = static_cast<double>(delta) * 1000.0;
+    return std::fabs(ms - std::round(ms)) < 1e-3;
+}
+
+TEST(Application, DeltasAddUpToTheClocksTimeInWholeMilliseconds) {
+    struct Case {
+        float rate;
+        std::int64_t update_us;
+    };
+    for (const Case c : {Case{60, 3000}, Case{0, 300}, Case{0, 2500}, Case{650, 100}}) {
+        std::int64_t ticks = 0, slept = 0;
+        cApplication app;
+        app.set_clock(std::make_unique<cFakeClock>(&ticks, &slept));
+        app.add_module<cTimedModule>(&ticks, c.update_us);
+        app.set_target_fps(c.rate);
+        app.start();
+        double sum = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            app.tick();
+            EXPECT_TRUE(is_whole_milliseconds(app.get_elapsed())) << app.get_elapsed();
+            sum += app.get_elapsed();
+        }
+        const double passed = static_cast<double>(ticks) / 1e7;
+        EXPECT_NEAR(sum, passed, 0.001) << "rate " << c.rate << ", updates of " << c.update_us << " us";
+        EXPECT_NEAR(app.get_time(), passed, 0.002);
+    }
+}
+
+// Updates of about 0.4 ms: a limiter-free frame shorter than a millisecond.
+class cBriefWorkModule : public iModule {
+public:
+    IVRA_MODULE_ID("BriefWork")
+    using iModule::iModule;
+    int get_priority() const override { return 1; }
+    bool update() override {
+        std::this_thread::sleep_for(std::chrono::microseconds(400));
+        return true;
+    }
+};
+
+TEST(Application, DeltasAddUpToTheWallTimeOfRealFrames) {
+    struct Case {
+        float rate;
+        int frames;
+    };
+    for (const Case c : {Case{60, 240}, Case{0, 600}}) {
+        cApplication app;
+        app.add_module<cBriefWorkModule>();
+        app.set_target_fps(c.rate);
+        app.start();
+        double sum = 0;
+        bool whole = true;
+        const auto begin = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < c.frames; ++frame) {
+            app.tick();
+            whole = whole && is_whole_milliseconds(app.get_elapsed());
+            sum += app.get_elapsed();
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - begin;
+        EXPECT_TRUE(whole);
+        EXPECT_NEAR(sum, wall.count(), wall.count() * 0.01) << "rate " << c.rate;
     }
 }
 

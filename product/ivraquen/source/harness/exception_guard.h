@@ -2,6 +2,7 @@
 // coloured report text instead of ending the run.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,5 +26,12 @@ const std::string& key();      // "006fae"
 // A report as the overlay shows it: ".  " starts an indented paragraph and the section
 // markers of script exceptions become headings of their own.
 std::string layout_report(const std::string& text);
+
+// A report without its inline colour codes ("#C" and four digits), as the log files keep it.
+std::string without_color_codes(const std::string& text);
+
+// A laid-out report cut to fit the overlay above its key hints: each line of at most
+// `line_rows` rows of `columns` characters, at most `rows` rows in all, a cut shown by "...".
+std::string overlay_excerpt(const std::string& report, std::size_t columns, std::size_t line_rows, std::size_t rows);
 
 }  // namespace Ivra

@@ -31,7 +31,7 @@ bool boolean_of(cQuenContextStated& context, const tQuenVarPtr& result, bool fal
 }  // namespace
 
 void cModuleQuenHarness::format_exception_report(const std::string& text) {
-    LOG(ERROR) << text;
+    LOG(ERROR) << without_color_codes(text);
     _message = layout_report(text);
     // A run that a signal ends keeps what the project wrote: the stop is no fault of its data.
     // Else what the script saved before the error is written, and nothing after it.

@@ -57,7 +57,10 @@ void cModuleQuenHarness::init() {
     }
     _message = no_project_text;
     if (config && config->app_value_exists("lastRunProject")) {
-        const std::string last = resolve_project_folder(config->get_app_string("lastRunProject"), {});
+        const std::string given = config->get_app_string("lastRunProject");
+        const std::string last = resolve_project_folder(given, {});
+        if (last.empty() && !given.empty())
+            LOG(WARNING) << "No project folder at the last run project's path: " << given;
         if (!last.empty()) {
             _message.clear();
             _project_folder = last;

@@ -4,6 +4,7 @@
 #include <glog/logging.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -51,12 +52,24 @@ struct cReader {
     cAssetManifestDynamic& manifest;
     cApiAssetManager& assets;
     tFolderIds seen;
+    // The project file that gave each asset id, to name both files of a clash.
+    std::map<std::string, std::string> file_of_id;
+    // Reports of clashes; the walk goes on past them.
+    std::vector<std::string> clashes;
 
     std::string read_folder(const std::string& folder, const std::vector<std::string>& scope_path);
-    std::string read_files(const std::string& folder);
+    std::string read_files(const std::string& folder, const std::string& relative);
     std::string run_script(const std::string& folder, const std::string& file);
-    void add_content(const std::string& folder, const std::string& file, std::set<std::string>& model_stems);
+    void add_content(const std::string& folder, const std::string& file, const std::string& relative,
+                     std::set<std::string>& model_stems);
 };
+
+// The folder's path below the project, with its trailing "/"; empty for the project itself.
+std::string relative_folder(const std::vector<std::string>& scope_path) {
+    std::string text;
+    for (const std::string& name : scope_path) text += name + "/";
+    return text;
+}
 
 // False when the folder was read before (a symbolic-link loop or a second link to it).
 bool first_visit(tFolderIds& seen, const std::string& folder) {
@@ -84,10 +97,10 @@ std::string cReader::read_folder(const std::string& folder, const std::vector<st
         if (!result.empty()) return result;
     }
     const cRootWalk walk(context, scope_path);
-    return read_files(folder);
+    return read_files(folder, relative_folder(scope_path));
 }
 
-std::string cReader::read_files(const std::string& folder) {
+std::string cReader::read_files(const std::string& folder, const std::string& relative) {
     const std::vector<std::string> files = get_files_in_folder(folder, ".*");
     LOG(INFO) << "Found files: " << describe_found_files(files);
     std::set<std::string> model_stems;
@@ -108,7 +121,7 @@ std::string cReader::read_files(const std::string& folder) {
             if (extension == "man")
                 assets.add_manifest_file(folder, file);
             else
-                add_content(folder, file, model_stems);
+                add_content(folder, file, relative, model_stems);
         } catch (const exBrennResourceException& error) {
             return "Resource Exception: " + error.message();
         }
@@ -132,12 +145,23 @@ std::string cReader::run_script(const std::string& folder, const std::string& fi
     return format_engine_exception([&] { context.load_string(code, nullptr, quen_type_wildcard); }, where);
 }
 
-void cReader::add_content(const std::string& folder, const std::string& file, std::set<std::string>& model_stems) {
+// A file whose id another file holds already is not bound; the clash names both files and the
+// other files of the project still load.
+void cReader::add_content(const std::string& folder, const std::string& file, const std::string& relative,
+                          std::set<std::string>& model_stems) {
     const std::string stem = get_file_stem(file);
     if (model_stems.count(stem) != 0) return;
     const std::string extension = to_lower(get_extension(file), false);
     if (!cAssetManifestDynamic::supports_extension(extension)) return;
+    const std::string id = manifest.file_id(folder + "/" + file);
+    const auto earlier = file_of_id.find(id);
+    if (earlier != file_of_id.end()) {
+        clashes.push_back("Resource Exception: Resource entry already exists for " + id + ": " + earlier->second +
+                          " and " + relative + file + " have the same name; " + relative + file + " is not loaded");
+        return;
+    }
     const std::shared_ptr<cAsset> asset = manifest.add_file(&platform, folder + "/" + file);
+    file_of_id.emplace(id, relative + file);
     context.fetch_variable(get_file_stem(asset->get_file_name()), asset->create_script_variable());
     if (extension == "fbx") model_stems.insert(stem);
 }
@@ -158,8 +182,11 @@ std::string describe_found_files(const std::vector<std::string>& names) {
 std::string load_project_folder(cQuenContextStated& context, cModuleHobbin& platform,
                                 cAssetManifestDynamic& manifest, const std::string& folder,
                                 const std::vector<std::string>& scope_path) {
-    cReader reader{context, platform, manifest, platform.get_api<cApiAssetManager>(), {}};
-    return reader.read_folder(folder, scope_path);
+    cReader reader{context, platform, manifest, platform.get_api<cApiAssetManager>(), {}, {}, {}};
+    std::string report = reader.read_folder(folder, scope_path);
+    for (auto clash = reader.clashes.rbegin(); clash != reader.clashes.rend(); ++clash)
+        report = report.empty() ? *clash : *clash + "\n" + report;
+    return report;
 }
 
 }  // namespace Ivra

@@ -86,7 +86,8 @@ bool cScene::handle_keys(const iSceneControllerBase::ControllerParams& params) {
 std::string cScene::overlay_text(const std::string& message) {
     const std::string& key = report_colors::key();
     const std::string& grey = report_colors::body();
-    return "   " + message + "\n\n\n\n" +                                 //
+    // Cut to fit above the key hints at 84 characters a row; the log keeps the whole report.
+    return overlay_excerpt("   " + message, 84, 4, 24) + "\n\n\n\n" +     //
            "(" + key + "F1" + grey + " to open state webpage)\n" +      //
            "(" + key + "F11" + grey + " to open project)\n" +           //
            "(" + key + "F12" + grey + " to reload)";

@@ -102,5 +102,32 @@ TEST(ExceptionGuard, TheLayoutGivesSentencesAndSectionsTheirOwnLines) {
     EXPECT_EQ(layout_report("Resource Exception: plain"), "Resource Exception: plain");
 }
 
+TEST(ExceptionGuard, TheLogTextHasNoColourCodes) {
+    EXPECT_EQ(without_color_codes("#C4228Loading: #C3338boom#C5558\n   Call Stack: #C3338main"),
+              "Loading: boom\n   Call Stack: main");
+    // Only a code of four eighths is one: other hashes are the text's own.
+    EXPECT_EQ(without_color_codes("#C9999 #C12 #N x#"), "#C9999 #C12 #N x#");
+}
+
+// Rows of 10 characters here; the codes take no room.
+TEST(ExceptionGuard, TheOverlayExcerptCutsLongLinesAndLongReportsWithDots) {
+    struct Case {
+        std::string report;
+        std::string excerpt;
+    };
+    const std::string long_line = std::string(45, 'a');
+    const Case cases[] = {
+        {"short\nlines", "short\nlines"},
+        // At most two rows a line: 17 characters and the dots.
+        {long_line + "\nnext", std::string(17, 'a') + "...\nnext"},
+        {"#C1111" + long_line, "#C1111" + std::string(17, 'a') + "..."},
+        // At most four rows in all: the line that fills them shows that more follows.
+        {"1\n2\n3\n4\n5\n6", "1\n2\n3\n4..."},
+        {"1\n2\n3\n4", "1\n2\n3\n4"},
+        {"1\n2\n3\n" + long_line, "1\n2\n3\n" + std::string(7, 'a') + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(overlay_excerpt(c.report, 10, 2, 4), c.excerpt) << c.report;
+}
+
 }  // namespace
 }  // namespace Ivra::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "harness_run_support.h"
 
@@ -316,6 +317,43 @@ game_scene.on_open = Function() {
     EXPECT_FALSE(result.has("Resource entry already exists")) << result.output;
     EXPECT_TRUE(drew(result, "first second")) << result.journal;
     EXPECT_TRUE(drew(result, "game runs")) << result.journal;
+}
+
+// The tilewalk sample's image and tileset share the name tiles: the report names both files,
+// and the sample's other files are bound as their kinds.
+TEST_F(cHarnessProgramTest, AClashOfNamesNamesBothFilesAndTheOtherAssetsLoad) {
+    const fs::path data = fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / "tilewalk" / "data";
+    for (const char* file : {"tiles.png", "tiles.tst", "rock.png", "world.dov"})
+        fs::copy_file(data / file, project() / file);
+    write("z.quen", "console_print(\"rock is \" + to_string(type_of(rock)) + \", world is \" +\n"
+                    "              to_string(type_of(world)) + \"\\n\");\n");
+    const cHarnessRun result = run_project("", 3);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(count_of(result.output, "Resource entry already exists for tiles: tiles.png and tiles.tst"), 1u)
+        << result.output;
+    EXPECT_TRUE(result.has("rock is Texture, world is Dov")) << result.output;
+}
+
+// What the log files keep: the path of a project that is not there, reports without the
+// overlay's colour codes, and the files of the last five runs only.
+TEST_F(cHarnessProgramTest, TheLogsNameAMissingProjectKeepPlainReportsAndTheLastRuns) {
+    const cHarnessRun missing = run("'" + (_folder / "no such project").string() + "'", "", 2);
+    EXPECT_TRUE(missing.has("No project folder at the path given: " + (_folder / "no such project").string()))
+        << missing.output;
+    write("main.quen", "nosuch();\n");
+    for (int i = 0; i < 6; ++i) run_project("", 2);
+    std::set<std::string> runs;
+    std::string errors;
+    for (const auto& entry : fs::directory_iterator(_folder / "logs")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink() || name.find(".log.") == std::string::npos) continue;
+        runs.insert(name.substr(name.rfind('.') + 1));
+        if (name.find(".log.ERROR.") != std::string::npos) errors += read_text(entry.path());
+    }
+    EXPECT_EQ(runs.size(), 5u);
+    EXPECT_NE(errors.find("Exception caught in script load process, Project:\"project\""), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("#C"), std::string::npos) << errors;
 }
 
 // A sub-folder's script reaches the library and the engine; what it declares is the folder's,

@@ -132,9 +132,6 @@ TEST_F(cProjectReaderTest, TheFirstFailureStopsTheWalkAndTheRootIsRestored) {
         {{{"a/b/x.quen", "nosuch();"}, {"a/b/y.quen", "Integer later = 1;"}, {"main.quen", "Integer root = 1;"}},
          "#C4228Exception caught in script load process, Project:\"b\", File:\"",
          "/game/a/b/x.quen\" #C3338"},
-        // Two files of one stem are one asset id.
-        {{{"x.dov", "a 1"}, {"x.lcl", "b 2"}, {"z.quen", "Integer root = 1;"}},
-         "Resource Exception: Resource entry already exists for ", "x"},
         // A value of another type under a content file's name is not the reader's to report.
         {{{"sub/a.quen", "Integer shown = 1;"}, {"sub/shown.dov", "a 1"}}, "", ""},
     };
@@ -155,6 +152,27 @@ TEST_F(cProjectReaderTest, TheFirstFailureStopsTheWalkAndTheRootIsRestored) {
         EXPECT_FALSE(bound("root")) << "the walk went on after the failure";
         EXPECT_EQ(value_of("a.b.later").rfind("error", 0), 0u);
     }
+}
+
+// Two files of one stem are one asset id: the report names both, the first keeps the name and
+// every other file still loads.
+TEST_F(cProjectReaderTest, AClashOfNamesIsReportedWithBothFilesAndTheWalkGoesOn) {
+    write("sub/y.dov", "c 3");
+    write("sub/y.lcl", "d 4");
+    write("sub/z.dov", "e 5");
+    write("main.quen", "Integer early = 1;");
+    write("x.dov", "a 1");
+    write("x.lcl", "b 2");
+    write("w.dov", "f 6");
+    write("z.quen", "Integer root = 1;");
+    EXPECT_EQ(read(),
+              "Resource Exception: Resource entry already exists for sub.y: sub/y.dov and sub/y.lcl have the same "
+              "name; sub/y.lcl is not loaded\n"
+              "Resource Exception: Resource entry already exists for x: x.dov and x.lcl have the same name; "
+              "x.lcl is not loaded");
+    for (const char* dov : {"x", "w", "sub.y", "sub.z"}) EXPECT_EQ(type_of(dov), "Dov") << dov;
+    EXPECT_EQ(value_of("root"), "1");
+    EXPECT_FALSE(_context.has_roots());
 }
 
 TEST(ProjectReader, TheFoundFilesLineListsAHundredNames) {

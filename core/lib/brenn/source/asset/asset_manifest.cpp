@@ -91,12 +91,27 @@ bool cAssetManifestDynamic::supports_extension(const std::string& extension) {
     return tAssetFactory::has_factory(hash64("FILE:" + to_upper(extension)));
 }
 
+namespace {
+
+// A bare file name has no folder (get_folder would answer the name itself).
+std::string folder_of_file(const std::string& file_path) {
+    return file_path.find_first_of("/\\") == std::string::npos ? std::string() : get_folder(file_path);
+}
+
+}  // namespace
+
 std::shared_ptr<cAsset> cAssetManifestDynamic::add_file(cModuleHobbin* owner, const std::string& file_path) {
-    // A bare file name has no folder (get_folder would answer the name itself).
-    const std::string folder =
-        file_path.find_first_of("/\\") == std::string::npos ? std::string() : get_folder(file_path);
+    const std::string folder = folder_of_file(file_path);
     const std::string stem = get_file_stem(file_path);
     const std::string extension = get_extension(file_path);
+    const std::string id = file_id(file_path);
+    const cDovValue definition;
+    return add_asset("FILE:" + to_upper(extension), cAsset::AssetParam{owner, definition, this, folder, stem, id});
+}
+
+std::string cAssetManifestDynamic::file_id(const std::string& file_path) const {
+    const std::string folder = folder_of_file(file_path);
+    const std::string stem = get_file_stem(file_path);
     std::vector<std::string> pieces;
     split(pieces, stem, ".");
     std::string id = folder + "." + pieces.front();
@@ -110,8 +125,7 @@ std::shared_ptr<cAsset> cAssetManifestDynamic::add_file(cModuleHobbin* owner, co
             c = '.';
     if (!id.empty() && id.front() == '.')
         id.erase(0, 1);
-    const cDovValue definition;
-    return add_asset("FILE:" + to_upper(extension), cAsset::AssetParam{owner, definition, this, folder, stem, id});
+    return id;
 }
 
 }  // namespace Ivra

@@ -69,6 +69,8 @@ public:
     const std::string& get_root() const { return _root; }
     static bool supports_extension(const std::string& extension);
     std::shared_ptr<cAsset> add_file(cModuleHobbin* owner, const std::string& file_path);
+    // The resource id that add_file gives the file.
+    std::string file_id(const std::string& file_path) const;
 
 private:
     std::string _root;

@@ -4,6 +4,7 @@
 #include "api/api_shader_generator.h"
 #include "classes/camera.h"
 #include "classes/material.h"
+#include "classes/transform.h"
 #include "graphics/graphics_groups.h"
 #include "util/trig_tables.h"
 
@@ -22,6 +23,13 @@ void bind_slot_0(cApiGraphics& graphics, const std::shared_ptr<cShaderSet>& set)
 }
 
 // The switches every pass ends its set-up with.
+// The 2D camera of an orthographic pass: its position is the point drawn at the view's top-left
+// corner, its zoom the pixels per unit. The default camera draws in screen pixels.
+const cCamera2D* camera_2d_of(const cRenderPass& pass, const cViewBase::RenderParams& params) {
+    if (pass.settings.perspective || !params.camera || params.camera->get_dimension_count() != 2) return nullptr;
+    return static_cast<const cCamera2D*>(params.camera);
+}
+
 void finish_setup(cApiGraphics& graphics, bool lit, bool depth_test, std::uint16_t draw_mode) {
     graphics.set_lighting(lit);
     graphics.set_pass_switch(depth_test);
@@ -83,6 +91,11 @@ void cRenderPass::begin(const cApiShaderGenerator& shaders, cApiGraphics& graphi
                          static_cast<float>(settings.far_plane));
     } else {
         graphics.set_view_2d(view);
+        if (const cCamera2D* camera = camera_2d_of(*this, params)) {
+            const double zoom = camera->zoom();
+            graphics.transform->push(
+                cTransform2DScaled(camera->position() * -zoom, 0.0, cVector2D<double>(zoom, zoom)));
+        }
     }
     if (graphics.supports_shaders()) bind_slot_0(graphics, lit ? shaders.get_basic_set() : shaders.get_unlit_set());
     finish_setup(graphics, lit, depth_test, 1);
@@ -95,8 +108,9 @@ void cRenderPass::begin_sources(const cApiShaderGenerator& shaders, cApiGraphics
     finish_setup(graphics, false, false, 2);
 }
 
-void cRenderPass::end(const cApiShaderGenerator&, cApiGraphics& graphics, const cViewBase::RenderParams&,
+void cRenderPass::end(const cApiShaderGenerator&, cApiGraphics& graphics, const cViewBase::RenderParams& params,
                       const cRenderBuffer*) const {
+    if (camera_2d_of(*this, params)) graphics.transform->pop();
     graphics.set_draw_mode(1);
 }
 

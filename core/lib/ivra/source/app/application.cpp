@@ -112,7 +112,11 @@ bool cApplication::tick() {
             if (elapsed_us < frame_us) _clock->sleep_microseconds(frame_us - elapsed_us);
         }
     }
-    const std::int64_t whole_ms = (_clock->now_ticks() - start) / 10'000;
+    // Whole milliseconds, as modules expect; the truncated rest goes to the next frame so that
+    // the deltas add up to the time that passed.
+    const std::int64_t frame_ticks = _clock->now_ticks() - start + _carried_ticks;
+    const std::int64_t whole_ms = frame_ticks / 10'000;
+    _carried_ticks = frame_ticks - whole_ms * 10'000;
     _delta_time = static_cast<float>(static_cast<double>(whole_ms)) * 0.001f;
     _second_fraction += _delta_time;
     if (_second_fraction > 1.0f) {

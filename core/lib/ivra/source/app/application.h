@@ -96,6 +96,8 @@ private:
     std::vector<Hook> _stop_hooks;
     float _second_fraction = 0;
     long long _whole_seconds = 0;
+    // Clock ticks of past frames below a whole millisecond, given to a later frame's delta.
+    std::int64_t _carried_ticks = 0;
     std::unique_ptr<iFrameClock> _clock;
 };
 
