@@ -310,9 +310,10 @@ protected:
         const cnRegion& box = *z.get_map().regions().at(hash64("box"));
         EXPECT_EQ(layer.at((long long)box.first.x, (long long)box.first.y), 8u) << when << ": region";
         EXPECT_EQ(box.second - box.first, cVector2D<double>(3, 3)) << when;
-        if (&z == zone.get())
+        if (&z == zone.get()) {
             EXPECT_EQ(layer.at((long long)rock->get_position().x, (long long)rock->get_position().y), 9u)
                 << when << ": spirit";
+        }
     }
     std::unique_ptr<cnSimulationTiled> reload() {
         cnStaticTiledParams params{folder.path() + "/tiles.tst", 16, 3, 0, {12, 8}, 0};
