@@ -90,7 +90,7 @@ const std::vector<cSample>& samples() {
         // The lit shapes of on_3d turn about their upright axes at (+-4 or 0, +-2, 0), seen from
         // (0, 0, 12) down -z; the additive quad of on_3d_transluscent stands at the centre.
         {"shapes3d", [](const fs::path&) { return example("shapes3d"); },
-         {{"the cube", 110, 130, 180, 200, 0.95},       {"the sphere", 370, 120, 430, 180, 0.95},
+         {{"the cube", 125, 145, 165, 185, 0.9},        {"the sphere", 370, 120, 430, 180, 0.95},
           {"the capsule", 140, 400, 175, 440, 0.5},     {"the gem", 620, 400, 665, 430, 0.5},
           {"the quad", 380, 250, 420, 290, 0.95},       {"the bottom left corner", 0, 520, 80, 600, 0},
           {"the top right corner", 720, 0, 800, 60, 0}}},

@@ -101,6 +101,20 @@ const std::vector<cDocPicture>& pictures() {
           {"the Volume slider's nugget at its start", 41, 121, 55, 135, 0.8},
           {"right of the widgets", 260, 0, 1024, 768, 0},
           {"below the widgets", 0, 150, 1024, 768, 0}}},
+        // The 40-pixel box at (400, 300) under a camera at (200, 100) zoomed twice: it shows at
+        // (400, 400), 80 pixels a side; the overlay's score stays where it is written.
+        {"scene.get_2d_camera().set_zoom(2.0);",
+         {{"the box through the camera", 408, 408, 472, 472, 0.95, orange},
+          {"where the box stands without the camera", 400, 300, 440, 340, 0},
+          {"the overlay's score at (20, 20)", 20, 20, 140, 36, 0.05},
+          {"right of the box", 490, 380, 1024, 500, 0},
+          {"below the box", 0, 490, 1024, 768, 0}}},
+        // The bar of bars.dov at a quarter: its orange foreground from x 40 to 90, its dark grey
+        // background from there to 240.
+        {"scene.show_ui(scene.add_ui(bars));",
+         {{"the foreground, left of the value", 43, 43, 86, 53, 0.9, orange},
+          {"the background, right of the value", 95, 43, 236, 53, 0.9, std::array<int, 3>{64, 64, 64}},
+          {"below the bar", 0, 64, 1024, 768, 0}}},
     };
     return table;
 }
