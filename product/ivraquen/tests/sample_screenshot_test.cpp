@@ -167,7 +167,7 @@ const std::vector<cSample>& samples() {
         {"hello", [](const fs::path&) { return example("hello"); },
          {{"the greeting", 40, 40, 300, 60, 0.02}, {"above the greeting", 0, 0, 800, 38, 0},
           {"below the greeting", 0, 62, 800, 600, 0}},
-         {}, {}, "hello from Quen\n"},
+         {}, "hello from Quen\n"},
         {"move", [](const fs::path&) { return example("move"); },
          {{"the line of text", 20, 20, 470, 36, 0.05}, {"the box", 101, 101, 139, 139, 0.99},
           {"below the text, beside the box", 200, 60, 800, 600, 0}}},
