@@ -1,6 +1,6 @@
 // Entry of vessik_sample: "vessik_sample [--seed N] [--out FOLDER] [--window [--frames N]]
-// [--SETTING PARAMETERS ...]" starts the configuration, platform and simulation modules over the sample
-// repository, seeds the simulation's random source with N (default 1) and writes to FOLDER
+// [--SETTING PARAMETERS ...]" starts the configuration, platform and simulation modules over the
+// sample repository, seeds the simulation's random source with N (default 1) and writes to FOLDER
 // (default the folder it was started from) a ship sprite (ship-i.png, ship-m.png), an insignia
 // in the same palette (insignia-i.png, insignia-m.png) and names.txt (avatars, ships,
 // stations, areas), printing each path. With --window it shows the pictures and the sample
@@ -73,7 +73,8 @@ bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
             options.seed = static_cast<std::uint32_t>(std::stoul(n));
         } else if (argument == "--frames") {
             const std::string n = arguments[++i];
-            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos || std::stoll(n) == 0)
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoll(n) == 0)
                 return false;
             options.frames = std::stoll(n);
         } else if (argument == "--out") {
@@ -179,7 +180,8 @@ void cSampleModule::_draw(cApiGraphics& graphics) const {
 int sample_run(int count, char** arguments) {
     cSampleOptions options;
     if (!sample_read_options(count, arguments, options)) {
-        std::cerr << "usage: vessik_sample [--seed N] [--out FOLDER] [--window [--frames N]] [--SETTING PARAMETERS ...]\n";
+        std::cerr << "usage: vessik_sample [--seed N] [--out FOLDER] [--window [--frames N]]"
+                     " [--SETTING PARAMETERS ...]\n";
         return 2;
     }
     // SIGTERM and SIGINT end the run as Escape does, so that the last frame is kept.
