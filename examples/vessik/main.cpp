@@ -1,12 +1,14 @@
-// Entry of vessik_sample: "vessik_sample [--seed N] [--out FOLDER] [--window] [--SETTING
-// PARAMETERS ...]" starts the configuration, platform and simulation modules over the sample
-// repository, seeds the simulation's random source with N (default 1) and writes to FOLDER
+// Entry of vessik_sample: "vessik_sample [--seed N] [--out FOLDER] [--window [--frames N]]
+// [--SETTING PARAMETERS ...]" starts the configuration, platform and simulation modules over the
+// sample repository, seeds the simulation's random source with N (default 1) and writes to FOLDER
 // (default the folder it was started from) a ship sprite (ship-i.png, ship-m.png), an insignia
 // in the same palette (insignia-i.png, insignia-m.png) and names.txt (avatars, ships,
 // stations, areas), printing each path. With --window it shows the pictures and the sample
-// substances' icons and warnings in a window for 120 frames. The other settings are ivraquen's
-// (--screenshot PATH, --resolution W H ...).
+// substances' icons and warnings in a window until Escape, Alt+F4, closing the window, SIGTERM or
+// SIGINT, or after the N frames of --frames. The other settings are ivraquen's (--screenshot
+// PATH, --resolution W H ...).
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +20,9 @@
 #include "app/module.h"
 #include "graphics/api_graphics.h"
 #include "graphics/graphics_groups.h"
+#include "input/input_digital.h"
+#include "input/input_names.h"
+#include "input/module_quit_key.h"
 #include "insignia/insignia_canvas.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"
@@ -32,13 +37,18 @@ namespace fs = std::filesystem;
 using namespace Ivra;
 using tPoint = cVector2D<long long>;
 
-constexpr int SAMPLE_WINDOW_FRAMES = 120;
 constexpr std::size_t SAMPLE_SUBSTANCES = 8;
+
+volatile std::sig_atomic_t sample_stop = 0;
+
+void sample_on_stop_signal(int) { sample_stop = 1; }
 
 struct cSampleOptions {
     std::uint32_t seed = 1;
     fs::path out;
     bool window = false;
+    // The window's frames; 0: until the run is ended.
+    long long frames = 0;
     // For the configuration module, the program's name first.
     std::vector<std::string> settings{"vessik_sample"};
 };
@@ -50,7 +60,8 @@ bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
     for (int i = 1; i < count; ++i) {
         const std::string argument = arguments[i];
         const bool has_value = i + 1 < count;
-        const bool own = argument == "--seed" || argument == "--out" || argument == "--screenshot";
+        const bool own =
+            argument == "--seed" || argument == "--out" || argument == "--screenshot" || argument == "--frames";
         if (own && !has_value)
             return false;
         if (argument == "--window") {
@@ -60,6 +71,12 @@ bool sample_read_options(int count, char** arguments, cSampleOptions& options) {
             if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             options.seed = static_cast<std::uint32_t>(std::stoul(n));
+        } else if (argument == "--frames") {
+            const std::string n = arguments[++i];
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoll(n) == 0)
+                return false;
+            options.frames = std::stoll(n);
         } else if (argument == "--out") {
             options.out = fs::absolute(arguments[++i]);
         } else if (argument == "--screenshot") {
@@ -95,7 +112,8 @@ void sample_write_names(cModuleVessik& vessik, const fs::path& path) {
 }
 
 // Makes the pictures and names once the simulation has started, then shows them in the
-// window for its frames; without a window the run ends at the first frame.
+// window until the run is ended (the quit key, a stop signal, --frames); without a window the
+// run ends at the first frame.
 class cSampleModule : public iModule {
 public:
     IVRA_MODULE_ID("Vessik Sample")
@@ -113,7 +131,7 @@ private:
     cSampleOptions _options;
     std::shared_ptr<Vessik::cSprite> _ship;
     std::shared_ptr<Vessik::cSprite> _insignia;
-    int _frames = 0;
+    long long _frames = 0;
 };
 
 void cSampleModule::init() {
@@ -134,7 +152,7 @@ void cSampleModule::init() {
 }
 
 bool cSampleModule::update() {
-    if (!_options.window || ++_frames > SAMPLE_WINDOW_FRAMES)
+    if (!_options.window || sample_stop != 0 || (_options.frames > 0 && ++_frames > _options.frames))
         return false;
     _draw(get_application().get_module<cModuleHobbin>().get_api<cApiGraphics>());
     return true;
@@ -162,13 +180,22 @@ void cSampleModule::_draw(cApiGraphics& graphics) const {
 int sample_run(int count, char** arguments) {
     cSampleOptions options;
     if (!sample_read_options(count, arguments, options)) {
-        std::cerr << "usage: vessik_sample [--seed N] [--out FOLDER] [--window] [--SETTING PARAMETERS ...]\n";
+        std::cerr << "usage: vessik_sample [--seed N] [--out FOLDER] [--window [--frames N]]"
+                     " [--SETTING PARAMETERS ...]\n";
         return 2;
     }
+    // SIGTERM and SIGINT end the run as Escape does, so that the last frame is kept.
+    std::signal(SIGTERM, sample_on_stop_signal);
+    std::signal(SIGINT, sample_on_stop_signal);
     cApplication application;
+    // The window waits to be ended: no more frames than a screen shows.
+    application.set_target_fps(60);
     cModuleHobbin& hobbin = application.add_module<cModuleHobbin>();
     hobbin.add_api<cApiGraphics>();
     hobbin.add_api<cApiInput>();
+    // Alt+F4 (which closing the window presses) and Escape.
+    application.add_module<cModuleQuitKey>().add_binding(
+        cInputDigital(find_digital_input_id("Escape"), -1, cInputDigital::INPUT_DIGITAL_MASKING_OR));
     application.add_module<cModuleConfig>(options.settings, std::string("data/+ivra/defaultCli.dov"));
     application.add_module<cModuleVessik>();
     application.add_module<cSampleModule>(options);

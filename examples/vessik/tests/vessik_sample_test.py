@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
 """vessik_sample_test: vessik_sample in a program tree of its own. Headless, "--seed 7" run twice
 writes pictures whose decoded pixels, and names.txt, are equal and match the goldens; "--seed 8"
-differs. With "--window" (under xvfb-run) the run exits 0 and its screenshot shows the ship
-sprite's opaque pixels where the sample draws it, each substance's icon and first warning
-below, and every warning of hydrogen, carbon monoxide and carbon. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
+differs. With "--window --frames 30" (under xvfb-run) the run exits 0 and its screenshot shows the
+ship sprite's opaque pixels where the sample draws it, each substance's icon and first warning
+below, and every warning of hydrogen, carbon monoxide and carbon. Without --frames the window
+stays (still open 3 s after it appeared) until Escape is pressed in it, or SIGTERM is sent; either
+ends the run with 0 and its last frame's screenshot. VESSIK_WRITE_GOLDEN=1 writes the goldens anew.
 
     vessik_sample_test.py PROGRAM GOLDEN_FOLDER headless|window"""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 FILES = ["ship-i.png", "ship-m.png", "insignia-i.png", "insignia-m.png"]
 SHIP_AT = (16, 16)
 BACKGROUND = (25.5, 25.5, 51)
+X_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "product", "ivraquen", "tests",
+                         "x_display.py")
 
 
 def decode_png(path):
@@ -114,14 +120,60 @@ def headless(program, golden, work):
         sys.exit("seed 7 differs from the goldens in " + golden)
 
 
-def window(program, work):
-    shot = os.path.join(work, "shot.png")
-    run_sample(program, work, "--window", "--screenshot", "shot.png", "--out", "pictures",
-               wrap=("xvfb-run", "-a", "-s", "-screen 0 640x480x24"))
-    width, height, ship = decode_png(os.path.join(work, "pictures", "ship-i.png"))
+def eventually(condition, seconds=60):
+    end = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as source:
+            return source.read().strip()
+    except OSError:
+        return ""
+
+
+def kept_window(program, work, end):
+    """A window run without --frames: open 3 s after its window appeared, then ended by `end`
+    ("Escape" pressed in the window, or "SIGTERM"); the run's exit code and output."""
+    folder = os.path.join(work, end)
+    os.makedirs(folder)
+    inner = (f"echo $DISPLAY > '{folder}/display'; echo $$ > '{folder}/pid'; exec '{program}' --window"
+             f" --screenshot '{folder}/shot.png' --out '{folder}'")
+    runner = subprocess.Popen(["xvfb-run", "-a", "-f", os.path.join(folder, "auth"), "-s", "-screen 0 640x480x24",
+                               "sh", "-c", inner], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True, start_new_session=True)
+    try:
+        if not eventually(lambda: read(os.path.join(folder, "pid")) and read(os.path.join(folder, "display"))):
+            sys.exit("the window run did not start")
+        x_env = dict(os.environ, DISPLAY=read(os.path.join(folder, "display")), XAUTHORITY=os.path.join(folder, "auth"))
+        x_display = lambda *arguments: subprocess.run([sys.executable, X_DISPLAY, *arguments], env=x_env,
+                                                      capture_output=True).returncode == 0
+        if not eventually(lambda: x_display("window", "ivraquen") or runner.poll() is not None):
+            sys.exit("no window appeared")
+        time.sleep(3)
+        if runner.poll() is not None:
+            sys.exit(f"the window closed by itself (exit {runner.returncode}):\n{runner.stdout.read()[-4000:]}")
+        if end == "SIGTERM":
+            os.kill(int(read(os.path.join(folder, "pid"))), signal.SIGTERM)
+        elif not x_display("key", "Escape", "down"):
+            sys.exit("no XTEST to press Escape")
+        code = runner.wait(timeout=30)
+        return code, runner.stdout.read(), os.path.join(folder, "shot.png")
+    finally:
+        if runner.poll() is None:
+            os.killpg(runner.pid, signal.SIGKILL)
+            runner.wait()
+
+
+def check_shot(shot, ship_png, what):
+    """The screenshot shows the run's ship sprite and the substances' icons and warnings."""
+    width, height, ship = decode_png(ship_png)
     _, _, screen = decode_png(shot)
-    if os.environ.get("VESSIK_KEEP_SHOT"):
-        shutil.copy(shot, os.environ["VESSIK_KEEP_SHOT"])
     # The sprite blended over the window's base colour.
     opaque = [(x, y) for y in range(height) for x in range(width) if ship[y][x][3] >= 200]
     near = 0
@@ -131,16 +183,16 @@ def window(program, work):
         seen = screen[SHIP_AT[1] + y][SHIP_AT[0] + x][:3]
         near += all(abs(a - b) <= 10 for a, b in zip(wanted, seen))
     if len(opaque) < 200 or near < 0.95 * len(opaque):
-        sys.exit(f"{near} of the sprite's {len(opaque)} opaque pixels are on the screen")
+        sys.exit(f"{what}: {near} of the sprite's {len(opaque)} opaque pixels are on the screen")
     # Below them each sample substance's icon, tinted by its colour, and its first warning.
     for i in range(8):
         left = 16 + 76 * i
         icon = screen[208 + 12][left + 32 + 18][:3]
         if max(abs(a - b) for a, b in zip(icon, BACKGROUND)) <= 8:
-            sys.exit(f"substance {i}'s icon is not on the screen: {icon}")
+            sys.exit(f"{what}: substance {i}'s icon is not on the screen: {icon}")
         warning = screen[248 + 16][left + 16][:3]
         if min(warning) < 200:
-            sys.exit(f"substance {i}'s first warning is not on the screen: {warning}")
+            sys.exit(f"{what}: substance {i}'s first warning is not on the screen: {warning}")
     # Every warning of hydrogen (natural, health, flammable: the third starts the second row),
     # carbon monoxide and carbon is a white diamond of its own.
     for i, name, boxes in ((1, "hydrogen", ((0, 0), (32, 0), (0, 32))), (2, "carbon monoxide", ((0, 0), (32, 0))),
@@ -149,7 +201,21 @@ def window(program, work):
             left, top = 16 + 76 * i + dx, 248 + dy
             white = sum(min(screen[y][x][:3]) >= 200 for y in range(top, top + 32) for x in range(left, left + 32))
             if white < 300:
-                sys.exit(f"{name}'s warning {n} shows {white} white pixels at {left}, {top}")
+                sys.exit(f"{what}: {name}'s warning {n} shows {white} white pixels at {left}, {top}")
+
+
+def window(program, work):
+    shot = os.path.join(work, "shot.png")
+    run_sample(program, work, "--window", "--frames", "30", "--screenshot", "shot.png", "--out", "pictures",
+               wrap=("xvfb-run", "-a", "-s", "-screen 0 640x480x24"))
+    if os.environ.get("VESSIK_KEEP_SHOT"):
+        shutil.copy(shot, os.environ["VESSIK_KEEP_SHOT"])
+    check_shot(shot, os.path.join(work, "pictures", "ship-i.png"), "--frames 30")
+    for end in ("Escape", "SIGTERM"):
+        code, output, kept_shot = kept_window(program, work, end)
+        if code != 0 or not os.path.exists(kept_shot):
+            sys.exit(f"{end} ended the window run with {code}, screenshot {os.path.exists(kept_shot)}:\n{output[-4000:]}")
+        check_shot(kept_shot, os.path.join(os.path.dirname(kept_shot), "ship-i.png"), f"ended by {end}")
 
 
 def main():

@@ -26,9 +26,8 @@ struct cSample {
     // The project folder to run, made in the test's folder when the sample needs one.
     std::function<fs::path(const fs::path& folder)> project;
     std::vector<cZone> shown;
-    // Clicked (a point of the window) until the screen shows `after`.
-    std::optional<std::pair<int, int>> click = {};
-    std::vector<cZone> after = {};
+    // Clicked in turn; the last frame shows the last one's `after`.
+    std::vector<cClick> clicks = {};
     // A line the project writes on the console.
     const char* printed = nullptr;
     // The program of the runnable tree that runs `project`, when it is not ivraquen.
@@ -37,7 +36,8 @@ struct cSample {
 
 fs::path example(const char* name) { return fs::path(IVRAQUEN_TESTS_DIR) / ".." / ".." / ".." / "examples" / name; }
 
-// examples/ui/sample.dov shown by a scene of a project of its own.
+// examples/ui/sample.dov shown by a scene of a project of its own, which prints the dropdown's
+// entry when one is picked.
 fs::path ui_sample_project(const fs::path& folder) {
     const fs::path project = folder / "ui_sample";
     fs::create_directories(project);
@@ -45,7 +45,12 @@ fs::path ui_sample_project(const fs::path& folder) {
     std::ofstream(project / "main.quen") << "mutable Scene scene = create_scene(\"game\");\n"
                                             "mutable String frame = \"\";\n"
                                             "scene.on_open = Function() {\n"
-                                            "    if (frame == \"\") { frame = scene.add_ui(sample); }\n"
+                                            "    if (frame == \"\") {\n"
+                                            "        frame = scene.add_ui(sample);\n"
+                                            "        scene.get_ui(frame).Size.add_dropdown_select_callback(Function(Integer i) {\n"
+                                            "            console_print(\"picked \" + scene.get_ui(frame).Size.get_text() + \"\\n\");\n"
+                                            "        });\n"
+                                            "    }\n"
                                             "    scene.show_ui(frame);\n"
                                             "};\n";
     return project;
@@ -54,11 +59,15 @@ fs::path ui_sample_project(const fs::path& folder) {
 const std::vector<cSample>& samples() {
     // A widget's zone holds some of its pixels: a label's few letters in a large frame.
     constexpr double some = 1e-4;
+    // Colours of the ui sample: text, the progress bar's two tints, the default button and
+    // text field images of the scroll bar.
+    constexpr std::array<int, 3> white{255, 255, 255}, fill{51, 204, 76}, unfilled{64, 64, 64};
+    constexpr std::array<int, 3> nugget{120, 128, 140}, track{30, 32, 36};
     static const std::vector<cSample> table = {
         {"hello", [](const fs::path&) { return example("hello"); },
          {{"the greeting", 40, 40, 300, 60, 0.02}, {"above the greeting", 0, 0, 800, 38, 0},
           {"below the greeting", 0, 62, 800, 600, 0}},
-         {}, {}, "hello from Quen\n"},
+         {}, "hello from Quen\n"},
         {"move", [](const fs::path&) { return example("move"); },
          {{"the line of text", 20, 20, 470, 36, 0.05}, {"the box", 101, 101, 139, 139, 0.99},
           {"below the text, beside the box", 200, 60, 800, 600, 0}}},
@@ -67,18 +76,38 @@ const std::vector<cSample>& samples() {
           {"below the button", 0, 110, 800, 600, 0}}},
         {"menu, Start clicked", [](const fs::path&) { return example("menu"); },
          {{"the Start button", 40, 80, 160, 104, 0.5}},
-         std::pair<int, int>(100, 92),
-         {{"the game's line of text", 20, 20, 500, 36, 0.05}, {"where the button was", 40, 60, 800, 600, 0}}},
+         {{100, 92, {{"the game's line of text", 20, 20, 500, 36, 0.05}, {"where the button was", 40, 60, 800, 600, 0}}}}},
+        // Beside one zone for each widget: the progress bar filled to its middle, the scroll bar's
+        // nugget beside its "LESS" button and the texts of the analog row's two bars apart;
+        // then the dropdown opened, its second entry picked (the list closed, the header's text
+        // wider) and the scroll bar paged, its nugget gone along the track.
         {"ui/sample.dov in a scene", ui_sample_project,
          {{"Label", 10, 10, 310, 26, some},          {"Button", 10, 30, 90, 50, some},
           {"TextField", 100, 30, 300, 50, some},     {"Image", 310, 30, 350, 70, some},
           {"Radio", 10, 60, 130, 108, some},         {"ListBox", 140, 80, 300, 144, some},
-          {"Dropdown", 310, 80, 430, 100, some},     {"Slider", 10, 150, 210, 166, some},
+          {"Dropdown", 310, 80, 430, 96, some},      {"Slider", 10, 150, 210, 166, some},
           {"ProgressBar", 220, 150, 420, 166, some}, {"ScrollBar", 10, 170, 210, 186, some},
           {"DirBox", 10, 190, 210, 270, some},       {"FileBox", 220, 190, 420, 270, some},
           {"Frame", 440, 10, 640, 130, some},        {"FrameTabs", 440, 140, 640, 260, some},
-          {"FrameGrid", 440, 270, 640, 390, some},   {"InputConfigAnalog", 10, 400, 610, 420, some},
-          {"InputConfigDigital", 10, 430, 610, 450, some}, {"ImageSampler", 10, 460, 130, 580, some}}},
+          {"FrameGrid", 440, 270, 640, 390, some},   {"InputConfigAnalog", 10, 400, 770, 420, some},
+          {"InputConfigDigital", 10, 430, 610, 450, some}, {"ImageSampler", 10, 460, 130, 580, some},
+          {"the dropdown's list, closed", 310, 97, 430, 144, 0},
+          {"the dropdown header's 'Small'", 334, 80, 342, 96, 0, white},
+          {"the progress bar's fill", 220, 150, 319, 166, 0.95, fill},
+          {"the progress bar's unfilled half", 321, 150, 420, 166, 0.95, unfilled},
+          {"the scroll bar's nugget", 27, 170, 41, 186, 0.95, nugget},
+          {"the scroll bar's track", 44, 170, 192, 186, 0.95, track},
+          {"the analog row's \"Deadzone\"", 420, 400, 536, 420, some, white},
+          {"between \"Deadzone\" and \"Sensitivity\"", 536, 400, 569, 420, 0, white},
+          {"the analog row's \"Sensitivity\"", 569, 400, 710, 420, some, white}},
+         {{370, 88, {{"the dropdown's open list", 310, 97, 430, 144, 0.95}}},
+          {370, 120,
+           {{"the dropdown's list, closed", 310, 97, 430, 144, 0},
+            {"the dropdown header's 'Medium'", 334, 80, 342, 96, some, white}}},
+          {150, 178,
+           {{"the scroll bar's start, the nugget gone", 27, 170, 41, 186, 0.95, track},
+            {"the scroll bar's nugget along the track", 44, 170, 192, 186, 0.08, nugget}}}},
+         "picked Medium\n"},
         // The emitter stands at (400, 380); its particles rise some 160 pixels and fall back
         // below it, never near the top corners.
         {.name = "fountain",
@@ -125,14 +154,14 @@ TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
         EXPECT_TRUE(requested && shows(*requested, sample.shown, &why)) << why;
         fs::remove(shot());
     }
-    if (sample.click) {
-        const std::string at = std::to_string(sample.click->first) + " " + std::to_string(sample.click->second);
+    for (const cClick& click : sample.clicks) {
+        const std::string at = std::to_string(click.x) + " " + std::to_string(click.y);
         // Clicked again while the screen does not answer: the first click may come before the
         // program reads the pointer over the button.
         EXPECT_TRUE(eventually([&] {
             x_display("click " + at);
-            return eventually([&] { return screen_shows(sample.after); }, std::chrono::seconds(2));
-        }));
+            return eventually([&] { return screen_shows(click.after); }, std::chrono::seconds(2));
+        })) << "clicked at " << at << ": " << (screen() && !shows(*screen(), click.after, &why) ? why : "");
     }
     EXPECT_EQ(stop(), 0) << read_text(_folder / "log");
     if (sample.printed) {
@@ -142,7 +171,7 @@ TEST_P(SampleScreenshotTest, TheLastFrameShowsTheSample) {
     ASSERT_TRUE(last) << "no screenshot at " << shot();
     EXPECT_EQ(last->width, screen_width);
     EXPECT_EQ(last->height, screen_height);
-    EXPECT_TRUE(shows(*last, sample.click ? sample.after : sample.shown, &why)) << why;
+    EXPECT_TRUE(shows(*last, sample.clicks.empty() ? sample.shown : sample.clicks.back().after, &why)) << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleScreenshotTest, ::testing::Range<std::size_t>(0, samples().size()),

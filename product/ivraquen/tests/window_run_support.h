@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +41,19 @@ struct cPixels {
     std::vector<unsigned char> rgb;
 
     const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-    // Pixels of the zone brighter than the black background.
-    double lit_fraction(int x0, int y0, int x1, int y1) const {
+    // The share of the zone's pixels brighter than the black background, or, with a colour,
+    // near it.
+    double lit_fraction(int x0, int y0, int x1, int y1, const std::optional<std::array<int, 3>>& colour = {}) const {
         int lit = 0, all = 0;
         for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
             for (int x = std::max(0, x0); x < std::min(width, x1); ++x, ++all) {
                 const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-                lit += std::max({p[0], p[1], p[2]}) > 40;
+                if (!colour) {
+                    lit += std::max({p[0], p[1], p[2]}) > 40;
+                    continue;
+                }
+                const std::array<int, 3>& c = *colour;
+                lit += std::abs(p[0] - c[0]) <= 16 && std::abs(p[1] - c[1]) <= 16 && std::abs(p[2] - c[2]) <= 16;
             }
         return all ? static_cast<double>(lit) / all : 0;
     }
@@ -86,22 +93,29 @@ inline std::optional<cPixels> read_png(const fs::path& path) {
 }
 
 // A zone of the window that must be lit by at least a share of its pixels, or (share 0) stay
-// wholly background.
+// wholly background; with a colour, pixels of about that colour.
 struct cZone {
     const char* what;
     int x0, y0, x1, y1;
     double share;
+    std::optional<std::array<int, 3>> colour = {};
 };
 
 inline bool shows(const cPixels& pixels, const std::vector<cZone>& zones, std::string* why = nullptr) {
     for (const cZone& z : zones) {
-        const double lit = pixels.lit_fraction(z.x0, z.y0, z.x1, z.y1);
+        const double lit = pixels.lit_fraction(z.x0, z.y0, z.x1, z.y1, z.colour);
         if (z.share > 0 ? lit >= z.share : lit == 0) continue;
         if (why) *why = std::string(z.what) + ": " + std::to_string(lit) + " of its pixels lit";
         return false;
     }
     return true;
 }
+
+// A point of the window clicked until the screen shows `after`.
+struct cClick {
+    int x, y;
+    std::vector<cZone> after;
+};
 
 using tClock = std::chrono::steady_clock;
 
