@@ -157,14 +157,13 @@ struct cFace {
 class cFacesWorld {
 public:
     explicit cFacesWorld(const std::vector<Ivra::cVector3D<long long>>& dug) {
-        using namespace Ivra::Ruvo;
         Ivra::Ruvo::crVoxelWorldSettings settings;
         settings.interpreter = std::make_shared<voxelwalk::cInterpreter>();
         settings.generator = std::make_shared<voxelwalk::cGenerator>(std::make_shared<voxelwalk::cHills>(1));
         settings.layers = 2;
         settings.max_pending_loads = 1000;
         settings.generate_meshes = false;
-        _world = std::make_shared<crVoxelWorldModel>(nullptr, 0, settings, nullptr);
+        _world = std::make_shared<Ivra::Ruvo::crVoxelWorldModel>(nullptr, 0, settings, nullptr);
         _world->request_chunks_around({0, 0, 0}, 2, true);
         _world->update(0);
         for (const auto& voxel : dug) _world->edit_voxel(centre(voxel), voxelwalk::make_voxel(voxelwalk::MATERIAL_NONE));
@@ -260,7 +259,7 @@ cDugRun dig_twice_in_window(const fs::path& program, const fs::path& shot) {
             x_display({"key", "Return", "up"});
         }
     // A few frames for the chunks' new meshes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     x_display({"key", "Escape", "down"});
     int status = 0;
     if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.code = WEXITSTATUS(status);
