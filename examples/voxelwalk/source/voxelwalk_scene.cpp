@@ -155,7 +155,11 @@ cLightList walk_sun() {
     auto lights = std::make_shared<std::vector<std::shared_ptr<cLight>>>();
     auto sun = std::make_shared<cLight>();
     sun->set_colors(cColor(0.45f, 0.45f, 0.45f, 1), cColor(0.75f, 0.75f, 0.7f, 1), cColor(0, 0, 0, 1), 1);
-    sun->set_position(cVector3D<double>(0.4, 1, 0.3));
+    // Without attenuation a light is directional, its position the way it travels: down from
+    // (0.4, 1, 0.3). A light's default attenuation would make it a lamp at that point instead,
+    // under the ground, lighting what faces the start and leaving the tops dark.
+    sun->set_position(cVector3D<double>(-0.4, -1, -0.3));
+    sun->set_properties(180, 0, 0, 0, 0, true);
     lights->push_back(sun);
     return lights;
 }
@@ -178,7 +182,7 @@ cWalkScene::cWalkScene(cApplication& application, const cWalkOptions& options, s
             _walk->save();
             const cVector3D<double>& at = _walk->walker().position;
             LOG(INFO) << "voxelwalk: the walker ends at " << at.x << " " << at.y << " " << at.z << " after " << _frames
-                      << " frames";
+                      << " frames, heading " << _walk->heading();
             return false;
         }
         ++_frames;

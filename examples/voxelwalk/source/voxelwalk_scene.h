@@ -53,6 +53,8 @@ public:
     void save();
     Ivra::cVector3D<double> eye() const;
     Ivra::cMatrix3D view_orientation() const;
+    // Radians turned right from looking along -z.
+    double heading() const { return _yaw; }
     Ivra::cRay view_ray() const;
     iWalkWorld& world() { return *_world; }
     const Ivra::Ruvo::crObjectPhysical& walker() const { return *_walker; }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -114,18 +115,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, VoxelwalkWindow, ::testing::Values("voxels", "te
 
 using tVec = Ivra::cVector3D<double>;
 
-// The program's camera: its eye, its axes (as voxelwalk's view orientation at yaw 0) and its
+// The program's camera: its eye, its axes (as voxelwalk's view orientation at a heading) and its
 // 45 degree lens.
 struct cFacesCamera {
     tVec eye, right, up, back;
     int width, height;
     double lens = 1 / std::tan(22.5 * M_PI / 180);
 
-    explicit cFacesCamera(const tVec& feet, int w, int h) : eye(feet + tVec(0, 1.5, 0)), width(w), height(h) {
-        const double pitch = -0.25;
-        right = tVec(1, 0, 0);
-        back = tVec(0, -std::sin(pitch), std::cos(pitch));
-        up = tVec(0, std::cos(pitch), std::sin(pitch));
+    cFacesCamera(const tVec& feet, int w, int h, double yaw = 0) : eye(feet + tVec(0, 1.5, 0)), width(w), height(h) {
+        const double pitch = -0.25, cy = std::cos(yaw), sy = std::sin(yaw);
+        const double cp = std::cos(pitch), sp = std::sin(pitch);
+        right = tVec(cy, 0, sy);
+        back = tVec(-sy * cp, -sp, cy * cp);
+        up = tVec(-sp * sy, cp, sp * cy);
     }
     // The ray through a pixel's centre.
     tVec ray(int x, int y) const {
@@ -230,14 +232,15 @@ std::vector<Ivra::cVector3D<long long>> logged_digs(const std::string& log) {
     return dug;
 }
 
-// The program in the window, its log in a file: Enter twice (each held until its dig is logged),
+// The program in the window, its log in a file: the keys, a second for the chunks' new meshes,
 // then Escape, which ends the run with the last frame's PNG.
 struct cDugRun {
     std::string log;
     int code = -1;
 };
 
-cDugRun dig_twice_in_window(const fs::path& program, const fs::path& shot) {
+cDugRun run_in_window(const fs::path& program, const fs::path& shot,
+                      const std::function<void(const fs::path& log)>& keys) {
     const fs::path log = program.parent_path() / "log";
     std::vector<std::string> arguments{"timeout",   "60",       program.string(), "--prefermodules", "sdl",
                                        "--resolution", "320",   "240",            "--screenshot",    shot.string()};
@@ -252,13 +255,7 @@ cDugRun dig_twice_in_window(const fs::path& program, const fs::path& shot) {
     posix_spawn_file_actions_destroy(&files);
     cDugRun result;
     if (!spawned) return result;
-    if (eventually([] { return x_display({"window", "ivraquen"}) == 0; }))
-        for (std::size_t n = 1; n <= 2; ++n) {
-            x_display({"key", "Return", "down"});
-            eventually([&] { return logged_digs(read_text(log)).size() >= n; });
-            x_display({"key", "Return", "up"});
-        }
-    // A few frames for the chunks' new meshes.
+    if (eventually([] { return x_display({"window", "ivraquen"}) == 0; })) keys(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     x_display({"key", "Escape", "down"});
     int status = 0;
@@ -275,7 +272,14 @@ TEST(VoxelwalkWindowFaces, AfterTwoDigsEachFaceNearTheViewShowsAtItsFourQuadrant
     const fs::path program = program_tree(fs::temp_directory_path() / ("voxelwalk_faces_" + std::to_string(::getpid())));
     fs::create_directories(artifacts);
     fs::remove(shot);
-    const cDugRun ran = dig_twice_in_window(program, shot);
+    // Enter twice, each held until its dig is logged.
+    const cDugRun ran = run_in_window(program, shot, [](const fs::path& log) {
+        for (std::size_t n = 1; n <= 2; ++n) {
+            x_display({"key", "Return", "down"});
+            eventually([&] { return logged_digs(read_text(log)).size() >= n; });
+            x_display({"key", "Return", "up"});
+        }
+    });
     fs::remove_all(program.parent_path());
     ASSERT_EQ(ran.code, 0) << ran.log;
     const auto dug = logged_digs(ran.log);
@@ -339,6 +343,80 @@ TEST(VoxelwalkWindowFaces, AfterTwoDigsEachFaceNearTheViewShowsAtItsFourQuadrant
     EXPECT_GE(whole, 20);
     EXPECT_GE(sides, 4);
     EXPECT_GE(in_holes, 4);
+}
+
+// The sun shines down from (0.4, 1, 0.3), whichever way the walker looks: a face shows the
+// scene's ambient 0.45 plus 0.75 of the sun by how squarely it faces it (grass tops 1.12, the
+// +x sides 0.72, the +z sides 0.65, the others 0.45). Read ahead at the start and turned left.
+double sun_shade(const Ivra::cVector3D<long long>& n) {
+    const tVec towards = tVec(0.4, 1, 0.3) / tVec(0.4, 1, 0.3).magnitude();
+    return 0.45 + 0.75 * std::max(0.0, towards.dot(tVec(double(n.x), double(n.y), double(n.z))));
+}
+
+TEST(VoxelwalkWindowFaces, TheSunLightsTheFacesTowardItWhicheverWayTheWalkerLooks) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: run under xvfb-run";
+    const fs::path artifacts = fs::path(IVRA_TEST_ARTIFACT_DIR) / "voxelwalk";
+    fs::create_directories(artifacts);
+    const cFacesWorld world({});
+    for (const int turn_ms : {0, 700}) {
+        const std::string name = "turned left for " + std::to_string(turn_ms) + " ms";
+        const fs::path shot = artifacts / ("voxelwalk-sun-" + std::to_string(turn_ms) + ".png");
+        const fs::path program =
+            program_tree(fs::temp_directory_path() / ("voxelwalk_sun_" + std::to_string(::getpid())));
+        fs::remove(shot);
+        const cDugRun ran = run_in_window(program, shot, [turn_ms](const fs::path&) {
+            if (turn_ms == 0) return;
+            x_display({"key", "Left", "down"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(turn_ms));
+            x_display({"key", "Left", "up"});
+        });
+        fs::remove_all(program.parent_path());
+        ASSERT_EQ(ran.code, 0) << ran.log;
+        std::smatch end;
+        ASSERT_TRUE(std::regex_search(ran.log, end,
+                                      std::regex("walker ends at (\\S+) (\\S+) (\\S+) after \\d+ frames, heading (\\S+)")))
+            << ran.log;
+        const auto pixels = read_shot(shot);
+        ASSERT_TRUE(pixels) << shot;
+        const double heading = std::stod(end[4]);
+        if (turn_ms != 0) {
+            EXPECT_LT(heading, -0.5) << name;
+        }
+        const cFacesCamera camera(tVec(std::stod(end[1]), std::stod(end[2]), std::stod(end[3])), pixels->width,
+                                  pixels->height, heading);
+        // The mean shade of the pixels inside faces of each normal, near enough to be clear of the fog.
+        std::vector<std::pair<Ivra::cVector3D<long long>, std::vector<double>>> by_normal;
+        for (int y = 2; y < pixels->height - 2; y += 3)
+            for (int x = 2; x < pixels->width - 2; x += 3) {
+                const auto face = world.hit(camera.eye, camera.ray(x, y));
+                if (!face || (cFacesWorld::centre(face->voxel) - camera.eye).magnitude() > 16) continue;
+                bool inside = true;
+                for (int dy = -1; dy <= 1 && inside; ++dy)
+                    for (int dx = -1; dx <= 1 && inside; ++dx)
+                        inside = world.hit(camera.eye, camera.ray(x + dx, y + dy)) == face;
+                if (!inside) continue;
+                const auto shade = shade_of(pixels->at(x, y), face_tile(world.material(face->voxel), *face));
+                if (!shade) continue;
+                auto it = std::find_if(by_normal.begin(), by_normal.end(),
+                                       [&](const auto& entry) { return entry.first == face->normal; });
+                if (it == by_normal.end()) it = by_normal.insert(by_normal.end(), {face->normal, {}});
+                it->second.push_back(*shade);
+            }
+        int sides = 0;
+        bool top = false;
+        for (const auto& [n, shades] : by_normal) {
+            if (shades.size() < 20) continue;
+            const double mean = std::accumulate(shades.begin(), shades.end(), 0.0) / double(shades.size());
+            std::cout << name << ": faces toward " << n.x << " " << n.y << " " << n.z << " shade " << mean << " of "
+                      << shades.size() << " pixels\n";
+            EXPECT_NEAR(mean, sun_shade(n), 0.15 * sun_shade(n))
+                << name << ": faces toward " << n.x << " " << n.y << " " << n.z << ", " << shades.size() << " pixels";
+            top |= n.y > 0;
+            sides += n.y == 0;
+        }
+        EXPECT_TRUE(top) << name;
+        EXPECT_GE(sides, 1) << name;
+    }
 }
 
 }  // namespace
