@@ -13,7 +13,7 @@
 #include "harness/module_quen_harness.h"
 #include "harness/project_path.h"
 #include "harness/run_bounds.h"
-#include "launch/log_files.h"
+#include "log_files.h"
 #include "input/module_quit_key.h"
 #include "ivracfg_module_config.h"
 #include "module/module_hobbin.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ivraquen_test_support.h"
-#include "launch/log_files.h"
+#include "log_files.h"
 
 namespace Ivra::test {
 namespace {

@@ -1,5 +1,5 @@
 // Pruning the program's log files to the last few runs.
-#include "launch/log_files.h"
+#include "log_files.h"
 
 #include <algorithm>
 #include <filesystem>
